@@ -1,0 +1,43 @@
+// The Z80 processor core's public face: the register record, the hooks through which the core
+// reaches memory and I/O, and the calls that reset it, step it and run it frame by frame.
+//
+// The core includes nothing of the machine around it. Whoever links the core defines the five
+// hook functions below (the VZ machine, the CP/M runner, the core's own tests); they are bound at
+// link time so that release builds can inline them into the decoders.
+#pragma once
+
+#include <cstdint>
+
+struct CpuState {
+    uint16_t AF, BC, DE, HL, IX, IY, PC, SP;
+    uint16_t AF2, BC2, DE2, HL2;
+    uint8_t IFF;            // interrupt and halt status, IFF_* bits
+    uint8_t I;              // high byte of the mode-2 vector table address
+    int32_t cyclesPerFrame; // T-states per frame; set by the machine before the reset
+    int32_t cycleBudget;    // T-states left in this frame; the frame ends when it is negative
+};
+
+constexpr uint8_t IFF_1 = 0x01;    // maskable interrupts are accepted
+constexpr uint8_t IFF_IM1 = 0x02;  // interrupt mode 1
+constexpr uint8_t IFF_IM2 = 0x04;  // interrupt mode 2 (wins over IFF_IM1)
+constexpr uint8_t IFF_2 = 0x40;    // IFF_1 as it was when the last interrupt was accepted
+constexpr uint8_t IFF_HALT = 0x80; // halted on a HALT opcode
+
+// Interrupt request words for raiseInterrupt. Anything but INT_NMI is a maskable request.
+constexpr uint16_t INT_NMI = 0x0066;
+// The frame interrupt. In mode 0 the request word is the jump target and 0x0038 sends it where
+// the VZ's floating data bus (0xFF, RST 38h) would; in mode 1 the value plays no part.
+constexpr uint16_t INT_FRAME = 0x0038;
+
+// Hooks, defined by the code that links the core. Addresses arrive already reduced modulo 65536;
+// port numbers are the 8-bit port address with a zero high byte.
+uint8_t readMemory(uint16_t address);
+void writeMemory(uint16_t address, uint8_t value);
+uint8_t readPort(uint16_t port);
+void writePort(uint16_t port, uint8_t value);
+void trapHook(CpuState& cpu); // the ED FE trap opcode
+
+void resetCpu(CpuState& cpu);
+uint16_t executeOne(CpuState& cpu);
+uint16_t runFrame(CpuState& cpu);
+void raiseInterrupt(CpuState& cpu, uint16_t request);

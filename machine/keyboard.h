@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// Host key state, one byte per DirectInput-style scan code (DIK_*): 0x80 while the key is down.
+// The scan codes name physical key positions of the US layout, not the characters on them.
+extern uint8_t keyState[256];
+
+constexpr uint8_t DIK_ESCAPE = 0x01;
+constexpr uint8_t DIK_1 = 0x02, DIK_2 = 0x03, DIK_3 = 0x04, DIK_4 = 0x05, DIK_5 = 0x06;
+constexpr uint8_t DIK_6 = 0x07, DIK_7 = 0x08, DIK_8 = 0x09, DIK_9 = 0x0A, DIK_0 = 0x0B;
+constexpr uint8_t DIK_MINUS = 0x0C, DIK_EQUALS = 0x0D, DIK_BACK = 0x0E, DIK_TAB = 0x0F;
+constexpr uint8_t DIK_Q = 0x10, DIK_W = 0x11, DIK_E = 0x12, DIK_R = 0x13, DIK_T = 0x14;
+constexpr uint8_t DIK_Y = 0x15, DIK_U = 0x16, DIK_I = 0x17, DIK_O = 0x18, DIK_P = 0x19;
+constexpr uint8_t DIK_LBRACKET = 0x1A, DIK_RBRACKET = 0x1B, DIK_RETURN = 0x1C, DIK_LCONTROL = 0x1D;
+constexpr uint8_t DIK_A = 0x1E, DIK_S = 0x1F, DIK_D = 0x20, DIK_F = 0x21, DIK_G = 0x22;
+constexpr uint8_t DIK_H = 0x23, DIK_J = 0x24, DIK_K = 0x25, DIK_L = 0x26;
+constexpr uint8_t DIK_SEMICOLON = 0x27, DIK_APOSTROPHE = 0x28, DIK_GRAVE = 0x29, DIK_LSHIFT = 0x2A;
+constexpr uint8_t DIK_BACKSLASH = 0x2B;
+constexpr uint8_t DIK_Z = 0x2C, DIK_X = 0x2D, DIK_C = 0x2E, DIK_V = 0x2F, DIK_B = 0x30;
+constexpr uint8_t DIK_N = 0x31, DIK_M = 0x32, DIK_COMMA = 0x33, DIK_PERIOD = 0x34, DIK_SLASH = 0x35;
+constexpr uint8_t DIK_RSHIFT = 0x36, DIK_SPACE = 0x39;
+constexpr uint8_t DIK_RCONTROL = 0x9D;
+constexpr uint8_t DIK_UP = 0xC8, DIK_LEFT = 0xCB, DIK_RIGHT = 0xCD, DIK_END = 0xCF, DIK_DOWN = 0xD0;
+constexpr uint8_t DIK_INSERT = 0xD2, DIK_DELETE = 0xD3;
+
+// Reads the host key state (readKeyboardState, twice) and rewrites keyboardRows.
+void scanKeyboard();
