@@ -1,0 +1,70 @@
+#include "golden_image.h"
+
+#include "png_image.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+std::string hexPixel(uint32_t pixel) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", pixel);
+    return text;
+}
+
+bool updateRequested() {
+    const char* value = std::getenv("PELMO_UPDATE_GOLDEN");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+// Writes the picture that was made as NAME.actual.png and says where, for the failure message.
+std::string keepActual(const uint32_t* pixels, int width, int height, const std::string& goldenPath,
+                       const std::string& actualDir) {
+    const std::filesystem::path actual =
+        std::filesystem::path(actualDir) / (std::filesystem::path(goldenPath).stem().string() + ".actual.png");
+    std::string error;
+    if (!writePng(actual.string(), pixels, width, height, error)) return "; could not keep it: " + error;
+    return "; the picture made is in " + actual.string();
+}
+
+} // namespace
+
+testing::AssertionResult matchesGoldenImage(const uint32_t* pixels, int width, int height,
+                                            const std::string& goldenPath, const std::string& actualDir) {
+    std::string error;
+    if (updateRequested()) {
+        if (!writePng(goldenPath, pixels, width, height, error)) return testing::AssertionFailure() << error;
+        return testing::AssertionSuccess() << "rewrote " << goldenPath;
+    }
+
+    PixelImage golden;
+    if (!readPng(goldenPath, golden, error))
+        return testing::AssertionFailure() << error << " (run with PELMO_UPDATE_GOLDEN=1 to create it)"
+                                           << keepActual(pixels, width, height, goldenPath, actualDir);
+    if (golden.width != width || golden.height != height)
+        return testing::AssertionFailure() << goldenPath << ": picture is " << width << " x " << height
+                                           << ", golden image is " << golden.width << " x " << golden.height
+                                           << keepActual(pixels, width, height, goldenPath, actualDir);
+
+    long differing = 0;
+    int firstX = -1, firstY = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            if (pixels[i] == golden.pixels[i]) continue;
+            if (differing++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+        }
+    }
+    if (differing == 0) return testing::AssertionSuccess();
+    const std::size_t first = static_cast<std::size_t>(firstY) * width + firstX;
+    return testing::AssertionFailure() << goldenPath << ": " << differing << " pixel(s) differ; first at (" << firstX
+                                       << ", " << firstY << "): got " << hexPixel(pixels[first]) << ", wanted "
+                                       << hexPixel(golden.pixels[first])
+                                       << keepActual(pixels, width, height, goldenPath, actualDir);
+}

@@ -1,0 +1,18 @@
+// Golden-image checks for GoogleTest: a picture made by a test is compared pixel for pixel with
+// a PNG kept beside the test's sources.
+//
+//   EXPECT_TRUE(matchesGoldenImage(frameBitmap, 320, 240, GOLDEN_DIR "/text_set0.png", ACTUAL_DIR));
+//
+// On a mismatch the result names the first differing pixel (x, y, got, wanted) and the number of
+// differing pixels, and the picture that was made is written to ACTUAL_DIR/NAME.actual.png for a
+// look. With PELMO_UPDATE_GOLDEN=1 in the environment the golden file is (re)written from the
+// picture instead and the check passes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+testing::AssertionResult matchesGoldenImage(const uint32_t* pixels, int width, int height,
+                                            const std::string& goldenPath, const std::string& actualDir);
