@@ -7,6 +7,13 @@ constexpr int FRAME_HEIGHT = 240;
 constexpr int ATLAS_WIDTH = 320;
 constexpr int ATLAS_HEIGHT = 480;
 
+// First atlas row of each block of cells; cell v of a block sits at x = 8 (v mod 32) and
+// 12 (v div 32) rows down for characters, 3 (v div 32) rows down for graphics bytes.
+constexpr int ATLAS_TEXT_SET0 = 0;
+constexpr int ATLAS_TEXT_SET1 = 96;
+constexpr int ATLAS_GRAPHICS_SET0 = 192;
+constexpr int ATLAS_GRAPHICS_SET1 = 228;
+
 // The machine's twelve colours as 0x00BBGGRR colour words (red in the low byte).
 extern const uint32_t colourTable[12];
 

@@ -1,0 +1,47 @@
+#include "machine/address_space.h"
+
+CpuState cpu;
+uint8_t memoryImage[65536];
+uint8_t outputLatch;
+uint8_t keyboardRows[8];
+uint8_t fontData[FONT_DATA_SIZE];
+
+// The VZ200/VZ300 address map, as the processor sees it:
+//
+//   0x0000-0x3FFF  system ROM ("vzrom.v20"). Reads return the image; writes are ignored.
+//   0x4000-0x67FF  nothing fitted. Reads return the image (0 unless a program file was loaded
+//                  there); writes are ignored.
+//   0x6800-0x6FFF  keyboard matrix and output latch. A read returns the keyboard: each 0 bit in
+//                  A0-A7 selects one matrix row (A0 row 0 ... A7 row 7) and the result is the AND
+//                  of the selected rows, 255 when none is selected; A8-A15 play no part, so all
+//                  eight pages read alike. A write stores the byte in outputLatch (bit 3 graphics
+//                  mode, bit 4 colour set 1); the latch is never read back.
+//   0x7000-0xFFFF  RAM, all of it, with no mirroring; its first 2 KB are the video memory.
+//
+// No device sits on the I/O ports: every input reads 255 and output goes nowhere.
+constexpr uint16_t KEYBOARD_WINDOW_START = 0x6800;
+constexpr uint16_t RAM_START = 0x7000;
+
+uint8_t readKeyboardMatrix(uint16_t address) {
+    const uint8_t selected = static_cast<uint8_t>(~address);
+    uint8_t value = 0xFF;
+    for (int row = 0; row < 8; ++row)
+        if (selected & 1 << row) value &= keyboardRows[row];
+    return value;
+}
+
+uint8_t readMemory(uint16_t address) {
+    if ((address & 0xF800) == KEYBOARD_WINDOW_START) return readKeyboardMatrix(address);
+    return memoryImage[address];
+}
+
+void writeMemory(uint16_t address, uint8_t value) {
+    if (address >= RAM_START) memoryImage[address] = value;
+    else if (address >= KEYBOARD_WINDOW_START) outputLatch = value;
+}
+
+uint8_t readPort(uint16_t) { return 0xFF; }
+
+void writePort(uint16_t, uint8_t) {}
+
+void trapHook(CpuState&) {}

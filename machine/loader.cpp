@@ -1,0 +1,58 @@
+#include "machine/loader.h"
+
+#include "machine/address_space.h"
+#include "machine/vz_format.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::size_t MAX_BODY = 65536;
+
+// The whole file is read into this first, in one block, so that nothing changes unless all of it
+// could be read and it fits; one byte more than the largest file tells a body that is too long.
+uint8_t fileBuffer[VZ_HEADER_SIZE + MAX_BODY + 1];
+
+bool fail(std::string& error, const std::string& path, const std::string& reason) {
+    error = path + ": " + reason;
+    return false;
+}
+
+} // namespace
+
+bool loadVzFile(const std::string& path, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return fail(error, path, std::strerror(errno));
+    const std::size_t size = std::fread(fileBuffer, 1, sizeof fileBuffer, file);
+    const bool failed = std::ferror(file) != 0;
+    const int reason = errno;
+    std::fclose(file);
+    if (failed) return fail(error, path, std::strerror(reason));
+    if (size < VZ_HEADER_SIZE)
+        return fail(error, path,
+                    "only " + std::to_string(size) + " bytes, shorter than the " + std::to_string(VZ_HEADER_SIZE) +
+                        "-byte VZ header");
+    if (size - VZ_HEADER_SIZE > MAX_BODY)
+        return fail(error, path, "program body longer than the 65536 bytes of memory");
+
+    // Straight into memory, past the ROM protection and the latch, wrapping after 0xFFFF.
+    const VzHeader header = parseVzHeader(fileBuffer);
+    const uint8_t* body = fileBuffer + VZ_HEADER_SIZE;
+    const std::size_t bodySize = size - VZ_HEADER_SIZE;
+    const std::size_t untilWrap = std::min(bodySize, sizeof memoryImage - header.startAddress);
+    std::memcpy(memoryImage + header.startAddress, body, untilWrap);
+    std::memcpy(memoryImage, body + untilWrap, bodySize - untilWrap);
+
+    if (header.type == TYPE_MACHINE_CODE) {
+        cpu.PC = header.startAddress;
+        // A halted processor would otherwise step PC past the program's first byte when it
+        // accepts its next interrupt, as it does to leave a HALT.
+        cpu.IFF &= static_cast<uint8_t>(~IFF_HALT);
+    }
+    error.clear();
+    return true;
+}

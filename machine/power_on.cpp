@@ -1,0 +1,61 @@
+#include "machine/power_on.h"
+
+#include "machine/address_space.h"
+#include "machine/display.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t CYCLES_PER_FRAME = 71600; // 3.58 MHz / 50 frames per second
+
+void fillFrom(std::span<const uint8_t> source, uint8_t* target, std::size_t size) {
+    const std::size_t taken = std::min(size, source.size());
+    std::copy_n(source.data(), taken, target);
+    std::fill(target + taken, target + size, 0xFF);
+}
+
+// Reads size bytes of the file into target, 255 past the end of a short file. A file that
+// cannot be opened or read leaves the image to the fallback and its error names file and reason.
+void loadImage(const std::string& path, std::span<const uint8_t> fallback, uint8_t* target, std::size_t size,
+               std::string& error) {
+    error.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = path + ": " + std::strerror(errno);
+        fillFrom(fallback, target, size);
+        return;
+    }
+    const std::size_t got = std::fread(target, 1, size, file);
+    const bool failed = std::ferror(file) != 0;
+    const int reason = errno;
+    std::fclose(file);
+    if (failed) {
+        error = path + ": " + std::strerror(reason);
+        fillFrom(fallback, target, size);
+        return;
+    }
+    std::fill(target + got, target + size, 0xFF);
+}
+
+} // namespace
+
+PowerOnReport powerOnMachine(const MachineFiles& files) {
+    // The machine starts from nothing: RAM, latch and keyboard rows all zero.
+    std::fill(memoryImage + ROM_SIZE, memoryImage + sizeof memoryImage, 0);
+    outputLatch = 0;
+    std::fill_n(keyboardRows, 8, 0);
+
+    // The reset starts the first frame's budget from cyclesPerFrame, so it is set first.
+    cpu.cyclesPerFrame = CYCLES_PER_FRAME;
+    resetCpu(cpu);
+
+    PowerOnReport report;
+    loadImage(files.romPath, files.romFallback, memoryImage, ROM_SIZE, report.romError);
+    loadImage(files.fontPath, files.fontFallback, fontData, FONT_DATA_SIZE, report.fontError);
+    buildGlyphAtlas();
+    return report;
+}
