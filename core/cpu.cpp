@@ -1,0 +1,59 @@
+// Power-on reset, the frame loop and interrupt acceptance.
+#include "core/cpu.h"
+#include "core/access.h"
+
+namespace {
+
+// DD/FD prefixes in front of plain instructions, ED second bytes without an instruction and the
+// register forms of DD CB cost no T-states, so a loop made only of them (DD 18 FD jumps back onto
+// its own prefix) would never use up the budget. The frame therefore also ends after this many zero-
+// cost steps in a row. On the real machine every step takes at least 4 T-states and each of these
+// prefixed forms at least 8, so the chain would have lasted more than 3 frames of 71600 T-states:
+// no program can count on it finishing before a frame interrupt. A chain broken by any costed step
+// starts counting afresh, so ordinary code never comes near the bound.
+constexpr int32_t ZERO_COST_STEP_LIMIT = 65536;
+
+} // namespace
+
+void resetCpu(CpuState& cpu) {
+    cpu.AF = cpu.BC = cpu.DE = cpu.HL = 0;
+    cpu.IX = cpu.IY = cpu.PC = 0;
+    cpu.SP = 0xF000;
+    cpu.AF2 = cpu.BC2 = cpu.DE2 = cpu.HL2 = 0;
+    cpu.IFF = 0;
+    cpu.I = 0;
+    cpu.cycleBudget = cpu.cyclesPerFrame;
+}
+
+uint16_t runFrame(CpuState& cpu) {
+    int32_t zeroCostSteps = 0;
+    while (cpu.cycleBudget >= 0) {
+        const int32_t before = cpu.cycleBudget;
+        executeOne(cpu);
+        if (cpu.cycleBudget != before)
+            zeroCostSteps = 0;
+        else if (++zeroCostSteps == ZERO_COST_STEP_LIMIT)
+            break;
+    }
+    cpu.cycleBudget = cpu.cyclesPerFrame;
+    raiseInterrupt(cpu, INT_FRAME);
+    return cpu.PC;
+}
+
+void raiseInterrupt(CpuState& cpu, uint16_t request) {
+    if (!(cpu.IFF & IFF_1) && request != INT_NMI) return;
+    cpu.IFF = static_cast<uint8_t>((cpu.IFF & 0x9E) | (cpu.IFF & IFF_1) << 6);
+    if (cpu.IFF & IFF_HALT) {
+        cpu.PC = static_cast<uint16_t>(cpu.PC + 1);
+        cpu.IFF &= static_cast<uint8_t>(~IFF_HALT);
+    }
+    pushWord(cpu, cpu.PC);
+    if (request == INT_NMI)
+        cpu.PC = INT_NMI;
+    else if (cpu.IFF & IFF_IM2)
+        cpu.PC = readWord(static_cast<uint16_t>(cpu.I << 8 | (request & 0xFF)));
+    else if (cpu.IFF & IFF_IM1)
+        cpu.PC = 0x0038;
+    else
+        cpu.PC = request;
+}

@@ -1,0 +1,106 @@
+#include "tests/core/flat_ram.h"
+
+#include <cstdio>
+
+namespace flat_ram {
+
+std::array<uint8_t, 65536> memory{};
+std::vector<HookCall> trace;
+uint8_t portInput = 0xFF;
+void (*trapAction)(CpuState&) = nullptr;
+
+void clear() {
+    memory.fill(0);
+    trace.clear();
+    trace.reserve(1 << 16);
+    portInput = 0xFF;
+    trapAction = nullptr;
+}
+
+void load(uint16_t address, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes)
+        memory[address++] = b;
+}
+
+void clearTrace() {
+    trace.clear();
+}
+
+} // namespace flat_ram
+
+uint8_t readMemory(uint16_t address) {
+    const uint8_t v = flat_ram::memory[address];
+    flat_ram::trace.push_back({HookKind::Read, address, v});
+    return v;
+}
+
+void writeMemory(uint16_t address, uint8_t value) {
+    flat_ram::memory[address] = value;
+    flat_ram::trace.push_back({HookKind::Write, address, value});
+}
+
+uint8_t readPort(uint16_t port) {
+    flat_ram::trace.push_back({HookKind::PortIn, port, flat_ram::portInput});
+    return flat_ram::portInput;
+}
+
+void writePort(uint16_t port, uint8_t value) {
+    flat_ram::trace.push_back({HookKind::PortOut, port, value});
+}
+
+void trapHook(CpuState& cpu) {
+    flat_ram::trace.push_back({HookKind::Trap, 0, 0});
+    if (flat_ram::trapAction) flat_ram::trapAction(cpu);
+}
+
+CpuState freshCpu() {
+    flat_ram::clear();
+    CpuState cpu{};
+    cpu.cyclesPerFrame = 71600;
+    resetCpu(cpu);
+    return cpu;
+}
+
+int32_t stepCost(CpuState& cpu) {
+    const int32_t before = cpu.cycleBudget;
+    executeOne(cpu);
+    return before - cpu.cycleBudget;
+}
+
+std::string describeFlags(uint8_t f) {
+    static const char names[] = "SZ5H3PNC";
+    std::string s(8, '.');
+    for (int bit = 0; bit < 8; ++bit)
+        if (f & (0x80 >> bit)) s[bit] = names[bit];
+    return s;
+}
+
+std::string describeCpu(const CpuState& c) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf,
+                  "AF=%04X [%s] BC=%04X DE=%04X HL=%04X IX=%04X IY=%04X PC=%04X SP=%04X "
+                  "AF'=%04X BC'=%04X DE'=%04X HL'=%04X IFF=%02X I=%02X budget=%d",
+                  c.AF, describeFlags(static_cast<uint8_t>(c.AF)).c_str(), c.BC, c.DE, c.HL, c.IX, c.IY, c.PC,
+                  c.SP, c.AF2, c.BC2, c.DE2, c.HL2, c.IFF, c.I, c.cycleBudget);
+    return buf;
+}
+
+std::string describeTrace(const std::vector<HookCall>& calls) {
+    static const char* kinds[] = {"read", "write", "in", "out", "trap"};
+    std::string s;
+    char buf[40];
+    for (const HookCall& call : calls) {
+        std::snprintf(buf, sizeof buf, "%s%s %04X=%02X", s.empty() ? "" : ", ",
+                      kinds[static_cast<int>(call.kind)], call.address, call.value);
+        s += buf;
+    }
+    return s;
+}
+
+void PrintTo(const CpuState& cpu, std::ostream* os) {
+    *os << describeCpu(cpu);
+}
+
+void PrintTo(const HookCall& call, std::ostream* os) {
+    *os << describeTrace({call});
+}
