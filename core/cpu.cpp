@@ -2,18 +2,13 @@
 #include "core/cpu.h"
 #include "core/access.h"
 
-namespace {
-
-// DD/FD prefixes in front of plain instructions, ED second bytes without an instruction and the
-// register forms of DD CB cost no T-states, so a loop made only of them (DD 18 FD jumps back onto
-// its own prefix) would never use up the budget. The frame therefore also ends after this many zero-
-// cost steps in a row. On the real machine every step takes at least 4 T-states and each of these
-// prefixed forms at least 8, so the chain would have lasted more than 3 frames of 71600 T-states:
-// no program can count on it finishing before a frame interrupt. A chain broken by any costed step
-// starts counting afresh, so ordinary code never comes near the bound.
-constexpr int32_t ZERO_COST_STEP_LIMIT = 65536;
-
-} // namespace
+// Zero-cost steps: DD/FD in front of a plain instruction or of another prefix, ED second bytes
+// without an instruction, and the register forms of DD CB charge no T-states, so a loop made only of
+// them (DD 18 FD jumps back onto its own prefix) would never use up the budget and the frame would
+// never end. runFrame therefore also ends the frame after ZERO_COST_STEP_LIMIT such steps in a row.
+// On the real machine no instruction takes less than 4 T-states, so a chain that long lasts more than
+// three frames of 71600 T-states there: no program can count on running it without a frame interrupt.
+// Any step that costs something starts the count afresh, so ordinary code never comes near the bound.
 
 void resetCpu(CpuState& cpu) {
     cpu.AF = cpu.BC = cpu.DE = cpu.HL = 0;

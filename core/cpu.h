@@ -37,6 +37,9 @@ uint8_t readPort(uint16_t port);
 void writePort(uint16_t port, uint8_t value);
 void trapHook(CpuState& cpu); // the ED FE trap opcode
 
+// runFrame also ends the frame after this many zero-cost steps in a row (see core/cpu.cpp).
+constexpr int32_t ZERO_COST_STEP_LIMIT = 65536;
+
 void resetCpu(CpuState& cpu);
 uint16_t executeOne(CpuState& cpu);
 uint16_t runFrame(CpuState& cpu);

@@ -61,6 +61,13 @@ CpuState freshCpu() {
     return cpu;
 }
 
+CpuState cpuWithCode(uint16_t pc, std::initializer_list<uint8_t> code) {
+    CpuState cpu = freshCpu();
+    flat_ram::load(pc, code);
+    cpu.PC = pc;
+    return cpu;
+}
+
 int32_t stepCost(CpuState& cpu) {
     const int32_t before = cpu.cycleBudget;
     executeOne(cpu);

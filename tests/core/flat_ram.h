@@ -37,6 +37,9 @@ void clearTrace();
 // A reset processor with the VZ's frame length, and the harness cleared.
 CpuState freshCpu();
 
+// freshCpu with the code loaded at pc and PC on it; the trace starts empty.
+CpuState cpuWithCode(uint16_t pc, std::initializer_list<uint8_t> code);
+
 // Runs one executeOne and returns the T-states it charged.
 int32_t stepCost(CpuState& cpu);
 
