@@ -1,0 +1,37 @@
+// The text console: output with column tracking, the three number styles, and the cursor
+// operations, which turn into ANSI sequences only when the output is a terminal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct Console {
+    int fd = 1;                        // where the text goes
+    std::string* capture = nullptr;    // when set, text is appended here instead (tests)
+    bool isTerminal = false;           // cursor sequences allowed, tape bytes shown safely
+    int column = 0;                    // characters since the last line end
+    bool cursorHidden = false;         // the cursor was switched off and must be shown again on exit
+};
+
+void print(Console& console, std::string_view text);
+void printLine(Console& console, std::string_view text);
+// Ends the current line unless the cursor already stands in the first column.
+void endLineIfNeeded(Console& console);
+// Text that came from the tape. On a terminal, control characters are shown as "." so that the
+// recording cannot send escape sequences to it; elsewhere the bytes go out unchanged.
+void printTapeText(Console& console, std::string_view text);
+
+void cursorOn(Console& console);
+void cursorOff(Console& console);
+// Moves the cursor to a 1-based column of the current line.
+void moveToColumn(Console& console, int column);
+
+// A number as a console item: sign position, digits, one trailing space (" 12 ", "-3 ").
+std::string printedNumber(int64_t value);
+// A value given in thousandths, as a console item with its fraction: 12240 gives " 12.24 ".
+std::string printedThousandths(int64_t thousandths);
+// A number joined into a message: sign position and digits (" 12").
+std::string inlineNumber(int64_t value);
+// Upper-case hexadecimal without leading zeros ("0" for zero).
+std::string hexNumber(uint32_t value);

@@ -1,0 +1,32 @@
+// The POSIX side of the console: which ends are terminals, the key poll without waiting, the
+// signals that stop a run, and putting the terminal back the way it was on every way out.
+#pragma once
+
+#include <cstddef>
+#include <termios.h>
+
+struct Console;
+
+struct Terminal {
+    bool inputIsTerminal = false;   // stdin is a terminal: Esc can be polled
+    bool outputIsTerminal = false;  // stdout is a terminal: cursor sequences are sent
+    bool modeChanged = false;       // stdin was switched to non-canonical input
+    termios savedMode{};            // stdin's mode before the run
+};
+
+// Detects the terminals, installs the handlers for SIGINT, SIGTERM and SIGHUP, and switches a
+// terminal stdin to non-canonical input without echo, so that keys can be read without waiting.
+void startTerminal(Terminal& terminal);
+
+// Shows a hidden cursor and restores stdin's mode; safe to call more than once.
+void restoreTerminal(Terminal& terminal, Console& console);
+
+// The key waiting on stdin, or -1. An escape sequence (a cursor key, say) is taken as one key
+// that is not Esc.
+int pollKey();
+
+// The signal that asked the run to stop, or 0.
+int stopSignal();
+
+// Writes everything, retrying after interrupted calls unless a stop signal arrived.
+bool writeAll(int fd, const char* data, std::size_t size);
