@@ -32,6 +32,7 @@ struct StepCase {
     uint16_t length; // PC after the step is CASE_CODE + length
     MemoryBytes memoryBefore = {};
     MemoryBytes memoryAfter = {};
+    uint8_t portInput = 0xFF; // what every readPort returns
 };
 
 inline void applyRegisters(CpuState& cpu, const Registers& r) {
@@ -48,6 +49,7 @@ inline CpuState setUpCase(const StepCase& c) {
         flat_ram::memory[address] = value;
     applyRegisters(cpu, c.before);
     cpu.PC = CASE_CODE;
+    flat_ram::portInput = c.portInput;
     return cpu;
 }
 
