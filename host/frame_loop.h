@@ -1,0 +1,43 @@
+// One frame of the emulated machine, from keyboard scan to the picture, and the schedule of a
+// run around it: the program file and the typed text given on the command line come in once the
+// machine has booted, and --frames ends the run.
+#pragma once
+
+#include "host/host_options.h"
+#include "host/pacing.h"
+#include "host/typing.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+struct FrameRun {
+    PacingState pacing;
+    bool paced = true;           // false in the headless runner: frames as fast as they run
+    int64_t framesDone = 0;
+    int64_t frameLimit = 0;      // 0: no limit
+    int64_t loadAfterFrames = DEFAULT_LOAD_AFTER_FRAMES;
+    std::string programFile;     // loaded when framesDone reaches loadAfterFrames
+    std::string typedText;       // typed from the same moment on
+    TypingFeed typing;
+    std::chrono::steady_clock::time_point firstFrameStart;
+    std::chrono::system_clock::time_point firstFrameWallClock;
+};
+
+extern FrameRun frameRun;
+extern bool appActive; // the application is the active one; the keyboard is scanned only then
+
+// Takes the schedule from the options; the clock of the pacing is set up by initPacing.
+void setUpFrameRun(const HostOptions& options, bool paced);
+
+// Scan (only while appActive), run, compose, wait for the frame's slot, present.
+void frameStep();
+
+// The load and the typing due before this frame, then frameStep. False when the program file of
+// the command line failed to load (error says why); the frame has run all the same.
+bool runScheduledFrame(std::string& error);
+
+bool frameLimitReached();
+
+// "pelmo: N frames from HH:MM:SS.mmm to HH:MM:SS.mmm UTC, S s, R frames per second" on stderr.
+void reportFrameRate();

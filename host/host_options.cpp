@@ -1,0 +1,194 @@
+#include "host/host_options.h"
+
+#include "machine/key_legend.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+const char USAGE[] =
+    "Usage: pelmo [OPTION]... [FILE.vz]\n"
+    "Emulates a VZ200/VZ300 home computer in a window.\n"
+    "\n"
+    "  FILE.vz            load this program file once the machine has booted, as File / Load\n"
+    "                     would; a machine-code program is started at its load address\n"
+    "  --load-after N     boot for N frames before loading FILE.vz and typing (default 150)\n"
+    "  --rom FILE         system ROM image to use instead of vzrom.v20\n"
+    "  --font FILE        character generator to use instead of vz200.fnt\n"
+    "  --scale N          whole-number window scale from 1 to 8 (default: from the screen size)\n"
+    "  --headless         no window and no display server; frames run as fast as possible;\n"
+    "                     needs --frames\n"
+    "  --frames N         end after N frames (50 frames are one emulated second)\n"
+    "  --type TEXT        type TEXT on the emulated keyboard after booting; \\n is RETURN,\n"
+    "                     \\\\ is a backslash\n"
+    "  --screenshot FILE  write the last 320 x 240 frame to FILE as PNG at the end\n"
+    "  --help             show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "\n"
+    "Exit codes: 0 --help, --version or a headless run that ended; 1 the window was closed or\n"
+    "--frames ran out; 2 bad command line; 3 FILE.vz could not be loaded (headless);\n"
+    "4 the screenshot could not be written; 255 (-1) the window or the keyboard could not be set up.\n";
+
+bool parseCount(std::string_view text, int64_t low, int64_t high, int64_t& value) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+// Turns the escapes of --type into characters and checks that every character has a VZ key.
+bool decodeTypedText(std::string_view text, std::string& decoded, std::string& message) {
+    decoded.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\') {
+            if (i + 1 == text.size()) {
+                message = "--type: a lone '\\' at the end; write \\\\ for a backslash";
+                return false;
+            }
+            char next = text[++i];
+            if (next == 'n') {
+                c = '\n';
+            } else if (next == '\\') {
+                c = '\\';
+            } else {
+                message = std::string("--type: unknown escape '\\") + next + "'; only \\n and \\\\ are known";
+                return false;
+            }
+        }
+        KeyStroke stroke{};
+        if (!keyStrokeFor(c, stroke)) {
+            message = std::string("--type: the VZ keyboard has no key for '") + c + "'";
+            return false;
+        }
+        decoded += c;
+    }
+    return true;
+}
+
+enum class ValueKind { None, Text, Count };
+
+struct OptionInfo {
+    std::string_view name;
+    ValueKind kind;
+};
+
+constexpr OptionInfo OPTIONS[] = {
+    {"--help", ValueKind::None},       {"--version", ValueKind::None},
+    {"--headless", ValueKind::None},   {"--rom", ValueKind::Text},
+    {"--font", ValueKind::Text},       {"--type", ValueKind::Text},
+    {"--screenshot", ValueKind::Text}, {"--scale", ValueKind::Count},
+    {"--frames", ValueKind::Count},    {"--load-after", ValueKind::Count},
+};
+
+const OptionInfo* findOption(std::string_view name) {
+    for (const OptionInfo& option : OPTIONS) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+bool applyOption(std::string_view name, std::string_view value, HostOptions& options,
+                 std::string& message) {
+    int64_t count = 0;
+    if (name == "--headless") {
+        options.headless = true;
+    } else if (name == "--rom" || name == "--font" || name == "--screenshot") {
+        if (value.empty()) {
+            message = std::string(name) + ": the file name is empty";
+            return false;
+        }
+        (name == "--rom" ? options.romPath : name == "--font" ? options.fontPath : options.screenshotPath) = value;
+    } else if (name == "--type") {
+        return decodeTypedText(value, options.typedText, message);
+    } else if (name == "--scale") {
+        if (!parseCount(value, 1, MAX_SCALE, count)) {
+            message = "--scale: '" + std::string(value) + "' is not a whole number from 1 to 8";
+            return false;
+        }
+        options.scale = static_cast<int>(count);
+    } else if (name == "--frames") {
+        if (!parseCount(value, 1, INT64_C(1000000000000), count)) {
+            message = "--frames: '" + std::string(value) + "' is not a whole number of at least 1";
+            return false;
+        }
+        options.frameLimit = count;
+    } else if (name == "--load-after") {
+        if (!parseCount(value, 0, 1000000000, count)) {
+            message = "--load-after: '" + std::string(value) + "' is not a whole number of at least 0";
+            return false;
+        }
+        options.loadAfterFrames = static_cast<int>(count);
+    }
+    return true;
+}
+
+} // namespace
+
+const char* usageText() { return USAGE; }
+
+OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& options,
+                                std::string& message) {
+    bool helpAsked = false;
+    bool versionAsked = false;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+        if (!isOption) {
+            if (!options.programFile.empty()) {
+                message = "more than one program file: '" + options.programFile + "' and '" +
+                          std::string(argument) + "'";
+                return OptionsOutcome::Error;
+            }
+            if (argument.empty()) {
+                message = "the program file name is empty";
+                return OptionsOutcome::Error;
+            }
+            options.programFile = argument;
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string_view name = argument;
+        std::string_view value;
+        bool valueAttached = false;
+        if (std::size_t equals = argument.find('='); equals != std::string_view::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+            valueAttached = true;
+        }
+        const OptionInfo* option = findOption(name);
+        if (option == nullptr) {
+            message = "unknown option '" + std::string(argument) + "'";
+            return OptionsOutcome::Error;
+        }
+        if (option->kind == ValueKind::None) {
+            if (valueAttached) {
+                message = std::string(name) + " takes no value";
+                return OptionsOutcome::Error;
+            }
+            helpAsked |= name == "--help";
+            versionAsked |= name == "--version";
+        } else if (!valueAttached) {
+            if (i + 1 == argc) {
+                message = std::string(name) + " needs a value";
+                return OptionsOutcome::Error;
+            }
+            value = argv[++i];
+        }
+        if (!applyOption(name, value, options, message)) return OptionsOutcome::Error;
+    }
+    if (helpAsked) return OptionsOutcome::Help;
+    if (versionAsked) return OptionsOutcome::Version;
+    if (options.headless && options.frameLimit == 0) {
+        message = "--headless needs --frames N: without a window nothing else ends the run";
+        return OptionsOutcome::Error;
+    }
+    return OptionsOutcome::Run;
+}

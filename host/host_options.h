@@ -1,0 +1,40 @@
+// Pelmo's command line. With no arguments the emulator behaves as the plain desktop program: a
+// window, "vzrom.v20" and "vz200.fnt" from the working directory, no program loaded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Frames the machine runs before a program file from the command line is loaded and typing
+// starts: long enough for a VZ system ROM to clear memory and reach its prompt.
+constexpr int DEFAULT_LOAD_AFTER_FRAMES = 150;
+constexpr int MAX_SCALE = 8;
+
+struct HostOptions {
+    std::string programFile;   // loaded once the machine has booted; empty: none
+    std::string romPath = "vzrom.v20";
+    std::string fontPath = "vz200.fnt";
+    std::string typedText;     // keys to type on the emulated keyboard; '\n' is RETURN
+    std::string screenshotPath; // PNG of the last frame, written at the end; empty: none
+    int loadAfterFrames = DEFAULT_LOAD_AFTER_FRAMES;
+    int64_t frameLimit = 0;    // end after this many frames; 0: run until the window closes
+    int scale = 0;             // whole-number window scale; 0: chosen from the screen
+    bool headless = false;
+};
+
+enum class OptionsOutcome { Run, Help, Version, Error };
+
+// Parses argv[1..argc-1]. On Error, message says what is wrong (without the program name).
+OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& options,
+                                std::string& message);
+
+// The text --help prints.
+const char* usageText();
+
+// Exit codes beyond the window's own 1 (normal end) and -1 (start-up failed).
+constexpr int EXIT_DONE = 0;            // --help, --version, or a headless run that ended
+constexpr int EXIT_WINDOW_CLOSED = 1;
+constexpr int EXIT_USAGE = 2;           // unknown option or bad value
+constexpr int EXIT_LOAD_FAILED = 3;     // the program file named on the command line did not load
+constexpr int EXIT_SCREENSHOT_FAILED = 4;
+constexpr int EXIT_START_FAILED = -1;

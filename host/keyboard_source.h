@@ -1,0 +1,40 @@
+// The host keyboard as the machine reads it: key press and release events of the main window
+// fill a held-key array indexed by DIK code, and readKeyboardState (machine/host_interface.h)
+// copies it into keyState, together with the keys the typing feed holds down.
+#pragma once
+
+#include <cstdint>
+
+class QWidget;
+
+// Status codes in the manner of the system's keyboard device: 0 success, negative failure.
+constexpr int32_t KEYBOARD_NO_WINDOW = static_cast<int32_t>(0x80070006u);   // invalid handle
+constexpr int32_t KEYBOARD_NOT_ACQUIRED = static_cast<int32_t>(0x8007000Cu);
+
+struct KeyboardSource {
+    bool created = false;
+    bool acquired = false;
+    uint8_t heldKeys[256] = {};
+    // A key pressed since the last scan counts as down for that scan even when it was released
+    // again before it, so that a quick tap is never lost between two frames.
+    uint8_t pressedSinceScan[256] = {};
+    uint8_t typedKey = 0;   // DIK code held by the typing feed, 0 for none
+    bool typedShift = false; // DIK_LSHIFT held by the typing feed
+};
+
+extern KeyboardSource keyboardSource;
+
+// Sets the source up for the main window; the keys arrive through keyboardKeyEvent.
+int32_t createKeyboardDevice(QWidget* window);
+// The headless runner's source: no window and no key events, only the typing feed.
+void createHeadlessKeyboard();
+// Acquires the source while appActive is set; losing activation forgets every held key, since
+// no release event will come for keys let go in another application. 1 without a source.
+int32_t updateKeyboardAcquisition(bool appActive);
+int32_t releaseKeyboardDevice();
+
+void keyboardKeyEvent(uint8_t dik, bool down);
+// Lets go of every key the window holds, for when its release events cannot arrive.
+void forgetHeldKeys();
+// Called after each scan: the taps that scan has seen are over.
+void finishKeyboardScan();

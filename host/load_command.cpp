@@ -1,0 +1,49 @@
+#include "host/load_command.h"
+
+#include "host/frame_timer.h"
+#include "host/main_window.h"
+#include "machine/loader.h"
+
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+
+QString programFileName;
+
+namespace {
+
+ProgramFileChooser programFileChooser = chooseWithOpenDialog;
+
+} // namespace
+
+QString chooseWithOpenDialog(QWidget* owner, const QString& previousChoice) {
+    QFileDialog dialog(owner, QStringLiteral("Open VZ File"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // "*" is what "*.*" means on the system the program comes from: every file, with or
+    // without a dot in its name.
+    dialog.setNameFilters({QStringLiteral("VZ Files (*.vz)"), QStringLiteral("All Files (*)")});
+    dialog.selectNameFilter(QStringLiteral("VZ Files (*.vz)"));
+    dialog.setDefaultSuffix(QStringLiteral("vz"));
+    if (!previousChoice.isEmpty()) dialog.selectFile(previousChoice);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+void setProgramFileChooser(ProgramFileChooser chooser) { programFileChooser = chooser; }
+
+LoadResult loadProgramFile(QWidget* owner, std::string& error) {
+    QString chosen = programFileChooser(owner, programFileName);
+    if (chosen.isEmpty()) return LoadResult::Cancelled;
+    programFileName = chosen;
+    return loadVzFile(QFile::encodeName(chosen).toStdString(), error) ? LoadResult::Loaded : LoadResult::Failed;
+}
+
+void runLoadCommand() {
+    pauseFrames();
+    std::string error;
+    if (loadProgramFile(mainWindow, error) == LoadResult::Failed) {
+        QMessageBox::warning(mainWindow, QStringLiteral("Pelmo"), QString::fromStdString(error));
+    }
+    resumeFrames();
+}

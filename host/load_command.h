@@ -1,0 +1,29 @@
+// File / Load: choose a VZ program file and load it between two frames.
+#pragma once
+
+#include <QString>
+#include <string>
+
+class QWidget;
+
+// The file chosen last; the chooser offers it again the next time.
+extern QString programFileName;
+
+// Returns the chosen path, or an empty string when the user cancelled.
+using ProgramFileChooser = QString (*)(QWidget* owner, const QString& previousChoice);
+
+// The open dialog: "Open VZ File", filters "VZ Files" and "All Files", existing files only.
+QString chooseWithOpenDialog(QWidget* owner, const QString& previousChoice);
+
+// The chooser Load uses; chooseWithOpenDialog unless replaced (the tests replace it).
+void setProgramFileChooser(ProgramFileChooser chooser);
+
+enum class LoadResult { Cancelled, Loaded, Failed };
+
+// Asks the chooser for a file and loads it. A cancelled choice changes nothing; a failed load
+// changes nothing either and puts the reason into error.
+LoadResult loadProgramFile(QWidget* owner, std::string& error);
+
+// The menu command: frames stand still while the chooser is open; a failed load is shown in a
+// message box owned by the main window.
+void runLoadCommand();

@@ -1,0 +1,51 @@
+// Pelmo, the VZ200/VZ300 emulator: the command line picks the desktop window or the headless
+// runner; everything else lives in the files named after it.
+#include "host/headless_run.h"
+#include "host/host_options.h"
+#include "host/window_run.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Qt ends the process itself when it finds no display; say what to do instead and fail the
+// way a window that cannot be created fails.
+bool displayAvailable() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && *platform != '\0') return true;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    HostOptions options;
+    std::string message;
+    switch (parseHostOptions(argc, argv, options, message)) {
+    case OptionsOutcome::Help:
+        std::fputs(usageText(), stdout);
+        return EXIT_DONE;
+    case OptionsOutcome::Version:
+        std::printf("pelmo %s\n", PELMO_VERSION);
+        return EXIT_DONE;
+    case OptionsOutcome::Error:
+        std::fprintf(stderr, "pelmo: %s\nTry 'pelmo --help' for more information.\n", message.c_str());
+        return EXIT_USAGE;
+    case OptionsOutcome::Run:
+        break;
+    }
+    if (options.headless) return runHeadless(options);
+    if (!displayAvailable()) {
+        std::fputs("pelmo: no display to open the window on (DISPLAY is not set); "
+                   "--headless runs without one\n", stderr);
+        return EXIT_START_FAILED;
+    }
+    QApplication application(argc, argv);
+    return runWindowed(options);
+}

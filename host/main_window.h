@@ -1,0 +1,39 @@
+// The main window: title, menu 101 with its command ids, and the frame view that shows the
+// picture at client position (1, 1), scaled by a whole factor, and takes the keyboard.
+#pragma once
+
+class QAction;
+class QMainWindow;
+
+inline constexpr char WINDOW_TITLE[] = "Pelmo - VZ200/300 Emulator";
+
+struct MenuCommand {
+    const char* menu;
+    const char* item;
+    int commandId;
+};
+
+constexpr int COMMAND_LOAD = 40001;
+// In menu order. Only Load acts; the program ends only when the window is closed.
+inline constexpr MenuCommand MENU_COMMANDS[] = {
+    {"File", "Load", COMMAND_LOAD},      {"File", "Save", 40009},
+    {"File", "Exit", 40004},             {"Options", "Sound", 40008},
+    {"Options", "Graphics", 40003},      {"Options", "Keyboard", 40010},
+    {"Options", "Joysticks", 40006},     {"Options", "Memory", 40011},
+    {"Help", "About", 40007},
+};
+
+extern QMainWindow* mainWindow;
+
+// The largest scale at which the picture takes at most half the screen each way, at least 1.
+int scaleForScreen(int availableWidth, int availableHeight);
+
+// Creates and shows the window; scale 0 chooses from the primary screen. False on failure.
+bool createMainWindow(int scale);
+// Closes and destroys the window, which runs shutdownHost.
+void destroyMainWindow();
+// Releases the keyboard source and detaches the picture from the window. Safe to call twice.
+void shutdownHost();
+
+// What a chosen menu item does, by command id.
+void handleMenuCommand(int commandId);

@@ -1,0 +1,49 @@
+#include "host/window_run.h"
+
+#include "host/frame_loop.h"
+#include "host/frame_timer.h"
+#include "host/keyboard_source.h"
+#include "host/machine_start.h"
+#include "host/main_window.h"
+#include "host/screenshot.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <cstdio>
+
+void showKeyboardError() {
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(KEYBOARD_ERROR_CAPTION),
+                    QString::fromLatin1(KEYBOARD_ERROR_TEXT), QMessageBox::Ok);
+    box.exec();
+}
+
+int runWindowed(const HostOptions& options) {
+    if (!createMainWindow(options.scale)) return EXIT_START_FAILED;
+    initPacing(frameRun.pacing, steadyPacingClock());
+    if (createKeyboardDevice(mainWindow) < 0) {
+        showKeyboardError();
+        destroyMainWindow();
+        return EXIT_START_FAILED;
+    }
+    powerOnWithFallbacks(options);
+    setUpFrameRun(options, true);
+    appActive = true;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+        appActive = state == Qt::ApplicationActive;
+        updateKeyboardAcquisition(appActive);
+    });
+    startFrameTimer();
+    QApplication::exec();
+    stopFrameTimer();
+    shutdownHost();
+    if (options.frameLimit != 0) reportFrameRate();
+    if (!options.screenshotPath.empty()) {
+        std::string error;
+        if (!writeScreenshot(options.screenshotPath, error)) {
+            std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+            return EXIT_SCREENSHOT_FAILED;
+        }
+    }
+    return EXIT_WINDOW_CLOSED;
+}

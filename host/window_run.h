@@ -1,0 +1,14 @@
+#pragma once
+
+#include "host/host_options.h"
+
+inline constexpr char KEYBOARD_ERROR_TEXT[] = "Error Initializing DirectInput";
+inline constexpr char KEYBOARD_ERROR_CAPTION[] = "Pelmo";
+
+// The desktop program's start-up, in its fixed order: the window and frame, pacing, the keyboard
+// source, power-on, then the frame loop until the window is closed. Needs a QApplication.
+// Returns the exit code: 1 after a normal end, -1 when start-up failed.
+int runWindowed(const HostOptions& options);
+
+// The error box of a keyboard source that cannot be set up; it has no owner window.
+void showKeyboardError();
