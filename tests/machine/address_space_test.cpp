@@ -1,0 +1,130 @@
+#include "machine_fixture.h"
+
+#include "machine/address_space.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using AddressSpace = MachineTest;
+
+TEST_F(AddressSpace, ReadsServeTheImageOutsideTheKeyboardWindow) {
+    memoryImage[0x4000] = 0x11;
+    memoryImage[0x67FF] = 0x22;
+    memoryImage[0x7000] = 0x33;
+    memoryImage[0xFFFF] = 0x44;
+    struct Case {
+        uint16_t address;
+        uint8_t wanted;
+    };
+    const Case cases[] = {
+        {0x0000, testRom[0]},      {0x1234, testRom[0x1234]}, {0x3FFF, testRom[0x3FFF]}, {0x4000, 0x11},
+        {0x5000, 0x00},            {0x67FF, 0x22},            {0x7000, 0x33},            {0x8000, 0x00},
+        {0xFFFF, 0x44},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readMemory(c.address), c.wanted) << "read of 0x" << std::hex << c.address;
+}
+
+TEST_F(AddressSpace, WritesBelowTheWindowAreIgnoredAndRamKeepsThem) {
+    struct Case {
+        uint16_t address;
+        bool stored;
+    };
+    const Case cases[] = {
+        {0x0000, false}, {0x3FFF, false}, {0x4000, false}, {0x67FF, false},
+        {0x7000, true},  {0x77FF, true},  {0x7800, true},  {0xFFFF, true},
+    };
+    for (const Case& c : cases) {
+        const uint8_t before = readMemory(c.address);
+        writeMemory(c.address, static_cast<uint8_t>(before ^ 0xA5));
+        const uint8_t wanted = c.stored ? static_cast<uint8_t>(before ^ 0xA5) : before;
+        EXPECT_EQ(readMemory(c.address), wanted) << "after a write to 0x" << std::hex << c.address;
+        EXPECT_EQ(memoryImage[c.address], wanted) << "image at 0x" << std::hex << c.address;
+    }
+    EXPECT_EQ(outputLatch, 0) << "no write outside the window may reach the latch";
+}
+
+TEST_F(AddressSpace, WindowWritesSetTheLatchAndReadsReturnTheKeyboard) {
+    for (int i = 0; i < 8; ++i) keyboardRows[i] = 0x3F;
+    struct Case {
+        uint16_t address;
+        uint8_t value;
+    };
+    const Case cases[] = {{0x6800, 0x08}, {0x6ABC, 0x18}, {0x6FFF, 0x00}, {0x6C00, 0xE7}};
+    for (const Case& c : cases) {
+        writeMemory(c.address, c.value);
+        EXPECT_EQ(outputLatch, c.value) << "latch after writing to 0x" << std::hex << c.address;
+        EXPECT_EQ(readMemory(c.address), readKeyboardMatrix(c.address)) << "read of 0x" << std::hex << c.address;
+        EXPECT_EQ(memoryImage[c.address], 0) << "the window stores nothing in memory";
+    }
+}
+
+// With row k holding only bit k clear, the read of low byte a clears exactly the bits of the rows
+// that a selects, so every read must give a back: this checks all 256 row selections on all
+// eight pages of the window.
+TEST_F(AddressSpace, EveryRowSelectionOnEveryPage) {
+    for (int row = 0; row < 8; ++row) keyboardRows[row] = static_cast<uint8_t>(~(1 << row));
+    for (int page = 0x68; page <= 0x6F; ++page) {
+        for (int low = 0; low < 256; ++low) {
+            const uint16_t address = static_cast<uint16_t>(page << 8 | low);
+            ASSERT_EQ(readMemory(address), low) << "read of 0x" << std::hex << address;
+        }
+    }
+}
+
+TEST_F(AddressSpace, NamedRowSelections) {
+    const uint8_t rows[8] = {0x3E, 0x3D, 0x3B, 0x37, 0x2F, 0x1F, 0x3F, 0x1E};
+    for (int row = 0; row < 8; ++row) keyboardRows[row] = rows[row];
+    EXPECT_EQ(readMemory(0x68FF), 0xFF) << "no row selected";
+    EXPECT_EQ(readMemory(0x6800), 0x00) << "all rows";
+    EXPECT_EQ(readMemory(0x6FFE), 0x3E) << "row 0 alone";
+    EXPECT_EQ(readMemory(0x6B7F), 0x1E) << "row 7 alone";
+    EXPECT_EQ(readMemory(0x6DFC), 0x3C) << "rows 0 and 1";
+}
+
+TEST_F(AddressSpace, RowsAreZeroBeforeTheFirstScan) {
+    EXPECT_EQ(readMemory(0x6800), 0x00);
+    EXPECT_EQ(readMemory(0x68FE), 0x00);
+    EXPECT_EQ(readMemory(0x68FF), 0xFF);
+}
+
+TEST_F(AddressSpace, PortsHaveNoDevice) {
+    for (int port = 0; port < 256; ++port) {
+        writePort(static_cast<uint16_t>(port), 0x5A);
+        ASSERT_EQ(readPort(static_cast<uint16_t>(port)), 0xFF) << "port " << port;
+    }
+    EXPECT_EQ(outputLatch, 0);
+}
+
+// The processor reaches the map only through the hooks: a program in RAM tries the ROM, the
+// empty area, the latch and the RAM, reads a port and the keyboard, and halts.
+TEST_F(AddressSpace, TheProcessorSeesTheMapThroughTheHooks) {
+    const uint8_t program[] = {
+        0x3E, 0x5A,       // LD A,5Ah
+        0x32, 0x00, 0x10, // LD (1000h),A   ROM: ignored
+        0x32, 0x00, 0x50, // LD (5000h),A   nothing fitted: ignored
+        0x32, 0x00, 0x90, // LD (9000h),A   RAM
+        0x3E, 0x18,       // LD A,18h
+        0x32, 0x34, 0x6A, // LD (6A34h),A   latch
+        0xDB, 0x12,       // IN A,(12h)
+        0x32, 0x01, 0x90, // LD (9001h),A   255 from the port
+        0x3A, 0xFE, 0x68, // LD A,(68FEh)   keyboard row 0
+        0x32, 0x02, 0x90, // LD (9002h),A
+        0x76,             // HALT
+    };
+    std::copy(std::begin(program), std::end(program), memoryImage + 0x8000);
+    keyboardRows[0] = 0x2B;
+    cpu.PC = 0x8000;
+    runFrame(cpu);
+    EXPECT_EQ(memoryImage[0x1000], testRom[0x1000]);
+    EXPECT_EQ(memoryImage[0x5000], 0x00);
+    EXPECT_EQ(memoryImage[0x9000], 0x5A);
+    EXPECT_EQ(outputLatch, 0x18);
+    EXPECT_EQ(memoryImage[0x6A34], 0x00);
+    EXPECT_EQ(memoryImage[0x9001], 0xFF);
+    EXPECT_EQ(memoryImage[0x9002], 0x2B);
+    EXPECT_EQ(cpu.PC, 0x8000 + sizeof program - 1) << describeCpu(cpu);
+}
+
+} // namespace
