@@ -1,0 +1,30 @@
+// Running the datasift binary as a user would: in a directory of its own, stdout to a pipe.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int exitStatus = -1;   // exit code, or -1 when the process did not exit normally
+    std::string console;   // everything written to stdout
+    std::string errors;    // everything written to stderr
+};
+
+RunResult runDatasiftIn(const std::filesystem::path& directory, const std::vector<std::string>& arguments);
+
+// A fresh directory under the system's temporary directory, removed again by the destructor.
+struct ScratchDirectory {
+    std::filesystem::path path;
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+};
+
+void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> readFile(const std::filesystem::path& path);
+
+// "first difference at byte N: got 0xAA, wanted 0xBB" (or the sizes), "" when equal.
+std::string firstDifference(const std::vector<uint8_t>& got, const std::vector<uint8_t>& wanted);
