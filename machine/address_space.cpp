@@ -36,11 +36,15 @@ uint8_t readMemory(uint16_t address) {
 }
 
 void writeMemory(uint16_t address, uint8_t value) {
-    if (address >= RAM_START) memoryImage[address] = value;
-    else if (address >= KEYBOARD_WINDOW_START) outputLatch = value;
+    if (address >= RAM_START)
+        memoryImage[address] = value;
+    else if (address >= KEYBOARD_WINDOW_START)
+        outputLatch = value;
 }
 
-uint8_t readPort(uint16_t) { return 0xFF; }
+uint8_t readPort(uint16_t) {
+    return 0xFF;
+}
 
 void writePort(uint16_t, uint8_t) {}
 

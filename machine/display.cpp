@@ -65,12 +65,16 @@ void composeFrame() {
     const uint8_t latch = outputLatch;
     const bool colourSet1 = (latch & LATCH_COLOUR_SET) != 0;
     if (latch & LATCH_GRAPHICS) {
-        std::fill_n(frameBitmap, FRAME_WIDTH * FRAME_HEIGHT, pixelFromColourWord(colourTable[colourSet1 ? 4 : 0]));
-        composeCells(GRAPHICS_ROWS, GRAPHICS_CELL_HEIGHT, colourSet1 ? ATLAS_GRAPHICS_SET1 : ATLAS_GRAPHICS_SET0);
+        std::fill_n(frameBitmap, FRAME_WIDTH * FRAME_HEIGHT,
+                    pixelFromColourWord(colourTable[colourSet1 ? 4 : 0]));
+        composeCells(GRAPHICS_ROWS, GRAPHICS_CELL_HEIGHT,
+                     colourSet1 ? ATLAS_GRAPHICS_SET1 : ATLAS_GRAPHICS_SET0);
     } else {
         std::fill_n(frameBitmap, FRAME_WIDTH * FRAME_HEIGHT, PIXEL_BLACK);
         composeCells(TEXT_ROWS, TEXT_CELL_HEIGHT, colourSet1 ? ATLAS_TEXT_SET1 : ATLAS_TEXT_SET0);
     }
 }
 
-void presentFrame() { showFrame(frameBitmap); }
+void presentFrame() {
+    showFrame(frameBitmap);
+}

@@ -9,7 +9,9 @@ constexpr int GREEN = 0, BUFF = 4, DARK_GREEN = 8, BRIGHT_GREEN = 9, DARK_ORANGE
 
 // The colour of the lit pixels of codes 129-255: one of the eight colours per run of 16 codes
 // (129-144 green ... 241-255 orange). Code 128 counts as an ordinary character.
-int blockColour(int code) { return (code - 129) / 16; }
+int blockColour(int code) {
+    return (code - 129) / 16;
+}
 
 // The four points of a graphics byte take these colours; in set 1, value 2 is orange (7) and
 // value 3 magenta (6).

@@ -38,12 +38,14 @@ struct ExtraKey {
 };
 
 constexpr ExtraKey extraKeys[] = {
-    {DIK_LEFT, 4, 5},   {DIK_BACK, 4, 5},   {DIK_RIGHT, 4, 3}, {DIK_UP, 4, 1},
-    {DIK_DOWN, 4, 4},   {DIK_INSERT, 7, 1}, {DIK_DELETE, 7, 4}, {DIK_END, 7, 2},
+    {DIK_LEFT, 4, 5}, {DIK_BACK, 4, 5},   {DIK_RIGHT, 4, 3},  {DIK_UP, 4, 1},
+    {DIK_DOWN, 4, 4}, {DIK_INSERT, 7, 1}, {DIK_DELETE, 7, 4}, {DIK_END, 7, 2},
 };
 constexpr uint8_t CTRL_ROW = 1, CTRL_BIT = 2;
 
-bool isDown(uint8_t hostKey) { return (keyState[hostKey] & 0x80) != 0; }
+bool isDown(uint8_t hostKey) {
+    return (keyState[hostKey] & 0x80) != 0;
+}
 
 } // namespace
 

@@ -34,8 +34,8 @@ bool loadVzFile(const std::string& path, std::string& error) {
     if (failed) return fail(error, path, std::strerror(reason));
     if (size < VZ_HEADER_SIZE)
         return fail(error, path,
-                    "only " + std::to_string(size) + " bytes, shorter than the " + std::to_string(VZ_HEADER_SIZE) +
-                        "-byte VZ header");
+                    "only " + std::to_string(size) + " bytes, shorter than the " +
+                        std::to_string(VZ_HEADER_SIZE) + "-byte VZ header");
     if (size - VZ_HEADER_SIZE > MAX_BODY)
         return fail(error, path, "program body longer than the 65536 bytes of memory");
 

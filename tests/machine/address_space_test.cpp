@@ -18,8 +18,14 @@ TEST_F(AddressSpace, ReadsServeTheImageOutsideTheKeyboardWindow) {
         uint8_t wanted;
     };
     const Case cases[] = {
-        {0x0000, testRom[0]},      {0x1234, testRom[0x1234]}, {0x3FFF, testRom[0x3FFF]}, {0x4000, 0x11},
-        {0x5000, 0x00},            {0x67FF, 0x22},            {0x7000, 0x33},            {0x8000, 0x00},
+        {0x0000, testRom[0]},
+        {0x1234, testRom[0x1234]},
+        {0x3FFF, testRom[0x3FFF]},
+        {0x4000, 0x11},
+        {0x5000, 0x00},
+        {0x67FF, 0x22},
+        {0x7000, 0x33},
+        {0x8000, 0x00},
         {0xFFFF, 0x44},
     };
     for (const Case& c : cases)
@@ -46,7 +52,8 @@ TEST_F(AddressSpace, WritesBelowTheWindowAreIgnoredAndRamKeepsThem) {
 }
 
 TEST_F(AddressSpace, WindowWritesSetTheLatchAndReadsReturnTheKeyboard) {
-    for (int i = 0; i < 8; ++i) keyboardRows[i] = 0x3F;
+    for (int i = 0; i < 8; ++i)
+        keyboardRows[i] = 0x3F;
     struct Case {
         uint16_t address;
         uint8_t value;
@@ -55,7 +62,8 @@ TEST_F(AddressSpace, WindowWritesSetTheLatchAndReadsReturnTheKeyboard) {
     for (const Case& c : cases) {
         writeMemory(c.address, c.value);
         EXPECT_EQ(outputLatch, c.value) << "latch after writing to 0x" << std::hex << c.address;
-        EXPECT_EQ(readMemory(c.address), readKeyboardMatrix(c.address)) << "read of 0x" << std::hex << c.address;
+        EXPECT_EQ(readMemory(c.address), readKeyboardMatrix(c.address))
+            << "read of 0x" << std::hex << c.address;
         EXPECT_EQ(memoryImage[c.address], 0) << "the window stores nothing in memory";
     }
 }
@@ -64,7 +72,8 @@ TEST_F(AddressSpace, WindowWritesSetTheLatchAndReadsReturnTheKeyboard) {
 // that a selects, so every read must give a back: this checks all 256 row selections on all
 // eight pages of the window.
 TEST_F(AddressSpace, EveryRowSelectionOnEveryPage) {
-    for (int row = 0; row < 8; ++row) keyboardRows[row] = static_cast<uint8_t>(~(1 << row));
+    for (int row = 0; row < 8; ++row)
+        keyboardRows[row] = static_cast<uint8_t>(~(1 << row));
     for (int page = 0x68; page <= 0x6F; ++page) {
         for (int low = 0; low < 256; ++low) {
             const uint16_t address = static_cast<uint16_t>(page << 8 | low);
@@ -75,7 +84,8 @@ TEST_F(AddressSpace, EveryRowSelectionOnEveryPage) {
 
 TEST_F(AddressSpace, NamedRowSelections) {
     const uint8_t rows[8] = {0x3E, 0x3D, 0x3B, 0x37, 0x2F, 0x1F, 0x3F, 0x1E};
-    for (int row = 0; row < 8; ++row) keyboardRows[row] = rows[row];
+    for (int row = 0; row < 8; ++row)
+        keyboardRows[row] = rows[row];
     EXPECT_EQ(readMemory(0x68FF), 0xFF) << "no row selected";
     EXPECT_EQ(readMemory(0x6800), 0x00) << "all rows";
     EXPECT_EQ(readMemory(0x6FFE), 0x3E) << "row 0 alone";

@@ -17,8 +17,8 @@ constexpr uint32_t GREEN = 0xFF00FF00, YELLOW = 0xFFFFFF00, BLUE = 0xFF0000FF, R
 constexpr uint32_t BUFF = 0xFFE0E090, CYAN = 0xFF00C0A0, MAGENTA = 0xFFFF00FF, ORANGE = 0xFFF07000;
 constexpr uint32_t DARK_GREEN = 0xFF004000, BRIGHT_GREEN = 0xFF00E018;
 constexpr uint32_t DARK_ORANGE = 0xFF401000, ORANGE_YELLOW = 0xFFFFC418, BLACK = 0xFF000000;
-constexpr uint32_t PALETTE[12] = {GREEN, YELLOW, BLUE, RED, BUFF, CYAN, MAGENTA, ORANGE,
-                                  DARK_GREEN, BRIGHT_GREEN, DARK_ORANGE, ORANGE_YELLOW};
+constexpr uint32_t PALETTE[12] = {GREEN,   YELLOW, BLUE,       RED,          BUFF,        CYAN,
+                                  MAGENTA, ORANGE, DARK_GREEN, BRIGHT_GREEN, DARK_ORANGE, ORANGE_YELLOW};
 
 std::string hex(uint32_t value) {
     char text[16];
@@ -26,7 +26,9 @@ std::string hex(uint32_t value) {
     return text;
 }
 
-uint32_t pixelAt(int x, int y) { return frameBitmap[y * FRAME_WIDTH + x]; }
+uint32_t pixelAt(int x, int y) {
+    return frameBitmap[y * FRAME_WIDTH + x];
+}
 
 // What the frame must show at (x, y), worked out pixel by pixel from video memory, the latch and
 // the font: a second, direct rendering of the picture for the atlas and the copies to match.
@@ -55,13 +57,15 @@ testing::AssertionResult matchesReference() {
     for (int y = 0; y < FRAME_HEIGHT; ++y)
         for (int x = 0; x < FRAME_WIDTH; ++x)
             if (pixelAt(x, y) != referencePixel(x, y))
-                return testing::AssertionFailure() << "pixel (" << x << ", " << y << "): got " << hex(pixelAt(x, y))
-                                                   << ", wanted " << hex(referencePixel(x, y));
+                return testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << "): got " << hex(pixelAt(x, y)) << ", wanted "
+                       << hex(referencePixel(x, y));
     return testing::AssertionSuccess();
 }
 
 void fillVideo(const std::function<uint8_t(int)>& byteAt) {
-    for (int i = 0; i < VIDEO_RAM_SIZE; ++i) videoRam[i] = byteAt(i);
+    for (int i = 0; i < VIDEO_RAM_SIZE; ++i)
+        videoRam[i] = byteAt(i);
 }
 
 using Display = MachineTest;
@@ -121,7 +125,8 @@ TEST_F(Display, GraphicsPointsAndBorders) {
         uint32_t border;
         uint32_t points[4];
     };
-    const Case cases[] = {{0x08, GREEN, {GREEN, YELLOW, BLUE, RED}}, {0x18, BUFF, {BUFF, CYAN, ORANGE, MAGENTA}}};
+    const Case cases[] = {{0x08, GREEN, {GREEN, YELLOW, BLUE, RED}},
+                          {0x18, BUFF, {BUFF, CYAN, ORANGE, MAGENTA}}};
     for (const Case& c : cases) {
         outputLatch = c.latch;
         composeFrame();
@@ -130,8 +135,8 @@ TEST_F(Display, GraphicsPointsAndBorders) {
         for (int q = 0; q < 4; ++q)
             for (int y = 24; y < 27; ++y)
                 for (int x = 32 + 2 * q; x < 34 + 2 * q; ++x)
-                    EXPECT_EQ(pixelAt(x, y), c.points[q]) << "latch " << int(c.latch) << " at (" << x << ", " << y
-                                                          << "): got " << hex(pixelAt(x, y));
+                    EXPECT_EQ(pixelAt(x, y), c.points[q]) << "latch " << int(c.latch) << " at (" << x << ", "
+                                                          << y << "): got " << hex(pixelAt(x, y));
         EXPECT_EQ(pixelAt(32, 27), c.points[0]) << "the next display row holds byte 0";
     }
 }
@@ -142,9 +147,19 @@ TEST_F(Display, BlockColoursOfTheUpperCodes) {
         uint32_t set0, set1;
     };
     const Case cases[] = {
-        {128, BRIGHT_GREEN, ORANGE_YELLOW}, {129, GREEN, GREEN}, {144, GREEN, GREEN}, {145, YELLOW, YELLOW},
-        {160, YELLOW, YELLOW}, {161, BLUE, BLUE}, {177, RED, RED}, {193, BUFF, BUFF}, {209, CYAN, CYAN},
-        {225, MAGENTA, MAGENTA}, {240, MAGENTA, MAGENTA}, {241, ORANGE, ORANGE}, {255, ORANGE, ORANGE},
+        {128, BRIGHT_GREEN, ORANGE_YELLOW},
+        {129, GREEN, GREEN},
+        {144, GREEN, GREEN},
+        {145, YELLOW, YELLOW},
+        {160, YELLOW, YELLOW},
+        {161, BLUE, BLUE},
+        {177, RED, RED},
+        {193, BUFF, BUFF},
+        {209, CYAN, CYAN},
+        {225, MAGENTA, MAGENTA},
+        {240, MAGENTA, MAGENTA},
+        {241, ORANGE, ORANGE},
+        {255, ORANGE, ORANGE},
     };
     for (const Case& c : cases) {
         videoRam[0] = c.code;
@@ -153,8 +168,9 @@ TEST_F(Display, BlockColoursOfTheUpperCodes) {
             composeFrame();
             const uint32_t wanted = latch ? c.set1 : c.set0;
             // Row 3 of every test glyph is fully lit; row 11 is unlit.
-            EXPECT_EQ(pixelAt(35, 27), wanted) << "code " << int(c.code) << " set " << (latch ? 1 : 0) << ": got "
-                                               << hex(pixelAt(35, 27)) << ", wanted " << hex(wanted);
+            EXPECT_EQ(pixelAt(35, 27), wanted)
+                << "code " << int(c.code) << " set " << (latch ? 1 : 0) << ": got " << hex(pixelAt(35, 27))
+                << ", wanted " << hex(wanted);
             EXPECT_EQ(pixelAt(35, 35), latch ? DARK_ORANGE : DARK_GREEN) << "code " << int(c.code);
         }
     }
@@ -223,14 +239,16 @@ TEST_F(Display, GoldenFrames) {
         const char* golden;
         uint8_t latch;
     };
-    const Case cases[] = {
-        {"text_set0.png", 0x00}, {"text_set1.png", 0x10}, {"graphics_set0.png", 0x08}, {"graphics_set1.png", 0x18}};
+    const Case cases[] = {{"text_set0.png", 0x00},
+                          {"text_set1.png", 0x10},
+                          {"graphics_set0.png", 0x08},
+                          {"graphics_set1.png", 0x18}};
     fillVideo([](int i) { return uint8_t(i < 512 ? i : i * 3 + i / 256); });
     for (const Case& c : cases) {
         outputLatch = c.latch;
         composeFrame();
-        EXPECT_TRUE(matchesGoldenImage(frameBitmap, FRAME_WIDTH, FRAME_HEIGHT, std::string(GOLDEN_DIR "/") + c.golden,
-                                       ACTUAL_DIR));
+        EXPECT_TRUE(matchesGoldenImage(frameBitmap, FRAME_WIDTH, FRAME_HEIGHT,
+                                       std::string(GOLDEN_DIR "/") + c.golden, ACTUAL_DIR));
     }
 }
 

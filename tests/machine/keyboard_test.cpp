@@ -32,14 +32,16 @@ Rows currentRows() {
 
 Rows scanWith(std::initializer_list<uint8_t> keysDown) {
     std::fill(std::begin(hostKeys), std::end(hostKeys), 0);
-    for (uint8_t key : keysDown) hostKeys[key] = 0x80;
+    for (uint8_t key : keysDown)
+        hostKeys[key] = 0x80;
     scanKeyboard();
     return currentRows();
 }
 
 Rows withCleared(std::initializer_list<std::pair<int, int>> positions) {
     Rows rows = NO_KEY;
-    for (auto [row, bit] : positions) rows[row] &= static_cast<uint8_t>(~(1 << bit));
+    for (auto [row, bit] : positions)
+        rows[row] &= static_cast<uint8_t>(~(1 << bit));
     return rows;
 }
 
@@ -52,26 +54,57 @@ TEST_F(Keyboard, EveryMatrixKeyClearsItsOwnBit) {
         int row, bit;
     };
     const Case cases[] = {
-        {"R", DIK_R, 0, 5},         {"Q", DIK_Q, 0, 4},          {"E", DIK_E, 0, 3},
-        {"W", DIK_W, 0, 1},         {"T", DIK_T, 0, 0},          {"F", DIK_F, 1, 5},
-        {"A", DIK_A, 1, 4},         {"D", DIK_D, 1, 3},          {"LCONTROL", DIK_LCONTROL, 1, 2},
-        {"S", DIK_S, 1, 1},         {"G", DIK_G, 1, 0},          {"V", DIK_V, 2, 5},
-        {"Z", DIK_Z, 2, 4},         {"C", DIK_C, 2, 3},          {"LSHIFT", DIK_LSHIFT, 2, 2},
-        {"X", DIK_X, 2, 1},         {"B", DIK_B, 2, 0},          {"4", DIK_4, 3, 5},
-        {"1", DIK_1, 3, 4},         {"3", DIK_3, 3, 3},          {"2", DIK_2, 3, 1},
-        {"5", DIK_5, 3, 0},         {"M", DIK_M, 4, 5},          {"SPACE", DIK_SPACE, 4, 4},
-        {"COMMA", DIK_COMMA, 4, 3}, {"PERIOD", DIK_PERIOD, 4, 1}, {"N", DIK_N, 4, 0},
-        {"7", DIK_7, 5, 5},         {"0", DIK_0, 5, 4},          {"8", DIK_8, 5, 3},
-        {"MINUS", DIK_MINUS, 5, 2}, {"9", DIK_9, 5, 1},          {"6", DIK_6, 5, 0},
-        {"U", DIK_U, 6, 5},         {"P", DIK_P, 6, 4},          {"I", DIK_I, 6, 3},
-        {"RETURN", DIK_RETURN, 6, 2}, {"O", DIK_O, 6, 1},        {"Y", DIK_Y, 6, 0},
-        {"J", DIK_J, 7, 5},         {"SEMICOLON", DIK_SEMICOLON, 7, 4}, {"K", DIK_K, 7, 3},
-        {"APOSTROPHE", DIK_APOSTROPHE, 7, 2}, {"L", DIK_L, 7, 1}, {"H", DIK_H, 7, 0},
+        {"R", DIK_R, 0, 5},
+        {"Q", DIK_Q, 0, 4},
+        {"E", DIK_E, 0, 3},
+        {"W", DIK_W, 0, 1},
+        {"T", DIK_T, 0, 0},
+        {"F", DIK_F, 1, 5},
+        {"A", DIK_A, 1, 4},
+        {"D", DIK_D, 1, 3},
+        {"LCONTROL", DIK_LCONTROL, 1, 2},
+        {"S", DIK_S, 1, 1},
+        {"G", DIK_G, 1, 0},
+        {"V", DIK_V, 2, 5},
+        {"Z", DIK_Z, 2, 4},
+        {"C", DIK_C, 2, 3},
+        {"LSHIFT", DIK_LSHIFT, 2, 2},
+        {"X", DIK_X, 2, 1},
+        {"B", DIK_B, 2, 0},
+        {"4", DIK_4, 3, 5},
+        {"1", DIK_1, 3, 4},
+        {"3", DIK_3, 3, 3},
+        {"2", DIK_2, 3, 1},
+        {"5", DIK_5, 3, 0},
+        {"M", DIK_M, 4, 5},
+        {"SPACE", DIK_SPACE, 4, 4},
+        {"COMMA", DIK_COMMA, 4, 3},
+        {"PERIOD", DIK_PERIOD, 4, 1},
+        {"N", DIK_N, 4, 0},
+        {"7", DIK_7, 5, 5},
+        {"0", DIK_0, 5, 4},
+        {"8", DIK_8, 5, 3},
+        {"MINUS", DIK_MINUS, 5, 2},
+        {"9", DIK_9, 5, 1},
+        {"6", DIK_6, 5, 0},
+        {"U", DIK_U, 6, 5},
+        {"P", DIK_P, 6, 4},
+        {"I", DIK_I, 6, 3},
+        {"RETURN", DIK_RETURN, 6, 2},
+        {"O", DIK_O, 6, 1},
+        {"Y", DIK_Y, 6, 0},
+        {"J", DIK_J, 7, 5},
+        {"SEMICOLON", DIK_SEMICOLON, 7, 4},
+        {"K", DIK_K, 7, 3},
+        {"APOSTROPHE", DIK_APOSTROPHE, 7, 2},
+        {"L", DIK_L, 7, 1},
+        {"H", DIK_H, 7, 0},
     };
     for (const Case& c : cases) {
         const Rows got = scanWith({c.key});
         const Rows wanted = withCleared({{c.row, c.bit}});
-        EXPECT_EQ(got, wanted) << c.name << ": got" << describeRows(got) << ", wanted" << describeRows(wanted);
+        EXPECT_EQ(got, wanted) << c.name << ": got" << describeRows(got) << ", wanted"
+                               << describeRows(wanted);
     }
 }
 
@@ -96,7 +129,8 @@ TEST_F(Keyboard, ExtraKeysPressCtrlWithTheirMatrixKey) {
     };
     for (const Case& c : cases) {
         const Rows got = scanWith(c.keys);
-        EXPECT_EQ(got, c.wanted) << c.name << ": got" << describeRows(got) << ", wanted" << describeRows(c.wanted);
+        EXPECT_EQ(got, c.wanted) << c.name << ": got" << describeRows(got) << ", wanted"
+                                 << describeRows(c.wanted);
     }
 }
 

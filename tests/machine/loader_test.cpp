@@ -36,11 +36,12 @@ struct Snapshot {
 testing::AssertionResult unchangedSince(const Snapshot& before) {
     for (int address = 0; address < 65536; ++address)
         if (memoryImage[address] != before.memory[address])
-            return testing::AssertionFailure() << "memory at 0x" << std::hex << address << " changed from 0x"
-                                               << int(before.memory[address]) << " to 0x" << int(memoryImage[address]);
+            return testing::AssertionFailure()
+                   << "memory at 0x" << std::hex << address << " changed from 0x"
+                   << int(before.memory[address]) << " to 0x" << int(memoryImage[address]);
     if (!sameCpu(cpu, before.processor))
-        return testing::AssertionFailure() << "processor changed from " << describeCpu(before.processor) << " to "
-                                           << describeCpu(cpu);
+        return testing::AssertionFailure()
+               << "processor changed from " << describeCpu(before.processor) << " to " << describeCpu(cpu);
     if (outputLatch != before.latch) return testing::AssertionFailure() << "latch changed";
     return testing::AssertionSuccess();
 }
@@ -129,7 +130,8 @@ TEST_F(Loader, AnEmptyBodyChangesNoMemory) {
 
 TEST_F(Loader, ABodyOfAllMemoryIsTakenWhole) {
     std::vector<uint8_t> body(65536);
-    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i * 31 + (i >> 8));
+    for (std::size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<uint8_t>(i * 31 + (i >> 8));
     std::string error;
     ASSERT_TRUE(load(vzFile(TYPE_MACHINE_CODE, 0x1234, body), error)) << error;
     for (int i = 0; i < 65536; ++i)
@@ -185,7 +187,8 @@ TEST_F(Loader, LoadingMachineCodeEndsAHalt) {
 
     raiseInterrupt(cpu, INT_FRAME);
     EXPECT_EQ(cpu.PC, 0x0038);
-    EXPECT_EQ(memoryImage[0x8FEE] | memoryImage[0x8FEF] << 8, 0x9000) << "the interrupt returns to the program";
+    EXPECT_EQ(memoryImage[0x8FEE] | memoryImage[0x8FEF] << 8, 0x9000)
+        << "the interrupt returns to the program";
 }
 
 TEST_F(Loader, LoadingOtherTypesKeepsAHalt) {
@@ -200,7 +203,8 @@ TEST_F(Loader, LoadingOtherTypesKeepsAHalt) {
 TEST_F(Loader, RealProgramFiles) {
     const std::filesystem::path folder = VZ_FIXTURE_DIR;
     if (!std::filesystem::is_directory(folder))
-        GTEST_SKIP() << "no real VZ program files at " << folder.string() << "; the folder is outside the repository";
+        GTEST_SKIP() << "no real VZ program files at " << folder.string()
+                     << "; the folder is outside the repository";
     struct Case {
         const char* file;
         uint8_t type;
@@ -219,7 +223,8 @@ TEST_F(Loader, RealProgramFiles) {
         powerOnForTest();
         const std::string path = (folder / c.file).string();
         std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
         ASSERT_EQ(bytes.size(), VZ_HEADER_SIZE + c.body);
         std::string error;
         ASSERT_TRUE(loadVzFile(path, error)) << error;

@@ -34,7 +34,8 @@ namespace {
 
 std::vector<uint8_t> makeRom() {
     std::vector<uint8_t> rom(16384);
-    for (std::size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<uint8_t>(i * 7 + (i >> 8) + 3);
+    for (std::size_t i = 0; i < rom.size(); ++i)
+        rom[i] = static_cast<uint8_t>(i * 7 + (i >> 8) + 3);
     return rom;
 }
 
@@ -43,12 +44,13 @@ std::vector<uint8_t> makeFont() {
     for (int n = 0; n < 256; ++n) {
         uint8_t* glyph = &font[12 * n];
         glyph[0] = static_cast<uint8_t>(n);
-        glyph[1] = 0x01;                                   // leftmost pixel only
-        glyph[2] = 0x80;                                   // rightmost pixel only
-        glyph[3] = 0xFF;                                   // a full row
-        for (int k = 4; k < 10; ++k) glyph[k] = static_cast<uint8_t>(0x18 | 1 << (n + k) % 8);
+        glyph[1] = 0x01; // leftmost pixel only
+        glyph[2] = 0x80; // rightmost pixel only
+        glyph[3] = 0xFF; // a full row
+        for (int k = 4; k < 10; ++k)
+            glyph[k] = static_cast<uint8_t>(0x18 | 1 << (n + k) % 8);
         glyph[10] = static_cast<uint8_t>(~n);
-        glyph[11] = 0x00;                                  // an empty bottom row
+        glyph[11] = 0x00; // an empty bottom row
     }
     return font;
 }
@@ -82,15 +84,18 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 std::string describeCpu(const CpuState& s) {
     char text[200];
-    std::snprintf(text, sizeof text,
-                  "AF=%04X BC=%04X DE=%04X HL=%04X IX=%04X IY=%04X PC=%04X SP=%04X AF'=%04X BC'=%04X DE'=%04X "
-                  "HL'=%04X IFF=%02X I=%02X budget=%d/%d",
-                  s.AF, s.BC, s.DE, s.HL, s.IX, s.IY, s.PC, s.SP, s.AF2, s.BC2, s.DE2, s.HL2, s.IFF, s.I,
-                  s.cycleBudget, s.cyclesPerFrame);
+    std::snprintf(
+        text, sizeof text,
+        "AF=%04X BC=%04X DE=%04X HL=%04X IX=%04X IY=%04X PC=%04X SP=%04X AF'=%04X BC'=%04X DE'=%04X "
+        "HL'=%04X IFF=%02X I=%02X budget=%d/%d",
+        s.AF, s.BC, s.DE, s.HL, s.IX, s.IY, s.PC, s.SP, s.AF2, s.BC2, s.DE2, s.HL2, s.IFF, s.I, s.cycleBudget,
+        s.cyclesPerFrame);
     return text;
 }
 
-bool sameCpu(const CpuState& a, const CpuState& b) { return describeCpu(a) == describeCpu(b); }
+bool sameCpu(const CpuState& a, const CpuState& b) {
+    return describeCpu(a) == describeCpu(b);
+}
 
 void MachineTest::SetUp() {
     std::memset(hostKeys, 0, sizeof hostKeys);

@@ -14,7 +14,8 @@ using PowerOn = MachineTest;
 
 std::vector<uint8_t> pattern(std::size_t size, uint8_t seed) {
     std::vector<uint8_t> bytes(size);
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 13 + (i >> 7));
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(seed + i * 13 + (i >> 7));
     return bytes;
 }
 
@@ -24,8 +25,8 @@ testing::AssertionResult holdsFile(const uint8_t* image, std::size_t size, const
     for (std::size_t i = 0; i < size; ++i) {
         const uint8_t wanted = i < file.size() ? file[i] : 0xFF;
         if (image[i] != wanted)
-            return testing::AssertionFailure() << "offset " << i << ": got " << int(image[i]) << ", wanted "
-                                               << int(wanted);
+            return testing::AssertionFailure()
+                   << "offset " << i << ": got " << int(image[i]) << ", wanted " << int(wanted);
     }
     return testing::AssertionSuccess();
 }
@@ -118,7 +119,8 @@ TEST_F(PowerOn, StartsAClearedMachineWithAResetProcessor) {
     for (int address = ROM_SIZE; address < 65536; ++address)
         ASSERT_EQ(memoryImage[address], 0) << "address " << address;
     EXPECT_EQ(outputLatch, 0);
-    for (int row = 0; row < 8; ++row) EXPECT_EQ(keyboardRows[row], 0) << "row " << row;
+    for (int row = 0; row < 8; ++row)
+        EXPECT_EQ(keyboardRows[row], 0) << "row " << row;
     EXPECT_EQ(cpu.cyclesPerFrame, 71600);
     EXPECT_EQ(cpu.cycleBudget, 71600);
     EXPECT_EQ(cpu.PC, 0);

@@ -45,7 +45,8 @@ TEST_F(Program, LatchDemoDrawsAGraphicsScreen) {
     EXPECT_EQ(cpu.PC, 0x8000 + code.size() - 1) << describeCpu(cpu);
     EXPECT_EQ(outputLatch, 0x18);
     EXPECT_EQ(videoRam[0x123], 0x23 ^ 0x71);
-    EXPECT_TRUE(matchesGoldenImage(frameBitmap, FRAME_WIDTH, FRAME_HEIGHT, GOLDEN_DIR "/latch_demo.png", ACTUAL_DIR));
+    EXPECT_TRUE(
+        matchesGoldenImage(frameBitmap, FRAME_WIDTH, FRAME_HEIGHT, GOLDEN_DIR "/latch_demo.png", ACTUAL_DIR));
 }
 
 } // namespace

@@ -23,8 +23,8 @@ bool updateRequested() {
 // Writes the picture that was made as NAME.actual.png and says where, for the failure message.
 std::string keepActual(const uint32_t* pixels, int width, int height, const std::string& goldenPath,
                        const std::string& actualDir) {
-    const std::filesystem::path actual =
-        std::filesystem::path(actualDir) / (std::filesystem::path(goldenPath).stem().string() + ".actual.png");
+    const std::filesystem::path actual = std::filesystem::path(actualDir) /
+                                         (std::filesystem::path(goldenPath).stem().string() + ".actual.png");
     std::string error;
     if (!writePng(actual.string(), pixels, width, height, error)) return "; could not keep it: " + error;
     return "; the picture made is in " + actual.string();
@@ -63,8 +63,8 @@ testing::AssertionResult matchesGoldenImage(const uint32_t* pixels, int width, i
     }
     if (differing == 0) return testing::AssertionSuccess();
     const std::size_t first = static_cast<std::size_t>(firstY) * width + firstX;
-    return testing::AssertionFailure() << goldenPath << ": " << differing << " pixel(s) differ; first at (" << firstX
-                                       << ", " << firstY << "): got " << hexPixel(pixels[first]) << ", wanted "
-                                       << hexPixel(golden.pixels[first])
-                                       << keepActual(pixels, width, height, goldenPath, actualDir);
+    return testing::AssertionFailure()
+           << goldenPath << ": " << differing << " pixel(s) differ; first at (" << firstX << ", " << firstY
+           << "): got " << hexPixel(pixels[first]) << ", wanted " << hexPixel(golden.pixels[first])
+           << keepActual(pixels, width, height, goldenPath, actualDir);
 }

@@ -79,8 +79,8 @@ bool fail(std::string& error, const std::string& path, const std::string& fault)
 
 bool writePng(const std::string& path, const uint32_t* pixels, int width, int height, std::string& error) {
     if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE)
-        return fail(error, path, "cannot write a " + std::to_string(width) + " x " + std::to_string(height) +
-                                     " picture");
+        return fail(error, path,
+                    "cannot write a " + std::to_string(width) + " x " + std::to_string(height) + " picture");
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     std::vector<uint8_t> raw;
     raw.reserve((rowBytes + 1) * height);

@@ -19,8 +19,8 @@ std::vector<uint32_t> testPicture(int width, int height) {
     std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            pixels[y * width + x] = 0xFF000000u | uint32_t(x * 37 + y) % 256 << 16 | uint32_t(y * 11 + 3) % 256 << 8 |
-                                    uint32_t(x ^ y * 5) % 256;
+            pixels[y * width + x] = 0xFF000000u | uint32_t(x * 37 + y) % 256 << 16 |
+                                    uint32_t(y * 11 + 3) % 256 << 8 | uint32_t(x ^ y * 5) % 256;
     return pixels;
 }
 
@@ -35,7 +35,8 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 void putWord(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 void putChunk(std::vector<uint8_t>& out, const std::string& type, const std::vector<uint8_t>& data) {
@@ -52,7 +53,8 @@ int predictor(int filter, int left, int up, int upLeft) {
     case 2: return up;
     case 3: return (left + up) / 2;
     case 4: {
-        const int p = left + up - upLeft, a = std::abs(p - left), b = std::abs(p - up), c = std::abs(p - upLeft);
+        const int p = left + up - upLeft, a = std::abs(p - left), b = std::abs(p - up),
+                  c = std::abs(p - upLeft);
         return a <= b && a <= c ? left : b <= c ? up : upLeft;
     }
     default: return 0;
@@ -77,7 +79,8 @@ std::vector<uint8_t> foreignPng(const std::vector<uint32_t>& pixels, int width, 
             const int left = i >= 4 ? plain[y * rowBytes + i - 4] : 0;
             const int up = y > 0 ? plain[(y - 1) * rowBytes + i] : 0;
             const int upLeft = y > 0 && i >= 4 ? plain[(y - 1) * rowBytes + i - 4] : 0;
-            filtered.push_back(static_cast<uint8_t>(plain[y * rowBytes + i] - predictor(filter, left, up, upLeft)));
+            filtered.push_back(
+                static_cast<uint8_t>(plain[y * rowBytes + i] - predictor(filter, left, up, upLeft)));
         }
     }
     uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
@@ -100,8 +103,10 @@ std::vector<uint8_t> foreignPng(const std::vector<uint32_t>& pixels, int width, 
 
 struct GoldenEnvironment {
     explicit GoldenEnvironment(const char* value) {
-        if (value) setenv("PELMO_UPDATE_GOLDEN", value, 1);
-        else unsetenv("PELMO_UPDATE_GOLDEN");
+        if (value)
+            setenv("PELMO_UPDATE_GOLDEN", value, 1);
+        else
+            unsetenv("PELMO_UPDATE_GOLDEN");
     }
     ~GoldenEnvironment() { unsetenv("PELMO_UPDATE_GOLDEN"); }
 };
@@ -121,7 +126,8 @@ TEST(PngImage, WritesAndReadsBackEveryPixel) {
 TEST(PngImage, FlatFramesStaySmall) {
     std::vector<uint32_t> frame(320 * 240, 0xFF000000u);
     for (int y = 24; y < 216; ++y)
-        for (int x = 32; x < 288; ++x) frame[y * 320 + x] = (x / 8 + y / 12) % 2 ? 0xFF18E000u : 0xFF004000u;
+        for (int x = 32; x < 288; ++x)
+            frame[y * 320 + x] = (x / 8 + y / 12) % 2 ? 0xFF18E000u : 0xFF004000u;
     const std::string path = scratch + "/flat.png";
     std::string error;
     ASSERT_TRUE(writePng(path, frame.data(), 320, 240, error)) << error;
@@ -154,7 +160,8 @@ TEST(PngImage, RefusesMissingAndDamagedFiles) {
     auto paletted = bytes;
     paletted[16 + 9] = 3; // colour type in IHDR, with the chunk's checksum made right again
     const uint32_t headerCrc = static_cast<uint32_t>(crc32(0, paletted.data() + 12, 17));
-    for (int i = 0; i < 4; ++i) paletted[29 + i] = static_cast<uint8_t>(headerCrc >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        paletted[29 + i] = static_cast<uint8_t>(headerCrc >> (24 - 8 * i));
 
     struct Case {
         const char* name;
@@ -173,8 +180,8 @@ TEST(PngImage, RefusesMissingAndDamagedFiles) {
         PixelImage image;
         EXPECT_FALSE(readPng(path, image, error)) << c.name;
         EXPECT_NE(error.find(path), std::string::npos) << c.name << ": " << error;
-        EXPECT_NE(error.find(c.fault), std::string::npos) << c.name << ": got \"" << error << "\", wanted \"" << c.fault
-                                                          << "\"";
+        EXPECT_NE(error.find(c.fault), std::string::npos)
+            << c.name << ": got \"" << error << "\", wanted \"" << c.fault << "\"";
     }
     PixelImage image;
     EXPECT_FALSE(readPng(scratch + "/no_such.png", image, error));
@@ -198,10 +205,10 @@ TEST(GoldenImage, NamesTheFirstDifferingPixelAndKeepsThePicture) {
     ASSERT_FALSE(result);
     const std::string message = result.message();
     char expected[80];
-    std::snprintf(expected, sizeof expected, "2 pixel(s) differ; first at (3, 5): got 0xFF123456, wanted 0x%08X",
-                  wanted);
-    EXPECT_NE(message.find(expected), std::string::npos) << "got \"" << message << "\", wanted it to hold \""
-                                                         << expected << "\"";
+    std::snprintf(expected, sizeof expected,
+                  "2 pixel(s) differ; first at (3, 5): got 0xFF123456, wanted 0x%08X", wanted);
+    EXPECT_NE(message.find(expected), std::string::npos)
+        << "got \"" << message << "\", wanted it to hold \"" << expected << "\"";
 
     PixelImage kept;
     ASSERT_TRUE(readPng(actual, kept, error)) << error;
@@ -216,14 +223,16 @@ TEST(GoldenImage, SizeMismatchAndMissingGoldenFail) {
     ASSERT_TRUE(writePng(golden, pixels.data(), 16, 12, error)) << error;
     const auto smaller = matchesGoldenImage(pixels.data(), 12, 16, golden, scratch);
     EXPECT_FALSE(smaller);
-    EXPECT_NE(std::string(smaller.message()).find("picture is 12 x 16, golden image is 16 x 12"), std::string::npos)
+    EXPECT_NE(std::string(smaller.message()).find("picture is 12 x 16, golden image is 16 x 12"),
+              std::string::npos)
         << smaller.message();
 
     const std::string missing = scratch + "/golden_missing.png";
     std::filesystem::remove(missing);
     const auto absent = matchesGoldenImage(pixels.data(), 16, 12, missing, scratch);
     EXPECT_FALSE(absent);
-    EXPECT_NE(std::string(absent.message()).find("PELMO_UPDATE_GOLDEN=1"), std::string::npos) << absent.message();
+    EXPECT_NE(std::string(absent.message()).find("PELMO_UPDATE_GOLDEN=1"), std::string::npos)
+        << absent.message();
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
