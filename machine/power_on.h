@@ -21,4 +21,6 @@ struct PowerOnReport {
     std::string fontError;
 };
 
+// Clears RAM, the output latch and the keyboard rows, sets the frame length and resets the
+// processor, loads both images and builds the glyph atlas.
 PowerOnReport powerOnMachine(const MachineFiles& files = {});
