@@ -12,7 +12,9 @@
 
 namespace {
 
-inline uint8_t carry(const CpuState& cpu) { return regF(cpu) & FLAG_C; }
+inline uint8_t carry(const CpuState& cpu) {
+    return regF(cpu) & FLAG_C;
+}
 
 // IN r,(C) and IN (C): the port is C with a zero high byte; the carry survives.
 inline uint8_t inputC(CpuState& cpu) {
@@ -21,7 +23,9 @@ inline uint8_t inputC(CpuState& cpu) {
     return value;
 }
 
-inline void outputC(const CpuState& cpu, uint8_t value) { writePort(lowByte(cpu.BC), value); }
+inline void outputC(const CpuState& cpu, uint8_t value) {
+    writePort(lowByte(cpu.BC), value);
+}
 
 inline void adcHL(CpuState& cpu, uint16_t operand) {
     unsigned hl = cpu.HL;
@@ -69,7 +73,7 @@ inline uint8_t compare(CpuState& cpu, int step) {
     uint8_t d = static_cast<uint8_t>(a - m);
     --cpu.BC;
     setF(cpu, carry(cpu) | FLAG_N | ZSTable[d] | (((a ^ m ^ d) & 0x10) ? FLAG_H : 0) |
-                      (cpu.BC != 0 ? FLAG_PV : 0));
+                  (cpu.BC != 0 ? FLAG_PV : 0));
     return d;
 }
 
@@ -89,7 +93,9 @@ inline void outputBlock(CpuState& cpu, int step) {
     setHighByte(cpu.BC, static_cast<uint8_t>(highByte(cpu.BC) - 1));
 }
 
-inline uint8_t blockIOFlags(const CpuState& cpu) { return FLAG_N | (highByte(cpu.BC) == 0 ? FLAG_Z : 0); }
+inline uint8_t blockIOFlags(const CpuState& cpu) {
+    return FLAG_N | (highByte(cpu.BC) == 0 ? FLAG_Z : 0);
+}
 
 // Each repetition costs 21; a finished instruction gets 5 back so its last repetition costs 16.
 // An unfinished one (stopped only by the budget) goes back onto its prefix.
@@ -189,7 +195,7 @@ void executeED(CpuState& cpu) {
         uint8_t a = static_cast<uint8_t>(0 - v);
         setHighByte(cpu.AF, a);
         setF(cpu, FLAG_N | ZSTable[a] | (v != 0 ? FLAG_C : 0) | (v == 0x80 ? FLAG_PV : 0) |
-                          (((v ^ a) & 0x10) ? FLAG_H : 0));
+                      (((v ^ a) & 0x10) ? FLAG_H : 0));
         break;
     }
     case 0x45: // RETN

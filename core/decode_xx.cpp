@@ -188,7 +188,8 @@ void executeXX(CpuState& cpu, uint16_t& index) {
     }
     case 0x0F: {
         const uint8_t a = regA(cpu);
-        cpu.AF = static_cast<uint16_t>(static_cast<uint8_t>(a >> 1 | a << 7) << 8 | (regF(cpu) & 0xEC) | (a & 1));
+        cpu.AF =
+            static_cast<uint16_t>(static_cast<uint8_t>(a >> 1 | a << 7) << 8 | (regF(cpu) & 0xEC) | (a & 1));
         break;
     }
     case 0x17: {
@@ -205,7 +206,8 @@ void executeXX(CpuState& cpu, uint16_t& index) {
     }
     case 0x08: exchange(cpu.AF, cpu.AF2); break;
     case 0x27:
-        cpu.AF = DAATable[regA(cpu) | (regF(cpu) & FLAG_C) << 8 | (regF(cpu) & FLAG_H) << 5 | (regF(cpu) & FLAG_N) << 9];
+        cpu.AF = DAATable[regA(cpu) | (regF(cpu) & FLAG_C) << 8 | (regF(cpu) & FLAG_H) << 5 |
+                          (regF(cpu) & FLAG_N) << 9];
         break;
     case 0x2F: cpu.AF = static_cast<uint16_t>((cpu.AF ^ 0xFF00) | FLAG_H | FLAG_N); break;
     case 0x37: setF(cpu, static_cast<uint8_t>((regF(cpu) & 0xEC) | FLAG_C)); break;
@@ -225,11 +227,12 @@ void executeXX(CpuState& cpu, uint16_t& index) {
     case 0x20:
     case 0x28:
     case 0x30:
-    case 0x38: {
-        const uint8_t e = fetchByte(cpu);
-        if (condition(cpu, (opcode >> 3) & 3)) jumpRelative(cpu, e);
+    case 0x38: // a failed condition steps over e without reading it
+        if (condition(cpu, (opcode >> 3) & 3))
+            jumpRelative(cpu, fetchByte(cpu));
+        else
+            ++cpu.PC;
         break;
-    }
 
     case 0x40: break; // LD B,B
     case 0x41: setHighByte(cpu.BC, lowByte(cpu.BC)); break;

@@ -41,30 +41,70 @@ void executeXXCB(CpuState& cpu, uint16_t& index) {
     case 0x36: rotateInPlace(cpu, a, 6); break; // SLL
     case 0x3E: rotateInPlace(cpu, a, 7); break; // SRL
 
-    case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45: case 0x46: case 0x47:
-        bitTest(cpu, 0, readMemory(a));
-        break;
-    case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4E: case 0x4F:
-        bitTest(cpu, 1, readMemory(a));
-        break;
-    case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x56: case 0x57:
-        bitTest(cpu, 2, readMemory(a));
-        break;
-    case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5E: case 0x5F:
-        bitTest(cpu, 3, readMemory(a));
-        break;
-    case 0x60: case 0x61: case 0x62: case 0x63: case 0x64: case 0x65: case 0x66: case 0x67:
-        bitTest(cpu, 4, readMemory(a));
-        break;
-    case 0x68: case 0x69: case 0x6A: case 0x6B: case 0x6C: case 0x6D: case 0x6E: case 0x6F:
-        bitTest(cpu, 5, readMemory(a));
-        break;
-    case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x76: case 0x77:
-        bitTest(cpu, 6, readMemory(a));
-        break;
-    case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F:
-        bitTest(cpu, 7, readMemory(a));
-        break;
+    case 0x40:
+    case 0x41:
+    case 0x42:
+    case 0x43:
+    case 0x44:
+    case 0x45:
+    case 0x46:
+    case 0x47: bitTest(cpu, 0, readMemory(a)); break;
+    case 0x48:
+    case 0x49:
+    case 0x4A:
+    case 0x4B:
+    case 0x4C:
+    case 0x4D:
+    case 0x4E:
+    case 0x4F: bitTest(cpu, 1, readMemory(a)); break;
+    case 0x50:
+    case 0x51:
+    case 0x52:
+    case 0x53:
+    case 0x54:
+    case 0x55:
+    case 0x56:
+    case 0x57: bitTest(cpu, 2, readMemory(a)); break;
+    case 0x58:
+    case 0x59:
+    case 0x5A:
+    case 0x5B:
+    case 0x5C:
+    case 0x5D:
+    case 0x5E:
+    case 0x5F: bitTest(cpu, 3, readMemory(a)); break;
+    case 0x60:
+    case 0x61:
+    case 0x62:
+    case 0x63:
+    case 0x64:
+    case 0x65:
+    case 0x66:
+    case 0x67: bitTest(cpu, 4, readMemory(a)); break;
+    case 0x68:
+    case 0x69:
+    case 0x6A:
+    case 0x6B:
+    case 0x6C:
+    case 0x6D:
+    case 0x6E:
+    case 0x6F: bitTest(cpu, 5, readMemory(a)); break;
+    case 0x70:
+    case 0x71:
+    case 0x72:
+    case 0x73:
+    case 0x74:
+    case 0x75:
+    case 0x76:
+    case 0x77: bitTest(cpu, 6, readMemory(a)); break;
+    case 0x78:
+    case 0x79:
+    case 0x7A:
+    case 0x7B:
+    case 0x7C:
+    case 0x7D:
+    case 0x7E:
+    case 0x7F: bitTest(cpu, 7, readMemory(a)); break;
 
     case 0x86: resetBit(a, 0); break;
     case 0x8E: resetBit(a, 1); break;
