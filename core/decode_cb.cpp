@@ -1,3 +1,6 @@
+// The CB decoder: rotates and shifts, BIT, RES and SET on B, C, D, E, H, L, the byte at HL and A.
+// The opcode splits into group (bits 7-6), y (5-3) and operand (2-0); each of the 256 cases is one
+// instantiation with its fields fixed, so the single switch is the only dispatch.
 #include "core/alu.h"
 #include "core/decoders.h"
 #include "core/registers.h"

@@ -133,4 +133,18 @@ TEST(Frame, ZeroCostChainEndsTheFrame) {
     EXPECT_EQ(flat_ram::trace.back().kind, HookKind::Write);
 }
 
+// 30000 zero-cost ED 00 steps and a JP back, over and over: more zero-cost steps in the frame than
+// the bound, but never that many in a row, so only the budget ends the frame (11 JPs of 10 T-states
+// take 100 to -10).
+TEST(Frame, CostedStepRestartsTheZeroCostCount) {
+    CpuState cpu = freshCpu();
+    constexpr int pairs = 30000;
+    for (int i = 0; i < pairs; ++i) flat_ram::load(static_cast<uint16_t>(2 * i), {0xED, 0x00});
+    flat_ram::load(2 * pairs, {0xC3, 0x00, 0x00});
+    cpu.cycleBudget = 100;
+    runFrame(cpu);
+    EXPECT_EQ(cpu.PC, 0x0000);
+    EXPECT_EQ(flat_ram::trace.size(), 11u * (2 * pairs + 3));
+}
+
 } // namespace
