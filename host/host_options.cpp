@@ -186,6 +186,12 @@ OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& 
     }
     if (helpAsked) return OptionsOutcome::Help;
     if (versionAsked) return OptionsOutcome::Version;
+    bool waitsForBoot = !options.programFile.empty() || !options.typedText.empty();
+    if (waitsForBoot && options.frameLimit != 0 && options.frameLimit <= options.loadAfterFrames) {
+        message = "--frames " + std::to_string(options.frameLimit) + " ends the run before --load-after " +
+                  std::to_string(options.loadAfterFrames) + " has loaded the program or typed the text";
+        return OptionsOutcome::Error;
+    }
     if (options.headless && options.frameLimit == 0) {
         message = "--headless needs --frames N: without a window nothing else ends the run";
         return OptionsOutcome::Error;

@@ -1,0 +1,129 @@
+// pelmo --headless as a script uses it: the binary started as a child process, its exit code,
+// its messages and the screenshot it writes, compared with golden images.
+#include "child_process.h"
+#include "fixture_files.h"
+#include "golden_image.h"
+#include "png_image.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+class HeadlessTest : public testing::Test {
+protected:
+    void SetUp() override {
+        scratch = makeScratchDirectory("headless");
+        ASSERT_FALSE(scratch.empty());
+        ASSERT_TRUE(writeBytes(scratch + "/keys.vz", keyMatrixProgram()));
+        ASSERT_TRUE(writeBytes(scratch + "/chart.rom", codeChartRom()));
+        ASSERT_TRUE(writeBytes(scratch + "/pattern.fnt", patternFont()));
+    }
+    void TearDown() override { std::filesystem::remove_all(scratch); }
+
+    // Runs pelmo in the scratch folder, where there is no vzrom.v20 or vz200.fnt.
+    ChildResult pelmo(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), PELMO_BINARY);
+        return runChild(arguments, {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}, scratch);
+    }
+
+    std::string scratch;
+};
+
+struct GoldenCase {
+    const char* name; // the golden image is golden/NAME.png
+    std::vector<std::string> arguments;
+};
+
+TEST_F(HeadlessTest, ScreenshotsMatchTheirGoldenImages) {
+    const GoldenCase cases[] = {
+        // The key-matrix program without keys: every row's six keys up.
+        {"keys_none", {"--load-after", "2", "--frames", "20", "keys.vz"}},
+        // V, Z, SHIFT with 1, RETURN: their matrix bits stay cleared in the picture.
+        {"keys_typed", {"--load-after", "2", "--frames", "40", "--type", "VZ!\\n", "keys.vz"}},
+        // A ROM and a font of the test's own: the codes 0-255 in text mode through the pattern font.
+        {"code_chart", {"--rom", "chart.rom", "--font", "pattern.fnt", "--frames", "2"}},
+    };
+    for (const GoldenCase& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), "--headless");
+        arguments.insert(arguments.end(), {"--screenshot", std::string(c.name) + ".png"});
+        ChildResult run = pelmo(arguments);
+        ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.errors;
+        PixelImage shot;
+        std::string error;
+        ASSERT_TRUE(readPng(scratch + "/" + c.name + ".png", shot, error)) << c.name << ": " << error;
+        ASSERT_EQ(shot.width, 320) << c.name;
+        ASSERT_EQ(shot.height, 240) << c.name;
+        EXPECT_TRUE(matchesGoldenImage(shot.pixels.data(), shot.width, shot.height,
+                                       std::string(GOLDEN_DIR) + "/" + c.name + ".png", ACTUAL_DIR))
+            << c.name;
+    }
+}
+
+TEST_F(HeadlessTest, MissingRomAndFontAreNamedAndReplaced) {
+    ChildResult run = pelmo({"--headless", "--frames", "1", "--rom", "absent.rom"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find("pelmo: absent.rom: No such file or directory; using Pelmo's built-in open ROM instead"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("pelmo: vz200.fnt: No such file or directory; using Pelmo's built-in open character "
+                              "set instead"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("pelmo: 1 frames from "), std::string::npos) << run.errors;
+
+    ChildResult found = pelmo({"--headless", "--frames", "1", "--rom", "chart.rom", "--font", "pattern.fnt"});
+    EXPECT_EQ(found.exitCode, 0);
+    EXPECT_EQ(found.errors.find("built-in"), std::string::npos) << found.errors;
+}
+
+TEST_F(HeadlessTest, ExitCodesAndMessages) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* output; // on stdout, or nullptr
+        const char* errors; // on stderr, or nullptr
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage: pelmo [OPTION]... [FILE.vz]", nullptr},
+        {{"--version"}, 0, "pelmo ", nullptr},
+        {{"--frames", "x"}, 2, nullptr,
+         "pelmo: --frames: 'x' is not a whole number of at least 1\nTry 'pelmo --help' for more information.\n"},
+        {{"--nonsense"}, 2, nullptr, "pelmo: unknown option '--nonsense'\n"},
+        {{"--headless", "--frames", "3", "--load-after", "1", "missing.vz"}, 3, nullptr, "pelmo: missing.vz: "},
+        {{"--headless", "--frames", "3", "--screenshot", "no/such/folder/shot.png"}, 4, nullptr,
+         "pelmo: no/such/folder/shot.png: "},
+        {{"--frames", "3"}, 255, nullptr, "pelmo: no display to open the window on"},
+    };
+    for (const Case& c : cases) {
+        ChildResult run = pelmo(c.arguments);
+        std::string label = c.arguments.front() + " ...";
+        EXPECT_EQ(run.exitCode, c.exitCode) << label << "\n" << run.errors;
+        if (c.output != nullptr) {
+            EXPECT_NE(run.output.find(c.output), std::string::npos) << label << ": " << run.output;
+        }
+        if (c.errors != nullptr) {
+            EXPECT_NE(run.errors.find(c.errors), std::string::npos) << label << ": " << run.errors;
+        }
+    }
+}
+
+TEST_F(HeadlessTest, ProgramLoadsOnlyOnceTheMachineHasBooted) {
+    // Loaded after 30 frames of 40, the program has drawn its picture by the end; a run that
+    // would end before the load is refused.
+    ChildResult loaded = pelmo({"--headless", "--frames", "40", "--load-after", "30", "--screenshot", "a.png", "keys.vz"});
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.errors;
+    PixelImage a, golden;
+    std::string error;
+    ASSERT_TRUE(readPng(scratch + "/a.png", a, error)) << error;
+    ASSERT_TRUE(readPng(std::string(GOLDEN_DIR) + "/keys_none.png", golden, error)) << error;
+    EXPECT_EQ(a.pixels, golden.pixels) << "the program ran from frame 30 on";
+
+    ChildResult early = pelmo({"--headless", "--frames", "30", "--load-after", "30", "keys.vz"});
+    EXPECT_EQ(early.exitCode, 2) << early.errors;
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "host/host_options.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+    OptionsOutcome outcome;
+    HostOptions options;
+    std::string message;
+};
+
+Parsed parse(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "pelmo");
+    Parsed parsed{};
+    parsed.outcome = parseHostOptions(static_cast<int>(arguments.size()), arguments.data(), parsed.options,
+                                      parsed.message);
+    return parsed;
+}
+
+std::string joined(const std::vector<const char*>& arguments) {
+    std::string text;
+    for (const char* argument : arguments) text += std::string(text.empty() ? "" : " ") + "[" + argument + "]";
+    return text.empty() ? "(no arguments)" : text;
+}
+
+TEST(HostOptions, NoArgumentsIsThePlainDesktopProgram) {
+    Parsed parsed = parse({});
+    ASSERT_EQ(parsed.outcome, OptionsOutcome::Run);
+    const HostOptions& o = parsed.options;
+    EXPECT_EQ(o.romPath, "vzrom.v20");
+    EXPECT_EQ(o.fontPath, "vz200.fnt");
+    EXPECT_TRUE(o.programFile.empty());
+    EXPECT_TRUE(o.typedText.empty());
+    EXPECT_TRUE(o.screenshotPath.empty());
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.frameLimit, 0);
+    EXPECT_EQ(o.scale, 0);
+    EXPECT_EQ(o.loadAfterFrames, DEFAULT_LOAD_AFTER_FRAMES);
+}
+
+TEST(HostOptions, GoodCommandLines) {
+    Parsed all = parse({"--rom", "my.rom", "--font=my.fnt", "--scale", "3", "--frames", "500", "--load-after=0",
+                        "--type", "10 PRINT \"HI\"\\n", "--screenshot", "out.png", "game.vz"});
+    ASSERT_EQ(all.outcome, OptionsOutcome::Run) << all.message;
+    EXPECT_EQ(all.options.romPath, "my.rom");
+    EXPECT_EQ(all.options.fontPath, "my.fnt");
+    EXPECT_EQ(all.options.scale, 3);
+    EXPECT_EQ(all.options.frameLimit, 500);
+    EXPECT_EQ(all.options.loadAfterFrames, 0);
+    EXPECT_EQ(all.options.typedText, "10 PRINT \"HI\"\n");
+    EXPECT_EQ(all.options.screenshotPath, "out.png");
+    EXPECT_EQ(all.options.programFile, "game.vz");
+
+    Parsed headless = parse({"--headless", "--frames", "1"});
+    ASSERT_EQ(headless.outcome, OptionsOutcome::Run) << headless.message;
+    EXPECT_TRUE(headless.options.headless);
+
+    Parsed escapes = parse({"--type", "A\\\\B\n"});
+    ASSERT_EQ(escapes.outcome, OptionsOutcome::Run) << escapes.message;
+    EXPECT_EQ(escapes.options.typedText, "A\\B\n") << "\\\\ is a backslash; a real newline is RETURN too";
+
+    Parsed dashFile = parse({"--", "--odd-name.vz"});
+    ASSERT_EQ(dashFile.outcome, OptionsOutcome::Run) << dashFile.message;
+    EXPECT_EQ(dashFile.options.programFile, "--odd-name.vz");
+
+    EXPECT_EQ(parse({"--help"}).outcome, OptionsOutcome::Help);
+    EXPECT_EQ(parse({"--version"}).outcome, OptionsOutcome::Version);
+    EXPECT_EQ(parse({"--version", "--help"}).outcome, OptionsOutcome::Help);
+    EXPECT_EQ(parse({"--headless", "--help"}).outcome, OptionsOutcome::Help) << "help needs no --frames";
+}
+
+TEST(HostOptions, BadCommandLinesSayWhatIsWrong) {
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "0"}, "--frames: '0' is not a whole number of at least 1"},
+        {{"--frames", "-5"}, "--frames: '-5' is not a whole number of at least 1"},
+        {{"--frames", "12x"}, "--frames: '12x' is not a whole number of at least 1"},
+        {{"--frames=99999999999999999999"}, "--frames: '99999999999999999999' is not a whole number of at least 1"},
+        {{"--scale", "0"}, "--scale: '0' is not a whole number from 1 to 8"},
+        {{"--scale", "9"}, "--scale: '9' is not a whole number from 1 to 8"},
+        {{"--scale="}, "--scale: '' is not a whole number from 1 to 8"},
+        {{"--load-after", "x"}, "--load-after: 'x' is not a whole number of at least 0"},
+        {{"--rom", ""}, "--rom: the file name is empty"},
+        {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--headless"}, "--headless needs --frames N: without a window nothing else ends the run"},
+        {{"--type", "a~"}, "--type: the VZ keyboard has no key for '~'"},
+        {{"--type", "a\\t"}, "--type: unknown escape '\\t'; only \\n and \\\\ are known"},
+        {{"--type", "a\\"}, "--type: a lone '\\' at the end; write \\\\ for a backslash"},
+        {{"--frames", "150", "game.vz"}, "--frames 150 ends the run before --load-after 150 has loaded the program or typed the text"},
+        {{"--frames", "5", "--load-after", "5", "--type", "A"}, "--frames 5 ends the run before --load-after 5 has loaded the program or typed the text"},
+        {{"one.vz", "two.vz"}, "more than one program file: 'one.vz' and 'two.vz'"},
+        {{""}, "the program file name is empty"},
+    };
+    for (const Case& c : cases) {
+        Parsed parsed = parse(c.arguments);
+        EXPECT_EQ(parsed.outcome, OptionsOutcome::Error) << joined(c.arguments);
+        EXPECT_EQ(parsed.message, c.message) << joined(c.arguments);
+    }
+}
+
+} // namespace

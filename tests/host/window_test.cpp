@@ -1,0 +1,314 @@
+#include "child_process.h"
+#include "fixture_files.h"
+#include "host/frame_loop.h"
+#include "host/frame_timer.h"
+#include "host/keyboard_source.h"
+#include "host/load_command.h"
+#include "host/machine_start.h"
+#include "host/main_window.h"
+#include "host/window_run.h"
+#include "machine/address_space.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// What the stubbed chooser returns and what it was offered.
+QString chooserAnswer;
+std::vector<QString> chooserOffered;
+
+QString stubChooser(QWidget* owner, const QString& previousChoice) {
+    EXPECT_EQ(owner, mainWindow) << "the main window owns the chooser";
+    EXPECT_TRUE(framesPaused()) << "frames stand still while the chooser is open";
+    chooserOffered.push_back(previousChoice);
+    return chooserAnswer;
+}
+
+struct MessageBoxSeen {
+    bool seen = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget* parent = nullptr;
+};
+
+// Reads and closes the next message box once it is shown.
+void closeNextMessageBox(MessageBoxSeen& seen) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        seen = {true, box->windowTitle(), box->text(), box->icon(), box->parentWidget()};
+        box->done(QMessageBox::Ok);
+        poll->deleteLater();
+    });
+    poll->start(10);
+}
+
+void processEventsFor(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        scratch = makeScratchDirectory("window");
+        options.romPath = scratch + "/vzrom.v20";
+        options.fontPath = scratch + "/vz200.fnt";
+        ASSERT_TRUE(createMainWindow(1));
+        initPacing(frameRun.pacing, steadyPacingClock());
+        ASSERT_EQ(createKeyboardDevice(mainWindow), 0);
+        powerOnWithFallbacks(options);
+        setUpFrameRun(options, false);
+        appActive = true;
+        setProgramFileChooser(stubChooser);
+        chooserOffered.clear();
+        programFileName.clear();
+    }
+
+    void TearDown() override {
+        stopFrameTimer();
+        setProgramFileChooser(chooseWithOpenDialog);
+        destroyMainWindow();
+        std::filesystem::remove_all(scratch);
+    }
+
+    QAction* command(int id) {
+        for (QAction* menuAction : mainWindow->menuBar()->actions()) {
+            for (QAction* action : menuAction->menu()->actions()) {
+                if (action->data().toInt() == id) return action;
+            }
+        }
+        ADD_FAILURE() << "no menu item with command id " << id;
+        return nullptr;
+    }
+
+    void sendKey(QEvent::Type type, int key, bool autoRepeat = false) {
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(mainWindow->centralWidget(), &event);
+    }
+
+    std::string writeProgram(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::string path = scratch + "/" + name;
+        EXPECT_TRUE(writeBytes(path, bytes));
+        return path;
+    }
+
+    std::string scratch;
+    HostOptions options;
+};
+
+TEST_F(WindowTest, TitleMenuAndFixedSize) {
+    EXPECT_EQ(mainWindow->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator");
+    std::vector<std::string> seen;
+    for (QAction* menuAction : mainWindow->menuBar()->actions()) {
+        for (QAction* action : menuAction->menu()->actions()) {
+            EXPECT_FALSE(action->isSeparator());
+            EXPECT_TRUE(action->isEnabled());
+            seen.push_back(menuAction->text().toStdString() + "/" + action->text().toStdString() + "/" +
+                           std::to_string(action->data().toInt()));
+        }
+    }
+    const std::vector<std::string> wanted = {
+        "File/Load/40001",      "File/Save/40009",       "File/Exit/40004",
+        "Options/Sound/40008",  "Options/Graphics/40003", "Options/Keyboard/40010",
+        "Options/Joysticks/40006", "Options/Memory/40011", "Help/About/40007",
+    };
+    EXPECT_EQ(seen, wanted);
+
+    QWidget* view = mainWindow->centralWidget();
+    EXPECT_EQ(view->width(), 321);
+    EXPECT_EQ(view->height(), 241);
+    EXPECT_EQ(mainWindow->minimumSize(), mainWindow->maximumSize()) << "the window is not resizable";
+    EXPECT_FALSE(mainWindow->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(mainWindow->windowIcon().isNull());
+}
+
+TEST_F(WindowTest, ScaleFromTheScreen) {
+    struct Case {
+        int width, height, scale;
+    };
+    const Case cases[] = {{800, 600, 1}, {1920, 1050, 2}, {2560, 1400, 2}, {3840, 2100, 4}, {200, 100, 1}, {20000, 20000, 8}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(scaleForScreen(c.width, c.height), c.scale) << c.width << " x " << c.height;
+    }
+}
+
+TEST_F(WindowTest, ItemsOtherThanLoadChangeNothing) {
+    std::vector<uint8_t> memoryBefore(memoryImage, memoryImage + sizeof memoryImage);
+    CpuState cpuBefore = cpu;
+    for (int id : {40009, 40004, 40008, 40003, 40010, 40006, 40011, 40007}) {
+        if (QAction* action = command(id)) action->trigger();
+        processEventsFor(10);
+        ASSERT_NE(mainWindow, nullptr) << "command " << id << " ended the program";
+        EXPECT_TRUE(mainWindow->isVisible()) << "command " << id;
+    }
+    EXPECT_TRUE(chooserOffered.empty());
+    EXPECT_EQ(std::memcmp(memoryBefore.data(), memoryImage, sizeof memoryImage), 0);
+    EXPECT_EQ(cpu.PC, cpuBefore.PC);
+}
+
+TEST_F(WindowTest, LoadRunsAMachineCodeFileFromTheChooser) {
+    // DI, then JR $ at 0x8000: the next frame runs there and stays.
+    chooserAnswer = QString::fromStdString(writeProgram("spin.vz", vzFile(0xF1, 0x8000, {0xF3, 0x18, 0xFE})));
+    command(COMMAND_LOAD)->trigger();
+    EXPECT_EQ(memoryImage[0x8000], 0xF3);
+    EXPECT_EQ(memoryImage[0x8001], 0x18);
+    EXPECT_EQ(memoryImage[0x8002], 0xFE);
+    EXPECT_EQ(cpu.PC, 0x8000);
+    EXPECT_FALSE(framesPaused()) << "frames run again after the chooser";
+    frameStep();
+    EXPECT_EQ(cpu.PC, 0x8001) << "the frame ran the loaded program";
+
+    // The second Load offers the first choice again; cancelling it changes nothing.
+    chooserAnswer.clear();
+    memoryImage[0x8000] = 0x00;
+    command(COMMAND_LOAD)->trigger();
+    ASSERT_EQ(chooserOffered.size(), 2u);
+    EXPECT_TRUE(chooserOffered[0].isEmpty());
+    EXPECT_EQ(chooserOffered[1].toStdString(), scratch + "/spin.vz");
+    EXPECT_EQ(memoryImage[0x8000], 0x00);
+    EXPECT_EQ(cpu.PC, 0x8001);
+}
+
+TEST_F(WindowTest, FailedLoadShowsTheErrorAndChangesNothing) {
+    std::vector<uint8_t> memoryBefore(memoryImage, memoryImage + sizeof memoryImage);
+    uint16_t pcBefore = cpu.PC;
+    const std::string shortFile = writeProgram("short.vz", {0x56, 0x5A, 0x46, 0x4F, 0xF1});
+    chooserAnswer = QString::fromStdString(shortFile);
+    MessageBoxSeen box;
+    closeNextMessageBox(box);
+    command(COMMAND_LOAD)->trigger();
+    ASSERT_TRUE(box.seen) << "no message box for a file shorter than the header";
+    EXPECT_EQ(box.title.toStdString(), "Pelmo");
+    EXPECT_NE(box.text.toStdString().find("short.vz"), std::string::npos) << box.text.toStdString();
+    EXPECT_EQ(box.parent, mainWindow);
+    EXPECT_EQ(std::memcmp(memoryBefore.data(), memoryImage, sizeof memoryImage), 0);
+    EXPECT_EQ(cpu.PC, pcBefore);
+    EXPECT_EQ(programFileName.toStdString(), shortFile) << "the failed choice is still offered next time";
+}
+
+TEST_F(WindowTest, KeyEventsReachTheKeyboardRows) {
+    struct Step {
+        QEvent::Type type;
+        int key;
+        bool autoRepeat;
+        uint8_t row1, row4;
+    };
+    const Step steps[] = {
+        {QEvent::KeyPress, Qt::Key_A, false, 0x2F, 0x3B},
+        {QEvent::KeyRelease, Qt::Key_A, true, 0x2F, 0x3B},   // auto-repeat: still held
+        {QEvent::KeyRelease, Qt::Key_A, false, 0x3F, 0x3B},
+        {QEvent::KeyPress, Qt::Key_Left, false, 0x3B, 0x1B}, // CTRL and M
+        {QEvent::KeyRelease, Qt::Key_Left, false, 0x3F, 0x3B},
+        {QEvent::KeyPress, Qt::Key_Backspace, false, 0x3B, 0x1B},
+        {QEvent::KeyRelease, Qt::Key_Backspace, false, 0x3F, 0x3B},
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        sendKey(step.type, step.key, step.autoRepeat);
+        frameStep();
+        EXPECT_EQ(keyboardRows[1], step.row1) << "step " << index;
+        EXPECT_EQ(keyboardRows[4], step.row4) << "step " << index;
+        ++index;
+    }
+}
+
+TEST_F(WindowTest, KeysAreLetGoWhenTheViewLosesTheKeyboard) {
+    sendKey(QEvent::KeyPress, Qt::Key_A);
+    frameStep();
+    ASSERT_EQ(keyboardRows[1], 0x2F);
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(mainWindow->centralWidget(), &focusOut);
+    frameStep();
+    EXPECT_EQ(keyboardRows[1], 0x3F);
+}
+
+TEST_F(WindowTest, InactiveApplicationKeepsTheLastRows) {
+    sendKey(QEvent::KeyPress, Qt::Key_A);
+    frameStep();
+    appActive = false;
+    sendKey(QEvent::KeyRelease, Qt::Key_A);
+    frameStep();
+    EXPECT_EQ(keyboardRows[1], 0x2F) << "no scan while another application is active";
+    appActive = true;
+    frameStep();
+    EXPECT_EQ(keyboardRows[1], 0x3F);
+}
+
+TEST_F(WindowTest, FramesRunWhenIdleAndStandStillWhileAMenuIsOpen) {
+    setUpFrameRun(options, true);
+    startFrameTimer();
+    processEventsFor(150);
+    int64_t running = frameRun.framesDone;
+    EXPECT_GE(running, 3) << "about 7 frames in 150 ms at 50 per second";
+    EXPECT_LE(running, 9) << "pacing holds the frames to 50 per second";
+
+    QMenu* fileMenu = mainWindow->menuBar()->actions().first()->menu();
+    fileMenu->popup(mainWindow->mapToGlobal(QPoint(10, 10)));
+    processEventsFor(20);
+    ASSERT_TRUE(framesPaused()) << "the open menu pauses the frames";
+    int64_t atOpen = frameRun.framesDone;
+    processEventsFor(150);
+    EXPECT_EQ(frameRun.framesDone, atOpen) << "no frame while the menu is open";
+    fileMenu->hide();
+    processEventsFor(150);
+    EXPECT_FALSE(framesPaused());
+    EXPECT_GT(frameRun.framesDone, atOpen) << "frames go on after the menu closed";
+}
+
+TEST_F(WindowTest, ClosingTheWindowReleasesTheKeyboardOnce) {
+    EXPECT_TRUE(keyboardSource.created);
+    mainWindow->close();
+    processEventsFor(20);
+    EXPECT_EQ(mainWindow, nullptr) << "closing destroys the window";
+    EXPECT_FALSE(keyboardSource.created);
+    shutdownHost(); // the second call after the loop has ended
+    EXPECT_FALSE(keyboardSource.created);
+}
+
+TEST(KeyboardError, BoxHasTheSystemTextAndNoOwner) {
+    MessageBoxSeen box;
+    closeNextMessageBox(box);
+    showKeyboardError();
+    ASSERT_TRUE(box.seen);
+    EXPECT_EQ(box.text.toStdString(), "Error Initializing DirectInput");
+    EXPECT_EQ(box.title.toStdString(), "Pelmo");
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.parent, nullptr);
+}
+
+TEST(WindowRun, EndsWithExitCodeOneAndTheLastFrame) {
+    std::string scratch = makeScratchDirectory("window-run");
+    HostOptions options;
+    options.romPath = scratch + "/vzrom.v20";
+    options.fontPath = scratch + "/vz200.fnt";
+    options.programFile = scratch + "/keys.vz";
+    options.loadAfterFrames = 1;
+    options.frameLimit = 10;
+    options.screenshotPath = scratch + "/last.png";
+    ASSERT_TRUE(writeBytes(options.programFile, keyMatrixProgram()));
+    EXPECT_EQ(runWindowed(options), 1);
+    EXPECT_EQ(frameRun.framesDone, 10);
+    EXPECT_EQ(mainWindow, nullptr);
+    EXPECT_EQ(outputLatch, 0x08) << "the program of the command line ran";
+    EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));
+    std::filesystem::remove_all(scratch);
+}
+
+} // namespace
