@@ -1,7 +1,8 @@
 // The instruction step and the decoder of the 256 unprefixed opcodes. The step fetches the opcode,
 // charges its CyclesMain cost before running it, and dispatches once; a prefix byte costs nothing
 // here and its decoder fetches, charges and runs the rest of the instruction within the same step.
-// Conditional jumps, calls and returns charge their extra T-states only when taken.
+// Conditional jumps, calls and returns charge their extra T-states only when taken; JR cc steps over
+// its displacement without reading it when not taken, while JP cc and CALL cc fetch nn either way.
 #include <cstdint>
 #include <utility>
 
@@ -148,7 +149,7 @@ uint16_t executeOne(CpuState& cpu) {
     case 0x26: // LD H,n
         writeOperand<4>(cpu, fetchByte(cpu));
         break;
-    case 0x27: // DAA
+    case 0x27: // DAA; the table index is A with C, H and N of the old F in bits 8, 9 and 10
         cpu.AF = DAATable[regA(cpu) | (regF(cpu) & FLAG_C) << 8 | (regF(cpu) & FLAG_H) << 5 |
                           (regF(cpu) & FLAG_N) << 9];
         break;
