@@ -3,8 +3,8 @@
 ; It runs in interrupt mode 1. The frame interrupt (50 Hz) only counts frames; everything else
 ; runs in the foreground, paced by that count: once per frame the monitor scans the keyboard
 ; matrix, blinks the cursor and, in the GR demo, counts towards the next colour-set change.
-; The foreground waits for a frame by polling the count, never by HALT, so that a program
-; loaded over a waiting monitor starts on a clean processor state.
+; The foreground waits for a frame by polling the count, not by HALT, so a program that the
+; host loads over the waiting monitor takes over a running processor.
 ;
 ; Screen: text mode, 32 x 16 cells at 7000h. The monitor keeps text in ASCII and stores the
 ; video chip's codes: 40h-5Fh (@ A-Z [ \ ] ^ _) become 0-31, 20h-3Fh stay 32-63, and code
@@ -21,7 +21,6 @@
 
 VRAM        equ 7000h           ; text screen, 512 codes
 VRAM_END    equ 7200h
-VRAM_GRAPH  equ 2048            ; bytes of the graphics screen
 LATCH       equ 6800h           ; output latch (write)
 LATCH_GR    equ 08h             ; graphics mode
 LATCH_CSET  equ 10h             ; colour set 1
@@ -275,8 +274,8 @@ goCursorOk:
 callHl: jp (hl)
 
 ; The GR demo: bars of the four colours over the top half and a staircase of blocks in all
-; four over the bottom half, shown in colour set 0 and colour set 1 in turn. A newly pressed key ends it; the RETURN
-; that started it, still held, does not.
+; four over the bottom half, shown in colour set 0 and colour set 1 in turn. A newly pressed
+; key ends it; the RETURN that started it, still held, does not.
 commandGr:
         call lineEnds
         jp nz, badCommand
@@ -284,6 +283,9 @@ commandGr:
         ld de, savedText
         ld bc, VRAM_END - VRAM
         ldir
+        ld a, LATCH_GR          ; drawing takes more than a frame: show it as graphics at once
+        ld (latchCopy), a
+        ld (LATCH), a
         ld hl, VRAM
         ld c, 32                ; rows of vertical bars
 grBarRow:
@@ -327,9 +329,6 @@ grCell: ld a, e
         inc d
         bit 2, d
         jr z, grBand
-        ld a, LATCH_GR
-        ld (latchCopy), a
-        ld (LATCH), a
         ld a, GR_FRAMES
         ld (grCount), a
 grWait: call waitFrame

@@ -2,6 +2,7 @@
 // Pictures are compared with golden/*.png; everything else through the text on the screen.
 #include "rom_session.h"
 
+#include "core/cpu.h"
 #include "machine/address_space.h"
 #include "machine/display.h"
 #include "machine/keyboard.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -54,6 +56,12 @@ std::string dumpLine(uint16_t address) {
     return line;
 }
 
+// For checks made at any point of the cursor's blink.
+std::string withoutCursor(std::string text) {
+    std::erase(text, '|');
+    return text;
+}
+
 class OpenRom : public testing::Test {
   protected:
     void SetUp() override { bootOpenRom(); }
@@ -63,6 +71,18 @@ TEST_F(OpenRom, BootsToBannerAndPrompt) {
     EXPECT_EQ(screenText(), BANNER + ">|\n");
     EXPECT_EQ(outputLatch, 0);
     EXPECT_TRUE(matchesGolden("boot"));
+}
+
+// While the host window is not active no scan runs, and rows never scanned read 0: every key,
+// CTRL and SHIFT among them, looks held. The monitor must type nothing then, and take keys
+// normally once scans come.
+TEST_F(OpenRom, UnscannedMatrixTypesNothing) {
+    std::memset(keyboardRows, 0, sizeof keyboardRows);
+    for (int frame = 0; frame < 100; ++frame) runFrame(cpu);
+    runFrames(1);
+    EXPECT_EQ(withoutCursor(screenText()), BANNER + ">\n");
+    typeText("CLS\n");
+    EXPECT_EQ(screenText(), ">|\n");
 }
 
 TEST_F(OpenRom, CursorBlinksEverySixteenFrames) {
@@ -208,9 +228,8 @@ TEST_F(OpenRom, HeldKeyRepeats) {
         typeText("CLS\n");
         holdKey(DIK_A, c.framesHeld);
         runFrames(KEY_UP_FRAMES);
-        std::string line = screenRow(0);
-        if (!line.empty() && line.back() == '|') line.pop_back(); // the cursor blinks meanwhile
-        EXPECT_EQ(line, ">" + std::string(c.characters, 'A')) << "held " << c.framesHeld << " frames";
+        EXPECT_EQ(withoutCursor(screenRow(0)), ">" + std::string(c.characters, 'A'))
+            << "held " << c.framesHeld << " frames";
     }
 }
 
