@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "terminal.h"
 
 namespace {
+
+void markLevels(SampleSource& source);
 
 // Reads the next chunk. The stop signal is looked at here, once per chunk, which is often enough
 // to stop promptly and costs nothing per sample.
@@ -22,6 +27,7 @@ bool refill(SampleSource& source) {
             source.chunkStart += static_cast<int64_t>(source.count);
             source.count = static_cast<std::size_t>(got);
             source.index = 0;
+            markLevels(source);
             return true;
         }
         if (got == 0) {
@@ -37,6 +43,61 @@ bool refill(SampleSource& source) {
 }
 
 inline int sampleValue(const SampleSource& source, uint8_t stored) { return (stored ^ source.flipMask) + source.flipAdd; }
+
+// Marks, for every byte of a fresh chunk, whether its sample reaches the upper level and whether it
+// reaches the lower level, as two bit sets. A period is then found with two bit searches instead
+// of a compare and branch per sample. With u = v ^ flipMask the sample is u + flipAdd, so
+// "s >= level" is "u >= level - flipAdd".
+void markLevels(SampleSource& source) {
+    const int above = source.upperLevel - source.flipAdd;  // above 255: never reached
+    const int below = source.lowerLevel - source.flipAdd;  // below 0: never reached
+    const std::size_t count = source.count;
+    const uint8_t* bytes = source.buffer.data();
+    std::size_t words = (count + 63) / 64;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(source.flipMask));
+    const __m128i aboveLimit = _mm_set1_epi8(static_cast<char>(std::clamp(above, 0, 255)));
+    const __m128i belowLimit = _mm_set1_epi8(static_cast<char>(std::clamp(below, 0, 255)));
+    const uint64_t aboveKeep = above > 255 ? 0 : ~uint64_t{0};
+    const uint64_t belowKeep = below < 0 ? 0 : ~uint64_t{0};
+    for (; i + 64 <= count; i += 64) {
+        uint64_t up = 0, down = 0;
+        for (int part = 0; part < 4; ++part) {
+            __m128i u = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16 * part)), flip);
+            uint64_t upBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(u, aboveLimit), u)));
+            uint64_t downBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(u, belowLimit), u)));
+            up |= upBits << (16 * part);
+            down |= downBits << (16 * part);
+        }
+        source.aboveBits[i / 64] = up & aboveKeep;
+        source.belowBits[i / 64] = down & belowKeep;
+    }
+#endif
+    for (std::size_t w = i / 64; w < words; ++w) {
+        uint64_t up = 0, down = 0;
+        for (std::size_t k = 0; k < 64 && w * 64 + k < count; ++k) {
+            int u = bytes[w * 64 + k] ^ source.flipMask;
+            up |= static_cast<uint64_t>(u >= above) << k;
+            down |= static_cast<uint64_t>(u <= below) << k;
+        }
+        source.aboveBits[w] = up;
+        source.belowBits[w] = down;
+    }
+}
+
+// The first marked index in [from, count), or count.
+inline std::size_t nextMarked(const uint64_t* bits, std::size_t from, std::size_t count) {
+    if (from >= count) return count;
+    std::size_t word = from / 64;
+    const std::size_t words = (count + 63) / 64;
+    uint64_t pending = bits[word] & (~uint64_t{0} << (from % 64));
+    while (pending == 0) {
+        if (++word == words) return count;
+        pending = bits[word];
+    }
+    return word * 64 + static_cast<std::size_t>(__builtin_ctzll(pending));
+}
 
 }  // namespace
 
@@ -60,34 +121,30 @@ int readSample(SampleSource& source) {
     return sampleValue(source, source.buffer[source.index++]);
 }
 
+namespace {
+
+// Moves past the next sample marked in bits, fetching chunks as needed; false at the end.
+inline bool passNextMarked(SampleSource& source, const uint64_t* bits) {
+    for (;;) {
+        std::size_t found = nextMarked(bits, source.index, source.count);
+        if (found < source.count) {
+            source.index = found + 1;
+            return true;
+        }
+        source.index = source.count;
+        if (!refill(source)) return false;
+    }
+}
+
+}  // namespace
+
 int32_t measurePeriod(SampleSource& source) {
     const int64_t start = samplePosition(source);
-    int last = source.lastSample;
-    const uint8_t* bytes = source.buffer.data();
-    // Up to the upper level, then down to the lower level; each scan runs inside the chunk and
-    // only leaves it to fetch the next one.
-    while (last < source.upperLevel) {
-        std::size_t i = source.index;
-        const std::size_t n = source.count;
-        while (i < n) {
-            last = sampleValue(source, bytes[i++]);
-            if (last >= source.upperLevel) break;
-        }
-        source.index = i;
-        if (last >= source.upperLevel) break;
-        if (!refill(source)) return -1;
-    }
-    while (last > source.lowerLevel) {
-        std::size_t i = source.index;
-        const std::size_t n = source.count;
-        while (i < n) {
-            last = sampleValue(source, bytes[i++]);
-            if (last <= source.lowerLevel) break;
-        }
-        source.index = i;
-        if (last <= source.lowerLevel) break;
-        if (!refill(source)) return -1;
-    }
-    source.lastSample = last;
+    // Up to the upper level, then down to the lower level. A sample at or above the upper level
+    // is above the lower one too (trigamp >= 1), so the second scan is needed whenever the first
+    // one ran, and the sample value itself is only needed for lastSample at the end.
+    if (source.lastSample < source.upperLevel && !passNextMarked(source, source.aboveBits.data())) return -1;
+    if (!passNextMarked(source, source.belowBits.data())) return -1;
+    source.lastSample = sampleValue(source, source.buffer[source.index - 1]);
     return static_cast<int32_t>(std::min<int64_t>(samplePosition(source) - start, LONGEST_PERIOD));
 }

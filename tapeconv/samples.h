@@ -20,6 +20,9 @@ enum class SourceState { Reading, EndOfInput, ReadFailed, Interrupted };
 struct SampleSource {
     int fd = -1;
     std::array<uint8_t, SAMPLE_CHUNK_SIZE> buffer;
+    // Per byte of buffer: does its sample reach the upper level / the lower level (see samples.cpp).
+    std::array<uint64_t, (SAMPLE_CHUNK_SIZE + 63) / 64> aboveBits;
+    std::array<uint64_t, (SAMPLE_CHUNK_SIZE + 63) / 64> belowBits;
     std::size_t index = 0;           // next byte of buffer to serve
     std::size_t count = 0;           // bytes in buffer
     int64_t chunkStart = 0;          // samples served before the current chunk
