@@ -1,0 +1,38 @@
+// A machine-code program on tape, decoded by the datasift binary, loaded into the machine from
+// the VZ file it wrote, and run: it must land at its start address and execute from there.
+#include <gtest/gtest.h>
+
+#include "machine/address_space.h"
+#include "machine/host_interface.h"
+#include "machine/loader.h"
+#include "machine/power_on.h"
+#include "run_binary.h"
+#include "tape_generator.h"
+
+int32_t readKeyboardState() { return 0; }
+void showFrame(const uint32_t*) {}
+
+namespace {
+
+TEST(DatasiftToMachine, DecodedVzFileLoadsAndRuns) {
+    // LD A,'V' / LD (0x7000),A / LD A,'Z' / LD (0x7001),A / HALT, at 0x7AE9 as VZ programs often are.
+    RecordSpec record{.type = 0xF1, .name = "SHOW VZ", .startAddress = 0x7AE9,
+                      .data = {0x3E, 0x56, 0x32, 0x00, 0x70, 0x3E, 0x5A, 0x32, 0x01, 0x70, 0x76}};
+    ScratchDirectory scratch;
+    writeFile(scratch.path / "show.pcm", makeRecording(record, SignalSpec{.shortPeriod = 10, .longPeriod = 20}));
+    RunResult run = runDatasiftIn(scratch.path, {"show.pcm"});
+    ASSERT_EQ(run.exitStatus, 0) << run.console;
+
+    powerOnMachine(MachineFiles{.romPath = (scratch.path / "none.v20").string(), .fontPath = (scratch.path / "none.fnt").string()});
+    std::string error;
+    ASSERT_TRUE(loadVzFile((scratch.path / "show.VZ").string(), error)) << error;
+    EXPECT_EQ(cpu.PC, 0x7AE9);
+    for (std::size_t i = 0; i < record.data.size(); ++i) {
+        EXPECT_EQ(memoryImage[0x7AE9 + i], record.data[i]) << "byte " << i;
+    }
+    runFrame(cpu);
+    EXPECT_EQ(videoRam[0], 'V');
+    EXPECT_EQ(videoRam[1], 'Z');
+}
+
+}  // namespace
