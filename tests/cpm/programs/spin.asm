@@ -1,0 +1,3 @@
+; Never ends.
+        org     0100h
+        jr      $
