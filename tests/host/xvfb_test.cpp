@@ -5,6 +5,7 @@
 #include "fixture_files.h"
 #include "golden_image.h"
 #include "png_image.h"
+#include "x11_close.h"
 
 #include <chrono>
 #include <cstring>
@@ -114,8 +115,8 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
     }
     const std::vector<std::string> x = {"DISPLAY=:" + number, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="};
 
-    // 400 frames at 50 per second leave eight seconds to find the window and type.
-    RunningChild emulator = startChild({PELMO_BINARY, "--scale", "1", "--load-after", "1", "--frames", "400",
+    // The test closes the window; the frame limit only ends a run whose close got lost.
+    RunningChild emulator = startChild({PELMO_BINARY, "--scale", "1", "--load-after", "1", "--frames", "3000",
                                         "--screenshot", "window.png", "keys.vz"},
                                        x, scratch);
     ChildResult search =
@@ -134,10 +135,13 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
     ChildResult dump;
     if (!xwd.empty()) dump = runChild({xwd, "-id", window, "-silent"}, x, {}, 10);
 
-    const int exitCode = waitForChild(emulator, 30);
+    EXPECT_TRUE(requestWindowClose(":" + number, window));
+    const int exitCode = waitForChild(emulator, 70);
     if (exitCode == -1000) stopChild(emulator);
     stopChild(server);
-    EXPECT_EQ(exitCode, 1) << "a window that ran out of frames ends normally\n" << readWholeFile(emulator.outputPath);
+    EXPECT_EQ(exitCode, 1) << "closing the window ends the program normally\n" << readWholeFile(emulator.outputPath);
+    EXPECT_EQ(readWholeFile(emulator.outputPath).find("3000 frames"), std::string::npos)
+        << "the window did not close on request; the frame limit ended it";
 
     // The program ANDs every keyboard row it reads into the picture, so pelmo's own screenshot
     // shows V, Z, SHIFT, 1 and RETURN down, as the headless run typing "VZ!\n" does.
