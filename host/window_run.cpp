@@ -18,6 +18,17 @@ void showKeyboardError() {
     box.exec();
 }
 
+void followApplicationActivation() {
+    appActive = true;
+    static bool connected = false;
+    if (connected) return;
+    connected = true;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+        appActive = state == Qt::ApplicationActive;
+        updateKeyboardAcquisition(appActive);
+    });
+}
+
 int runWindowed(const HostOptions& options) {
     if (!createMainWindow(options.scale)) return EXIT_START_FAILED;
     initPacing(frameRun.pacing, steadyPacingClock());
@@ -28,11 +39,7 @@ int runWindowed(const HostOptions& options) {
     }
     powerOnWithFallbacks(options);
     setUpFrameRun(options, true);
-    appActive = true;
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
-        appActive = state == Qt::ApplicationActive;
-        updateKeyboardAcquisition(appActive);
-    });
+    followApplicationActivation();
     startFrameTimer();
     QApplication::exec();
     stopFrameTimer();

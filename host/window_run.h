@@ -10,5 +10,8 @@ inline constexpr char KEYBOARD_ERROR_CAPTION[] = "Pelmo";
 // Returns the exit code: 1 after a normal end, -1 when start-up failed.
 int runWindowed(const HostOptions& options);
 
+// From now on appActive follows the application's activation, and the keyboard source with it.
+void followApplicationActivation();
+
 // The error box of a keyboard source that cannot be set up; it has no owner window.
 void showKeyboardError();

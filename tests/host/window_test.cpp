@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -249,6 +250,51 @@ TEST_F(WindowTest, InactiveApplicationKeepsTheLastRows) {
     appActive = true;
     frameStep();
     EXPECT_EQ(keyboardRows[1], 0x3F);
+}
+
+TEST_F(WindowTest, ActivationDecidesWhetherKeysAreScanned) {
+    followApplicationActivation();
+    sendKey(QEvent::KeyPress, Qt::Key_A);
+    frameStep();
+    ASSERT_EQ(keyboardRows[1], 0x2F);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(appActive);
+    frameStep();
+    EXPECT_EQ(keyboardRows[1], 0x2F) << "the rows keep the last scan while inactive";
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(appActive);
+    frameStep();
+    EXPECT_EQ(keyboardRows[1], 0x3F) << "A was let go in another application";
+}
+
+TEST_F(WindowTest, OpenDialogHasTheLoadSettings) {
+    const std::string previous = writeProgram("previous.vz", vzFile(0xF0, 0x7AE9, {}));
+    QString title, suffix, selected;
+    QStringList filters;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        selected = dialog->selectedNameFilter();
+        suffix = dialog->defaultSuffix();
+        mode = dialog->fileMode();
+        const QStringList files = dialog->selectedFiles();
+        EXPECT_EQ(files.value(0).toStdString(), previous) << "the previous choice is offered";
+        dialog->reject();
+        poll->deleteLater();
+    });
+    poll->start(10);
+    EXPECT_TRUE(chooseWithOpenDialog(mainWindow, QString::fromStdString(previous)).isEmpty()) << "cancelled";
+    EXPECT_EQ(title.toStdString(), "Open VZ File");
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(filters[0].toStdString(), "VZ Files (*.vz)");
+    EXPECT_EQ(filters[1].toStdString(), "All Files (*)");
+    EXPECT_EQ(selected.toStdString(), "VZ Files (*.vz)");
+    EXPECT_EQ(suffix.toStdString(), "vz");
+    EXPECT_EQ(mode, QFileDialog::ExistingFile);
 }
 
 TEST_F(WindowTest, FramesRunWhenIdleAndStandStillWhileAMenuIsOpen) {
