@@ -50,6 +50,8 @@ bool appendBytes(OutputFile& file, const uint8_t* bytes, std::size_t count) {
     return true;
 }
 
+bool flushOutput(OutputFile& file) { return file.fd < 0 || flush(file); }
+
 bool closeOutput(OutputFile& file) {
     if (file.fd < 0) return true;
     bool ok = flush(file);

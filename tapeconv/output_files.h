@@ -27,6 +27,8 @@ inline bool appendByte(OutputFile& file, uint8_t byte) {
     file.buffer[file.used++] = byte;
     return true;
 }
+// Writes what is buffered; false with error set when that fails.
+bool flushOutput(OutputFile& file);
 // Writes what is buffered and closes; false with error set when the last write fails. Safe to
 // call twice.
 bool closeOutput(OutputFile& file);

@@ -55,6 +55,14 @@ void reportSourceStop(Session& session, const std::string& inputName) {
     }
 }
 
+// A run only counts as done when everything decoded has reached the files.
+bool flushOutputs(Session& session) {
+    for (OutputFile* file : {&session.rawFile, &session.vzFile, &session.programFile}) {
+        if (!flushOutput(*file)) return failOutput(session, *file, "write");
+    }
+    return true;
+}
+
 void closeOutputs(Session& session) {
     for (OutputFile* file : {&session.rawFile, &session.vzFile, &session.programFile}) {
         if (!closeOutput(*file) && session.ending != Ending::OutputFailed) failOutput(session, *file, "write");
@@ -110,7 +118,7 @@ int runDatasift(const std::vector<std::string>& arguments, Console& console, int
 
     if (!createOutput(session->rawFile, rawName)) {
         failOutput(*session, session->rawFile, "create");
-    } else if (decodeRecording(*session, inputFd, vzName)) {
+    } else if (decodeRecording(*session, inputFd, vzName) && flushOutputs(*session)) {
         printLine(console, "All done before reaching end of file.");
         session->ending = Ending::AllDone;
     } else if (session->ending == Ending::Running) {

@@ -130,6 +130,7 @@ const std::vector<Scenario>& scenarios() {
         {.name = "raw_file_linked_to_input", .arguments = {"tape.pcm"}, .exitStatus = 2, .symlinks = {{"tape.RAW", "tape.pcm"}}},
         {.name = "program_file_would_be_input", .arguments = {"HELLO.BIN"}, .inputName = "HELLO.BIN", .vzFile = "HELLO.VZ",
          .programFile = "HELLO_1.BIN"},
+        {.name = "raw_file_cannot_be_written", .arguments = {"tape.pcm"}, .exitStatus = 10, .symlinks = {{"tape.RAW", "/dev/full"}}},
         {.name = "program_file_cannot_be_created", .arguments = {"tape.pcm"}, .exitStatus = 10, .directories = {"HELLO.BIN"}},
     };
     return table;
