@@ -14,7 +14,8 @@ QTimer* frameTimer = nullptr;
 int pauseDepth = 0;
 
 void runTimedFrame() {
-    if (pauseDepth > 0 || mainWindow == nullptr) return;
+    // After the last frame the window is closing; its destruction comes with a later event.
+    if (pauseDepth > 0 || mainWindow == nullptr || frameLimitReached()) return;
     std::string error;
     if (!runScheduledFrame(error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
