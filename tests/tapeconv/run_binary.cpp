@@ -9,13 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-RunResult runDatasiftIn(const std::filesystem::path& directory, const std::vector<std::string>& arguments) {
+RunResult runProgramIn(const char* program, const std::filesystem::path& directory, const std::vector<std::string>& arguments) {
     RunResult result;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return result;
     std::vector<std::string> argumentCopies = arguments;
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(DATASIFT_PATH));
+    argv.push_back(const_cast<char*>(program));
     for (std::string& argument : argumentCopies) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
@@ -28,7 +28,7 @@ RunResult runDatasiftIn(const std::filesystem::path& directory, const std::vecto
         close(out[0]);
         close(err[0]);
         if (chdir(directory.c_str()) != 0) _exit(126);
-        execv(DATASIFT_PATH, argv.data());
+        execv(program, argv.data());
         _exit(127);
     }
     close(out[1]);

@@ -1,4 +1,4 @@
-// Running the datasift binary as a user would: in a directory of its own, stdout to a pipe.
+// Running the datasift binary (or another tool) as a user would: in a directory of its own, stdout to a pipe.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,11 @@ struct RunResult {
     std::string errors;    // everything written to stderr
 };
 
-RunResult runDatasiftIn(const std::filesystem::path& directory, const std::vector<std::string>& arguments);
+// Runs program with the arguments in directory, stdin from /dev/null.
+RunResult runProgramIn(const char* program, const std::filesystem::path& directory, const std::vector<std::string>& arguments);
+inline RunResult runDatasiftIn(const std::filesystem::path& directory, const std::vector<std::string>& arguments) {
+    return runProgramIn(DATASIFT_PATH, directory, arguments);
+}
 
 // A fresh directory under the system's temporary directory, removed again by the destructor.
 struct ScratchDirectory {
