@@ -18,7 +18,7 @@ inline uint8_t carry(const CpuState& cpu) {
 
 // IN r,(C) and IN (C): the port is C with a zero high byte; the carry survives.
 inline uint8_t inputC(CpuState& cpu) {
-    uint8_t value = readPort(lowByte(cpu.BC));
+    const uint8_t value = readPort(lowByte(cpu.BC));
     setF(cpu, PZSTable[value] | carry(cpu));
     return value;
 }
@@ -28,37 +28,38 @@ inline void outputC(const CpuState& cpu, uint8_t value) {
 }
 
 inline void adcHL(CpuState& cpu, uint16_t operand) {
-    unsigned hl = cpu.HL;
-    unsigned sum = hl + operand + carry(cpu);
-    uint16_t result = static_cast<uint16_t>(sum);
-    unsigned f = (sum > 0xFFFF ? FLAG_C : 0) | ((~(hl ^ operand) & (hl ^ result) & 0x8000) ? FLAG_PV : 0) |
-                 (((hl ^ operand ^ result) & 0x1000) ? FLAG_H : 0) | (result == 0 ? FLAG_Z : 0) |
-                 ((result & 0x8000) ? FLAG_S : 0);
+    const unsigned hl = cpu.HL;
+    const unsigned sum = hl + operand + carry(cpu);
+    const uint16_t result = static_cast<uint16_t>(sum);
+    const unsigned f = (sum > 0xFFFF ? FLAG_C : 0) |
+                       ((~(hl ^ operand) & (hl ^ result) & 0x8000) ? FLAG_PV : 0) |
+                       (((hl ^ operand ^ result) & 0x1000) ? FLAG_H : 0) | (result == 0 ? FLAG_Z : 0) |
+                       ((result & 0x8000) ? FLAG_S : 0);
     cpu.HL = result;
     setF(cpu, f);
 }
 
 inline void sbcHL(CpuState& cpu, uint16_t operand) {
-    int hl = cpu.HL;
-    int difference = hl - operand - carry(cpu);
-    uint16_t result = static_cast<uint16_t>(difference);
-    unsigned f = FLAG_N | (difference < 0 ? FLAG_C : 0) |
-                 (((hl ^ operand) & (hl ^ result) & 0x8000) ? FLAG_PV : 0) |
-                 (((hl ^ operand ^ result) & 0x1000) ? FLAG_H : 0) | (result == 0 ? FLAG_Z : 0) |
-                 ((result & 0x8000) ? FLAG_S : 0);
+    const int hl = cpu.HL;
+    const int difference = hl - operand - carry(cpu);
+    const uint16_t result = static_cast<uint16_t>(difference);
+    const unsigned f = FLAG_N | (difference < 0 ? FLAG_C : 0) |
+                       (((hl ^ operand) & (hl ^ result) & 0x8000) ? FLAG_PV : 0) |
+                       (((hl ^ operand ^ result) & 0x1000) ? FLAG_H : 0) | (result == 0 ? FLAG_Z : 0) |
+                       ((result & 0x8000) ? FLAG_S : 0);
     cpu.HL = result;
     setF(cpu, f);
 }
 
 // LD A,I and LD A,R report IFF_1 in PV (this core's IFF_2 is only the acceptance copy).
 inline void loadAFromSpecial(CpuState& cpu, uint8_t value) {
-    setHighByte(cpu.AF, value);
+    setA(cpu, value);
     setF(cpu, carry(cpu) | ((cpu.IFF & IFF_1) ? FLAG_PV : 0) | ZSTable[value]);
 }
 
 // One LDI/LDD transfer; the caller sets the flags.
 inline void transfer(CpuState& cpu, int step) {
-    uint8_t value = readMemory(cpu.HL);
+    const uint8_t value = readMemory(cpu.HL);
     cpu.HL = static_cast<uint16_t>(cpu.HL + step);
     writeMemory(cpu.DE, value);
     cpu.DE = static_cast<uint16_t>(cpu.DE + step);
@@ -67,10 +68,10 @@ inline void transfer(CpuState& cpu, int step) {
 
 // One CPI/CPD comparison; sets the flags and returns the 8-bit difference.
 inline uint8_t compare(CpuState& cpu, int step) {
-    uint8_t a = highByte(cpu.AF);
-    uint8_t m = readMemory(cpu.HL);
+    const uint8_t a = regA(cpu);
+    const uint8_t m = readMemory(cpu.HL);
     cpu.HL = static_cast<uint16_t>(cpu.HL + step);
-    uint8_t d = static_cast<uint8_t>(a - m);
+    const uint8_t d = static_cast<uint8_t>(a - m);
     --cpu.BC;
     setF(cpu, carry(cpu) | FLAG_N | ZSTable[d] | (((a ^ m ^ d) & 0x10) ? FLAG_H : 0) |
                   (cpu.BC != 0 ? FLAG_PV : 0));
@@ -79,7 +80,7 @@ inline uint8_t compare(CpuState& cpu, int step) {
 
 // One INI/IND transfer: the port first, then the memory write at the old HL.
 inline void inputBlock(CpuState& cpu, int step) {
-    uint8_t value = readPort(lowByte(cpu.BC));
+    const uint8_t value = readPort(lowByte(cpu.BC));
     writeMemory(cpu.HL, value);
     cpu.HL = static_cast<uint16_t>(cpu.HL + step);
     setHighByte(cpu.BC, static_cast<uint8_t>(highByte(cpu.BC) - 1));
@@ -87,7 +88,7 @@ inline void inputBlock(CpuState& cpu, int step) {
 
 // One OUTI/OUTD transfer: the memory read first, then the port.
 inline void outputBlock(CpuState& cpu, int step) {
-    uint8_t value = readMemory(cpu.HL);
+    const uint8_t value = readMemory(cpu.HL);
     cpu.HL = static_cast<uint16_t>(cpu.HL + step);
     writePort(lowByte(cpu.BC), value);
     setHighByte(cpu.BC, static_cast<uint8_t>(highByte(cpu.BC) - 1));
@@ -112,7 +113,7 @@ inline void repeatTransfer(CpuState& cpu, int step) {
         transfer(cpu, step);
         cpu.cycleBudget -= 21;
     } while (cpu.BC != 0 && cpu.cycleBudget > 0);
-    bool unfinished = finishRepeat(cpu, cpu.BC != 0);
+    const bool unfinished = finishRepeat(cpu, cpu.BC != 0);
     setF(cpu, (regF(cpu) & 0xE9) | (unfinished ? FLAG_PV : 0));
 }
 
@@ -146,7 +147,7 @@ inline void repeatOutput(CpuState& cpu, int step) {
 } // namespace
 
 void executeED(CpuState& cpu) {
-    uint8_t opcode = readMemory(cpu.PC++);
+    const uint8_t opcode = readMemory(cpu.PC++);
     cpu.cycleBudget -= CyclesED[opcode];
 
     switch (opcode) {
@@ -158,11 +159,7 @@ void executeED(CpuState& cpu) {
     case 0x60: setHighByte(cpu.HL, inputC(cpu)); break;
     case 0x68: setLowByte(cpu.HL, inputC(cpu)); break;
     case 0x70: inputC(cpu); break;
-    case 0x78: {
-        uint8_t value = inputC(cpu);
-        setHighByte(cpu.AF, value);
-        break;
-    }
+    case 0x78: setA(cpu, inputC(cpu)); break;
 
     case 0x41: outputC(cpu, highByte(cpu.BC)); break;
     case 0x49: outputC(cpu, lowByte(cpu.BC)); break;
@@ -170,7 +167,7 @@ void executeED(CpuState& cpu) {
     case 0x59: outputC(cpu, lowByte(cpu.DE)); break;
     case 0x61: outputC(cpu, highByte(cpu.HL)); break;
     case 0x69: outputC(cpu, lowByte(cpu.HL)); break;
-    case 0x79: outputC(cpu, highByte(cpu.AF)); break;
+    case 0x79: outputC(cpu, regA(cpu)); break;
 
     case 0x42: sbcHL(cpu, cpu.BC); break;
     case 0x52: sbcHL(cpu, cpu.DE); break;
@@ -191,9 +188,9 @@ void executeED(CpuState& cpu) {
     case 0x7B: cpu.SP = readWord(fetchWord(cpu)); break;
 
     case 0x44: { // NEG
-        uint8_t v = highByte(cpu.AF);
-        uint8_t a = static_cast<uint8_t>(0 - v);
-        setHighByte(cpu.AF, a);
+        const uint8_t v = regA(cpu);
+        const uint8_t a = static_cast<uint8_t>(0 - v);
+        setA(cpu, a);
         setF(cpu, FLAG_N | ZSTable[a] | (v != 0 ? FLAG_C : 0) | (v == 0x80 ? FLAG_PV : 0) |
                       (((v ^ a) & 0x10) ? FLAG_H : 0));
         break;
@@ -206,27 +203,27 @@ void executeED(CpuState& cpu) {
     case 0x46: cpu.IFF = static_cast<uint8_t>(cpu.IFF & ~(IFF_IM1 | IFF_IM2)); break;
     case 0x56: cpu.IFF = static_cast<uint8_t>((cpu.IFF & ~IFF_IM2) | IFF_IM1); break;
     case 0x5E: cpu.IFF = static_cast<uint8_t>((cpu.IFF & ~IFF_IM1) | IFF_IM2); break;
-    case 0x47: cpu.I = highByte(cpu.AF); break;
+    case 0x47: cpu.I = regA(cpu); break;
     case 0x57: loadAFromSpecial(cpu, cpu.I); break;
     case 0x4F: break; // LD R,A: there is no refresh register to receive A
     case 0x5F:        // LD A,R: the spent budget climbs like a refresh counter would
         loadAFromSpecial(cpu, static_cast<uint8_t>(0u - static_cast<uint32_t>(cpu.cycleBudget)));
         break;
     case 0x67: { // RRD
-        uint8_t a = highByte(cpu.AF);
-        uint8_t m = readMemory(cpu.HL);
+        uint8_t a = regA(cpu);
+        const uint8_t m = readMemory(cpu.HL);
         writeMemory(cpu.HL, static_cast<uint8_t>((a << 4) | (m >> 4)));
         a = static_cast<uint8_t>((a & 0xF0) | (m & 0x0F));
-        setHighByte(cpu.AF, a);
+        setA(cpu, a);
         setF(cpu, PZSTable[a] | carry(cpu));
         break;
     }
     case 0x6F: { // RLD
-        uint8_t a = highByte(cpu.AF);
-        uint8_t m = readMemory(cpu.HL);
+        uint8_t a = regA(cpu);
+        const uint8_t m = readMemory(cpu.HL);
         writeMemory(cpu.HL, static_cast<uint8_t>((m << 4) | (a & 0x0F)));
         a = static_cast<uint8_t>((a & 0xF0) | (m >> 4));
-        setHighByte(cpu.AF, a);
+        setA(cpu, a);
         setF(cpu, PZSTable[a] | carry(cpu));
         break;
     }
