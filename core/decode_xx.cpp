@@ -6,6 +6,8 @@
 // step with only PC moved: DD and FD are fetched again as a new prefix, and DD ED is a two-byte
 // no-operation. Every other opcode is the unprefixed instruction itself, executed here (not through
 // the unprefixed decoder) and costing nothing, taken branches included.
+#include <utility>
+
 #include "core/access.h"
 #include "core/alu.h"
 #include "core/decoders.h"
@@ -23,12 +25,6 @@ inline uint16_t indexedAddress(CpuState& cpu, uint16_t index) {
 inline void call(CpuState& cpu, uint16_t target) {
     pushWord(cpu, cpu.PC);
     cpu.PC = target;
-}
-
-inline void exchange(uint16_t& a, uint16_t& b) {
-    const uint16_t t = a;
-    a = b;
-    b = t;
 }
 
 } // namespace
@@ -204,7 +200,7 @@ void executeXX(CpuState& cpu, uint16_t& index) {
                                        (regF(cpu) & 0xEC) | (a & 1));
         break;
     }
-    case 0x08: exchange(cpu.AF, cpu.AF2); break;
+    case 0x08: std::swap(cpu.AF, cpu.AF2); break;
     case 0x27:
         cpu.AF = DAATable[regA(cpu) | (regF(cpu) & FLAG_C) << 8 | (regF(cpu) & FLAG_H) << 5 |
                           (regF(cpu) & FLAG_N) << 9];
@@ -373,11 +369,11 @@ void executeXX(CpuState& cpu, uint16_t& index) {
     }
     case 0xDB: setA(cpu, readPort(fetchByte(cpu))); break;
     case 0xD9:
-        exchange(cpu.BC, cpu.BC2);
-        exchange(cpu.DE, cpu.DE2);
-        exchange(cpu.HL, cpu.HL2);
+        std::swap(cpu.BC, cpu.BC2);
+        std::swap(cpu.DE, cpu.DE2);
+        std::swap(cpu.HL, cpu.HL2);
         break;
-    case 0xEB: exchange(cpu.DE, cpu.HL); break;
+    case 0xEB: std::swap(cpu.DE, cpu.HL); break;
     case 0xF3: cpu.IFF &= static_cast<uint8_t>(~IFF_1); break;
     case 0xFB: cpu.IFF |= IFF_1; break;
     }
