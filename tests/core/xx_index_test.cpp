@@ -346,3 +346,28 @@ TEST(IndexInstructions, MemoryTraffic) {
 }
 
 } // namespace
+
+namespace {
+
+// DD HALT with the prefix at 0x7FFF: the processor waits on the 76 at 0x8000, later frames run the
+// plain HALT there, and the interrupt returns to the byte after it.
+TEST(IndexInstructions, PrefixedHaltWaitsOnItsOpcode) {
+    CpuState cpu = cpuWithCode(0x7FFF, {0xDD, 0x76});
+    cpu.SP = 0x9000;
+    runFrame(cpu);
+    EXPECT_EQ(cpu.PC, 0x8000);
+    EXPECT_EQ(cpu.IFF, IFF_HALT);
+
+    flat_ram::clearTrace();
+    runFrame(cpu);
+    EXPECT_EQ(flat_ram::trace, std::vector<HookCall>{readOf(0x8000, 0x76)})
+        << "the plain HALT, without the prefix";
+
+    cpu.IFF |= IFF_1 | IFF_IM1;
+    runFrame(cpu);
+    EXPECT_EQ(cpu.PC, 0x0038);
+    EXPECT_EQ(flat_ram::memory[0x8FFE], 0x01);
+    EXPECT_EQ(flat_ram::memory[0x8FFF], 0x80);
+}
+
+} // namespace
