@@ -345,10 +345,6 @@ TEST(IndexInstructions, MemoryTraffic) {
         << "displacement before the immediate";
 }
 
-} // namespace
-
-namespace {
-
 // DD HALT with the prefix at 0x7FFF: the processor waits on the 76 at 0x8000, later frames run the
 // plain HALT there, and the interrupt returns to the byte after it.
 TEST(IndexInstructions, PrefixedHaltWaitsOnItsOpcode) {
