@@ -11,37 +11,6 @@
 
 namespace {
 
-void markLevels(SampleSource& source);
-
-// Reads the next chunk. The stop signal is looked at here, once per chunk, which is often enough
-// to stop promptly and costs nothing per sample.
-bool refill(SampleSource& source) {
-    if (source.state != SourceState::Reading) return false;
-    for (;;) {
-        if (stopSignal() != 0) {
-            source.state = SourceState::Interrupted;
-            return false;
-        }
-        ssize_t got = read(source.fd, source.buffer.data(), source.buffer.size());
-        if (got > 0) {
-            source.chunkStart += static_cast<int64_t>(source.count);
-            source.count = static_cast<std::size_t>(got);
-            source.index = 0;
-            markLevels(source);
-            return true;
-        }
-        if (got == 0) {
-            source.state = SourceState::EndOfInput;
-            return false;
-        }
-        if (errno != EINTR) {
-            source.readError = errno;
-            source.state = SourceState::ReadFailed;
-            return false;
-        }
-    }
-}
-
 inline int sampleValue(const SampleSource& source, uint8_t stored) { return (stored ^ source.flipMask) + source.flipAdd; }
 
 // Marks, for every byte of a fresh chunk, whether its sample reaches the upper level and whether it
@@ -86,6 +55,35 @@ void markLevels(SampleSource& source) {
     }
 }
 
+// Reads the next chunk. The stop signal is looked at here, once per chunk, which is often enough
+// to stop promptly and costs nothing per sample.
+bool refill(SampleSource& source) {
+    if (source.state != SourceState::Reading) return false;
+    for (;;) {
+        if (stopSignal() != 0) {
+            source.state = SourceState::Interrupted;
+            return false;
+        }
+        ssize_t got = read(source.fd, source.buffer.data(), source.buffer.size());
+        if (got > 0) {
+            source.chunkStart += static_cast<int64_t>(source.count);
+            source.count = static_cast<std::size_t>(got);
+            source.index = 0;
+            markLevels(source);
+            return true;
+        }
+        if (got == 0) {
+            source.state = SourceState::EndOfInput;
+            return false;
+        }
+        if (errno != EINTR) {
+            source.readError = errno;
+            source.state = SourceState::ReadFailed;
+            return false;
+        }
+    }
+}
+
 // The first marked index in [from, count), or count.
 inline std::size_t nextMarked(const uint64_t* bits, std::size_t from, std::size_t count) {
     if (from >= count) return count;
@@ -97,6 +95,19 @@ inline std::size_t nextMarked(const uint64_t* bits, std::size_t from, std::size_
         pending = bits[word];
     }
     return word * 64 + static_cast<std::size_t>(__builtin_ctzll(pending));
+}
+
+// Moves past the next sample marked in bits, fetching chunks as needed; false at the end.
+inline bool passNextMarked(SampleSource& source, const uint64_t* bits) {
+    for (;;) {
+        std::size_t found = nextMarked(bits, source.index, source.count);
+        if (found < source.count) {
+            source.index = found + 1;
+            return true;
+        }
+        source.index = source.count;
+        if (!refill(source)) return false;
+    }
 }
 
 }  // namespace
@@ -115,28 +126,6 @@ void startSampleSource(SampleSource& source, int fd, const RunSettings& settings
     source.state = SourceState::Reading;
     source.readError = 0;
 }
-
-int readSample(SampleSource& source) {
-    if (source.index == source.count && !refill(source)) return -1;
-    return sampleValue(source, source.buffer[source.index++]);
-}
-
-namespace {
-
-// Moves past the next sample marked in bits, fetching chunks as needed; false at the end.
-inline bool passNextMarked(SampleSource& source, const uint64_t* bits) {
-    for (;;) {
-        std::size_t found = nextMarked(bits, source.index, source.count);
-        if (found < source.count) {
-            source.index = found + 1;
-            return true;
-        }
-        source.index = source.count;
-        if (!refill(source)) return false;
-    }
-}
-
-}  // namespace
 
 int32_t measurePeriod(SampleSource& source) {
     const int64_t start = samplePosition(source);

@@ -42,9 +42,6 @@ void startSampleSource(SampleSource& source, int fd, const RunSettings& settings
 // Samples served since the start of the recording: 0 before the first, 1 after it.
 inline int64_t samplePosition(const SampleSource& source) { return source.chunkStart + static_cast<int64_t>(source.index); }
 
-// The next sample value, or -1 when the recording has ended (state says why).
-int readSample(SampleSource& source);
-
 // The length of the next period, at most LONGEST_PERIOD, or -1 when the recording has ended.
 int32_t measurePeriod(SampleSource& source);
 

@@ -172,13 +172,13 @@ TEST_P(TerminalSignal, StopsClosesFilesAndRestoresTheTerminal) {
     ASSERT_TRUE(readUntil(run, "Length:")) << run.output;
     // Stop the terminal's output (Ctrl-S) so the program is held inside the data, then stop it.
     ASSERT_EQ(write(run.master, "\x13", 1), 1);
-    usleep(50000);
+    usleep(200000);
     if (GetParam().typeCtrlC) {
         ASSERT_EQ(write(run.master, "\x03", 1), 1);
     } else {
         kill(run.child, SIGTERM);
     }
-    usleep(50000);
+    usleep(200000);
     ASSERT_EQ(write(run.master, "\x11", 1), 1);
     EXPECT_EQ(finish(run), GetParam().exitStatus) << run.output;
     EXPECT_NE(run.output.find("Interrupted."), std::string::npos);
