@@ -48,6 +48,7 @@ TEST(CpmRunner, ProgramsEndAsTheyShould) {
     const RunCase cases[] = {
         {"BDOS 9 and 2, stack from 0006h, jump to 0000h", program("hello"), 0,
          "Hello from CP/M\r\ntop=FE00 01234\r\n", ""},
+        {"direct console I/O, console status and version", program("console"), 0, ">000022", ""},
         {"BDOS function 0 ends the run at once", program("exit_call"), 0, "A", ""},
         {"a RET from the program is a warm boot", program("return"), 0, "R", ""},
         {"a runaway stops at the T-state limit", "--max-tstates 1000 " + program("spin"), 3, "",

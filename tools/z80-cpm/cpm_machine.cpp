@@ -35,6 +35,12 @@ void printString(uint16_t address) {
         std::fputc(memory[address], stdout);
 }
 
+// A result goes back in A and in HL (H = 0), as the BDOS returns it.
+void returnByte(CpuState& cpu, uint8_t value) {
+    cpu.AF = static_cast<uint16_t>(value << 8 | (cpu.AF & 0xFF));
+    cpu.HL = value;
+}
+
 void bdosCall(CpuState& cpu) {
     const uint8_t function = static_cast<uint8_t>(cpu.BC);
     switch (function) {
@@ -43,11 +49,21 @@ void bdosCall(CpuState& cpu) {
         std::fputc(static_cast<uint8_t>(cpu.DE), stdout);
         std::fflush(stdout);
         break;
+    case 6: // direct console I/O: E = 0xFF asks for a character, and none is ever waiting
+        if (static_cast<uint8_t>(cpu.DE) == 0xFF) {
+            returnByte(cpu, 0);
+        } else {
+            std::fputc(static_cast<uint8_t>(cpu.DE), stdout);
+            std::fflush(stdout);
+        }
+        break;
     case 9:
         printString(cpu.DE);
         std::fflush(stdout);
         break;
-    default: break; // no console input, no disks: every other call returns at once
+    case 11: returnByte(cpu, 0); break;    // console status: no key pressed
+    case 12: returnByte(cpu, 0x22); break; // version: CP/M 2.2
+    default: break;                        // no console input, no disks: every other call returns at once
     }
 }
 
