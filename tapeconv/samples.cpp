@@ -1,6 +1,7 @@
 #include "samples.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <unistd.h>
 #if defined(__SSE2__)
@@ -10,6 +11,8 @@
 #include "terminal.h"
 
 namespace {
+
+void findPeriodEnds(SampleSource& source);
 
 inline int sampleValue(const SampleSource& source, uint8_t stored) { return (stored ^ source.flipMask) + source.flipAdd; }
 
@@ -70,6 +73,7 @@ bool refill(SampleSource& source) {
             source.count = static_cast<std::size_t>(got);
             source.index = 0;
             markLevels(source);
+            findPeriodEnds(source);
             return true;
         }
         if (got == 0) {
@@ -84,30 +88,33 @@ bool refill(SampleSource& source) {
     }
 }
 
-// The first marked index in [from, count), or count.
-inline std::size_t nextMarked(const uint64_t* bits, std::size_t from, std::size_t count) {
-    if (from >= count) return count;
-    std::size_t word = from / 64;
-    const std::size_t words = (count + 63) / 64;
-    uint64_t pending = bits[word] & (~uint64_t{0} << (from % 64));
-    while (pending == 0) {
-        if (++word == words) return count;
-        pending = bits[word];
-    }
-    return word * 64 + static_cast<std::size_t>(__builtin_ctzll(pending));
-}
-
-// Moves past the next sample marked in bits, fetching chunks as needed; false at the end.
-inline bool passNextMarked(SampleSource& source, const uint64_t* bits) {
-    for (;;) {
-        std::size_t found = nextMarked(bits, source.index, source.count);
-        if (found < source.count) {
-            source.index = found + 1;
-            return true;
+// Finds where the periods of a fresh chunk end. A period ends at the first sample at or below
+// the lower level after one at or above the upper level, so with the marks of both levels in
+// sequence, the ends are the lower marks whose preceding mark is an upper one. For each word that
+// is the lower marks inside the "shadow" of an upper mark: the positions from just after it up to
+// and including the next mark. Adding the shifted upper marks to the unmarked positions carries
+// through exactly those runs, so the shadow is that sum XOR the unmarked positions. Whether the
+// last mark of a word was an upper one carries into the next word, and the next chunk.
+void findPeriodEnds(SampleSource& source) {
+    const std::size_t words = (source.count + 63) / 64;
+    std::size_t ends = 0;
+    bool upper = source.upperReached;
+    for (std::size_t w = 0; w < words; ++w) {
+        const uint64_t above = source.aboveBits[w];
+        const uint64_t below = source.belowBits[w];
+        const uint64_t marks = above | below;
+        const uint64_t unmarked = ~marks;
+        const uint64_t sum = unmarked + (above << 1) + (upper ? 1 : 0);  // a carry out of the word is the state below
+        uint64_t periodEnd = (sum ^ unmarked) & below;
+        while (periodEnd != 0) {
+            source.periodEnds[ends++] = static_cast<uint16_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(periodEnd)));
+            periodEnd &= periodEnd - 1;
         }
-        source.index = source.count;
-        if (!refill(source)) return false;
+        if (marks != 0) upper = ((above >> (63 - __builtin_clzll(marks))) & 1) != 0;
     }
+    source.upperReached = upper;
+    source.periodEndCount = ends;
+    source.nextPeriodEnd = 0;
 }
 
 }  // namespace
@@ -117,7 +124,6 @@ void startSampleSource(SampleSource& source, int fd, const RunSettings& settings
     source.index = 0;
     source.count = 0;
     source.chunkStart = 0;
-    source.lastSample = 0;
     source.flipMask = settings.inverse ? 0x00 : 0xFF;
     source.flipAdd = settings.inverse ? 0 : 1;
     source.upperLevel = 128 + settings.trigamp;
@@ -125,15 +131,17 @@ void startSampleSource(SampleSource& source, int fd, const RunSettings& settings
     source.trigbit = settings.trigbit;
     source.state = SourceState::Reading;
     source.readError = 0;
+    source.periodEndCount = 0;
+    source.nextPeriodEnd = 0;
+    source.upperReached = false;  // the start counts as below the upper level
 }
 
 int32_t measurePeriod(SampleSource& source) {
     const int64_t start = samplePosition(source);
-    // Up to the upper level, then down to the lower level. A sample at or above the upper level
-    // is above the lower one too (trigamp >= 1), so the second scan is needed whenever the first
-    // one ran, and the sample value itself is only needed for lastSample at the end.
-    if (source.lastSample < source.upperLevel && !passNextMarked(source, source.aboveBits.data())) return -1;
-    if (!passNextMarked(source, source.belowBits.data())) return -1;
-    source.lastSample = sampleValue(source, source.buffer[source.index - 1]);
+    while (source.nextPeriodEnd == source.periodEndCount) {
+        source.index = source.count;
+        if (!refill(source)) return -1;
+    }
+    source.index = source.periodEnds[source.nextPeriodEnd++] + std::size_t{1};
     return static_cast<int32_t>(std::min<int64_t>(samplePosition(source) - start, LONGEST_PERIOD));
 }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -62,6 +63,21 @@ void ReadOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size));
 }
 
+// Only the period measurement over the whole file, without bits, bytes, files or console.
+void MeasurePeriods(benchmark::State& state) {
+    const Fixture& f = fixture();
+    auto source = std::make_unique<SampleSource>();
+    for (auto _ : state) {
+        int fd = open(f.recording.c_str(), O_RDONLY);
+        startSampleSource(*source, fd, RunSettings{});
+        int64_t periods = 0;
+        while (measurePeriod(*source) >= 0) ++periods;
+        close(fd);
+        benchmark::DoNotOptimize(periods);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size));
+}
+
 void Decode(benchmark::State& state) {
     const Fixture& f = fixture();
     fs::current_path(f.directory);
@@ -76,6 +92,7 @@ void Decode(benchmark::State& state) {
 }
 
 BENCHMARK(ReadOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(MeasurePeriods)->Unit(benchmark::kMillisecond);
 BENCHMARK(Decode)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST(Samples, PeriodsPositionsAndTheEnd) {
     // then on to the next 200 (s <= 118).
     EXPECT_EQ(measurePeriod(source), 6);
     EXPECT_EQ(samplePosition(source), 6);
-    EXPECT_EQ(source.lastSample, 56);
+    EXPECT_EQ(lastSample(source), 56);
     EXPECT_EQ(measurePeriod(source), 4);
     EXPECT_EQ(measurePeriod(source), -1);
     EXPECT_EQ(source.state, SourceState::EndOfInput);
