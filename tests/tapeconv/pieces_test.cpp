@@ -1,7 +1,9 @@
 // The pieces of datasift on their own: command line, number styles, names, periods, thresholds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -225,6 +227,61 @@ TEST(Samples, InverseLongPeriodsAndNoPeriodAtAll) {
         startSampleSource(source, file.fd, settings);
         EXPECT_EQ(measurePeriod(source), -1) << "inverse " << inverse;
         EXPECT_EQ(samplePosition(source), 1000);
+    }
+}
+
+// The periods as the plain sample-by-sample loop finds them: up to the upper level, then down to
+// the lower level, starting from a last sample of 0.
+std::vector<std::pair<int32_t, int64_t>> referencePeriods(const std::vector<uint8_t>& bytes, int trigamp, bool inverse) {
+    std::vector<std::pair<int32_t, int64_t>> periods;
+    std::size_t position = 0;
+    int last = 0;
+    auto next = [&](int& value) {
+        if (position == bytes.size()) return false;
+        uint8_t v = bytes[position++];
+        value = inverse ? v : 256 - v;
+        return true;
+    };
+    for (;;) {
+        std::size_t start = position;
+        bool more = true;
+        while (more && last < 128 + trigamp) more = next(last);
+        while (more && last > 128 - trigamp) more = next(last);
+        if (!more) return periods;
+        periods.emplace_back(static_cast<int32_t>(std::min<std::size_t>(position - start, LONGEST_PERIOD)), static_cast<int64_t>(position));
+    }
+}
+
+TEST(Samples, PeriodsAgreeWithTheSampleBySampleLoop) {
+    // A wandering signal with steps of every size, long enough to cross several chunks.
+    std::vector<uint8_t> bytes;
+    uint32_t seed = 7;
+    int value = 128;
+    for (int i = 0; i < 150000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        int step = static_cast<int>((seed >> 16) % 97) - 48;
+        if ((i / 5000) % 3 == 2) step *= 4;
+        value = std::clamp(value + step, 0, 255);
+        bytes.push_back(static_cast<uint8_t>(value));
+    }
+    bytes.insert(bytes.end(), 40000, 0);  // one very long stretch
+    bytes.push_back(255);
+    for (int trigamp : {1, 10, 60, 127, 128}) {
+        for (bool inverse : {false, true}) {
+            RecordingFile file(bytes);
+            auto source = std::make_unique<SampleSource>();
+            RunSettings settings;
+            settings.trigamp = static_cast<int16_t>(trigamp);
+            settings.inverse = inverse;
+            startSampleSource(*source, file.fd, settings);
+            std::vector<std::pair<int32_t, int64_t>> got;
+            for (int32_t length; (length = measurePeriod(*source)) >= 0;) got.emplace_back(length, samplePosition(*source));
+            auto wanted = referencePeriods(bytes, trigamp, inverse);
+            ASSERT_EQ(got.size(), wanted.size()) << "trigamp " << trigamp << " inverse " << inverse;
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                ASSERT_EQ(got[i], wanted[i]) << "period " << i << " (length, end), trigamp " << trigamp << " inverse " << inverse;
+            }
+        }
     }
 }
 
