@@ -110,7 +110,7 @@ void findPeriodEnds(SampleSource& source) {
             source.periodEnds[ends++] = static_cast<uint16_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(periodEnd)));
             periodEnd &= periodEnd - 1;
         }
-        if (marks != 0) upper = ((above >> (63 - __builtin_clzll(marks))) & 1) != 0;
+        if (marks != 0) upper = ((above >> (63 - std::countl_zero(marks))) & 1) != 0;
     }
     source.upperReached = upper;
     source.periodEndCount = ends;

@@ -13,6 +13,7 @@ volatile sig_atomic_t receivedSignal = 0;
 // A copy of the saved mode for the signal handler, which may have to restore it on its own.
 termios handlerMode{};
 volatile sig_atomic_t handlerModeValid = 0;
+volatile sig_atomic_t handlerShowsCursor = 0;
 
 // The first signal asks the run to stop: it closes its files and restores the terminal itself.
 // A second one means the run did not get there, so restore the mode here and leave at once.
@@ -20,7 +21,7 @@ void onStopSignal(int signal) {
     if (receivedSignal != 0) {
         if (handlerModeValid) tcsetattr(STDIN_FILENO, TCSANOW, &handlerMode);
         static const char SHOW_CURSOR[] = "\x1b[?25h";
-        if (isatty(STDOUT_FILENO)) {
+        if (handlerShowsCursor) {
             ssize_t ignored = write(STDOUT_FILENO, SHOW_CURSOR, sizeof SHOW_CURSOR - 1);
             (void)ignored;
         }
@@ -46,6 +47,10 @@ void startTerminal(Terminal& terminal) {
     installHandler(SIGINT);
     installHandler(SIGTERM);
     installHandler(SIGHUP);
+    // A reader that goes away (datasift ... | head) makes console writes fail instead of killing
+    // the run with the terminal still switched over; the files are still written.
+    signal(SIGPIPE, SIG_IGN);
+    handlerShowsCursor = terminal.outputIsTerminal ? 1 : 0;
     if (!terminal.inputIsTerminal || tcgetattr(STDIN_FILENO, &terminal.savedMode) != 0) return;
     handlerMode = terminal.savedMode;
     handlerModeValid = 1;

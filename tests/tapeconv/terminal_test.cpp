@@ -153,6 +153,36 @@ TEST(Terminal, EscWhileReadingDataBreaks) {
     closeRun(run);
 }
 
+TEST(Terminal, ReaderGoneStillWritesTheFilesAndRestoresTheTerminal) {
+    ScratchDirectory scratch;
+    writeFile(scratch.path / "tape.pcm", makeRecording(RecordSpec{}, SignalSpec{}));
+    int master = -1, slave = -1, out[2];
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(pipe(out), 0);
+    close(out[0]);  // nobody reads the console
+    termios before{};
+    tcgetattr(slave, &before);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(slave, STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        if (chdir(scratch.path.c_str()) != 0) _exit(126);
+        execl(DATASIFT_PATH, DATASIFT_PATH, "tape.pcm", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(scratch.path / "HELLO.BIN").size(), 6u);
+    termios after{};
+    tcgetattr(slave, &after);
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << "local modes not restored";
+    close(master);
+    close(slave);
+}
+
 struct SignalCase {
     const char* name;
     bool typeCtrlC;  // else send SIGTERM
