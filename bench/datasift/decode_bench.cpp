@@ -34,14 +34,14 @@ const Fixture& fixture() {
         if (!mkdtemp(pattern.data())) std::abort();
         f.directory = pattern;
         f.recording = f.directory / "big.pcm";
-        RecordSpec record;
+        RecordOnTape record;
         record.data.resize(65000);
         uint32_t seed = 1;
         for (uint8_t& byte : record.data) {
             seed = seed * 1103515245u + 12345u;
             byte = static_cast<uint8_t>(seed >> 16);
         }
-        std::vector<uint8_t> samples = makeRecording(record, SignalSpec{.shortPeriod = 24, .longPeriod = 48});
+        std::vector<uint8_t> samples = makeRecording(record, SignalShape{.shortPeriod = 24, .longPeriod = 48});
         std::ofstream(f.recording, std::ios::binary).write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size()));
         f.size = samples.size();
         std::atexit([] { fs::remove_all(fixture().directory); });

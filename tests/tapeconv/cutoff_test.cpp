@@ -35,8 +35,8 @@ bool startsWith(const std::vector<uint8_t>& whole, const std::vector<uint8_t>& p
 }
 
 TEST(CutRecording, EndsWithReachedEndOfFileAndKeepsWhatWasDecoded) {
-    RecordSpec record{.type = 0xF0, .data = {'1', '0', ' ', 'P', 'R', 'I', 'N', 'T', 0x00, 0x7F}};
-    SignalSpec signal{.silenceAfter = 0};
+    RecordOnTape record{.type = 0xF0, .data = {'1', '0', ' ', 'P', 'R', 'I', 'N', 'T', 0x00, 0x7F}};
+    SignalShape signal{.silenceAfter = 0};
     std::vector<uint8_t> recording = makeRecording(record, signal);
     Outcome whole = decode(recording);
     ASSERT_EQ(whole.run.exitStatus, 0) << whole.run.console;

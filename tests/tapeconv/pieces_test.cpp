@@ -292,9 +292,9 @@ TEST(Synchronise, DefiniteThresholdFromTheLeader) {
         {200, 300, "Maximum length of sync bit: 200 \nMinimum length of 0-bit: 255 \nDefinite bit threshold: 227 \n\n"},
     };
     for (const Case& c : cases) {
-        RecordSpec record;
+        RecordOnTape record;
         record.leaderBytes = 130;
-        RecordingFile file(makeRecording(record, SignalSpec{.shortPeriod = c.shortPeriod, .longPeriod = c.longPeriod}));
+        RecordingFile file(makeRecording(record, SignalShape{.shortPeriod = c.shortPeriod, .longPeriod = c.longPeriod}));
         std::string text;
         Console console{.capture = &text};
         auto session = std::make_unique<Session>();

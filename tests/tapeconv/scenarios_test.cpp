@@ -27,8 +27,8 @@ struct Scenario {
     std::vector<std::string> arguments;
     std::string inputName = "tape.pcm";
     Recording recording = Recording::Tape;
-    RecordSpec record;
-    SignalSpec signal;
+    RecordOnTape record;
+    SignalShape signal;
     std::vector<CellDamage> damage;
     int exitStatus = 0;
     std::vector<std::string> directories;                       // made before the run
@@ -44,10 +44,10 @@ std::vector<uint8_t> counting(int count, int first = 0) {
 }
 
 // Index of the first data byte in tapeBytes() for a record with address fields.
-int firstDataIndex(const RecordSpec& record) { return record.leaderBytes + 5 + 1 + static_cast<int>(record.name.size()) + 1 + 4; }
+int firstDataIndex(const RecordOnTape& record) { return record.leaderBytes + 5 + 1 + static_cast<int>(record.name.size()) + 1 + 4; }
 
-const RecordSpec HELLO_MC{};
-const RecordSpec HELLO_WORLD_BASIC{.type = 0xF0, .name = "HELLO WORLD", .data = {0x10, 0x20, 0x30}};
+const RecordOnTape HELLO_MC{};
+const RecordOnTape HELLO_WORLD_BASIC{.type = 0xF0, .name = "HELLO WORLD", .data = {0x10, 0x20, 0x30}};
 
 const std::vector<Scenario>& scenarios() {
     static const std::vector<Scenario> table = {

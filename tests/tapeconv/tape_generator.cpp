@@ -3,7 +3,7 @@
 namespace {
 
 struct Writer {
-    const SignalSpec& signal;
+    const SignalShape& signal;
     std::vector<uint8_t>& out;
 
     uint8_t level(bool high, bool soft) const {
@@ -32,13 +32,13 @@ void putText(std::vector<uint8_t>& out, const char* text) {
     for (; *text; ++text) out.push_back(static_cast<uint8_t>(*text));
 }
 
-uint16_t endAddressOf(const RecordSpec& record) {
+uint16_t endAddressOf(const RecordOnTape& record) {
     return record.endAddress.value_or(static_cast<uint16_t>(record.startAddress + record.data.size()));
 }
 
 }  // namespace
 
-uint16_t correctChecksum(const RecordSpec& record) {
+uint16_t correctChecksum(const RecordOnTape& record) {
     uint32_t sum = 0;
     if (record.addressFields) {
         uint16_t end = endAddressOf(record);
@@ -48,7 +48,7 @@ uint16_t correctChecksum(const RecordSpec& record) {
     return static_cast<uint16_t>(sum);
 }
 
-std::vector<uint8_t> tapeBytesAfterLeader(const RecordSpec& record) {
+std::vector<uint8_t> tapeBytesAfterLeader(const RecordOnTape& record) {
     std::vector<uint8_t> bytes = record.leaderEnd;
     bytes.push_back(record.type);
     for (char c : record.name) bytes.push_back(static_cast<uint8_t>(c));
@@ -64,14 +64,14 @@ std::vector<uint8_t> tapeBytesAfterLeader(const RecordSpec& record) {
     return bytes;
 }
 
-std::vector<uint8_t> tapeBytes(const RecordSpec& record) {
+std::vector<uint8_t> tapeBytes(const RecordOnTape& record) {
     std::vector<uint8_t> bytes(static_cast<std::size_t>(record.leaderBytes), 0x80);
     std::vector<uint8_t> rest = tapeBytesAfterLeader(record);
     bytes.insert(bytes.end(), rest.begin(), rest.end());
     return bytes;
 }
 
-std::vector<uint8_t> makeRecording(const RecordSpec& record, const SignalSpec& signal, const std::vector<CellDamage>& damage) {
+std::vector<uint8_t> makeRecording(const RecordOnTape& record, const SignalShape& signal, const std::vector<CellDamage>& damage) {
     std::vector<uint8_t> out;
     if (signal.wavHeader) {
         const uint32_t rate = 22050;
@@ -123,7 +123,7 @@ std::vector<uint8_t> makeRecording(const RecordSpec& record, const SignalSpec& s
     return out;
 }
 
-std::vector<uint8_t> expectedVzFile(const RecordSpec& record) {
+std::vector<uint8_t> expectedVzFile(const RecordOnTape& record) {
     std::vector<uint8_t> file = {'V', 'Z', 'F', 'O'};
     for (std::size_t i = 0; i < 17; ++i) file.push_back(i < record.name.size() ? static_cast<uint8_t>(record.name[i]) : 0);
     file.push_back(record.type);
@@ -132,7 +132,7 @@ std::vector<uint8_t> expectedVzFile(const RecordSpec& record) {
     return file;
 }
 
-std::vector<uint8_t> expectedProgramFile(const RecordSpec& record) {
+std::vector<uint8_t> expectedProgramFile(const RecordOnTape& record) {
     std::vector<uint8_t> file;
     if (record.addressFields) {
         putLittleEndian(file, record.startAddress, 2);

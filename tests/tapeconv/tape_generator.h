@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct RecordSpec {
+struct RecordOnTape {
     uint8_t type = 0xF1;
     std::string name = "HELLO";
     uint16_t startAddress = 0x8000;
@@ -21,7 +21,7 @@ struct RecordSpec {
     std::vector<uint8_t> leaderEnd = {0xFE, 0xFE, 0xFE, 0xFE, 0xFE};
 };
 
-struct SignalSpec {
+struct SignalShape {
     int shortPeriod = 8;           // samples in a short period
     int longPeriod = 16;           // samples in a long period
     int amplitude = 100;           // distance of both levels from 128
@@ -41,14 +41,14 @@ struct CellDamage {
 };
 
 // The bytes of the record as they stand on tape, leader first.
-std::vector<uint8_t> tapeBytes(const RecordSpec& record);
+std::vector<uint8_t> tapeBytes(const RecordOnTape& record);
 // The checksum field the record should carry.
-uint16_t correctChecksum(const RecordSpec& record);
+uint16_t correctChecksum(const RecordOnTape& record);
 // Everything after the leader: end-of-leader bytes to trailer.
-std::vector<uint8_t> tapeBytesAfterLeader(const RecordSpec& record);
+std::vector<uint8_t> tapeBytesAfterLeader(const RecordOnTape& record);
 
-std::vector<uint8_t> makeRecording(const RecordSpec& record, const SignalSpec& signal, const std::vector<CellDamage>& damage = {});
+std::vector<uint8_t> makeRecording(const RecordOnTape& record, const SignalShape& signal, const std::vector<CellDamage>& damage = {});
 
 // The VZ file and program file that decoding the record should give.
-std::vector<uint8_t> expectedVzFile(const RecordSpec& record);
-std::vector<uint8_t> expectedProgramFile(const RecordSpec& record);
+std::vector<uint8_t> expectedVzFile(const RecordOnTape& record);
+std::vector<uint8_t> expectedProgramFile(const RecordOnTape& record);

@@ -122,7 +122,7 @@ TEST(Terminal, HelpEndsByMovingToColumn79) {
 
 TEST(Terminal, CursorOnForTheDataThenOffAndShownAgainAtTheEnd) {
     ScratchDirectory scratch;
-    writeFile(scratch.path / "tape.pcm", makeRecording(RecordSpec{}, SignalSpec{}));
+    writeFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
     TerminalRun run;
     ASSERT_TRUE(start(run, scratch.path, {"tape.pcm"}));
     EXPECT_EQ(finish(run), 0) << run.output;
@@ -137,8 +137,8 @@ TEST(Terminal, CursorOnForTheDataThenOffAndShownAgainAtTheEnd) {
 
 TEST(Terminal, EscWhileReadingDataBreaks) {
     ScratchDirectory scratch;
-    RecordSpec record{.data = std::vector<uint8_t>(100, 0x55)};
-    writeFile(scratch.path / "tape.pcm", makeRecording(record, SignalSpec{}));
+    RecordOnTape record{.data = std::vector<uint8_t>(100, 0x55)};
+    writeFile(scratch.path / "tape.pcm", makeRecording(record, SignalShape{}));
     TerminalRun run;
     ASSERT_TRUE(start(run, scratch.path, {"tape.pcm"}));
     // Typed at once; it waits in the terminal's input until the first poll after a data byte.
@@ -155,7 +155,7 @@ TEST(Terminal, EscWhileReadingDataBreaks) {
 
 TEST(Terminal, ReaderGoneStillWritesTheFilesAndRestoresTheTerminal) {
     ScratchDirectory scratch;
-    writeFile(scratch.path / "tape.pcm", makeRecording(RecordSpec{}, SignalSpec{}));
+    writeFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
     int master = -1, slave = -1, out[2];
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(pipe(out), 0);
@@ -195,8 +195,8 @@ class TerminalSignal : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(TerminalSignal, StopsClosesFilesAndRestoresTheTerminal) {
     ScratchDirectory scratch;
-    RecordSpec record{.type = 0xF0, .data = std::vector<uint8_t>(30000, 'A')};
-    writeFile(scratch.path / "tape.pcm", makeRecording(record, SignalSpec{}));
+    RecordOnTape record{.type = 0xF0, .data = std::vector<uint8_t>(30000, 'A')};
+    writeFile(scratch.path / "tape.pcm", makeRecording(record, SignalShape{}));
     TerminalRun run;
     ASSERT_TRUE(start(run, scratch.path, {"tape.pcm", "-content"}));
     ASSERT_TRUE(readUntil(run, "Length:")) << run.output;
