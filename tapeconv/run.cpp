@@ -1,9 +1,9 @@
 #include "run.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "command_line.h"
@@ -37,6 +37,7 @@ bool decodeRecording(Session& session, int inputFd, const std::string& vzName) {
 void reportSourceStop(Session& session, const std::string& inputName) {
     Console& console = *session.console;
     switch (session.source.state) {
+    case SourceState::Reading:  // not stopped by the source; cannot happen, reported as the end
     case SourceState::EndOfInput:
         printLine(console, "Reached end of file.");
         session.ending = Ending::EndOfFile;
@@ -47,7 +48,6 @@ void reportSourceStop(Session& session, const std::string& inputName) {
         session.ending = Ending::InputFailed;
         break;
     case SourceState::Interrupted:
-    case SourceState::Reading:
         endLineIfNeeded(console);
         printLine(console, "Interrupted.");
         session.ending = static_cast<Ending>(SIGNAL_EXIT_BASE + stopSignal());

@@ -183,6 +183,28 @@ TEST(Terminal, ReaderGoneStillWritesTheFilesAndRestoresTheTerminal) {
     close(slave);
 }
 
+TEST(Terminal, EscFromAPipeIsNoKeyPress) {
+    ScratchDirectory scratch;
+    writeFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(write(in[1], "\x1b\x1b\x1b", 3), 3);
+    close(in[1]);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(in[0], STDIN_FILENO);
+        int nothing = open("/dev/null", O_WRONLY);
+        dup2(nothing, STDOUT_FILENO);
+        if (chdir(scratch.path.c_str()) != 0) _exit(126);
+        execl(DATASIFT_PATH, DATASIFT_PATH, "tape.pcm", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
 struct SignalCase {
     const char* name;
     bool typeCtrlC;  // else send SIGTERM
