@@ -2,6 +2,7 @@
 
 #include "machine/vz_format.h"
 
+#include <algorithm>
 #include <fstream>
 
 std::vector<uint8_t> vzFile(uint8_t type, uint16_t start, const std::vector<uint8_t>& body) {
@@ -12,8 +13,9 @@ std::vector<uint8_t> vzFile(uint8_t type, uint16_t start, const std::vector<uint
     header.type = type;
     header.startAddress = start;
     auto bytes = encodeVzHeader(header);
-    std::vector<uint8_t> file(bytes.begin(), bytes.end());
-    file.insert(file.end(), body.begin(), body.end());
+    std::vector<uint8_t> file(bytes.size() + body.size());
+    std::copy(bytes.begin(), bytes.end(), file.begin());
+    std::copy(body.begin(), body.end(), file.begin() + static_cast<std::ptrdiff_t>(bytes.size()));
     return file;
 }
 
