@@ -10,16 +10,20 @@
 namespace {
 
 volatile sig_atomic_t receivedSignal = 0;
-// A copy of the saved mode for the signal handler, which may have to restore it on its own.
-termios handlerMode{};
-volatile sig_atomic_t handlerModeValid = 0;
+// Copies of both modes for the signal handlers, which switch between them on their own.
+termios originalMode{};
+termios pollingMode{};
+volatile sig_atomic_t managesTerminal = 0;  // stdin was taken over at the start
+volatile sig_atomic_t pollingActive = 0;    // the polling mode is in force now
 volatile sig_atomic_t handlerShowsCursor = 0;
+
+bool inForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
 // The first signal asks the run to stop: it closes its files and restores the terminal itself.
 // A second one means the run did not get there, so restore the mode here and leave at once.
 void onStopSignal(int signal) {
     if (receivedSignal != 0) {
-        if (handlerModeValid) tcsetattr(STDIN_FILENO, TCSANOW, &handlerMode);
+        if (pollingActive) tcsetattr(STDIN_FILENO, TCSANOW, &originalMode);
         static const char SHOW_CURSOR[] = "\x1b[?25h";
         if (handlerShowsCursor) {
             ssize_t ignored = write(STDOUT_FILENO, SHOW_CURSOR, sizeof SHOW_CURSOR - 1);
@@ -30,47 +34,78 @@ void onStopSignal(int signal) {
     receivedSignal = signal;
 }
 
-void installHandler(int signal) {
+void installHandler(int signal, void (*handler)(int), int flags) {
     struct sigaction action {};
-    action.sa_handler = onStopSignal;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns so the run can stop
+    action.sa_flags = flags;
     sigaction(signal, &action, nullptr);
+}
+
+// Ctrl-Z: give the shell its mode back, then stop as usual (the signal raised here is delivered
+// once the handler returns).
+void onSuspend(int) {
+    int savedErrno = errno;
+    if (pollingActive) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &originalMode);
+        pollingActive = 0;
+    }
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    errno = savedErrno;
+}
+
+// Continued: take the terminal again, but only in the foreground, where it is ours to change.
+void onResume(int) {
+    int savedErrno = errno;
+    installHandler(SIGTSTP, onSuspend, SA_RESTART);
+    if (managesTerminal && !pollingActive && inForeground() && tcsetattr(STDIN_FILENO, TCSANOW, &pollingMode) == 0) pollingActive = 1;
+    errno = savedErrno;
 }
 
 }  // namespace
 
 void startTerminal(Terminal& terminal) {
     receivedSignal = 0;
-    terminal.inputIsTerminal = isatty(STDIN_FILENO) == 1;
+    // A run started in the background leaves the terminal alone: changing its mode from there
+    // would stop the run, and its keys belong to the shell.
+    terminal.inputIsTerminal = isatty(STDIN_FILENO) == 1 && inForeground();
     terminal.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-    installHandler(SIGINT);
-    installHandler(SIGTERM);
-    installHandler(SIGHUP);
+    installHandler(SIGINT, onStopSignal, 0);  // no SA_RESTART: a blocked read or write returns so the run can stop
+    installHandler(SIGTERM, onStopSignal, 0);
+    installHandler(SIGHUP, onStopSignal, 0);
     // A reader that goes away (datasift ... | head) makes console writes fail instead of killing
     // the run with the terminal still switched over; the files are still written.
     signal(SIGPIPE, SIG_IGN);
     handlerShowsCursor = terminal.outputIsTerminal ? 1 : 0;
     if (!terminal.inputIsTerminal || tcgetattr(STDIN_FILENO, &terminal.savedMode) != 0) return;
-    handlerMode = terminal.savedMode;
-    handlerModeValid = 1;
-    termios polling = terminal.savedMode;
-    polling.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    polling.c_cc[VMIN] = 0;
-    polling.c_cc[VTIME] = 0;
-    terminal.modeChanged = tcsetattr(STDIN_FILENO, TCSANOW, &polling) == 0;
+    originalMode = terminal.savedMode;
+    pollingMode = terminal.savedMode;
+    pollingMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    pollingMode.c_cc[VMIN] = 0;
+    pollingMode.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &pollingMode) != 0) return;
+    terminal.modeChanged = true;
+    managesTerminal = 1;
+    pollingActive = 1;
+    installHandler(SIGTSTP, onSuspend, SA_RESTART);
+    installHandler(SIGCONT, onResume, SA_RESTART);
 }
 
 void restoreTerminal(Terminal& terminal, Console& console) {
     if (console.cursorHidden) cursorOn(console);
     if (terminal.modeChanged) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &terminal.savedMode);
+        signal(SIGTSTP, SIG_DFL);
+        signal(SIGCONT, SIG_DFL);
+        if (pollingActive) tcsetattr(STDIN_FILENO, TCSANOW, &terminal.savedMode);
+        pollingActive = 0;
+        managesTerminal = 0;
         terminal.modeChanged = false;
     }
-    handlerModeValid = 0;
 }
 
 int pollKey() {
+    if (!pollingActive) return -1;  // suspended and continued in the background: not our keys
     unsigned char keys[16];
     ssize_t count = read(STDIN_FILENO, keys, sizeof keys);
     if (count <= 0) return -1;

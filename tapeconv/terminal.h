@@ -8,14 +8,16 @@
 struct Console;
 
 struct Terminal {
-    bool inputIsTerminal = false;   // stdin is a terminal: Esc can be polled
+    bool inputIsTerminal = false;   // stdin is the terminal and the run is in its foreground: Esc can be polled
     bool outputIsTerminal = false;  // stdout is a terminal: cursor sequences are sent
     bool modeChanged = false;       // stdin was switched to non-canonical input
     termios savedMode{};            // stdin's mode before the run
 };
 
 // Detects the terminals, installs the handlers for SIGINT, SIGTERM and SIGHUP, and switches a
-// terminal stdin to non-canonical input without echo, so that keys can be read without waiting.
+// terminal stdin to non-canonical input without echo, so that keys can be read without waiting;
+// only in the foreground. Ctrl-Z gives the terminal its mode back while the run is stopped, and
+// continuing in the foreground takes it again.
 void startTerminal(Terminal& terminal);
 
 // Shows a hidden cursor and restores stdin's mode; safe to call more than once.

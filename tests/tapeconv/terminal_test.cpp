@@ -73,7 +73,8 @@ int finish(TerminalRun& run) {
     bool exited = false;
     for (;;) {
         pollfd fd{run.master, POLLIN, 0};
-        if (poll(&fd, 1, exited ? 0 : 20) > 0) {
+        // After the exit, wait a little for output the terminal has not passed on yet.
+        if (poll(&fd, 1, exited ? 100 : 20) > 0) {
             char chunk[4096];
             ssize_t got = read(run.master, chunk, sizeof chunk);
             if (got > 0) {
@@ -203,6 +204,142 @@ TEST(Terminal, EscFromAPipeIsNoKeyPress) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+// A tiny shell for job control: a session of its own on a new pseudo-terminal, with datasift as
+// a job in its own process group, in the foreground or the background. The shell tells the test
+// "S" when the job stops and continues it in the foreground when the test answers; its exit
+// status is the job's.
+struct Job {
+    int master = -1, slave = -1;
+    int reports = -1, answers = -1;
+    pid_t shell = -1;
+    std::string output;
+    termios before{};
+};
+
+bool startJob(Job& job, const fs::path& directory, std::vector<std::string> arguments, bool foreground) {
+    int toTest[2], fromTest[2];
+    if (openpty(&job.master, &job.slave, nullptr, nullptr, nullptr) != 0 || pipe(toTest) != 0 || pipe(fromTest) != 0) return false;
+    tcgetattr(job.slave, &job.before);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(DATASIFT_PATH));
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    job.shell = fork();
+    if (job.shell == 0) {
+        setsid();
+        ioctl(job.slave, TIOCSCTTY, 0);
+        signal(SIGTTOU, SIG_IGN);
+        int go[2];
+        if (pipe(go) != 0) _exit(120);
+        pid_t child = fork();
+        if (child == 0) {
+            setpgid(0, 0);
+            char ready;
+            if (read(go[0], &ready, 1) != 1) _exit(121);
+            signal(SIGTTOU, SIG_DFL);
+            dup2(job.slave, STDIN_FILENO);
+            dup2(job.slave, STDOUT_FILENO);
+            if (chdir(directory.c_str()) != 0) _exit(126);
+            execv(DATASIFT_PATH, argv.data());
+            _exit(127);
+        }
+        setpgid(child, child);
+        if (foreground) tcsetpgrp(job.slave, child);
+        if (write(go[1], "g", 1) != 1) _exit(122);
+        for (;;) {
+            int status = 0;
+            if (waitpid(child, &status, WUNTRACED) != child) _exit(123);
+            if (WIFSTOPPED(status)) {
+                tcsetpgrp(job.slave, getpgrp());
+                char answer;
+                if (write(toTest[1], "S", 1) != 1 || read(fromTest[0], &answer, 1) != 1) _exit(124);
+                tcsetpgrp(job.slave, child);
+                kill(-child, SIGCONT);
+                continue;
+            }
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+        }
+    }
+    close(toTest[1]);
+    close(fromTest[0]);
+    job.reports = toTest[0];
+    job.answers = fromTest[1];
+    return job.shell > 0;
+}
+
+// Drains the job's output until it contains text, the shell reports a stop ('S'), or the shell
+// ends; returns what happened: 'T' text seen, 'S' stopped, 'E' ended, '?' timed out.
+char watchJob(Job& job, const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!text.empty() && job.output.find(text) != std::string::npos) return 'T';
+        pollfd fds[2] = {{job.master, POLLIN, 0}, {job.reports, POLLIN, 0}};
+        if (poll(fds, 2, 20) < 0) return '?';
+        if (fds[0].revents & POLLIN) {
+            char chunk[4096];
+            ssize_t got = read(job.master, chunk, sizeof chunk);
+            if (got > 0) job.output.append(chunk, static_cast<std::size_t>(got));
+        }
+        if (fds[1].revents & (POLLIN | POLLHUP)) {
+            char report = 0;
+            if (read(job.reports, &report, 1) == 1) return report;
+            // The shell has ended: take the rest of the output before judging it.
+            // The terminal passes on the last output a moment after it was written.
+            for (pollfd rest{job.master, POLLIN, 0}; poll(&rest, 1, 100) > 0;) {
+                char chunk[4096];
+                ssize_t got = read(job.master, chunk, sizeof chunk);
+                if (got <= 0) break;
+                job.output.append(chunk, static_cast<std::size_t>(got));
+            }
+            return !text.empty() && job.output.find(text) != std::string::npos ? 'T' : 'E';
+        }
+    }
+    return '?';
+}
+
+int endJob(Job& job) {
+    int status = 0;
+    while (waitpid(job.shell, &status, WNOHANG) == 0) {
+        if (watchJob(job, "") == '?') kill(job.shell, SIGKILL);
+    }
+    close(job.master);
+    close(job.slave);
+    close(job.reports);
+    close(job.answers);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Terminal, RunInTheBackgroundLeavesTheTerminalAlone) {
+    ScratchDirectory scratch;
+    writeFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
+    Job job;
+    ASSERT_TRUE(startJob(job, scratch.path, {"tape.pcm"}, false));
+    EXPECT_EQ(watchJob(job, "All done"), 'T') << "the job stopped or failed:\n" << job.output;
+    termios after{};
+    tcgetattr(job.slave, &after);
+    EXPECT_EQ(after.c_lflag, job.before.c_lflag);
+    EXPECT_EQ(endJob(job), 0) << job.output;
+}
+
+TEST(Terminal, CtrlZGivesTheModeBackAndContinuingTakesItAgain) {
+    ScratchDirectory scratch;
+    RecordOnTape record{.type = 0xF0, .data = std::vector<uint8_t>(30000, 'A')};
+    writeFile(scratch.path / "tape.pcm", makeRecording(record, SignalShape{}));
+    Job job;
+    ASSERT_TRUE(startJob(job, scratch.path, {"tape.pcm", "-content"}, true));
+    ASSERT_EQ(watchJob(job, "Length:"), 'T') << job.output;
+    ASSERT_EQ(write(job.master, "\x13\x1a", 2), 2);  // hold the output inside the data, then Ctrl-Z
+    ASSERT_EQ(watchJob(job, ""), 'S') << job.output;
+    termios stopped{};
+    tcgetattr(job.slave, &stopped);
+    EXPECT_EQ(stopped.c_lflag, job.before.c_lflag) << "the mode was not given back while stopped";
+    ASSERT_EQ(write(job.answers, "c", 1), 1);
+    // Continued in the foreground, Esc must be seen as a key again.
+    ASSERT_EQ(write(job.master, "\x1b\x11", 2), 2);
+    EXPECT_EQ(endJob(job), 9) << job.output;
+    EXPECT_NE(job.output.find("**BREAK**"), std::string::npos);
 }
 
 struct SignalCase {
