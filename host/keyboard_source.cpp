@@ -9,7 +9,7 @@ KeyboardSource keyboardSource;
 
 void forgetHeldKeys() {
     std::memset(keyboardSource.heldKeys, 0, sizeof keyboardSource.heldKeys);
-    std::memset(keyboardSource.pressedSinceScan, 0, sizeof keyboardSource.pressedSinceScan);
+    std::memset(keyboardSource.tapScansLeft, 0, sizeof keyboardSource.tapScansLeft);
 }
 
 int32_t createKeyboardDevice(QWidget* window) {
@@ -46,14 +46,15 @@ void keyboardKeyEvent(uint8_t dik, bool down) {
     if (!keyboardSource.created || dik == 0) return;
     if (down) {
         keyboardSource.heldKeys[dik] = 0x80;
-        keyboardSource.pressedSinceScan[dik] = 0x80;
+        keyboardSource.tapScansLeft[dik] = TAP_SCANS;
     } else {
         keyboardSource.heldKeys[dik] = 0;
     }
 }
 
 void finishKeyboardScan() {
-    std::memset(keyboardSource.pressedSinceScan, 0, sizeof keyboardSource.pressedSinceScan);
+    for (uint8_t& left : keyboardSource.tapScansLeft)
+        if (left > 0) --left;
 }
 
 int32_t readKeyboardState() {
@@ -65,7 +66,7 @@ int32_t readKeyboardState() {
         return KEYBOARD_NOT_ACQUIRED;
     }
     for (int key = 0; key < 256; ++key) {
-        keyState[key] = keyboardSource.heldKeys[key] | keyboardSource.pressedSinceScan[key];
+        keyState[key] = (keyboardSource.heldKeys[key] != 0 || keyboardSource.tapScansLeft[key] != 0) ? 0x80 : 0;
     }
     if (keyboardSource.typedKey != 0) keyState[keyboardSource.typedKey] = 0x80;
     if (keyboardSource.typedShift) keyState[DIK_LSHIFT] = 0x80;

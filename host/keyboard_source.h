@@ -11,13 +11,16 @@ class QWidget;
 constexpr int32_t KEYBOARD_NO_WINDOW = static_cast<int32_t>(0x80070006u);   // invalid handle
 constexpr int32_t KEYBOARD_NOT_ACQUIRED = static_cast<int32_t>(0x8007000Cu);
 
+constexpr uint8_t TAP_SCANS = 2; // a key pressed at all counts as down for at least this many scans
+
 struct KeyboardSource {
     bool created = false;
     bool acquired = false;
     uint8_t heldKeys[256] = {};
-    // A key pressed since the last scan counts as down for that scan even when it was released
-    // again before it, so that a quick tap is never lost between two frames.
-    uint8_t pressedSinceScan[256] = {};
+    // Scans for which a pressed key still counts as down after its release. Programs debounce the
+    // keyboard by waiting for two scans that agree (the open ROM does), so a tap shorter than two
+    // frames, such as a synthetic key event or a very quick typist, would otherwise be lost.
+    uint8_t tapScansLeft[256] = {};
     uint8_t typedKey = 0;   // DIK code held by the typing feed, 0 for none
     bool typedShift = false; // DIK_LSHIFT held by the typing feed
 };
@@ -36,5 +39,5 @@ int32_t releaseKeyboardDevice();
 void keyboardKeyEvent(uint8_t dik, bool down);
 // Lets go of every key the window holds, for when its release events cannot arrive.
 void forgetHeldKeys();
-// Called after each scan: the taps that scan has seen are over.
+// Called after each scan: every tap has one scan fewer to last.
 void finishKeyboardScan();

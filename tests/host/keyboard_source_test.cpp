@@ -132,9 +132,11 @@ TEST_F(KeyboardSourceTest, HeldKeysReachTheMatrixRows) {
     ASSERT_EQ(createKeyboardDevice(&window), 0);
     keyboardKeyEvent(DIK_A, true);
     scan();
+    scan();
     EXPECT_EQ(hex(keyboardRows[1]), "0x2F");
     keyboardKeyEvent(DIK_A, false);
     keyboardKeyEvent(DIK_LEFT, true);
+    scan();
     scan();
     EXPECT_EQ(hex(keyboardRows[1]), "0x3B") << "LEFT presses CTRL";
     EXPECT_EQ(hex(keyboardRows[4]), "0x1B") << "LEFT presses M";
@@ -144,14 +146,27 @@ TEST_F(KeyboardSourceTest, HeldKeysReachTheMatrixRows) {
     EXPECT_EQ(hex(keyboardRows[4]), "0x3B");
 }
 
-TEST_F(KeyboardSourceTest, TapBetweenTwoScansIsSeenByOneScan) {
+TEST_F(KeyboardSourceTest, TapBetweenTwoScansIsSeenByTwoScans) {
     ASSERT_EQ(createKeyboardDevice(&window), 0);
     keyboardKeyEvent(DIK_Q, true);
     keyboardKeyEvent(DIK_Q, false);
     scan();
     EXPECT_EQ(hex(keyboardRows[0]), "0x2B") << "Q is row 0 bit 4";
     scan();
+    EXPECT_EQ(hex(keyboardRows[0]), "0x2B") << "a debouncing program needs two scans that agree";
+    scan();
     EXPECT_EQ(hex(keyboardRows[0]), "0x3B");
+}
+
+TEST_F(KeyboardSourceTest, HeldKeyIsReleasedAtTheFirstScanAfterItsTapTime) {
+    ASSERT_EQ(createKeyboardDevice(&window), 0);
+    keyboardKeyEvent(DIK_Q, true);
+    scan();
+    scan();
+    scan();
+    keyboardKeyEvent(DIK_Q, false);
+    scan();
+    EXPECT_EQ(hex(keyboardRows[0]), "0x3B") << "a key held longer than a tap is up at once";
 }
 
 TEST_F(KeyboardSourceTest, LosingActivationForgetsHeldKeys) {

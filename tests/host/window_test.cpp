@@ -223,7 +223,7 @@ TEST_F(WindowTest, KeyEventsReachTheKeyboardRows) {
     int index = 0;
     for (const Step& step : steps) {
         sendKey(step.type, step.key, step.autoRepeat);
-        frameStep();
+        for (int scan = 0; scan < TAP_SCANS; ++scan) frameStep(); // past the shortest tap
         EXPECT_EQ(keyboardRows[1], step.row1) << "step " << index;
         EXPECT_EQ(keyboardRows[4], step.row4) << "step " << index;
         ++index;
@@ -242,7 +242,7 @@ TEST_F(WindowTest, KeysAreLetGoWhenTheViewLosesTheKeyboard) {
 
 TEST_F(WindowTest, InactiveApplicationKeepsTheLastRows) {
     sendKey(QEvent::KeyPress, Qt::Key_A);
-    frameStep();
+    for (int scan = 0; scan < TAP_SCANS; ++scan) frameStep();
     appActive = false;
     sendKey(QEvent::KeyRelease, Qt::Key_A);
     frameStep();
