@@ -2,9 +2,11 @@
 // that cannot be run.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,8 +25,26 @@ std::string slurp(const std::string& path) {
     return text.str();
 }
 
+// A folder of this test process's own: ctest runs the cases of this file in parallel processes,
+// which must not share output files.
+struct ScratchDir {
+    std::string path;
+    ScratchDir() {
+        std::string pattern = testing::TempDir() + "z80cpm-test-XXXXXX";
+        path = mkdtemp(pattern.data()) != nullptr ? pattern + "/" : testing::TempDir();
+    }
+    ~ScratchDir() {
+        if (path != testing::TempDir()) std::filesystem::remove_all(path);
+    }
+};
+
+const std::string& scratchDir() {
+    static const ScratchDir dir;
+    return dir.path;
+}
+
 Result runCpm(const std::string& arguments) {
-    const std::string dir = testing::TempDir();
+    const std::string& dir = scratchDir();
     const std::string out = dir + "z80cpm.out", err = dir + "z80cpm.err";
     const std::string command =
         std::string("'") + Z80_CPM_BINARY + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
@@ -78,7 +98,7 @@ TEST(CpmRunner, ProgramsEndAsTheyShould) {
 
 // The program area runs from 0100h up to the BDOS at FE00h: 64768 bytes fit, one more does not.
 TEST(CpmRunner, ProgramAreaLimit) {
-    const std::string dir = testing::TempDir();
+    const std::string& dir = scratchDir();
     std::ofstream(dir + "full.com", std::ios::binary) << std::string(0xFD00, '\0');
     std::ofstream(dir + "over.com", std::ios::binary) << std::string(0xFD01, '\0');
     std::ofstream(dir + "empty.com", std::ios::binary);
