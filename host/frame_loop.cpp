@@ -1,6 +1,7 @@
 #include "host/frame_loop.h"
 
 #include "host/keyboard_source.h"
+#include "host/screenshot.h"
 #include "machine/address_space.h"
 #include "machine/display.h"
 #include "machine/keyboard.h"
@@ -79,4 +80,16 @@ void reportFrameRate() {
     double rate = seconds > 0 ? static_cast<double>(frameRun.framesDone) / seconds : 0.0;
     std::fprintf(stderr, "pelmo: %lld frames from %s to %s UTC, %.3f s, %.2f frames per second\n",
                  static_cast<long long>(frameRun.framesDone), from, to, seconds, rate);
+}
+
+int finishFrameRun(const HostOptions& options, int exitCode) {
+    if (options.frameLimit != 0) reportFrameRate();
+    if (!options.screenshotPath.empty()) {
+        std::string error;
+        if (!writeScreenshot(options.screenshotPath, error)) {
+            std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+            return EXIT_SCREENSHOT_FAILED;
+        }
+    }
+    return exitCode;
 }

@@ -41,3 +41,7 @@ bool frameLimitReached();
 
 // "pelmo: N frames from HH:MM:SS.mmm to HH:MM:SS.mmm UTC, S s, R frames per second" on stderr.
 void reportFrameRate();
+
+// The end of a run: the frame rate when --frames was given, then the --screenshot file. Returns
+// exitCode, or EXIT_SCREENSHOT_FAILED when the screenshot cannot be written.
+int finishFrameRun(const HostOptions& options, int exitCode);

@@ -3,7 +3,6 @@
 #include "host/frame_loop.h"
 #include "host/keyboard_source.h"
 #include "host/machine_start.h"
-#include "host/screenshot.h"
 
 #include <cstdio>
 
@@ -18,14 +17,6 @@ int runHeadless(const HostOptions& options) {
             return EXIT_LOAD_FAILED;
         }
     }
-    if (options.frameLimit != 0) reportFrameRate();
-    if (!options.screenshotPath.empty()) {
-        std::string error;
-        if (!writeScreenshot(options.screenshotPath, error)) {
-            std::fprintf(stderr, "pelmo: %s\n", error.c_str());
-            return EXIT_SCREENSHOT_FAILED;
-        }
-    }
     releaseKeyboardDevice();
-    return EXIT_DONE;
+    return finishFrameRun(options, EXIT_DONE);
 }

@@ -5,7 +5,6 @@
 #include "host/keyboard_source.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
-#include "host/screenshot.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -44,13 +43,5 @@ int runWindowed(const HostOptions& options) {
     QApplication::exec();
     stopFrameTimer();
     shutdownHost();
-    if (options.frameLimit != 0) reportFrameRate();
-    if (!options.screenshotPath.empty()) {
-        std::string error;
-        if (!writeScreenshot(options.screenshotPath, error)) {
-            std::fprintf(stderr, "pelmo: %s\n", error.c_str());
-            return EXIT_SCREENSHOT_FAILED;
-        }
-    }
-    return EXIT_WINDOW_CLOSED;
+    return finishFrameRun(options, EXIT_WINDOW_CLOSED);
 }
