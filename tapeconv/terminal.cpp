@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "console.h"
@@ -66,6 +67,15 @@ void onResume(int) {
 }  // namespace
 
 void startTerminal(Terminal& terminal) {
+    // A closed standard stream would hand its number to the next file opened, the recording or an
+    // output file, and the console text would then be written into that file: fill the gaps with
+    // /dev/null first.
+    for (int fd = open("/dev/null", O_RDWR); fd >= 0; fd = open("/dev/null", O_RDWR)) {
+        if (fd > STDERR_FILENO) {
+            close(fd);
+            break;
+        }
+    }
     receivedSignal = 0;
     // A run started in the background leaves the terminal alone: changing its mode from there
     // would stop the run, and its keys belong to the shell.

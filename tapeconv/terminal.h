@@ -14,10 +14,10 @@ struct Terminal {
     termios savedMode{};            // stdin's mode before the run
 };
 
-// Detects the terminals, installs the handlers for SIGINT, SIGTERM and SIGHUP, and switches a
-// terminal stdin to non-canonical input without echo, so that keys can be read without waiting;
-// only in the foreground. Ctrl-Z gives the terminal its mode back while the run is stopped, and
-// continuing in the foreground takes it again.
+// Opens /dev/null on any closed standard stream, detects the terminals, installs the handlers for
+// SIGINT, SIGTERM and SIGHUP, and switches a terminal stdin to non-canonical input without echo,
+// so that keys can be read without waiting; only in the foreground. Ctrl-Z gives the terminal its
+// mode back while the run is stopped, and continuing in the foreground takes it again.
 void startTerminal(Terminal& terminal);
 
 // Shows a hidden cursor and restores stdin's mode; safe to call more than once.

@@ -206,6 +206,28 @@ TEST(Terminal, EscFromAPipeIsNoKeyPress) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
+TEST(Terminal, ClosedStandardStreamsKeepTheConsoleOutOfTheFiles) {
+    ScratchDirectory scratch;
+    writeFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(scratch.path.c_str()) != 0) _exit(126);
+        close(STDIN_FILENO);
+        close(STDOUT_FILENO);
+        close(STDERR_FILENO);
+        execl(DATASIFT_PATH, DATASIFT_PATH, "tape.pcm", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    // The raw file holds the decoded bytes only: the last 150 leader bytes and the record.
+    std::vector<uint8_t> wanted = tapeBytes(RecordOnTape{});
+    wanted.erase(wanted.begin(), wanted.end() - 186);
+    EXPECT_EQ(firstDifference(readFile(scratch.path / "tape.RAW"), wanted), "");
+    EXPECT_EQ(firstDifference(readFile(scratch.path / "HELLO.BIN"), {0x00, 0x80, 0x02, 0x80, 0x01, 0x02}), "");
+}
+
 // A tiny shell for job control: a session of its own on a new pseudo-terminal, with datasift as
 // a job in its own process group, in the foreground or the background. The shell tells the test
 // "S" when the job stops and continues it in the foreground when the test answers; its exit
