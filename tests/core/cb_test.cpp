@@ -23,19 +23,6 @@ std::pair<uint8_t, bool> referenceRotate(unsigned y, uint8_t v, bool carry) {
     }
 }
 
-uint8_t operandValue(const CpuState& cpu, unsigned r) {
-    switch (r) {
-    case 0: return cpu.BC >> 8;
-    case 1: return cpu.BC & 0xFF;
-    case 2: return cpu.DE >> 8;
-    case 3: return cpu.DE & 0xFF;
-    case 4: return cpu.HL >> 8;
-    case 5: return cpu.HL & 0xFF;
-    case 6: return flat_ram::memory[cpu.HL];
-    default: return cpu.AF >> 8;
-    }
-}
-
 // Every one of the 256 opcodes on a few operand values and both carries, against the reference:
 // the right operation, the right operand, the flags, the cost, and for (HL) exactly one read and
 // (except BIT) one write-back.
@@ -78,7 +65,7 @@ TEST(CbDecoder, EveryOpcodeAgainstReference) {
                 const int cost = stepCost(cpu);
                 const std::string where =
                     "CB " + std::to_string(op) + " v=" + std::to_string(v) + " F=" + std::to_string(oldF);
-                ASSERT_EQ(operandValue(cpu, r), result) << where;
+                ASSERT_EQ(operandOf(cpu, r), result) << where;
                 // Put the expected operand into the model and compare the whole record.
                 switch (r) {
                 case 0: want.BC = static_cast<uint16_t>(result << 8 | (want.BC & 0xFF)); break;

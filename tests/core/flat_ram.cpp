@@ -68,6 +68,19 @@ CpuState cpuWithCode(uint16_t pc, std::initializer_list<uint8_t> code) {
     return cpu;
 }
 
+uint8_t operandOf(const CpuState& cpu, unsigned r) {
+    switch (r) {
+    case 0: return cpu.BC >> 8;
+    case 1: return cpu.BC & 0xFF;
+    case 2: return cpu.DE >> 8;
+    case 3: return cpu.DE & 0xFF;
+    case 4: return cpu.HL >> 8;
+    case 5: return cpu.HL & 0xFF;
+    case 6: return flat_ram::memory[cpu.HL];
+    default: return cpu.AF >> 8;
+    }
+}
+
 int32_t stepCost(CpuState& cpu) {
     const int32_t before = cpu.cycleBudget;
     executeOne(cpu);

@@ -40,6 +40,10 @@ CpuState freshCpu();
 // freshCpu with the code loaded at pc and PC on it; the trace starts empty.
 CpuState cpuWithCode(uint16_t pc, std::initializer_list<uint8_t> code);
 
+// The value of operand field r (B C D E H L (HL) A), read straight from the record and memory
+// without a hook call, so a check adds nothing to the trace.
+uint8_t operandOf(const CpuState& cpu, unsigned r);
+
 // Runs one executeOne and returns the T-states it charged.
 int32_t stepCost(CpuState& cpu);
 

@@ -7,20 +7,6 @@
 
 namespace {
 
-// Operand field order: B C D E H L (HL) A.
-uint8_t operandOf(const CpuState& cpu, unsigned r) {
-    switch (r) {
-    case 0: return cpu.BC >> 8;
-    case 1: return cpu.BC & 0xFF;
-    case 2: return cpu.DE >> 8;
-    case 3: return cpu.DE & 0xFF;
-    case 4: return cpu.HL >> 8;
-    case 5: return cpu.HL & 0xFF;
-    case 6: return flat_ram::memory[cpu.HL];
-    default: return cpu.AF >> 8;
-    }
-}
-
 // Every LD r,r' against a model: only the destination changes, F never, and (HL) is one access.
 TEST(Loads, EveryRegisterToRegisterLoad) {
     for (unsigned opcode = 0x40; opcode < 0x80; ++opcode) {
