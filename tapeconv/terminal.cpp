@@ -20,19 +20,31 @@ volatile sig_atomic_t handlerShowsCursor = 0;
 
 bool inForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
+// Gives the terminal its mode and cursor back from inside a signal handler.
+void restoreFromHandler() {
+    if (pollingActive) tcsetattr(STDIN_FILENO, TCSANOW, &originalMode);
+    static const char SHOW_CURSOR[] = "\x1b[?25h";
+    if (handlerShowsCursor) {
+        ssize_t ignored = write(STDOUT_FILENO, SHOW_CURSOR, sizeof SHOW_CURSOR - 1);
+        (void)ignored;
+    }
+}
+
 // The first signal asks the run to stop: it closes its files and restores the terminal itself.
 // A second one means the run did not get there, so restore the mode here and leave at once.
 void onStopSignal(int signal) {
     if (receivedSignal != 0) {
-        if (pollingActive) tcsetattr(STDIN_FILENO, TCSANOW, &originalMode);
-        static const char SHOW_CURSOR[] = "\x1b[?25h";
-        if (handlerShowsCursor) {
-            ssize_t ignored = write(STDOUT_FILENO, SHOW_CURSOR, sizeof SHOW_CURSOR - 1);
-            (void)ignored;
-        }
+        restoreFromHandler();
         _exit(SIGNAL_EXIT_BASE + signal);
     }
     receivedSignal = signal;
+}
+
+// Ctrl-\ quits at once, as it always does, but not with echo and line input still switched off.
+void onQuit(int) {
+    restoreFromHandler();
+    signal(SIGQUIT, SIG_DFL);
+    raise(SIGQUIT);
 }
 
 void installHandler(int signal, void (*handler)(int), int flags) {
@@ -84,6 +96,7 @@ void startTerminal(Terminal& terminal) {
     installHandler(SIGINT, onStopSignal, 0);  // no SA_RESTART: a blocked read or write returns so the run can stop
     installHandler(SIGTERM, onStopSignal, 0);
     installHandler(SIGHUP, onStopSignal, 0);
+    installHandler(SIGQUIT, onQuit, 0);
     // A reader that goes away (datasift ... | head) makes console writes fail instead of killing
     // the run with the terminal still switched over; the files are still written.
     signal(SIGPIPE, SIG_IGN);

@@ -403,6 +403,24 @@ TEST_P(TerminalSignal, StopsClosesFilesAndRestoresTheTerminal) {
     closeRun(run);
 }
 
+TEST(Terminal, CtrlBackslashQuitsWithTheModeRestored) {
+    ScratchDirectory scratch;
+    RecordOnTape record{.type = 0xF0, .data = std::vector<uint8_t>(30000, 'A')};
+    writeFile(scratch.path / "tape.pcm", makeRecording(record, SignalShape{}));
+    TerminalRun run;
+    ASSERT_TRUE(start(run, scratch.path, {"tape.pcm", "-content"}));
+    ASSERT_TRUE(readUntil(run, "Length:")) << run.output;
+    ASSERT_EQ(write(run.master, "\x13", 1), 1);  // hold the output inside the data
+    usleep(200000);
+    ASSERT_EQ(write(run.master, "\x1c", 1), 1);
+    usleep(200000);
+    ASSERT_EQ(write(run.master, "\x11", 1), 1);
+    EXPECT_EQ(finish(run), -1) << "Ctrl-\\ did not quit the run:\n" << run.output;
+    expectCursorShownLast(run.output);
+    expectModeRestored(run);
+    closeRun(run);
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
                          testing::Values(SignalCase{"CtrlC", true, 130}, SignalCase{"Sigterm", false, 143}),
                          [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
