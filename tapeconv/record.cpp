@@ -6,7 +6,10 @@
 
 bool failOutput(Session& session, const OutputFile& file, const char* action) {
     endLineIfNeeded(*session.console);
-    printLine(*session.console, std::string("Can't ") + action + " \"" + file.name + "\": " + std::strerror(file.error) + ".");
+    // The program file is named from the tape, so its name goes out like the other tape text.
+    print(*session.console, std::string("Can't ") + action + " \"");
+    printTapeText(*session.console, file.name);
+    printLine(*session.console, std::string("\": ") + std::strerror(file.error) + ".");
     session.ending = Ending::OutputFailed;
     return false;
 }

@@ -136,6 +136,19 @@ TEST(Terminal, CursorOnForTheDataThenOffAndShownAgainAtTheEnd) {
     closeRun(run);
 }
 
+TEST(Terminal, TapeNameInAFileErrorSendsNoSequences) {
+    ScratchDirectory scratch;
+    // A name too long for the file system: the program file cannot be created.
+    RecordOnTape record{.name = "\x1b[7m" + std::string(300, 'A')};
+    writeFile(scratch.path / "tape.pcm", makeRecording(record, SignalShape{}));
+    TerminalRun run;
+    ASSERT_TRUE(start(run, scratch.path, {"tape.pcm"}));
+    EXPECT_EQ(finish(run), 10) << run.output;
+    EXPECT_NE(run.output.find("Can't create \".[7mAAA"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\x1b[7m"), std::string::npos) << "the tape's sequence reached the terminal";
+    closeRun(run);
+}
+
 TEST(Terminal, EscWhileReadingDataBreaks) {
     ScratchDirectory scratch;
     RecordOnTape record{.data = std::vector<uint8_t>(100, 0x55)};
