@@ -129,11 +129,29 @@ void restoreTerminal(Terminal& terminal, Console& console) {
 
 int pollKey() {
     if (!pollingActive) return -1;  // suspended and continued in the background: not our keys
-    unsigned char keys[16];
+    unsigned char keys[64];
     ssize_t count = read(STDIN_FILENO, keys, sizeof keys);
     if (count <= 0) return -1;
-    if (count > 1 && keys[0] == 27) return 0;
-    return keys[0];
+    // Keys typed ahead come in together, so an Esc may follow other keys or another Esc. It only
+    // stands for something else as the start of a cursor or function key (ESC [ ... final byte,
+    // ESC O x) or of an Alt combination (ESC x).
+    int first = -1;
+    for (ssize_t i = 0; i < count;) {
+        if (keys[i] != 27) {
+            if (first < 0) first = keys[i];
+            ++i;
+            continue;
+        }
+        if (i + 1 == count || keys[i + 1] == 27) return 27;
+        if (keys[i + 1] == '[') {
+            for (i += 2; i < count && (keys[i] < 0x40 || keys[i] > 0x7E); ++i) {}
+            ++i;
+        } else {
+            i += keys[i + 1] == 'O' ? 3 : 2;
+        }
+        if (first < 0) first = 0;
+    }
+    return first;
 }
 
 int stopSignal() { return receivedSignal; }

@@ -23,8 +23,8 @@ void startTerminal(Terminal& terminal);
 // Shows a hidden cursor and restores stdin's mode; safe to call more than once.
 void restoreTerminal(Terminal& terminal, Console& console);
 
-// The key waiting on stdin, or -1. An escape sequence (a cursor key, say) is taken as one key
-// that is not Esc.
+// The key waiting on stdin, or -1: 27 when an Esc is among the keys waiting. An escape sequence
+// (a cursor key, say) is taken as one key that is not Esc.
 int pollKey();
 
 // The signal that asked the run to stop, or 0.

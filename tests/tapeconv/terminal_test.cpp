@@ -150,21 +150,28 @@ TEST(Terminal, TapeNameInAFileErrorSendsNoSequences) {
 }
 
 TEST(Terminal, EscWhileReadingDataBreaks) {
-    ScratchDirectory scratch;
-    RecordOnTape record{.data = std::vector<uint8_t>(100, 0x55)};
-    writeFile(scratch.path / "tape.pcm", makeRecording(record, SignalShape{}));
-    TerminalRun run;
-    ASSERT_TRUE(start(run, scratch.path, {"tape.pcm"}));
-    // Typed at once; it waits in the terminal's input until the first poll after a data byte.
-    ASSERT_EQ(write(run.master, "\x1b", 1), 1);
-    EXPECT_EQ(finish(run), 9) << run.output;
-    EXPECT_NE(run.output.find("**BREAK**"), std::string::npos) << run.output;
-    std::vector<uint8_t> program = readFile(scratch.path / "HELLO.BIN");
-    EXPECT_GT(program.size(), 4u);
-    EXPECT_LT(program.size(), 104u);
-    expectCursorShownLast(run.output);
-    expectModeRestored(run);
-    closeRun(run);
+    // Typed at once, the keys wait in the terminal's input until the first poll after a data
+    // byte and arrive there together.
+    const std::pair<std::string, bool> typed[] = {
+        {"\x1b", true}, {"\x1b\x1b", true}, {"a\x1b", true}, {"\x1b[A\x1b", true}, {"\x1b[A", false}, {"\x1bOP", false}, {"\x1bx", false},
+    };
+    for (const auto& [keys, breaks] : typed) {
+        SCOPED_TRACE("typed " + testing::PrintToString(keys));
+        ScratchDirectory scratch;
+        RecordOnTape record{.data = std::vector<uint8_t>(100, 0x55)};
+        writeFile(scratch.path / "tape.pcm", makeRecording(record, SignalShape{}));
+        TerminalRun run;
+        ASSERT_TRUE(start(run, scratch.path, {"tape.pcm"}));
+        ASSERT_EQ(write(run.master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        EXPECT_EQ(finish(run), breaks ? 9 : 0) << run.output;
+        EXPECT_EQ(run.output.find("**BREAK**") != std::string::npos, breaks) << run.output;
+        std::vector<uint8_t> program = readFile(scratch.path / "HELLO.BIN");
+        EXPECT_GT(program.size(), 4u);
+        EXPECT_LE(program.size(), breaks ? 103u : 104u);
+        expectCursorShownLast(run.output);
+        expectModeRestored(run);
+        closeRun(run);
+    }
 }
 
 TEST(Terminal, ReaderGoneStillWritesTheFilesAndRestoresTheTerminal) {
