@@ -47,7 +47,7 @@ void printTapeText(Console& console, std::string_view text) {
     std::string shown(text);
     for (char& c : shown) {
         unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) c = '.';
+        if (byte < 32 || byte >= 127) c = '.';
     }
     print(console, shown);
 }

@@ -18,8 +18,10 @@ void print(Console& console, std::string_view text);
 void printLine(Console& console, std::string_view text);
 // Ends the current line unless the cursor already stands in the first column.
 void endLineIfNeeded(Console& console);
-// Text that came from the tape. On a terminal, control characters are shown as "." so that the
-// recording cannot send escape sequences to it; elsewhere the bytes go out unchanged.
+// Text that came from the tape. On a terminal, control characters and every byte above 126 are
+// shown as "." so that the recording cannot send escape sequences to it (0x9B is CSI to a terminal
+// that takes 8-bit controls, C2 9B to one that reads them in UTF-8); elsewhere the bytes go out
+// unchanged.
 void printTapeText(Console& console, std::string_view text);
 
 void cursorOn(Console& console);

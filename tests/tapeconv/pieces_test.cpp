@@ -136,9 +136,9 @@ TEST(Console, ColumnTrackingAndTerminalOnlySequences) {
     text.clear();
     console = Console{.capture = &text, .isTerminal = true};
     cursorOff(console);
-    printTapeText(console, std::string("A\x1b[2J\x7f", 6));
+    printTapeText(console, std::string("A\x1b[2J\x7f\x9b\xc2\x9b" "1m", 11));
     moveToColumn(console, 79);
-    EXPECT_EQ(text, "\x1b[?25lA.[2J.\x1b[79G");
+    EXPECT_EQ(text, "\x1b[?25lA.[2J....1m\x1b[79G");
     EXPECT_TRUE(console.cursorHidden);
     EXPECT_EQ(console.column, 78);
 }
