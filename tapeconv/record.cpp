@@ -24,7 +24,9 @@ bool appendToFile(Session& session, OutputFile& file, uint8_t byte) {
 
 int readTapeByte(Session& session) {
     SampleSource& source = session.source;
-    int value = 0;
+    int value = readByteWithinChunk(source);
+    if (value >= 0) return appendToFile(session, session.rawFile, static_cast<uint8_t>(value)) ? value : -1;
+    value = 0;
     for (int cell = 0; cell < 8; ++cell) {
         int bit = readPeriodBit(source);
         if (bit < 0) return -1;

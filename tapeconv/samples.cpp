@@ -5,57 +5,158 @@
 #include <cerrno>
 #include <unistd.h>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "terminal.h"
 
 namespace {
 
-void findPeriodEnds(SampleSource& source);
+// Finding the periods of a chunk. Every byte gets two marks: does its sample reach the upper
+// level, does it reach the lower level; 64 bytes give two words of marks. A period ends at the
+// first sample at or below the lower level after one at or above the upper level, so in the
+// sequence of marks the ends are the lower marks whose preceding mark is an upper one. Within a
+// word that is the lower marks inside the "shadow" of an upper mark: the positions from just after
+// it up to and including the next mark. Adding the shifted upper marks to the unmarked positions
+// carries through exactly those runs, so the shadow is that sum XOR the unmarked positions. The
+// state after a word (was its last mark an upper one?) is the carry out of the sum, which only a
+// shadow reaching the top gives, or an upper mark at the top; it carries into the next word and
+// the next chunk. So a chunk is scanned without a branch or compare per sample.
+struct PeriodScan {
+    uint16_t* ends;
+    std::size_t count;
+    uint64_t upper;  // 1 when the last mark so far was an upper one
+};
 
-inline int sampleValue(const SampleSource& source, uint8_t stored) { return (stored ^ source.flipMask) + source.flipAdd; }
+// Adds the period ends among the 64 samples from first on. The scanners keep the scan in a local
+// copy, so that its count and state stay in registers across words. The ends are written four at a time
+// whatever their number (the spare stores land past the count and are overwritten or unused), so
+// that a typical word, with up to four ends, costs no branch that depends on the signal. The top
+// bit added before counting the trailing zeros keeps the count defined for an empty word.
+[[gnu::always_inline]] inline void addPeriodEnds(PeriodScan& scan, std::size_t first, uint64_t above, uint64_t below) {
+    const uint64_t unmarked = ~(above | below);
+    const uint64_t partial = unmarked + (above << 1);
+    const uint64_t sum = partial + scan.upper;
+    uint64_t periodEnd = (sum ^ unmarked) & below;
+    scan.upper = static_cast<uint64_t>(partial < unmarked) | static_cast<uint64_t>(sum < partial) | above >> 63;
 
-// Marks, for every byte of a fresh chunk, whether its sample reaches the upper level and whether it
-// reaches the lower level, as two bit sets. A period is then found with two bit searches instead
-// of a compare and branch per sample. With u = v ^ flipMask the sample is u + flipAdd, so
-// "s >= level" is "u >= level - flipAdd".
-void markLevels(SampleSource& source) {
-    const int above = source.upperLevel - source.flipAdd;  // above 255: never reached
-    const int below = source.lowerLevel - source.flipAdd;  // below 0: never reached
-    const std::size_t count = source.count;
+    const auto base = static_cast<uint16_t>(first);
+    constexpr uint64_t TOP = uint64_t{1} << 63;
+    for (int k = 0; k < 4; ++k) {
+        scan.ends[scan.count] = static_cast<uint16_t>(base + std::countr_zero(periodEnd | TOP));
+        scan.count += periodEnd != 0;
+        periodEnd &= periodEnd - 1;
+    }
+    for (; periodEnd != 0; periodEnd &= periodEnd - 1) scan.ends[scan.count++] = static_cast<uint16_t>(base + std::countr_zero(periodEnd));
+}
+
+// With u = v ^ flipMask the sample is u + flipAdd, so "s >= upper" is "u >= above" and
+// "s <= lower" is "u <= below", where above may be past 255 and below under 0 (never reached).
+struct LevelLimits {
+    int above;
+    int below;
+};
+
+LevelLimits levelLimits(const SampleSource& source) { return {source.upperLevel - source.flipAdd, source.lowerLevel - source.flipAdd}; }
+
+// Bytes [first, count) of the chunk, one byte at a time.
+void scanPlain(const SampleSource& source, PeriodScan& result, std::size_t first) {
+    PeriodScan scan = result;
+    const LevelLimits limits = levelLimits(source);
     const uint8_t* bytes = source.buffer.data();
-    std::size_t words = (count + 63) / 64;
-    std::size_t i = 0;
+    for (std::size_t i = first; i < source.count; i += 64) {
+        uint64_t up = 0, down = 0;
+        for (std::size_t k = 0; k < 64 && i + k < source.count; ++k) {
+            int u = bytes[i + k] ^ source.flipMask;
+            up |= static_cast<uint64_t>(u >= limits.above) << k;
+            down |= static_cast<uint64_t>(u <= limits.below) << k;
+        }
+        addPeriodEnds(scan, i, up, down);
+    }
+    result = scan;
+}
+
 #if defined(__SSE2__)
-    const __m128i flip = _mm_set1_epi8(static_cast<char>(source.flipMask));
-    const __m128i aboveLimit = _mm_set1_epi8(static_cast<char>(std::clamp(above, 0, 255)));
-    const __m128i belowLimit = _mm_set1_epi8(static_cast<char>(std::clamp(below, 0, 255)));
-    const uint64_t aboveKeep = above > 255 ? 0 : ~uint64_t{0};
-    const uint64_t belowKeep = below < 0 ? 0 : ~uint64_t{0};
+// The vector scans compare signed bytes: x = u - 128 is v ^ (flipMask ^ 0x80) read as signed, so
+// "u >= above" is "x > above - 129" and "u <= below" is "below - 127 > x". A limit outside the
+// byte range is clamped and its marks are masked off when it can never be reached. Each scans
+// whole words of 64 bytes and returns how many bytes it took.
+struct VectorLimits {
+    char flip, above, below;
+    uint64_t aboveKeep, belowKeep;
+};
+
+VectorLimits vectorLimits(const SampleSource& source) {
+    const LevelLimits limits = levelLimits(source);
+    return {static_cast<char>(source.flipMask ^ 0x80), static_cast<char>(std::clamp(limits.above - 129, -128, 127)),
+            static_cast<char>(std::clamp(limits.below - 127, -128, 127)), limits.above > 255 ? 0 : ~uint64_t{0},
+            limits.below < 0 ? 0 : ~uint64_t{0}};
+}
+
+std::size_t scanSse2(const SampleSource& source, PeriodScan& result) {
+    PeriodScan scan = result;
+    const VectorLimits limits = vectorLimits(source);
+    const __m128i flip = _mm_set1_epi8(limits.flip);
+    const __m128i above = _mm_set1_epi8(limits.above);
+    const __m128i below = _mm_set1_epi8(limits.below);
+    const uint8_t* bytes = source.buffer.data();
+    const std::size_t count = source.count;
+    std::size_t i = 0;
     for (; i + 64 <= count; i += 64) {
         uint64_t up = 0, down = 0;
         for (int part = 0; part < 4; ++part) {
-            __m128i u = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16 * part)), flip);
-            uint64_t upBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(u, aboveLimit), u)));
-            uint64_t downBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(u, belowLimit), u)));
-            up |= upBits << (16 * part);
-            down |= downBits << (16 * part);
+            __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16 * part)), flip);
+            up |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(x, above)))) << (16 * part);
+            down |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(below, x)))) << (16 * part);
         }
-        source.aboveBits[i / 64] = up & aboveKeep;
-        source.belowBits[i / 64] = down & belowKeep;
+        addPeriodEnds(scan, i, up & limits.aboveKeep, down & limits.belowKeep);
     }
+    result = scan;
+    return i;
+}
 #endif
-    for (std::size_t w = i / 64; w < words; ++w) {
-        uint64_t up = 0, down = 0;
-        for (std::size_t k = 0; k < 64 && w * 64 + k < count; ++k) {
-            int u = bytes[w * 64 + k] ^ source.flipMask;
-            up |= static_cast<uint64_t>(u >= above) << k;
-            down |= static_cast<uint64_t>(u <= below) << k;
-        }
-        source.aboveBits[w] = up;
-        source.belowBits[w] = down;
+
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define DATASIFT_AVX2 1
+// The same with 32 bytes per compare, and with the single-instruction bit counting and clearing
+// of BMI1; only called when the CPU has both.
+__attribute__((target("avx2,bmi"))) std::size_t scanAvx2(const SampleSource& source, PeriodScan& result) {
+    PeriodScan scan = result;
+    const VectorLimits limits = vectorLimits(source);
+    const __m256i flip = _mm256_set1_epi8(limits.flip);
+    const __m256i above = _mm256_set1_epi8(limits.above);
+    const __m256i below = _mm256_set1_epi8(limits.below);
+    const uint8_t* bytes = source.buffer.data();
+    const std::size_t count = source.count;
+    std::size_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        __m256i low = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i)), flip);
+        __m256i high = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 32)), flip);
+        uint64_t up = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(low, above))) |
+                      static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(high, above)))) << 32;
+        uint64_t down = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(below, low))) |
+                        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(below, high)))) << 32;
+        addPeriodEnds(scan, i, up & limits.aboveKeep, down & limits.belowKeep);
     }
+    result = scan;
+    return i;
+}
+#endif
+
+// Finds where the periods of a fresh chunk end.
+void findPeriodEnds(SampleSource& source) {
+    PeriodScan scan{source.periodEnds.data(), 0, source.upperReached ? uint64_t{1} : 0};
+    std::size_t done = 0;
+#if defined(DATASIFT_AVX2)
+    if (source.scanner == PeriodScanner::Avx2) done = scanAvx2(source, scan);
+#endif
+#if defined(__SSE2__)
+    if (source.scanner == PeriodScanner::Sse2) done = scanSse2(source, scan);
+#endif
+    scanPlain(source, scan, done);
+    source.upperReached = scan.upper != 0;
+    source.periodEndCount = scan.count;
+    source.nextPeriodEnd = 0;
 }
 
 // Reads the next chunk. The stop signal is looked at here, once per chunk, which is often enough
@@ -72,7 +173,6 @@ bool refill(SampleSource& source) {
             source.chunkStart += static_cast<int64_t>(source.count);
             source.count = static_cast<std::size_t>(got);
             source.index = 0;
-            markLevels(source);
             findPeriodEnds(source);
             return true;
         }
@@ -88,36 +188,18 @@ bool refill(SampleSource& source) {
     }
 }
 
-// Finds where the periods of a fresh chunk end. A period ends at the first sample at or below
-// the lower level after one at or above the upper level, so with the marks of both levels in
-// sequence, the ends are the lower marks whose preceding mark is an upper one. For each word that
-// is the lower marks inside the "shadow" of an upper mark: the positions from just after it up to
-// and including the next mark. Adding the shifted upper marks to the unmarked positions carries
-// through exactly those runs, so the shadow is that sum XOR the unmarked positions. Whether the
-// last mark of a word was an upper one carries into the next word, and the next chunk.
-void findPeriodEnds(SampleSource& source) {
-    const std::size_t words = (source.count + 63) / 64;
-    std::size_t ends = 0;
-    bool upper = source.upperReached;
-    for (std::size_t w = 0; w < words; ++w) {
-        const uint64_t above = source.aboveBits[w];
-        const uint64_t below = source.belowBits[w];
-        const uint64_t marks = above | below;
-        const uint64_t unmarked = ~marks;
-        const uint64_t sum = unmarked + (above << 1) + (upper ? 1 : 0);  // a carry out of the word is the state below
-        uint64_t periodEnd = (sum ^ unmarked) & below;
-        while (periodEnd != 0) {
-            source.periodEnds[ends++] = static_cast<uint16_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(periodEnd)));
-            periodEnd &= periodEnd - 1;
-        }
-        if (marks != 0) upper = ((above >> (63 - std::countl_zero(marks))) & 1) != 0;
-    }
-    source.upperReached = upper;
-    source.periodEndCount = ends;
-    source.nextPeriodEnd = 0;
-}
-
 }  // namespace
+
+PeriodScanner fastestPeriodScanner() {
+#if defined(DATASIFT_AVX2)
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) return PeriodScanner::Avx2;
+#endif
+#if defined(__SSE2__)
+    return PeriodScanner::Sse2;
+#else
+    return PeriodScanner::Plain;
+#endif
+}
 
 void startSampleSource(SampleSource& source, int fd, const RunSettings& settings) {
     source.fd = fd;
@@ -129,6 +211,7 @@ void startSampleSource(SampleSource& source, int fd, const RunSettings& settings
     source.upperLevel = 128 + settings.trigamp;
     source.lowerLevel = 128 - settings.trigamp;
     source.trigbit = settings.trigbit;
+    source.scanner = fastestPeriodScanner();
     source.state = SourceState::Reading;
     source.readError = 0;
     source.periodEndCount = 0;
@@ -136,7 +219,32 @@ void startSampleSource(SampleSource& source, int fd, const RunSettings& settings
     source.upperReached = false;  // the start counts as below the upper level
 }
 
-int32_t measurePeriod(SampleSource& source) {
+int readByteWithinChunk(SampleSource& source) {
+    // A cell is a short start period, a bit period and, after a short one (a 1), one more period,
+    // so a byte spans at most 24 periods. Inside the chunk a period is its span between two ends.
+    if (source.periodEndCount - source.nextPeriodEnd < 24) return -1;
+    const uint16_t* ends = source.periodEnds.data() + source.nextPeriodEnd;
+    const int32_t trigbit = source.trigbit;
+    auto start = static_cast<int32_t>(source.index);
+    std::size_t used = 0;
+    bool synchronised = true;
+    int value = 0;
+    for (int cell = 0; cell < 8; ++cell) {
+        const int32_t startEnd = ends[used] + 1;
+        const int32_t bitEnd = ends[used + 1] + 1;
+        synchronised &= startEnd - start <= trigbit;
+        const int bit = bitEnd - startEnd <= trigbit ? 1 : 0;
+        value = value << 1 | bit;
+        used += static_cast<std::size_t>(2 + bit);
+        start = ends[used - 1] + 1;
+    }
+    if (!synchronised) return -1;
+    source.nextPeriodEnd += used;
+    source.index = static_cast<std::size_t>(start);
+    return value;
+}
+
+int32_t measurePeriodAcrossChunks(SampleSource& source) {
     const int64_t start = samplePosition(source);
     while (source.nextPeriodEnd == source.periodEndCount) {
         source.index = source.count;

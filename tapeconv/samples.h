@@ -15,17 +15,20 @@
 
 constexpr std::size_t SAMPLE_CHUNK_SIZE = 32000;
 constexpr int32_t LONGEST_PERIOD = 32767;
+static_assert(SAMPLE_CHUNK_SIZE <= LONGEST_PERIOD, "a period inside one chunk must never need the cap");
 
 enum class SourceState { Reading, EndOfInput, ReadFailed, Interrupted };
+
+// How the samples of a chunk are compared with the levels: one at a time, 16 at a time, or 32 at a
+// time (AVX2, with BMI1). Each finds the same periods.
+enum class PeriodScanner { Plain, Sse2, Avx2 };
 
 struct SampleSource {
     int fd = -1;
     std::array<uint8_t, SAMPLE_CHUNK_SIZE> buffer;
-    // Per byte of buffer: does its sample reach the upper level / the lower level (see samples.cpp).
-    std::array<uint64_t, (SAMPLE_CHUNK_SIZE + 63) / 64> aboveBits;
-    std::array<uint64_t, (SAMPLE_CHUNK_SIZE + 63) / 64> belowBits;
-    // Indexes into buffer of the samples that end a period, found when the chunk is read.
-    std::array<uint16_t, SAMPLE_CHUNK_SIZE> periodEnds;
+    // Indexes into buffer of the samples that end a period, found when the chunk is read; a few
+    // spare entries take the unused stores of the search (see samples.cpp).
+    std::array<uint16_t, SAMPLE_CHUNK_SIZE + 4> periodEnds;
     std::size_t periodEndCount = 0;
     std::size_t nextPeriodEnd = 0;
     bool upperReached = false;       // the signal reached the upper level after the last period end
@@ -37,11 +40,16 @@ struct SampleSource {
     int upperLevel = 138;
     int lowerLevel = 118;
     int32_t trigbit = 0;             // periods of at most this length are short
+    PeriodScanner scanner = PeriodScanner::Plain;
     SourceState state = SourceState::Reading;
     int readError = 0;               // errno of a failed read
 };
 
-// Prepares a source on an open file with the trigger band and phase of the settings.
+// The fastest scanner this build and CPU offer; every one before it in the list works as well.
+PeriodScanner fastestPeriodScanner();
+
+// Prepares a source on an open file with the trigger band and phase of the settings, using the
+// fastest scanner.
 void startSampleSource(SampleSource& source, int fd, const RunSettings& settings);
 
 // Samples served since the start of the recording: 0 before the first, 1 after it.
@@ -53,8 +61,24 @@ inline int lastSample(const SampleSource& source) {
     return (source.buffer[source.index - 1] ^ source.flipMask) + source.flipAdd;
 }
 
+// The length of the next period when it ends in a later chunk, or -1 when the recording has ended.
+int32_t measurePeriodAcrossChunks(SampleSource& source);
+
 // The length of the next period, at most LONGEST_PERIOD, or -1 when the recording has ended.
-int32_t measurePeriod(SampleSource& source);
+// Nearly every period starts and ends in the same chunk, so it is shorter than a chunk and needs
+// no cap; that case is kept inline, as it runs once per period.
+inline int32_t measurePeriod(SampleSource& source) {
+    if (source.nextPeriodEnd == source.periodEndCount) return measurePeriodAcrossChunks(source);
+    const std::size_t end = source.periodEnds[source.nextPeriodEnd++] + std::size_t{1};
+    const auto length = static_cast<int32_t>(end - source.index);
+    source.index = end;
+    return length;
+}
+
+// The next tape byte, read from its eight bit cells without a branch per period, when all of its
+// periods end in the current chunk and every cell starts with its short period. Otherwise -1, and
+// the source is unchanged, so that the byte can be read period by period with its error handling.
+int readByteWithinChunk(SampleSource& source);
 
 // 1 for a short period (length <= trigbit), 0 for a long one, -1 when the recording has ended.
 inline int readPeriodBit(SampleSource& source) {

@@ -285,6 +285,45 @@ TEST(Samples, PeriodsAgreeWithTheSampleBySampleLoop) {
     }
 }
 
+TEST(Samples, EveryScannerFindsTheSamePeriods) {
+    // A wandering signal, a stretch flipping every sample (many period ends in a word) and quiet.
+    std::vector<uint8_t> bytes;
+    uint32_t seed = 11;
+    int value = 128;
+    for (int i = 0; i < 70000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        value = std::clamp(value + static_cast<int>((seed >> 16) % 129) - 64, 0, 255);
+        bytes.push_back(static_cast<uint8_t>(value));
+    }
+    for (int i = 0; i < 3000; ++i) bytes.push_back(i % 2 == 0 ? 0 : 255);
+    bytes.insert(bytes.end(), 33000, 128);
+    bytes.push_back(0);
+    const int fastest = static_cast<int>(fastestPeriodScanner());
+    for (int scanner = 0; scanner <= fastest; ++scanner) {
+        for (int trigamp : {1, 10, 127, 128}) {
+            for (bool inverse : {false, true}) {
+                RecordingFile file(bytes);
+                auto source = std::make_unique<SampleSource>();
+                RunSettings settings;
+                settings.trigamp = static_cast<int16_t>(trigamp);
+                settings.inverse = inverse;
+                startSampleSource(*source, file.fd, settings);
+                source->scanner = static_cast<PeriodScanner>(scanner);
+                std::vector<std::pair<int32_t, int64_t>> got;
+                for (int32_t length; (length = measurePeriod(*source)) >= 0;) got.emplace_back(length, samplePosition(*source));
+                auto wanted = referencePeriods(bytes, trigamp, inverse);
+                auto differ = std::mismatch(got.begin(), got.end(), wanted.begin(), wanted.end());
+                EXPECT_TRUE(differ.first == got.end() && differ.second == wanted.end())
+                    << "scanner " << scanner << " trigamp " << trigamp << " inverse " << inverse << ": period "
+                    << differ.first - got.begin() << " of " << got.size() << " (length, end) is "
+                    << (differ.first == got.end() ? "missing" : std::to_string(differ.first->first) + ", " + std::to_string(differ.first->second))
+                    << ", wanted " << (differ.second == wanted.end() ? "none" : std::to_string(differ.second->first) + ", " + std::to_string(differ.second->second))
+                    << " of " << wanted.size();
+            }
+        }
+    }
+}
+
 TEST(Synchronise, DefiniteThresholdFromTheLeader) {
     struct Case { int shortPeriod, longPeriod; const char* lines; };
     const Case cases[] = {
