@@ -28,17 +28,18 @@ struct PeriodScan {
     uint64_t upper;  // 1 when the last mark so far was an upper one
 };
 
-// Adds the period ends among the 64 samples from first on. The scanners keep the scan in a local
-// copy, so that its count and state stay in registers across words. The ends are written four at a time
+// Adds the period ends among the 64 samples from first on. The ends are written four at a time
 // whatever their number (the spare stores land past the count and are overwritten or unused), so
 // that a typical word, with up to four ends, costs no branch that depends on the signal. The top
-// bit added before counting the trailing zeros keeps the count defined for an empty word.
-[[gnu::always_inline]] inline void addPeriodEnds(PeriodScan& scan, std::size_t first, uint64_t above, uint64_t below) {
+// bit added before counting the trailing zeros keeps the count defined for an empty word. The
+// scanners work on a local copy of the scan, so that its count and state stay in registers.
+[[gnu::always_inline]] inline void addPeriodEnds(PeriodScan& scan, std::size_t first, uint64_t above,
+                                                 uint64_t below) {
     const uint64_t unmarked = ~(above | below);
     const uint64_t partial = unmarked + (above << 1);
     const uint64_t sum = partial + scan.upper;
     uint64_t periodEnd = (sum ^ unmarked) & below;
-    scan.upper = static_cast<uint64_t>(partial < unmarked) | static_cast<uint64_t>(sum < partial) | above >> 63;
+    scan.upper = uint64_t{partial < unmarked} | uint64_t{sum < partial} | above >> 63;
 
     const auto base = static_cast<uint16_t>(first);
     constexpr uint64_t TOP = uint64_t{1} << 63;
@@ -47,7 +48,9 @@ struct PeriodScan {
         scan.count += periodEnd != 0;
         periodEnd &= periodEnd - 1;
     }
-    for (; periodEnd != 0; periodEnd &= periodEnd - 1) scan.ends[scan.count++] = static_cast<uint16_t>(base + std::countr_zero(periodEnd));
+    for (; periodEnd != 0; periodEnd &= periodEnd - 1) {
+        scan.ends[scan.count++] = static_cast<uint16_t>(base + std::countr_zero(periodEnd));
+    }
 }
 
 // With u = v ^ flipMask the sample is u + flipAdd, so "s >= upper" is "u >= above" and
@@ -57,7 +60,9 @@ struct LevelLimits {
     int below;
 };
 
-LevelLimits levelLimits(const SampleSource& source) { return {source.upperLevel - source.flipAdd, source.lowerLevel - source.flipAdd}; }
+LevelLimits levelLimits(const SampleSource& source) {
+    return {source.upperLevel - source.flipAdd, source.lowerLevel - source.flipAdd};
+}
 
 // Bytes [first, count) of the chunk, one byte at a time.
 void scanPlain(const SampleSource& source, PeriodScan& result, std::size_t first) {
@@ -88,9 +93,11 @@ struct VectorLimits {
 
 VectorLimits vectorLimits(const SampleSource& source) {
     const LevelLimits limits = levelLimits(source);
-    return {static_cast<char>(source.flipMask ^ 0x80), static_cast<char>(std::clamp(limits.above - 129, -128, 127)),
-            static_cast<char>(std::clamp(limits.below - 127, -128, 127)), limits.above > 255 ? 0 : ~uint64_t{0},
-            limits.below < 0 ? 0 : ~uint64_t{0}};
+    return {.flip = static_cast<char>(source.flipMask ^ 0x80),
+            .above = static_cast<char>(std::clamp(limits.above - 129, -128, 127)),
+            .below = static_cast<char>(std::clamp(limits.below - 127, -128, 127)),
+            .aboveKeep = limits.above > 255 ? 0 : ~uint64_t{0},
+            .belowKeep = limits.below < 0 ? 0 : ~uint64_t{0}};
 }
 
 std::size_t scanSse2(const SampleSource& source, PeriodScan& result) {
@@ -105,9 +112,10 @@ std::size_t scanSse2(const SampleSource& source, PeriodScan& result) {
     for (; i + 64 <= count; i += 64) {
         uint64_t up = 0, down = 0;
         for (int part = 0; part < 4; ++part) {
-            __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16 * part)), flip);
-            up |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(x, above)))) << (16 * part);
-            down |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(below, x)))) << (16 * part);
+            const auto* at = reinterpret_cast<const __m128i*>(bytes + i + 16 * part);
+            const __m128i x = _mm_xor_si128(_mm_loadu_si128(at), flip);
+            up |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(x, above)))} << (16 * part);
+            down |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(below, x)))} << (16 * part);
         }
         addPeriodEnds(scan, i, up & limits.aboveKeep, down & limits.belowKeep);
     }
@@ -118,6 +126,13 @@ std::size_t scanSse2(const SampleSource& source, PeriodScan& result) {
 
 #if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
 #define DATASIFT_AVX2 1
+// The top bits of the 64 bytes of two compare results.
+__attribute__((target("avx2"))) inline uint64_t signBits(__m256i low, __m256i high) {
+    const auto lowBits = static_cast<uint32_t>(_mm256_movemask_epi8(low));
+    const auto highBits = static_cast<uint32_t>(_mm256_movemask_epi8(high));
+    return lowBits | uint64_t{highBits} << 32;
+}
+
 // The same with 32 bytes per compare, and with the single-instruction bit counting and clearing
 // of BMI1; only called when the CPU has both.
 __attribute__((target("avx2,bmi"))) std::size_t scanAvx2(const SampleSource& source, PeriodScan& result) {
@@ -130,12 +145,11 @@ __attribute__((target("avx2,bmi"))) std::size_t scanAvx2(const SampleSource& sou
     const std::size_t count = source.count;
     std::size_t i = 0;
     for (; i + 64 <= count; i += 64) {
-        __m256i low = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i)), flip);
-        __m256i high = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 32)), flip);
-        uint64_t up = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(low, above))) |
-                      static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(high, above)))) << 32;
-        uint64_t down = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(below, low))) |
-                        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(below, high)))) << 32;
+        const auto* at = reinterpret_cast<const __m256i*>(bytes + i);
+        const __m256i low = _mm256_xor_si256(_mm256_loadu_si256(at), flip);
+        const __m256i high = _mm256_xor_si256(_mm256_loadu_si256(at + 1), flip);
+        const uint64_t up = signBits(_mm256_cmpgt_epi8(low, above), _mm256_cmpgt_epi8(high, above));
+        const uint64_t down = signBits(_mm256_cmpgt_epi8(below, low), _mm256_cmpgt_epi8(below, high));
         addPeriodEnds(scan, i, up & limits.aboveKeep, down & limits.belowKeep);
     }
     result = scan;

@@ -63,13 +63,15 @@ void ReadOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size));
 }
 
-// Only the period measurement over the whole file, without bits, bytes, files or console.
-void MeasurePeriods(benchmark::State& state) {
+// Only the period measurement over the whole file, without bits, bytes, files or console: with the
+// fastest scanner of this CPU, and with the SSE2 one that every x86-64 CPU has.
+void measurePeriods(benchmark::State& state, PeriodScanner scanner) {
     const Fixture& f = fixture();
     auto source = std::make_unique<SampleSource>();
     for (auto _ : state) {
         int fd = open(f.recording.c_str(), O_RDONLY);
         startSampleSource(*source, fd, RunSettings{});
+        source->scanner = scanner;
         int64_t periods = 0;
         while (measurePeriod(*source) >= 0) ++periods;
         close(fd);
@@ -77,6 +79,9 @@ void MeasurePeriods(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size));
 }
+
+void MeasurePeriods(benchmark::State& state) { measurePeriods(state, fastestPeriodScanner()); }
+void MeasurePeriodsSse2(benchmark::State& state) { measurePeriods(state, PeriodScanner::Sse2); }
 
 void Decode(benchmark::State& state) {
     const Fixture& f = fixture();
@@ -93,6 +98,9 @@ void Decode(benchmark::State& state) {
 
 BENCHMARK(ReadOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(MeasurePeriods)->Unit(benchmark::kMillisecond);
+#if defined(__SSE2__)
+BENCHMARK(MeasurePeriodsSse2)->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(Decode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
