@@ -22,6 +22,21 @@ bool displayAvailable() {
     return false;
 }
 
+QtMessageHandler qtMessages = nullptr;
+
+// Qt aborts the process when its platform plugin cannot connect to the display (a display
+// that is named but not running, an unknown platform); that is a window that cannot be
+// created, which ends with -1 like the missing display above.
+void endWhenTheWindowCannotOpen(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        if (qtMessages != nullptr) qtMessages(type, context, text);
+        return;
+    }
+    std::fprintf(stderr, "%s\npelmo: the window cannot be opened: Qt found no display to use; "
+                 "--headless runs without one\n", text.toLocal8Bit().constData());
+    std::_Exit(EXIT_START_FAILED);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +61,8 @@ int main(int argc, char** argv) {
                    "--headless runs without one\n", stderr);
         return EXIT_START_FAILED;
     }
+    qtMessages = qInstallMessageHandler(endWhenTheWindowCannotOpen);
     QApplication application(argc, argv);
+    qInstallMessageHandler(qtMessages);
     return runWindowed(options);
 }

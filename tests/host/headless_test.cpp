@@ -24,9 +24,12 @@ protected:
     void TearDown() override { std::filesystem::remove_all(scratch); }
 
     // Runs pelmo in the scratch folder, where there is no vzrom.v20 or vz200.fnt.
-    ChildResult pelmo(std::vector<std::string> arguments) {
+    // environment is applied after that, so it can name a display.
+    ChildResult pelmo(std::vector<std::string> arguments, const std::vector<std::string>& environment = {}) {
         arguments.insert(arguments.begin(), PELMO_BINARY);
-        return runChild(arguments, {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}, scratch);
+        std::vector<std::string> settings = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+        for (const std::string& setting : environment) settings.push_back(setting);
+        return runChild(arguments, settings, scratch);
     }
 
     std::string scratch;
@@ -86,6 +89,7 @@ TEST_F(HeadlessTest, ExitCodesAndMessages) {
         int exitCode;
         const char* output; // on stdout, or nullptr
         const char* errors; // on stderr, or nullptr
+        std::vector<std::string> environment = {};
     };
     const Case cases[] = {
         {{"--help"}, 0, "Usage: pelmo [OPTION]... [FILE.vz]", nullptr},
@@ -97,10 +101,13 @@ TEST_F(HeadlessTest, ExitCodesAndMessages) {
         {{"--headless", "--frames", "3", "--screenshot", "no/such/folder/shot.png"}, 4, nullptr,
          "pelmo: no/such/folder/shot.png: "},
         {{"--frames", "3"}, 255, nullptr, "pelmo: no display to open the window on"},
+        {{"--frames", "3"}, 255, nullptr, "pelmo: the window cannot be opened", {"DISPLAY=:9999"}},
+        {{"--frames", "3"}, 255, nullptr, "pelmo: the window cannot be opened", {"QT_QPA_PLATFORM=no-such-platform"}},
     };
     for (const Case& c : cases) {
-        ChildResult run = pelmo(c.arguments);
+        ChildResult run = pelmo(c.arguments, c.environment);
         std::string label = c.arguments.front() + " ...";
+        for (const std::string& setting : c.environment) label += " with " + setting;
         EXPECT_EQ(run.exitCode, c.exitCode) << label << "\n" << run.errors;
         if (c.output != nullptr) {
             EXPECT_NE(run.output.find(c.output), std::string::npos) << label << ": " << run.output;
