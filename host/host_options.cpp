@@ -3,6 +3,7 @@
 #include "machine/key_legend.h"
 
 #include <charconv>
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -61,7 +62,15 @@ bool decodeTypedText(std::string_view text, std::string& decoded, std::string& m
         }
         KeyStroke stroke{};
         if (!keyStrokeFor(c, stroke)) {
-            message = std::string("--type: the VZ keyboard has no key for '") + c + "'";
+            // A control character or a piece of a UTF-8 character would garble the message.
+            const auto byte = static_cast<unsigned char>(c);
+            char shown[24];
+            if (byte >= 0x20 && byte < 0x7F) {
+                std::snprintf(shown, sizeof shown, "'%c'", c);
+            } else {
+                std::snprintf(shown, sizeof shown, "the byte 0x%02X", byte);
+            }
+            message = std::string("--type: the VZ keyboard has no key for ") + shown;
             return false;
         }
         decoded += c;

@@ -94,6 +94,8 @@ TEST(HostOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--headless"}, "--headless needs --frames N: without a window nothing else ends the run"},
         {{"--type", "a~"}, "--type: the VZ keyboard has no key for '~'"},
+        {{"--type", "caf\xC3\xA9"}, "--type: the VZ keyboard has no key for the byte 0xC3"},
+        {{"--type", "a\tb"}, "--type: the VZ keyboard has no key for the byte 0x09"},
         {{"--type", "a\\t"}, "--type: unknown escape '\\t'; only \\n and \\\\ are known"},
         {{"--type", "a\\"}, "--type: a lone '\\' at the end; write \\\\ for a backslash"},
         {{"--frames", "150", "game.vz"}, "--frames 150 ends the run before --load-after 150 has loaded the program or typed the text"},
