@@ -102,8 +102,8 @@ void addMenus(QMainWindow* window) {
 } // namespace
 
 int scaleForScreen(int availableWidth, int availableHeight) {
-    int byWidth = availableWidth / 2 / CLIENT_WIDTH;
-    int byHeight = availableHeight / 2 / CLIENT_HEIGHT;
+    int byWidth = availableWidth * 3 / 4 / CLIENT_WIDTH;
+    int byHeight = availableHeight * 3 / 4 / CLIENT_HEIGHT;
     return std::clamp(std::min(byWidth, byHeight), 1, MAX_SCALE);
 }
 

@@ -25,7 +25,8 @@ inline constexpr MenuCommand MENU_COMMANDS[] = {
 
 extern QMainWindow* mainWindow;
 
-// The largest scale at which the picture takes at most half the screen each way, at least 1.
+// The largest scale at which the picture takes at most three quarters of the screen each way, leaving
+// room for the title bar and menu; at least 1.
 int scaleForScreen(int availableWidth, int availableHeight);
 
 // Creates and shows the window; scale 0 chooses from the primary screen. False on failure.

@@ -144,7 +144,7 @@ TEST_F(WindowTest, ScaleFromTheScreen) {
     struct Case {
         int width, height, scale;
     };
-    const Case cases[] = {{800, 600, 1}, {1920, 1050, 2}, {2560, 1400, 2}, {3840, 2100, 4}, {200, 100, 1}, {20000, 20000, 8}};
+    const Case cases[] = {{800, 600, 1}, {1366, 728, 2}, {1280, 990, 2}, {1920, 1050, 3}, {2560, 1400, 4}, {3840, 2100, 6}, {200, 100, 1}, {20000, 20000, 8}};
     for (const Case& c : cases) {
         EXPECT_EQ(scaleForScreen(c.width, c.height), c.scale) << c.width << " x " << c.height;
     }
