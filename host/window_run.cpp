@@ -3,10 +3,12 @@
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
 #include "host/keyboard_source.h"
+#include "host/load_command.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <cstdio>
@@ -38,6 +40,10 @@ int runWindowed(const HostOptions& options) {
     }
     powerOnWithFallbacks(options);
     setUpFrameRun(options, true);
+    // A file named on the command line is loaded as if chosen with File / Load, so the next Load
+    // offers it again.
+    if (!options.programFile.empty())
+        programFileName = QFileInfo(QFile::decodeName(options.programFile.c_str())).absoluteFilePath();
     followApplicationActivation();
     startFrameTimer();
     QApplication::exec();

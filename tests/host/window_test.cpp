@@ -353,6 +353,8 @@ TEST(WindowRun, EndsWithExitCodeOneAndTheLastFrame) {
     EXPECT_EQ(frameRun.framesDone, 10);
     EXPECT_EQ(mainWindow, nullptr);
     EXPECT_EQ(outputLatch, 0x08) << "the program of the command line ran";
+    EXPECT_EQ(programFileName.toStdString(), std::filesystem::absolute(options.programFile).string())
+        << "the next File / Load offers the file of the command line";
     EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));
     std::filesystem::remove_all(scratch);
 }
