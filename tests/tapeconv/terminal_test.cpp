@@ -27,15 +27,21 @@ struct TerminalRun {
     termios before{};
 };
 
+// The argument vector of datasift with these arguments; it points into arguments.
+std::vector<char*> datasiftArgv(std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(DATASIFT_PATH));
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // Starts datasift with stdin and stdout on a new pseudo-terminal, which becomes its controlling
 // terminal so that a typed Ctrl-C reaches it as SIGINT.
 bool start(TerminalRun& run, const fs::path& directory, std::vector<std::string> arguments) {
     if (openpty(&run.master, &run.slave, nullptr, nullptr, nullptr) != 0) return false;
     tcgetattr(run.slave, &run.before);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(DATASIFT_PATH));
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = datasiftArgv(arguments);
     run.child = fork();
     if (run.child == 0) {
         setsid();
@@ -264,10 +270,7 @@ bool startJob(Job& job, const fs::path& directory, std::vector<std::string> argu
     int toTest[2], fromTest[2];
     if (openpty(&job.master, &job.slave, nullptr, nullptr, nullptr) != 0 || pipe(toTest) != 0 || pipe(fromTest) != 0) return false;
     tcgetattr(job.slave, &job.before);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(DATASIFT_PATH));
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = datasiftArgv(arguments);
     job.shell = fork();
     if (job.shell == 0) {
         setsid();
