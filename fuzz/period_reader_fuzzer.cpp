@@ -4,13 +4,18 @@
 // 128 - trigamp, and its length is the number of samples it spans (capped at LONGEST_PERIOD).
 // Whole bytes read within a chunk must give what reading their cells period by period gives.
 //
-// Input: trigamp (two bytes), flags (bit 0 inverse, bit 1 a trigamp past every level), trigbit,
-// the recording's length in units of 8 samples (two bytes, 0 for the payload's own length), a
-// seed for the order of the calls, then the payload, repeated to the recording's length so that
-// short inputs still reach the chunk boundaries.
+// Input: trigamp (two bytes), flags (bit 0 inverse, bit 1 a trigamp past every level, bit 2 the
+// payload is tape bytes to record), trigbit, the recording's length in units of 8 samples (two
+// bytes, 0 for the payload's own length), a seed for the order of the calls, the distances of the
+// short and the long period below and above trigbit (a nibble each), then the payload. The
+// samples are repeated to the recording's length so that short inputs still reach the chunk
+// boundaries.
 #include "samples.h"
 #include "settings.h"
 
+#include "fuzz/recording.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +25,7 @@
 
 namespace {
 
-constexpr std::size_t HEAD_SIZE = 7;
+constexpr std::size_t HEAD_SIZE = 8;
 constexpr std::size_t LONGEST_RECORDING = 3 * SAMPLE_CHUNK_SIZE + 1000;
 
 int fileFd = -1;
@@ -143,9 +148,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const uint8_t* payload = data + HEAD_SIZE;
     const std::size_t payloadSize = size - HEAD_SIZE;
 
-    std::vector<uint8_t> samples(wantedLength == 0 ? payloadSize : std::min(wantedLength, LONGEST_RECORDING));
+    std::vector<uint8_t> recorded(payload, payload + payloadSize);
+    if (data[2] & 0x04) {
+        RecordingShape shape;
+        shape.shortPeriod = std::max(2, settings.trigbit - (data[7] & 0x0F));
+        shape.longPeriod = settings.trigbit + 1 + (data[7] >> 4);
+        shape.inverted = settings.inverse;
+        recorded.clear();
+        appendTapeBytes(recorded, std::vector<uint8_t>(payload, payload + payloadSize), shape);
+    }
+    std::vector<uint8_t> samples(wantedLength == 0 ? recorded.size() : std::min(wantedLength, LONGEST_RECORDING));
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = payload[i % payloadSize];
+        samples[i] = recorded[i % recorded.size()];
     if (ftruncate(fileFd, 0) != 0 ||
         pwrite(fileFd, samples.data(), samples.size(), 0) != static_cast<ssize_t>(samples.size())) {
         std::perror("writing the recording");
