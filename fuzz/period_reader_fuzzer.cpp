@@ -13,7 +13,7 @@
 #include "samples.h"
 #include "settings.h"
 
-#include "fuzz/recording.h"
+#include "tape/encoder.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -150,12 +150,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     std::vector<uint8_t> recorded(payload, payload + payloadSize);
     if (data[2] & 0x04) {
-        RecordingShape shape;
-        shape.shortPeriod = std::max(2, settings.trigbit - (data[7] & 0x0F));
-        shape.longPeriod = settings.trigbit + 1 + (data[7] >> 4);
-        shape.inverted = settings.inverse;
-        recorded.clear();
-        appendTapeBytes(recorded, std::vector<uint8_t>(payload, payload + payloadSize), shape);
+        tape::SignalTiming timing;
+        timing.shortCycle = std::max(2, settings.trigbit - (data[7] & 0x0F));
+        timing.longCycle = settings.trigbit + 1 + (data[7] >> 4);
+        tape::Signal signal;
+        tape::appendBytes(signal, payload, payloadSize, timing);
+        if (settings.inverse) {
+            for (float& sample : signal.samples)
+                sample = -sample;
+        }
+        recorded = tape::unsignedSamples(signal.samples, 100);
     }
     std::vector<uint8_t> samples(wantedLength == 0 ? recorded.size() : std::min(wantedLength, LONGEST_RECORDING));
     for (std::size_t i = 0; i < samples.size(); ++i)
