@@ -168,11 +168,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const int status = runDatasift(arguments, console, nullptr);
     if (!documentedStatus(status)) fail("undocumented exit status " + std::to_string(status), transcript);
 
-    const bool clean = mode == 3 && (flags & 0x3C) == 0 && amplitude > 10 && timing.longCycle >= timing.shortCycle + 5;
+    const bool clean =
+        mode == 3 && (flags & 0x3C) == 0 && amplitude > 10 && timing.longCycle >= timing.shortCycle + 5;
     if (clean) {
         if (status != static_cast<int>(Ending::AllDone))
             fail("a clean recording of a record ended with status " + std::to_string(status), transcript);
-        if (readFile(VZ_NAME) != tape::vzFileFromRecord(record, VZ_MAGIC)) fail("the VZ file is not the record's", transcript);
+        if (readFile(VZ_NAME) != tape::vzFileFromRecord(record, VZ_MAGIC))
+            fail("the VZ file is not the record's", transcript);
     }
     clearFolder();
     std::filesystem::current_path(startFolder);

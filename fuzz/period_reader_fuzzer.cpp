@@ -107,7 +107,8 @@ void run(PeriodScanner scanner, const RunSettings& settings, const std::vector<i
             const int wanted = fromChunk ? byteWithinChunk(reference, source.trigbit, chunkEnd, after) : -1;
             const int64_t before = samplePosition(source);
             const int got = readByteWithinChunk(source);
-            if (got != wanted && (got >= 0 || mustTake)) fail("byte within the chunk", id, before, got, wanted);
+            if (got != wanted && (got >= 0 || mustTake))
+                fail("byte within the chunk", id, before, got, wanted);
             if (got >= 0) reference = after;
             if (samplePosition(source) != reference.position)
                 fail("position after a byte", id, before, samplePosition(source), reference.position);
@@ -121,8 +122,9 @@ void run(PeriodScanner scanner, const RunSettings& settings, const std::vector<i
         if (samplePosition(source) != reference.position)
             fail("position after a period", id, before, samplePosition(source), reference.position);
     }
-    if (source.state != SourceState::EndOfInput) fail("state at the end", id, samplePosition(source),
-                                                      static_cast<int>(source.state), static_cast<int>(SourceState::EndOfInput));
+    if (source.state != SourceState::EndOfInput)
+        fail("state at the end", id, samplePosition(source), static_cast<int>(source.state),
+             static_cast<int>(SourceState::EndOfInput));
 }
 
 } // namespace
@@ -161,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
         recorded = tape::unsignedSamples(signal.samples, 100);
     }
-    std::vector<uint8_t> samples(wantedLength == 0 ? recorded.size() : std::min(wantedLength, LONGEST_RECORDING));
+    std::vector<uint8_t> samples(wantedLength == 0 ? recorded.size()
+                                                   : std::min(wantedLength, LONGEST_RECORDING));
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = recorded[i % recorded.size()];
     if (ftruncate(fileFd, 0) != 0 ||

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string error;
     const bool taken = tape::recordFromVzFile(file, record, error);
     const bool takeable = size >= VZ_HEADER_SIZE && size - VZ_HEADER_SIZE <= 65535;
-    if (taken != takeable) fail(takeable ? "a readable file was refused" : "a file beyond one record was taken");
+    if (taken != takeable)
+        fail(takeable ? "a readable file was refused" : "a file beyond one record was taken");
     if (!taken) {
         if (error.empty()) fail("a refused file has no reason");
         return 0;
@@ -49,8 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         fail("the record is not the file's");
 
     std::vector<uint8_t> canonical = file;
-    std::fill(canonical.begin() + 4 + static_cast<std::ptrdiff_t>(name.size()), canonical.begin() + 4 + VZ_NAME_SIZE, 0);
-    if (tape::vzFileFromRecord(record, header.magic) != canonical) fail("the record written back is not the file");
+    std::fill(canonical.begin() + 4 + static_cast<std::ptrdiff_t>(name.size()),
+              canonical.begin() + 4 + VZ_NAME_SIZE, 0);
+    if (tape::vzFileFromRecord(record, header.magic) != canonical)
+        fail("the record written back is not the file");
     tape::TapeRecord again;
     if (!tape::recordFromVzFile(canonical, again, error) || !sameRecord(again, record))
         fail("the file written back reads as another record");
