@@ -128,12 +128,12 @@ void findPeriodEnds(SampleSource& source) {
     source.nextPeriodEnd = 0;
 }
 
-// Reads the next chunk. The stop signal is looked at here, once per chunk, which is often enough
-// to stop promptly and costs nothing per sample.
+// Reads the next chunk. A stop (a signal, a broken console) is looked at here, once per chunk,
+// which is often enough to stop promptly and costs nothing per sample.
 bool refill(SampleSource& source) {
     if (source.state != SourceState::Reading) return false;
     for (;;) {
-        if (stopSignal() != 0) {
+        if (stopRequested()) {
             source.state = SourceState::Interrupted;
             return false;
         }

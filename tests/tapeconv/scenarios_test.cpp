@@ -1,5 +1,6 @@
 // The datasift binary run on generated recordings, each case compared with its golden transcript
-// (console text, exit status and every output file as hex) in golden/<case>.txt.
+// (console text, exit status, stderr when there is any, and every output file as hex) in
+// golden/<case>.txt.
 //
 // To rewrite the golden files after an intended change, run the suite with PELMO_UPDATE_GOLDEN=1:
 //   PELMO_UPDATE_GOLDEN=1 ctest --test-dir build-datasift -R DatasiftScenario
@@ -160,6 +161,8 @@ std::string reportOf(const Scenario& scenario, const RunResult& result, const fs
     report << "command: " << commandOf(scenario) << "\n";
     report << "exit status: " << result.exitStatus << "\n";
     report << "console:\n" << result.console << "<end of console>\n";
+    // The notes on stderr (hints, warnings) stand apart, so that the console text is as it was.
+    if (!result.errors.empty()) report << "stderr:\n" << result.errors << "<end of stderr>\n";
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(directory)) {
         if (!entry.is_regular_file() || entry.is_symlink()) continue;
@@ -209,7 +212,6 @@ TEST_P(DatasiftScenario, MatchesGoldenTranscript) {
     RunResult result = runDatasiftIn(scratch.path, scenario.arguments);
 
     EXPECT_EQ(result.exitStatus, scenario.exitStatus) << commandOf(scenario) << " printed:\n" << result.console;
-    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.console.find('\x1b'), std::string::npos) << "terminal sequences in non-terminal output";
     if (scenario.recording != Recording::None && fs::is_regular_file(input)) {
         EXPECT_EQ(firstDifference(readFile(input), recording), "") << "the recording itself was changed";
