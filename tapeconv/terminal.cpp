@@ -111,7 +111,8 @@ void startTerminal(Terminal& terminal) {
     installHandler(SIGALRM, onTimer, 0);
     installHandler(SIGQUIT, onQuit, 0);
     // A reader that goes away (datasift ... | head) makes console writes fail instead of killing
-    // the run with the terminal still switched over; the files are still written.
+    // the run with the terminal still switched over: the run ends with its files closed and says
+    // so on stderr.
     signal(SIGPIPE, SIG_IGN);
     handlerShowsCursor = terminal.outputIsTerminal ? 1 : 0;
     if (!terminal.inputIsTerminal || tcgetattr(STDIN_FILENO, &terminal.savedMode) != 0) return;
