@@ -38,10 +38,10 @@ void restoreFromHandler() {
 
 // A signal asks the run to stop: it closes its files and restores the terminal itself. A write
 // blocked on a console nobody reads (a full pipe, a terminal held by Ctrl-S) returns at the signal,
-// and later writes do not wait (see writeSome); a signal that lands just before a blocking call
-// would leave that call waiting, so from the first signal on a timer interrupts every blocked call
-// ten times a second. The run then ends within a moment, so a second signal has nothing left to
-// do: leaving at once from here would lose what the output files still hold in memory.
+// and later writes wait no more than writeSome allows; a signal that lands just before a blocking
+// call would leave that call waiting, so from the first signal on a timer interrupts every blocked
+// call ten times a second. The run then ends within a second, so a second signal has nothing left
+// to do: leaving at once from here would lose what the output files still hold in memory.
 void onStopSignal(int signal) {
     if (receivedSignal != 0) return;
     receivedSignal = signal;
