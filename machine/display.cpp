@@ -76,5 +76,5 @@ void composeFrame() {
 }
 
 void presentFrame() {
-    showFrame(frameBitmap);
+    if (machineHost.showFrame != nullptr) machineHost.showFrame(frameBitmap);
 }

@@ -24,5 +24,5 @@ constexpr uint8_t DIK_RCONTROL = 0x9D;
 constexpr uint8_t DIK_UP = 0xC8, DIK_LEFT = 0xCB, DIK_RIGHT = 0xCD, DIK_END = 0xCF, DIK_DOWN = 0xD0;
 constexpr uint8_t DIK_INSERT = 0xD2, DIK_DELETE = 0xD3;
 
-// Reads the host key state (readKeyboardState, twice) and rewrites keyboardRows.
+// Reads the host key state (machineHost.readKeyboardState, twice) and rewrites keyboardRows.
 void scanKeyboard();
