@@ -113,7 +113,9 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
         stopChild(server);
         GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
     }
-    const std::vector<std::string> x = {"DISPLAY=:" + number, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="};
+    // No ROM or font of the user running the tests is found: scratch is the home and data folder.
+    const std::vector<std::string> x = {"DISPLAY=:" + number, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=",
+                                        "HOME=" + scratch, "XDG_DATA_HOME=", "XDG_DATA_DIRS=" + scratch};
 
     // The test closes the window; the frame limit only ends a run whose close got lost.
     RunningChild emulator = startChild({PELMO_BINARY, "--scale", "1", "--load-after", "1", "--frames", "3000",
