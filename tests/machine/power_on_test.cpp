@@ -89,7 +89,7 @@ TEST_F(PowerOn, WithoutFileOrFallbackTheImagesAreAll255) {
     EXPECT_TRUE(holdsFile(memoryImage, ROM_SIZE, {}));
     EXPECT_TRUE(holdsFile(fontData, FONT_DATA_SIZE, {}));
     // A font of all 255 lights every pixel of every glyph.
-    EXPECT_EQ(glyphAtlas[0], pixelFromColourWord(colourTable[9]));
+    EXPECT_EQ(glyphAtlas[0], pixelFromColourWord(colourTable[COLOUR_BRIGHT_GREEN]));
 }
 
 TEST_F(PowerOn, AFolderInPlaceOfAFileIsReportedNotLoaded) {
