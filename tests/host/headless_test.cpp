@@ -3,6 +3,7 @@
 #include "child_process.h"
 #include "fixture_files.h"
 #include "golden_image.h"
+#include "key_rows_text.h"
 #include "png_image.h"
 
 #include <filesystem>
@@ -43,14 +44,15 @@ protected:
 struct GoldenCase {
     const char* name; // the golden image is golden/NAME.png
     std::vector<std::string> arguments;
+    bool keyRows = false; // a picture of key states: golden/NAME.txt holds its eight row bytes
 };
 
 TEST_F(HeadlessTest, ScreenshotsMatchTheirGoldenImages) {
     const GoldenCase cases[] = {
         // The key-matrix program without keys: every row's six keys up.
-        {"keys_none", {"--load-after", "2", "--frames", "20", "keys.vz"}},
+        {"keys_none", {"--load-after", "2", "--frames", "20", "keys.vz"}, true},
         // V, Z, SHIFT with 1, RETURN: their matrix bits stay cleared in the picture.
-        {"keys_typed", {"--load-after", "2", "--frames", "40", "--type", "VZ!\\n", "keys.vz"}},
+        {"keys_typed", {"--load-after", "2", "--frames", "40", "--type", "VZ!\\n", "keys.vz"}, true},
         // A ROM and a font of the test's own: the codes 0-255 in text mode through the pattern font.
         {"code_chart", {"--rom", "chart.rom", "--font", "pattern.fnt", "--frames", "2"}},
     };
@@ -68,6 +70,10 @@ TEST_F(HeadlessTest, ScreenshotsMatchTheirGoldenImages) {
         EXPECT_TRUE(matchesGoldenImage(shot.pixels.data(), shot.width, shot.height,
                                        std::string(GOLDEN_DIR) + "/" + c.name + ".png", ACTUAL_DIR))
             << c.name;
+        if (c.keyRows) {
+            EXPECT_TRUE(matchesGoldenText(keyRowsText(shot), std::string(GOLDEN_DIR) + "/" + c.name + ".txt",
+                                          ACTUAL_DIR));
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "child_process.h"
 #include "fixture_files.h"
 #include "golden_image.h"
+#include "key_rows_text.h"
 #include "png_image.h"
 #include "x11_capture.h"
 #include "x11_close.h"
@@ -122,6 +123,7 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
     ASSERT_TRUE(readPng(scratch + "/window.png", shot, error)) << error;
     EXPECT_TRUE(matchesGoldenImage(shot.pixels.data(), shot.width, shot.height,
                                    std::string(GOLDEN_DIR) + "/keys_typed.png", ACTUAL_DIR));
+    EXPECT_TRUE(matchesGoldenText(keyRowsText(shot), std::string(GOLDEN_DIR) + "/keys_typed.txt", ACTUAL_DIR));
 
     ASSERT_TRUE(captured) << captureError;
     EXPECT_TRUE(shown)

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -14,7 +15,7 @@ bool fail(std::string& error, const std::string& path, const std::string& fault)
     return false;
 }
 
-// libpng's own text when it has one; otherwise the system's reason for a failed open or write.
+// libpng's own text when it has one; otherwise the system's reason for a failed open.
 std::string faultOf(const png_image& image) {
     if (image.message[0] != '\0') return image.message;
     return errno != 0 ? std::strerror(errno) : "unknown fault";
@@ -37,10 +38,21 @@ bool writePng(const std::string& path, const uint32_t* pixels, int width, int he
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    errno = 0;
-    // libpng flushes and closes the file itself and reports a failure of either.
-    if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0)
-        return fail(error, path, "cannot write the file: " + faultOf(image));
+    // Encoded in memory and written here: libpng's own file writer removes the file when a
+    // write fails, which for a device such as /dev/full would remove the device.
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) == 0)
+        return fail(error, path, "cannot encode the picture: " + faultOf(image));
+    std::vector<uint8_t> encoded(size);
+    if (png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), 0, nullptr) == 0)
+        return fail(error, path, "cannot encode the picture: " + faultOf(image));
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return fail(error, path, std::string("cannot write the file: ") + std::strerror(errno));
+    const bool written = std::fwrite(encoded.data(), 1, size, file) == size;
+    const int writeReason = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed)
+        return fail(error, path, std::string("cannot write the file: ") + std::strerror(written ? errno : writeReason));
     return true;
 }
 

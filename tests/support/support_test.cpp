@@ -132,6 +132,9 @@ TEST(PngImage, WriteFailuresAreReported) {
         EXPECT_FALSE(writePng(path, pixels.data(), 8, 8, error)) << path;
         EXPECT_EQ(error.rfind(path + ": cannot write the file: ", 0), 0u) << error;
     }
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a failed write must not remove its target";
+    }
 }
 
 TEST(PngImage, FlatFramesStaySmall) {
@@ -259,6 +262,40 @@ TEST(GoldenImage, UpdateModeRewritesTheGolden) {
     std::string error;
     ASSERT_TRUE(readPng(golden, written, error)) << error;
     EXPECT_EQ(written.pixels, pixels);
+}
+
+TEST(GoldenText, NamesTheFirstDifferingLineAndKeepsTheText) {
+    GoldenEnvironment noUpdate(nullptr);
+    const std::string golden = scratch + "/rows.txt";
+    writeBytes(golden, {'a', '\n', 'b', '\n'});
+    EXPECT_TRUE(matchesGoldenText("a\nb\n", golden, scratch));
+    struct Case {
+        const char* text;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a\nc\n", "line 2: got \"c\", wanted \"b\""},
+        {"a\n", "line 2: got \"(end of text)\", wanted \"b\""},
+        {"a\nb\nx\n", "line 3: got \"x\", wanted \"(end of text)\""},
+        {"a\nb", "the line ends differ"},
+    };
+    for (const Case& c : cases) {
+        const auto result = matchesGoldenText(c.text, golden, scratch);
+        EXPECT_FALSE(result) << c.text;
+        EXPECT_NE(std::string(result.message()).find(c.named), std::string::npos) << result.message();
+        std::string kept;
+        std::ifstream in(scratch + "/rows.actual.txt", std::ios::binary);
+        kept.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, c.text);
+    }
+    const auto absent = matchesGoldenText("a\n", scratch + "/no_rows.txt", scratch);
+    EXPECT_FALSE(absent);
+    EXPECT_NE(std::string(absent.message()).find("PELMO_UPDATE_GOLDEN=1"), std::string::npos) << absent.message();
+
+    GoldenEnvironment update("1");
+    EXPECT_TRUE(matchesGoldenText("new\n", golden, scratch));
+    const auto rewritten = fileBytes(golden);
+    EXPECT_EQ(std::string(rewritten.begin(), rewritten.end()), "new\n");
 }
 
 } // namespace
