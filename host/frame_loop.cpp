@@ -2,9 +2,7 @@
 
 #include "host/keyboard_source.h"
 #include "host/screenshot.h"
-#include "machine/address_space.h"
-#include "machine/display.h"
-#include "machine/keyboard.h"
+#include "machine/host_interface.h"
 #include "machine/loader.h"
 
 #include <cstdio>
@@ -25,6 +23,10 @@ void formatUtcTime(std::chrono::system_clock::time_point when, char* text, std::
                   static_cast<int>(time.subseconds().count()));
 }
 
+void waitForPacedSlot() {
+    waitForFrameSlot(frameRun.pacing, steadyPacingClock());
+}
+
 } // namespace
 
 void setUpFrameRun(const HostOptions& options, bool paced) {
@@ -35,18 +37,14 @@ void setUpFrameRun(const HostOptions& options, bool paced) {
     frameRun.programFile = options.programFile;
     frameRun.typedText = options.typedText;
     startTyping(frameRun.typing, "");
+    machineHost.readKeyboardState = readKeyboardState;
+    machineHost.waitForFrameSlot = paced ? waitForPacedSlot : nullptr;
 }
 
 void frameStep() {
-    if (appActive) {
-        advanceTyping(frameRun.typing);
-        scanKeyboard();
-        finishKeyboardScan();
-    }
-    runFrame(cpu);
-    composeFrame();
-    if (frameRun.paced) waitForFrameSlot(frameRun.pacing, steadyPacingClock());
-    presentFrame();
+    if (appActive) advanceTyping(frameRun.typing);
+    runMachineFrame(appActive);
+    if (appActive) finishKeyboardScan();
 }
 
 bool runScheduledFrame(std::string& error) {

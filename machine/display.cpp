@@ -73,5 +73,5 @@ void composeFrame() {
 }
 
 void presentFrame() {
-    showFrame(frameBitmap);
+    if (machineHost.showFrame != nullptr) machineHost.showFrame(frameBitmap);
 }

@@ -54,4 +54,4 @@ extern uint32_t frameBitmap[FRAME_WIDTH * FRAME_HEIGHT];  // the composed frame,
 
 void buildGlyphAtlas();
 void composeFrame();
-void presentFrame(); // hands frameBitmap to the host's showFrame
+void presentFrame(); // hands frameBitmap to machineHost.showFrame

@@ -51,8 +51,10 @@ bool isDown(uint8_t hostKey) {
 
 void scanKeyboard() {
     // The first read may only re-acquire a lost device; the second one then delivers the keys.
-    readKeyboardState();
-    readKeyboardState();
+    if (machineHost.readKeyboardState != nullptr) {
+        machineHost.readKeyboardState();
+        machineHost.readKeyboardState();
+    }
 
     for (int row = 0; row < 8; ++row) {
         uint8_t bits = keyboardRows[row];

@@ -30,5 +30,5 @@ constexpr uint8_t DIK_LETTERS[26] = {
     DIK_N, DIK_O, DIK_P, DIK_Q, DIK_R, DIK_S, DIK_T, DIK_U, DIK_V, DIK_W, DIK_X, DIK_Y, DIK_Z,
 };
 
-// Reads the host key state (readKeyboardState, twice) and rewrites keyboardRows.
+// Reads the host key state (machineHost.readKeyboardState, twice) and rewrites keyboardRows.
 void scanKeyboard();

@@ -2,6 +2,7 @@
 
 #include "machine/address_space.h"
 #include "machine/display.h"
+#include "machine/machine_clock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,8 +11,6 @@
 #include <filesystem>
 
 namespace {
-
-constexpr int32_t CYCLES_PER_FRAME = 71600; // 3.58 MHz / 50 frames per second
 
 void fillFrom(std::span<const uint8_t> source, uint8_t* target, std::size_t size) {
     const std::size_t taken = std::min(size, source.size());
@@ -63,8 +62,9 @@ PowerOnReport powerOnMachine(const MachineFiles& files) {
     std::fill_n(keyboardRows, 8, 0);
 
     // The reset starts the first frame's budget from cyclesPerFrame, so it is set first.
-    cpu.cyclesPerFrame = CYCLES_PER_FRAME;
+    cpu.cyclesPerFrame = T_STATES_PER_FRAME;
     resetCpu(cpu);
+    resetMachineClock();
 
     PowerOnReport report;
     loadImage(files.romPath, files.romFallback, memoryImage, ROM_SIZE, report.romError, report.romBytes);

@@ -27,5 +27,5 @@ struct PowerOnReport {
 };
 
 // Clears RAM, the output latch and the keyboard rows, sets the frame length and resets the
-// processor, loads both images and builds the glyph atlas.
+// processor and the machine's time, loads both images and builds the glyph atlas.
 PowerOnReport powerOnMachine(const MachineFiles& files = {});
