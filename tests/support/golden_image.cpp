@@ -2,6 +2,7 @@
 
 #include "png_image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,13 +39,18 @@ std::string keepActual(const uint32_t* pixels, int width, int height, const std:
 testing::AssertionResult matchesGoldenImage(const uint32_t* pixels, int width, int height,
                                             const std::string& goldenPath, const std::string& actualDir) {
     std::string error;
-    if (updateRequested()) {
+    PixelImage golden;
+    const bool found = readPng(goldenPath, golden, error);
+    // A golden image that still holds the same pixels is left as it is, so that regenerating
+    // changes only the files whose pictures changed.
+    const bool same = found && golden.width == width && golden.height == height &&
+                      std::equal(pixels, pixels + static_cast<std::size_t>(width) * height, golden.pixels.begin());
+    if (updateRequested() && !same) {
         if (!writePng(goldenPath, pixels, width, height, error)) return testing::AssertionFailure() << error;
         return testing::AssertionSuccess() << "rewrote " << goldenPath;
     }
-
-    PixelImage golden;
-    if (!readPng(goldenPath, golden, error))
+    if (same) return testing::AssertionSuccess();
+    if (!found)
         return testing::AssertionFailure() << error << " (run with PELMO_UPDATE_GOLDEN=1 to create it)"
                                            << keepActual(pixels, width, height, goldenPath, actualDir);
     if (golden.width != width || golden.height != height)
@@ -107,13 +113,13 @@ std::string firstDifferingLine(const std::string& got, const std::string& wanted
 
 testing::AssertionResult matchesGoldenText(const std::string& text, const std::string& goldenPath,
                                            const std::string& actualDir) {
+    std::string golden;
+    const bool found = readText(goldenPath, golden);
+    if (found && golden == text) return testing::AssertionSuccess();
     if (updateRequested()) {
         if (!writeText(goldenPath, text)) return testing::AssertionFailure() << goldenPath << ": cannot write the file";
         return testing::AssertionSuccess() << "rewrote " << goldenPath;
     }
-    std::string golden;
-    const bool found = readText(goldenPath, golden);
-    if (found && golden == text) return testing::AssertionSuccess();
     const std::filesystem::path actual = std::filesystem::path(actualDir) /
                                          (std::filesystem::path(goldenPath).stem().string() + ".actual.txt");
     const std::string kept = writeText(actual.string(), text) ? "; the text made is in " + actual.string()
