@@ -28,7 +28,8 @@ std::vector<std::string> dataFileCandidates(const std::string& name, const Envir
     std::string userData = nonEmpty(environment("XDG_DATA_HOME"));
     if (!usableFolder(userData)) {
         const std::string home = nonEmpty(environment("HOME"));
-        userData = usableFolder(home) ? (std::filesystem::path(home) / ".local" / "share").string() : std::string();
+        userData =
+            usableFolder(home) ? (std::filesystem::path(home) / ".local" / "share").string() : std::string();
     }
     if (!userData.empty()) candidates.push_back(inPelmoFolder(userData, name));
 

@@ -25,9 +25,7 @@ TEST(DataFiles, CandidatesFollowTheWorkingDirectoryThenTheXdgFolders) {
         {"relative and empty entries are skipped",
          {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "rel"}, {"XDG_DATA_DIRS", ":x/y::/z:"}},
          {"vzrom.v20", "/home/u/.local/share/pelmo/vzrom.v20", "/z/pelmo/vzrom.v20"}},
-        {"no home at all",
-         {{"XDG_DATA_DIRS", "/z"}},
-         {"vzrom.v20", "/z/pelmo/vzrom.v20"}},
+        {"no home at all", {{"XDG_DATA_DIRS", "/z"}}, {"vzrom.v20", "/z/pelmo/vzrom.v20"}},
     };
     for (const Case& c : cases) {
         const EnvironmentLookup lookup = [&](const char* variable) -> const char* {

@@ -7,9 +7,9 @@ namespace {
 // The VZ keyboard matrix as the machine's documentation draws it: per row, the key of bit 5
 // first, "-" for a bit with no key.
 constexpr const char* MATRIX[8][6] = {
-    {"R", "Q", "E", "-", "W", "T"},     {"F", "A", "D", "CTRL", "S", "G"},
-    {"V", "Z", "C", "SHIFT", "X", "B"}, {"4", "1", "3", "-", "2", "5"},
-    {"M", "SPACE", ",", "-", ".", "N"}, {"7", "0", "8", "-", "9", "6"},
+    {"R", "Q", "E", "-", "W", "T"},      {"F", "A", "D", "CTRL", "S", "G"},
+    {"V", "Z", "C", "SHIFT", "X", "B"},  {"4", "1", "3", "-", "2", "5"},
+    {"M", "SPACE", ",", "-", ".", "N"},  {"7", "0", "8", "-", "9", "6"},
     {"U", "P", "I", "RETURN", "O", "Y"}, {"J", ";", "K", ":", "L", "H"},
 };
 
@@ -20,9 +20,11 @@ constexpr uint32_t POINT_PIXELS[4] = {0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF
 bool rowByte(const PixelImage& picture, int u, int& byte) {
     byte = 0;
     for (int q = 0; q < 4; ++q) {
-        const uint32_t pixel = picture.pixels[static_cast<std::size_t>(24) * picture.width + 32 + 8 * u + 2 * q];
+        const uint32_t pixel =
+            picture.pixels[static_cast<std::size_t>(24) * picture.width + 32 + 8 * u + 2 * q];
         int value = 0;
-        while (value < 4 && POINT_PIXELS[value] != pixel) ++value;
+        while (value < 4 && POINT_PIXELS[value] != pixel)
+            ++value;
         if (value == 4) return false;
         byte = byte << 2 | value;
     }
@@ -33,7 +35,8 @@ bool rowByte(const PixelImage& picture, int u, int& byte) {
 
 std::string keyRowsText(const PixelImage& picture) {
     if (picture.width != 320 || picture.height != 240) return {};
-    std::string text = "# The eight keyboard rows as keys.vz draws them; a 0 in bits 5-0 is a key held down\n";
+    std::string text =
+        "# The eight keyboard rows as keys.vz draws them; a 0 in bits 5-0 is a key held down\n";
     for (int row = 0; row < 8; ++row) {
         int byte = 0;
         if (!rowByte(picture, row, byte)) return {};

@@ -7,6 +7,6 @@
 
 #include <string>
 
-// A comment line, then one line per row, e.g. "row 2: 0x1B  down: V Z SHIFT"; an empty string when the picture's
-// first eight cells are not graphics bytes of colour set 0.
+// A comment line, then one line per row, e.g. "row 2: 0x1B  down: V Z SHIFT"; an empty string when the
+// picture's first eight cells are not graphics bytes of colour set 0.
 std::string keyRowsText(const PixelImage& picture);

@@ -10,7 +10,8 @@ namespace {
 uint32_t channel(unsigned long pixel, unsigned long mask) {
     if (mask == 0) return 0;
     int shift = 0;
-    while ((mask >> shift & 1) == 0) ++shift;
+    while ((mask >> shift & 1) == 0)
+        ++shift;
     const unsigned long top = mask >> shift;
     return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / top);
 }
@@ -25,7 +26,8 @@ int noteProtocolError(Display*, XErrorEvent*) {
 
 } // namespace
 
-bool captureWindow(const std::string& display, const std::string& windowId, PixelImage& image, std::string& error) {
+bool captureWindow(const std::string& display, const std::string& windowId, PixelImage& image,
+                   std::string& error) {
     char* end = nullptr;
     const unsigned long window = std::strtoul(windowId.c_str(), &end, 10);
     if (end == windowId.c_str()) {
@@ -59,8 +61,8 @@ bool captureWindow(const std::string& display, const std::string& windowId, Pixe
         for (int x = 0; x < image.width; ++x) {
             const unsigned long pixel = XGetPixel(contents, x, y);
             image.pixels[static_cast<std::size_t>(y) * image.width + x] =
-                0xFF000000u | channel(pixel, contents->red_mask) << 16 | channel(pixel, contents->green_mask) << 8 |
-                channel(pixel, contents->blue_mask);
+                0xFF000000u | channel(pixel, contents->red_mask) << 16 |
+                channel(pixel, contents->green_mask) << 8 | channel(pixel, contents->blue_mask);
         }
     }
     XDestroyImage(contents);

@@ -47,12 +47,14 @@ bool writePng(const std::string& path, const uint32_t* pixels, int width, int he
     if (png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), 0, nullptr) == 0)
         return fail(error, path, "cannot encode the picture: " + faultOf(image));
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return fail(error, path, std::string("cannot write the file: ") + std::strerror(errno));
+    if (file == nullptr)
+        return fail(error, path, std::string("cannot write the file: ") + std::strerror(errno));
     const bool written = std::fwrite(encoded.data(), 1, size, file) == size;
     const int writeReason = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed)
-        return fail(error, path, std::string("cannot write the file: ") + std::strerror(written ? errno : writeReason));
+        return fail(error, path,
+                    std::string("cannot write the file: ") + std::strerror(written ? errno : writeReason));
     return true;
 }
 
