@@ -1,6 +1,7 @@
 #include "host/frame_loop.h"
 
 #include "host/keyboard_source.h"
+#include "host/rom_trap_notice.h"
 #include "host/screenshot.h"
 #include "machine/address_space.h"
 #include "machine/display.h"
@@ -60,6 +61,7 @@ bool runScheduledFrame(std::string& error) {
         startTyping(frameRun.typing, frameRun.typedText);
     }
     frameStep();
+    noticeRomTrap();
     ++frameRun.framesDone;
     return loaded;
 }

@@ -33,8 +33,9 @@ void setUpFrameRun(const HostOptions& options, bool paced);
 // Scan (only while appActive), run, compose, wait for the frame's slot, present.
 void frameStep();
 
-// The load and the typing due before this frame, then frameStep. False when the program file of
-// the command line failed to load (error says why); the frame has run all the same.
+// The load and the typing due before this frame, then frameStep and the open ROM's trap notice.
+// False when the program file of the command line failed to load (error says why); the frame
+// has run all the same.
 bool runScheduledFrame(std::string& error);
 
 bool frameLimitReached();

@@ -2,6 +2,7 @@
 
 #include "machine/address_space.h"
 #include "machine/display.h"
+#include "machine/rom_trap.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -55,6 +56,7 @@ PowerOnReport powerOnMachine(const MachineFiles& files) {
 
     PowerOnReport report;
     loadImage(files.romPath, files.romFallback, memoryImage, ROM_SIZE, report.romError);
+    armRomTrap(!report.romError.empty() && !files.romFallback.empty());
     loadImage(files.fontPath, files.fontFallback, fontData, FONT_DATA_SIZE, report.fontError);
     buildGlyphAtlas();
     return report;
