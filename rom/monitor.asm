@@ -59,13 +59,14 @@ monitor:
         jr monitor
 
 ; Puts the machine back in the monitor's hands after a program: text mode, interrupt mode 1,
-; and the cursor on the text screen, as it may have been drawn over or moved off it.
+; the cursor taken off the screen (where the program left it alone) and back on the text
+; screen if it was moved off it.
 takeBackMachine:
         di
         im 1
         xor a
         call writeLatch
-        ld (cursorShown), a
+        call hideCursor
         ld a, (cursor + 1)
         and 0FEh
         cp VRAM / 256
@@ -305,10 +306,11 @@ grKey:  call keyEvent
         ldir
         ret
 
-; Writes A to the latch and to its copy in the communication region.
+; Writes A to the latch and to its copy in the communication region, the copy first, so
+; that the copy is never older than the latch.
 writeLatch:
-        ld (LATCH), a
         ld (LATCH_COPY), a
+        ld (LATCH), a
         ret
 
 ; ---------------------------------------------------------------- parsing

@@ -41,7 +41,8 @@ const std::string HELP =
     "ADDR IS 1-4 HEX DIGITS.\n"
     "FILE/LOAD STARTS A PROGRAM.\n";
 
-constexpr int CURSOR_CODE = 96; // an inverted space
+constexpr int CURSOR_CODE = 96;       // an inverted space
+constexpr uint16_t LATCH_COPY = 0x783B; // where VZ programs read the last latch value
 
 testing::AssertionResult matchesGolden(const char* name) {
     return matchesGoldenImage(frameBitmap, FRAME_WIDTH, FRAME_HEIGHT, std::string(GOLDEN_DIR "/") + name + ".png",
@@ -123,9 +124,11 @@ TEST_F(OpenRom, GraphicsDemoShowsBothColourSetsUntilANewKey) {
     holdKey(DIK_RETURN, 60); // held past the repeat delay: the RETURN that started it must not end it
     runFrames(10);
     EXPECT_EQ(outputLatch, LATCH_GRAPHICS);
+    EXPECT_EQ(memoryImage[LATCH_COPY], outputLatch);
     EXPECT_TRUE(matchesGolden("gr_set0"));
     runFrames(100);
     EXPECT_EQ(outputLatch, LATCH_GRAPHICS | LATCH_COLOUR_SET);
+    EXPECT_EQ(memoryImage[LATCH_COPY], outputLatch);
     EXPECT_TRUE(matchesGolden("gr_set1"));
     typeText(" ");
     EXPECT_EQ(outputLatch, 0);
