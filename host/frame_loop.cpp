@@ -1,6 +1,7 @@
 #include "host/frame_loop.h"
 
 #include "host/keyboard_source.h"
+#include "host/rom_trap_notice.h"
 #include "host/screenshot.h"
 #include "host/sound_and_tape.h"
 #include "machine/host_interface.h"
@@ -62,6 +63,7 @@ bool runScheduledFrame(std::string& error) {
     if (tapeWaitingToStart() && frameRun.framesDone >= frameRun.loadAfterFrames && typingFinished(frameRun.typing))
         restartTape();
     frameStep();
+    noticeRomTrap();
     ++frameRun.framesDone;
     return loaded;
 }

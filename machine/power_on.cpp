@@ -3,6 +3,7 @@
 #include "machine/address_space.h"
 #include "machine/display.h"
 #include "machine/machine_clock.h"
+#include "machine/rom_trap.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -68,6 +69,7 @@ PowerOnReport powerOnMachine(const MachineFiles& files) {
 
     PowerOnReport report;
     loadImage(files.romPath, files.romFallback, memoryImage, ROM_SIZE, report.romError, report.romBytes);
+    armRomTrap(!report.romError.empty() && !files.romFallback.empty());
     loadImage(files.fontPath, files.fontFallback, fontData, FONT_DATA_SIZE, report.fontError, report.fontBytes);
     buildGlyphAtlas();
     return report;
