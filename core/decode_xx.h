@@ -20,7 +20,7 @@ CORE_INLINE uint16_t indexedAddress(RunningCpu& cpu, uint16_t index) {
     return static_cast<uint16_t>(index + static_cast<int8_t>(fetchByte(cpu)));
 }
 
-template <uint16_t RunningCpu::*indexRegister> CORE_INLINE void executeXX(RunningCpu& cpu) {
+template <uint16_t RunningCpu::*indexRegister> CORE_INLINE int executeXX(RunningCpu& cpu) {
     uint16_t& index = cpu.*indexRegister;
     const uint8_t opcode = fetchByte(cpu);
     cpu.cycleBudget -= CyclesXX[opcode];
@@ -138,6 +138,7 @@ template <uint16_t RunningCpu::*indexRegister> CORE_INLINE void executeXX(Runnin
     case 0xED: break;
 
     // Every other opcode is its unprefixed instruction, at no cost.
-    default: executeUnprefixed<false>(cpu, opcode); break;
+    default: return opcode;
     }
+    return XX_DONE;
 }
