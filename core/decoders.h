@@ -9,9 +9,5 @@
 
 CORE_INLINE void executeCB(RunningCpu& cpu);
 CORE_INLINE void executeED(RunningCpu& cpu);
-// DD and FD share one decoder; index names IX or IY. It returns XX_DONE, or the opcode after the
-// prefix when that is to run as its unprefixed instruction at no cost (core/decode_main.h).
-constexpr int XX_DONE = -1;
-template <uint16_t RunningCpu::*index> CORE_INLINE int executeXX(RunningCpu& cpu);
 // DD CB / FD CB, entered with PC on the displacement byte; index is the value of IX or IY.
 CORE_INLINE void executeXXCB(RunningCpu& cpu, uint16_t index);

@@ -14,7 +14,6 @@
 #include "core/decode_cb.h"
 #include "core/decode_ed.h"
 #include "core/decode_main.h"
-#include "core/decode_xx.h"
 #include "core/decode_xxcb.h"
 #include "core/running_cpu.h"
 
