@@ -10,6 +10,7 @@ namespace {
 
 // The smallest level the follower climbs from, far below one step of an 8-bit sample.
 constexpr float LEVEL_FLOOR = 1e-4f;
+constexpr uint64_t CLICK_DELAY = EdgeDetector::CLICK_DELAY;
 
 }  // namespace
 
@@ -19,16 +20,23 @@ EdgeDetector newEdgeDetector(double sampleRate) {
     detector.levelRate = static_cast<float>(1.0 / (0.010 * sampleRate));
     const std::size_t width = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(0.00012 * sampleRate)));
     detector.window.assign(width, 0.0f);
-    detector.delay = (static_cast<double>(width) - 1) / 2;
+    detector.delay = (static_cast<double>(width) - 1) / 2 + (CLICK_DELAY - 1);
     return detector;
 }
 
 double meanSignal(const SignalHistory& history, double from, double to) {
-    const double first = std::round(from + history.delay), last = std::round(to + history.delay);
-    if (last <= first || first < 0) return 0;
+    // Sample n holds the signal over the moments [n - 0.5, n + 0.5), so parts of samples count
+    // in part: a cell of a few samples is still cut into sixths exactly.
+    const double a = from + history.delay, b = to + history.delay;
+    if (b <= a || a < 0) return 0;
+    const uint64_t first = static_cast<uint64_t>(std::floor(a + 0.5)), last = static_cast<uint64_t>(std::floor(b + 0.5));
     double sum = 0;
-    for (uint64_t n = static_cast<uint64_t>(first); n < static_cast<uint64_t>(last) && n < history.end; ++n) sum += history.values[n % SignalHistory::SIZE];
-    return sum / (last - first);
+    for (uint64_t n = first; n <= last && n < history.end; ++n) {
+        const double centre = static_cast<double>(n);
+        const double overlap = std::min(b, centre + 0.5) - std::max(a, centre - 0.5);
+        if (overlap > 0) sum += overlap * history.values[n % SignalHistory::SIZE];
+    }
+    return sum / (b - a);
 }
 
 void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::vector<Edge>& edges, SignalHistory& history) {
@@ -37,7 +45,9 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
     const float centreRate = d.centreRate, levelRate = d.levelRate;
     const std::size_t width = d.window.size();
     const double scale = 1.0 / static_cast<double>(width);
-    float previousClean = d.previousClean, centre = d.centre, level = d.level, previousOutput = d.previousOutput;
+    float lastGood = d.lastGood, centre = d.centre, level = d.level, previousOutput = d.previousOutput;
+    uint64_t clickRun = d.clickRun;
+    float* delayed = d.delayed;
     double windowSum = d.windowSum;
     std::size_t windowIndex = d.windowIndex;
     int state = d.state;
@@ -45,14 +55,28 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
     const double start = static_cast<double>(d.position);
     for (std::size_t i = 0; i < count; ++i) {
         const float input = samples[i];
-        const float reach = 3 * level + LEVEL_FLOOR;
-        const float offCentre = std::clamp(input - centre, -reach, reach);
-        centre += offCentre * centreRate;
-        level += (std::fabs(offCentre) - level) * levelRate;
-        // A sample far beyond the signal's level is a click: the last good sample stands for it.
-        const float clean = std::fabs(input - centre) > 2.5f * level + LEVEL_FLOOR ? previousClean : input;
-        previousClean = clean;
-        const float centred = clean - centre;
+        const float offCentre = input - centre;
+        const float distance = std::fabs(offCentre);
+        // A sample far beyond the signal's level is a click. It leaves the centre alone and is
+        // replaced by a line from the good sample before it to the one after, which the delay
+        // line waits for.
+        const bool click = distance > 2.5f * level + LEVEL_FLOOR;
+        level += (std::min(distance, 3 * level + LEVEL_FLOOR) - level) * levelRate;
+        const uint64_t at = d.position + i;
+        delayed[at % CLICK_DELAY] = input;
+        if (click) {
+            ++clickRun;
+        } else {
+            centre += offCentre * centreRate;
+            if (clickRun > 0 && clickRun < CLICK_DELAY) {
+                for (uint64_t k = 1; k <= clickRun; ++k) {
+                    delayed[(at - clickRun - 1 + k) % CLICK_DELAY] = lastGood + (input - lastGood) * static_cast<float>(k) / static_cast<float>(clickRun + 1);
+                }
+            }
+            clickRun = 0;
+            lastGood = input;
+        }
+        const float centred = delayed[(at + 1) % CLICK_DELAY] - centre;
         windowSum += centred - d.window[windowIndex];
         d.window[windowIndex] = centred;
         if (++windowIndex == width) windowIndex = 0;
@@ -72,7 +96,8 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
             state = -1;
         }
     }
-    d.previousClean = previousClean;
+    d.lastGood = lastGood;
+    d.clickRun = clickRun;
     d.centre = centre;
     d.level = level;
     d.previousOutput = previousOutput;

@@ -2,14 +2,14 @@
 //
 // The signal is conditioned for any recording: the centre, followed by a one-pole low-pass at
 // 150 Hz, is taken away (DC offset, slow drift of the centre); a level follower (the mean distance
-// from the centre over about 10 ms) measures the amplitude, so a quiet recording is read like a
-// loud one; both take each sample as at most three times the level from the centre, so that a click
-// moves neither; a sample more than 2.5 times the level from the centre (a sine peaks at 1.6
-// times its mean distance) is a click and is
-// replaced by the last good one, so a click leaves no edge; and a short moving average
-// (0.12 ms, well below the 277 us of a short half-cycle) takes the edge off noise. An edge is
-// reported when the result crosses a hysteresis band of a quarter of the level, at the moment of
-// the last zero crossing before it, so noise inside the band neither adds edges nor moves them.
+// from the centre over about 10 ms, each sample counted as at most three times the level) measures
+// the amplitude, so a quiet recording is read like a loud one; a sample more than 2.5 times the
+// level from the centre (a sine peaks at 1.6 times its mean distance) is a click, and up to seven
+// of them in a row are replaced by a straight line between their good neighbours; and a short
+// moving average (0.12 ms, well below the 277 us of a short half-cycle) takes the edge off noise.
+// An edge is reported when the result crosses a hysteresis band of a quarter of the level, at the
+// moment of the last zero crossing before it, so noise inside the band neither adds edges nor
+// moves them.
 #pragma once
 
 #include <cstddef>
@@ -40,7 +40,10 @@ struct EdgeDetector {
     float levelRate = 0;
     std::vector<float> window;  // the last values of the moving average
     double delay = 0;           // the moving average's lag, taken off every edge time
-    float previousClean = 0, centre = 0, level = 0, previousOutput = 0;
+    static constexpr std::size_t CLICK_DELAY = 8;  // longest click mended, plus one
+    float delayed[CLICK_DELAY] = {};                // the last samples, clicks mended
+    uint64_t clickRun = 0;                          // click samples in a row just taken
+    float lastGood = 0, centre = 0, level = 0, previousOutput = 0;
     double windowSum = 0;
     std::size_t windowIndex = 0;
     int state = 0;  // +1 above the band, -1 below it, 0 not yet known

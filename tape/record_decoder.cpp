@@ -28,12 +28,16 @@ uint64_t firstEdgeFrom(const RecordDecoder& d, double time) {
     return d.edgeBase + static_cast<uint64_t>(it - d.edges.begin());
 }
 
-// The edge of the cell polarity nearest to time within reach, or none (returns false).
+// The edge of the cell polarity nearest to time within reach, or none (returns false). An edge
+// with a neighbour closer than a fifth of a short cycle belongs to a click, not to the signal.
 bool nearestCellEdge(const RecordDecoder& d, double time, double reach, double& found) {
+    const double glitch = d.cell / 15;
     bool any = false;
     for (uint64_t i = firstEdgeFrom(d, time - reach); i < edgeEnd(d) && edgeAt(d, i).time <= time + reach; ++i) {
         const Edge& e = edgeAt(d, i);
         if (e.rising != d.rising) continue;
+        if (i > d.edgeBase && e.time - edgeAt(d, i - 1).time < glitch) continue;
+        if (i + 1 < edgeEnd(d) && edgeAt(d, i + 1).time - e.time < glitch) continue;
         if (!any || std::fabs(e.time - time) < std::fabs(found - time)) found = e.time;
         any = true;
     }
@@ -91,13 +95,16 @@ Cell readCell(RecordDecoder& d, double available, bool finished) {
     const double expected = d.cellStart + d.cell;
     if (!finished && available < expected + 2 * half) return Cell::NeedMore;
     if (finished && expected > available + half) return Cell::Ends;
-    double end = expected;
-    const bool found = nearestCellEdge(d, expected, half * 0.6, end);
+    // The clock moves only part of the way to the edge found, so that one edge moved by a click
+    // or by noise cannot pull it off the cells.
+    double edge = expected;
+    const bool found = nearestCellEdge(d, expected, half * 0.8, edge);
+    const double end = expected + 0.6 * (edge - expected);
     double fit = 0, size = 0;
     const int bit = cellBit(d, d.cellStart, end, fit, size);
     if (fit > 0.5) d.amplitude += 0.1 * (size - d.amplitude);
     if (found) {
-        d.cell += 0.25 * (end - d.cellStart - d.cell);
+        d.cell += 0.15 * (edge - d.cellStart - d.cell);
         d.missedEdges = 0;
     } else {
         ++d.missedEdges;
@@ -156,7 +163,8 @@ void takeByte(RecordDecoder& d, uint8_t byte, std::vector<DecodedRecord>& record
         if (byte == 0) {
             r.reached = RecordPart::Addresses;
             d.partBytes = 0;
-            d.waitForSignal = true;
+            // The pause leaves the name's last cell without the edge that would end it.
+            d.waitForSignal = d.missedEdges > 0;
         } else if (r.record.name.size() == MAX_NAME) {
             finishRecord(d, RecordFault::NameTooLong, records);
         } else {
