@@ -65,6 +65,13 @@ int cellBit(const RecordDecoder& d, double from, double to, double& fit, double&
 Cell readCell(RecordDecoder& d, double available, bool finished) {
     const double half = d.cell / 6;
     if (d.waitForSignal) {
+        // A signal where the next cell should be means there is no pause.
+        double fit = 0, size = 0;
+        if (!finished && available < d.cellStart + 1.5 * d.cell) return Cell::NeedMore;
+        cellBit(d, d.cellStart, d.cellStart + d.cell, fit, size);
+        if (size > 0.5 * d.amplitude) d.waitForSignal = false;
+    }
+    if (d.waitForSignal) {
         // The first cell start after the pause whose cell fits a bit well. The silence may leave the
         // level on the side of a cell's first half, so that the cell shows only from its second
         // edge on: each edge of the other direction stands for a start half a short cycle earlier.
@@ -163,8 +170,7 @@ void takeByte(RecordDecoder& d, uint8_t byte, std::vector<DecodedRecord>& record
         if (byte == 0) {
             r.reached = RecordPart::Addresses;
             d.partBytes = 0;
-            // The pause leaves the name's last cell without the edge that would end it.
-            d.waitForSignal = d.missedEdges > 0;
+            d.waitForSignal = true;
         } else if (r.record.name.size() == MAX_NAME) {
             finishRecord(d, RecordFault::NameTooLong, records);
         } else {
