@@ -1,5 +1,7 @@
 #include "tape/edge_detector.h"
 
+#include "tape/cassette_format.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -11,16 +13,17 @@ namespace {
 // The smallest level the follower climbs from, far below one step of an 8-bit sample.
 constexpr float LEVEL_FLOOR = 1e-4f;
 constexpr uint64_t CLICK_DELAY = EdgeDetector::CLICK_DELAY;
+constexpr std::size_t BLOCK = 64;
 
 }  // namespace
 
 EdgeDetector newEdgeDetector(double sampleRate) {
     EdgeDetector detector;
-    detector.centreRate = static_cast<float>(1 - std::exp(-2 * std::numbers::pi * 150.0 / sampleRate));
-    detector.levelRate = static_cast<float>(1.0 / (0.010 * sampleRate));
-    const std::size_t width = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(0.00012 * sampleRate)));
-    detector.window.assign(width, 0.0f);
-    detector.delay = (static_cast<double>(width) - 1) / 2 + (CLICK_DELAY - 1);
+    const std::size_t cell = static_cast<std::size_t>(std::lround(BIT_CELL_US * 1e-6 * sampleRate));
+    detector.centreWidth = std::clamp<std::size_t>(cell | 1, 1, EdgeDetector::CENTRE_RING - 1);
+    detector.smoothWidth = std::clamp<std::size_t>(static_cast<std::size_t>(std::lround(0.00012 * sampleRate)), 1, EdgeDetector::SMOOTH_RING - 1);
+    detector.levelRate = static_cast<float>(1 - std::exp(-static_cast<double>(BLOCK) / (0.010 * sampleRate)));
+    detector.delay = static_cast<double>(CLICK_DELAY - 1) + static_cast<double>(detector.centreWidth - 1) / 2 + (static_cast<double>(detector.smoothWidth) - 1) / 2;
     return detector;
 }
 
@@ -40,69 +43,82 @@ double meanSignal(const SignalHistory& history, double from, double to) {
 }
 
 void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::vector<Edge>& edges, SignalHistory& history) {
+    constexpr uint64_t CENTRE_MASK = EdgeDetector::CENTRE_RING - 1, SMOOTH_MASK = EdgeDetector::SMOOTH_RING - 1, CLICK_MASK = CLICK_DELAY - 1;
     history.delay = d.delay;
     float* recent = history.values.data();
-    const float centreRate = d.centreRate, levelRate = d.levelRate;
-    const std::size_t width = d.window.size();
-    const double scale = 1.0 / static_cast<double>(width);
-    float lastGood = d.lastGood, centre = d.centre, level = d.level, previousOutput = d.previousOutput;
+    const uint64_t width = d.centreWidth, smoothWidth = d.smoothWidth;
+    const float centreScale = 1.0f / static_cast<float>(width), smoothScale = 1.0f / static_cast<float>(smoothWidth);
+    float level = d.level, blockCentre = d.blockCentre, distanceSum = d.distanceSum;
+    float centreSum = d.centreSum, smoothSum = d.smoothSum, previousOutput = d.previousOutput, lastGood = d.lastGood;
     uint64_t clickRun = d.clickRun;
-    float* delayed = d.delayed;
-    double windowSum = d.windowSum;
-    std::size_t windowIndex = d.windowIndex;
+    std::size_t blockFill = d.blockFill;
     int state = d.state;
     double lastUp = d.lastUpCrossing, lastDown = d.lastDownCrossing;
     const double start = static_cast<double>(d.position);
+    const std::size_t before = edges.size();
+    edges.resize(before + count + 1);
+    Edge* found = edges.data() + before;
+    std::size_t taken = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const float input = samples[i];
-        const float offCentre = input - centre;
-        const float distance = std::fabs(offCentre);
-        // A sample far beyond the signal's level is a click. It leaves the centre alone and is
-        // replaced by a line from the good sample before it to the one after, which the delay
-        // line waits for.
-        const bool click = distance > 2.5f * level + LEVEL_FLOOR;
-        level += (std::min(distance, 3 * level + LEVEL_FLOOR) - level) * levelRate;
         const uint64_t at = d.position + i;
-        delayed[at % CLICK_DELAY] = input;
-        if (click) {
+        const float input = samples[i];
+        const float distance = std::fabs(input - blockCentre);
+        distanceSum += std::min(distance, 3 * level + LEVEL_FLOOR);
+        d.delayed[at & CLICK_MASK] = input;
+        if (distance > 2.5f * level + LEVEL_FLOOR) {
             ++clickRun;
         } else {
-            centre += offCentre * centreRate;
             if (clickRun > 0 && clickRun < CLICK_DELAY) {
                 for (uint64_t k = 1; k <= clickRun; ++k) {
-                    delayed[(at - clickRun - 1 + k) % CLICK_DELAY] = lastGood + (input - lastGood) * static_cast<float>(k) / static_cast<float>(clickRun + 1);
+                    d.delayed[(at - clickRun - 1 + k) & CLICK_MASK] = lastGood + (input - lastGood) * static_cast<float>(k) / static_cast<float>(clickRun + 1);
                 }
             }
             clickRun = 0;
             lastGood = input;
         }
-        const float centred = delayed[(at + 1) % CLICK_DELAY] - centre;
-        windowSum += centred - d.window[windowIndex];
-        d.window[windowIndex] = centred;
-        if (++windowIndex == width) windowIndex = 0;
-        const float output = static_cast<float>(windowSum * scale);
-        recent[(d.position + i) % SignalHistory::SIZE] = output;
-        if ((output >= 0) != (previousOutput >= 0)) {
-            const double crossing = start + static_cast<double>(i) - 1 + previousOutput / (previousOutput - output);
-            (output >= 0 ? lastUp : lastDown) = crossing;
-        }
+        const float mended = d.delayed[(at + 1) & CLICK_MASK];
+        centreSum += mended - d.mended[(at - width) & CENTRE_MASK];
+        d.mended[at & CENTRE_MASK] = mended;
+        const float centred = d.mended[(at - (width - 1) / 2) & CENTRE_MASK] - centreSum * centreScale;
+        smoothSum += centred - d.centred[(at - smoothWidth) & SMOOTH_MASK];
+        d.centred[at & SMOOTH_MASK] = centred;
+        const float output = smoothSum * smoothScale;
+        recent[at % SignalHistory::SIZE] = output;
+        // Without branches: a crossing or an edge comes every few samples, too irregularly for a
+        // branch predictor.
+        const bool above = output >= 0, wasAbove = previousOutput >= 0;
+        const float step = previousOutput - output;
+        const double crossing = start + static_cast<double>(i) - 1 + previousOutput / (step == 0 ? 1.0f : step);
+        lastUp = above && !wasAbove ? crossing : lastUp;
+        lastDown = !above && wasAbove ? crossing : lastDown;
         previousOutput = output;
         const float band = 0.25f * level;
-        if (state <= 0 && output > band) {
-            if (state < 0) edges.push_back(Edge{lastUp - d.delay, true});
-            state = 1;
-        } else if (state >= 0 && output < -band) {
-            if (state > 0) edges.push_back(Edge{lastDown - d.delay, false});
-            state = -1;
+        const bool goUp = state <= 0 && output > band, goDown = state >= 0 && output < -band;
+        found[taken] = Edge{(goUp ? lastUp : lastDown) - d.delay, goUp};
+        taken += (goUp && state < 0) || (goDown && state > 0) ? 1 : 0;
+        state = goUp ? 1 : goDown ? -1 : state;
+        if (++blockFill == BLOCK) {
+            level += (distanceSum / static_cast<float>(BLOCK) - level) * d.levelRate;
+            distanceSum = 0;
+            blockFill = 0;
+            // The running sums afresh, so that rounding cannot pile up over hours.
+            centreSum = 0;
+            for (uint64_t k = 0; k < width; ++k) centreSum += d.mended[(at - k) & CENTRE_MASK];
+            smoothSum = 0;
+            for (uint64_t k = 0; k < smoothWidth; ++k) smoothSum += d.centred[(at - k) & SMOOTH_MASK];
+            blockCentre = centreSum * centreScale;
         }
     }
+    edges.resize(before + taken);
+    d.level = level;
+    d.blockCentre = blockCentre;
+    d.distanceSum = distanceSum;
+    d.centreSum = centreSum;
+    d.smoothSum = smoothSum;
+    d.previousOutput = previousOutput;
     d.lastGood = lastGood;
     d.clickRun = clickRun;
-    d.centre = centre;
-    d.level = level;
-    d.previousOutput = previousOutput;
-    d.windowSum = windowSum;
-    d.windowIndex = windowIndex;
+    d.blockFill = blockFill;
     d.state = state;
     d.lastUpCrossing = lastUp;
     d.lastDownCrossing = lastDown;

@@ -85,9 +85,11 @@ Cell readCell(RecordDecoder& d, double available, bool finished) {
             double end = start + d.cell, fit = 0, size = 0;
             nearestCellEdge(d, start + d.cell, half * 0.6, end);
             cellBit(d, start, end, fit, size);
-            // The first start that fits well, or a better one within half a short cycle of it. A start
-            // a short cycle late fits a 1 bit as well, one in the silence before fits only in part.
-            if (fit >= 0.8 && fit > bestFit) {
+            // The first start with a cell of full size that fits a bit, or a better one within half a
+            // short cycle of it. A start in the silence before has a cell of part size; one a short
+            // cycle late would fit a 1 bit as well, so the first one counts.
+            const bool first = best < 0 && size > 0.75 * d.amplitude && fit >= 0.5;
+            if (first || (best >= 0 && fit > bestFit)) {
                 best = start;
                 bestFit = fit;
             }

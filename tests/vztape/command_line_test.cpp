@@ -1,6 +1,8 @@
 // vztape's command line, exit statuses and files, as a user meets them.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "run_tool.h"
 #include "sound_file.h"
 #include "tape/encoder.h"
@@ -58,7 +60,8 @@ TEST(VztapeCommandLine, ListLineNamesEverything) {
     TemporaryDirectory scratch;
     writeTape(scratch.path / "tape.wav", {HELLO});
     const ToolRun run = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "--list"});
-    EXPECT_EQ(run.out, "  1     0.58 s  \"HELLO\"             BASIC 7AE9-7B4D    100  ok\n");
+    // The leader starts at 0.5 s; the reader places a record where it has seen its leader.
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("  1     0\\.5[0-9] s  \"HELLO\"             BASIC 7AE9-7B4D    100  ok\n"))) << run.out;
 }
 
 // Two records of one name get numbered files; an existing file is kept unless --force; the
