@@ -6,6 +6,9 @@ namespace tape {
 
 namespace {
 
+// The views work at this rate or up to twice it: a short half-cycle of the VZ ROM keeps at least
+// four samples, and a click of a few samples stays distinct from the signal.
+constexpr double MIN_VIEW_RATE = 16000;
 // A record read from another view counts as the same one when it starts this close (seconds).
 constexpr double SAME_RECORD = 0.5;
 // A leader broken by noise is read again from its rest, which this long a leader can hold.
@@ -31,7 +34,7 @@ TapeReader newTapeReader(double sampleRate, int channels) {
     TapeReader reader;
     reader.sampleRate = sampleRate;
     reader.channels = std::max(1, channels);
-    reader.step = sampleRate > 32000 ? static_cast<std::size_t>(sampleRate / 16000) : 1;
+    reader.step = sampleRate >= 2 * MIN_VIEW_RATE ? static_cast<std::size_t>(sampleRate / MIN_VIEW_RATE) : 1;
     reader.views.resize(reader.channels == 1 ? 1 : 4);
     for (TapeReader::View& view : reader.views) view.detector = newEdgeDetector(viewRate(reader));
     return reader;
