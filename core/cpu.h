@@ -17,6 +17,10 @@ struct CpuState {
     int32_t cycleBudget;    // T-states left in this frame; the frame ends when it is negative
 };
 
+// The frame every user of the core runs: the VZ's 3.58 MHz processor clock over 50 frames a
+// second. The machine and the CP/M runner set cyclesPerFrame to it.
+constexpr int32_t T_STATES_PER_FRAME = 71600;
+
 constexpr uint8_t IFF_1 = 0x01;    // maskable interrupts are accepted
 constexpr uint8_t IFF_IM1 = 0x02;  // interrupt mode 1
 constexpr uint8_t IFF_IM2 = 0x04;  // interrupt mode 2 (wins over IFF_IM1)

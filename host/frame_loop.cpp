@@ -3,27 +3,29 @@
 #include "host/keyboard_source.h"
 #include "host/rom_trap_notice.h"
 #include "host/screenshot.h"
-#include "machine/address_space.h"
-#include "machine/display.h"
-#include "machine/keyboard.h"
+#include "machine/host_interface.h"
 #include "machine/loader.h"
 
 #include <cstdio>
-#include <ctime>
 
 FrameRun frameRun;
 bool appActive = true;
 
 namespace {
 
+// The time of day in UTC from the clock alone (std::chrono's calendar arithmetic), so that no
+// platform's gmtime variant is needed.
 void formatUtcTime(std::chrono::system_clock::time_point when, char* text, std::size_t size) {
-    std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    auto sinceEpoch = when.time_since_epoch();
-    auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
-    std::snprintf(text, size, "%02d:%02d:%02d.%03d", parts.tm_hour, parts.tm_min, parts.tm_sec,
-                  static_cast<int>(milliseconds));
+    const auto sinceMidnight = std::chrono::floor<std::chrono::milliseconds>(
+        when - std::chrono::floor<std::chrono::days>(when));
+    const std::chrono::hh_mm_ss<std::chrono::milliseconds> time(sinceMidnight);
+    std::snprintf(text, size, "%02d:%02d:%02d.%03d", static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()),
+                  static_cast<int>(time.subseconds().count()));
+}
+
+void waitForPacedSlot() {
+    waitForFrameSlot(frameRun.pacing, steadyPacingClock());
 }
 
 } // namespace
@@ -36,18 +38,14 @@ void setUpFrameRun(const HostOptions& options, bool paced) {
     frameRun.programFile = options.programFile;
     frameRun.typedText = options.typedText;
     startTyping(frameRun.typing, "");
+    machineHost.readKeyboardState = readKeyboardState;
+    machineHost.waitForFrameSlot = paced ? waitForPacedSlot : nullptr;
 }
 
 void frameStep() {
-    if (appActive) {
-        advanceTyping(frameRun.typing);
-        scanKeyboard();
-        finishKeyboardScan();
-    }
-    runFrame(cpu);
-    composeFrame();
-    if (frameRun.paced) waitForFrameSlot(frameRun.pacing, steadyPacingClock());
-    presentFrame();
+    if (appActive) advanceTyping(frameRun.typing);
+    runMachineFrame(appActive);
+    if (appActive) finishKeyboardScan();
 }
 
 bool runScheduledFrame(std::string& error) {

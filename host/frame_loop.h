@@ -27,10 +27,12 @@ struct FrameRun {
 extern FrameRun frameRun;
 extern bool appActive; // the application is the active one; the keyboard is scanned only then
 
-// Takes the schedule from the options; the clock of the pacing is set up by initPacing.
+// Takes the schedule from the options and gives the machine the keyboard source and, when paced,
+// the wait for the frame's slot; the clock of the pacing is set up by initPacing.
 void setUpFrameRun(const HostOptions& options, bool paced);
 
-// Scan (only while appActive), run, compose, wait for the frame's slot, present.
+// The typed key for this frame, the machine's frame (runMachineFrame; the keyboard is scanned
+// only while appActive), then the end of the keyboard source's scan.
 void frameStep();
 
 // The load and the typing due before this frame, then frameStep and the open ROM's trap notice.

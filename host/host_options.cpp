@@ -111,6 +111,8 @@ bool applyOption(std::string_view name, std::string_view value, HostOptions& opt
             return false;
         }
         (name == "--rom" ? options.romPath : name == "--font" ? options.fontPath : options.screenshotPath) = value;
+        options.romNamed |= name == "--rom";
+        options.fontNamed |= name == "--font";
     } else if (name == "--type") {
         return decodeTypedText(value, options.typedText, message);
     } else if (name == "--scale") {

@@ -130,6 +130,7 @@ bool createMainWindow(int scale) {
         QCoreApplication::quit();
     });
     mainWindow = window;
+    machineHost.showFrame = showFrameInWindow;
     window->show();
     frameView->setFocus();
     return true;
@@ -141,10 +142,11 @@ void destroyMainWindow() {
 
 void shutdownHost() {
     releaseKeyboardDevice();
+    machineHost.showFrame = nullptr;
     frameView = nullptr;
 }
 
-void showFrame(const uint32_t* pixels) {
+void showFrameInWindow(const uint32_t* pixels) {
     if (frameView != nullptr) frameView->showPixels(pixels);
 }
 

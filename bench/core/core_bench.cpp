@@ -26,7 +26,7 @@ void loadWorkload() {
 void coreFrames(benchmark::State& state) {
     loadWorkload();
     CpuState cpu{};
-    cpu.cyclesPerFrame = 71600;
+    cpu.cyclesPerFrame = T_STATES_PER_FRAME;
     resetCpu(cpu);
     int64_t tstates = 0;
     for (auto _ : state) {
@@ -52,13 +52,14 @@ BENCHMARK(coreFrames)->Unit(benchmark::kMicrosecond);
 void coreRunFrame(benchmark::State& state) {
     loadWorkload();
     CpuState cpu{};
-    cpu.cyclesPerFrame = 71600;
+    cpu.cyclesPerFrame = T_STATES_PER_FRAME;
     resetCpu(cpu);
     for (auto _ : state)
         benchmark::DoNotOptimize(runFrame(cpu));
-    state.SetItemsProcessed(state.iterations() * 71600);
+    state.SetItemsProcessed(state.iterations() * T_STATES_PER_FRAME);
     state.counters["T-states/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 71600, benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(state.iterations()) * T_STATES_PER_FRAME,
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(coreRunFrame)->Unit(benchmark::kMicrosecond);
 
@@ -105,7 +106,7 @@ void z80exFrames(benchmark::State& state) {
     int64_t tstates = 0;
     for (auto _ : state) {
         int used = 0;
-        while (used <= 71600)
+        while (used <= T_STATES_PER_FRAME)
             used += z80ex_step(cpu);
         tstates += used;
     }

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tape_encoding.h"
+#include "tape/encoder.h"
+#include "tape/vz_file.h"
 
 namespace {
 
@@ -78,13 +79,19 @@ int main(int argc, char** argv) {
         return INPUT_ERROR;
     }
     std::vector<uint8_t> vzFile((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-    std::vector<uint8_t> bytes;
+    tape::TapeRecord record;
     std::string error;
-    if (!tapeBytesForVzFile(vzFile, leader, bytes, error)) {
+    if (!tape::recordFromVzFile(vzFile, record, error)) {
         std::fprintf(stderr, "vzwav: %s: %s\n", files[0].c_str(), error.c_str());
         return INPUT_ERROR;
     }
-    std::vector<uint8_t> samples = samplesForTapeBytes(bytes, TapeTiming{shortPeriod, longPeriod, leader, 100});
+    const tape::SignalTiming timing{static_cast<double>(shortPeriod), static_cast<double>(longPeriod), 0};
+    tape::Signal signal;
+    tape::appendSilence(signal, 1000);
+    tape::appendRecord(signal, tape::recordBytes(record, tape::RecordLayout{leader, tape::TRAILER_COUNT}), timing);
+    tape::appendClosingEdge(signal, timing);
+    tape::appendSilence(signal, 1000);
+    std::vector<uint8_t> samples = tape::unsignedSamples(signal.samples, 100);
 
     SF_INFO info{};
     info.samplerate = rate;

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int EXIT_USAGE = 1, EXIT_FILE = 2, EXIT_TIME_LIMIT = 3, EXIT_HALTED = 4;
-constexpr int32_t T_STATES_PER_FRAME = 71600;
 
 const char usageText[] =
     "usage: z80-cpm [--max-tstates N] [--stats] PROGRAM.COM\n"
