@@ -3,6 +3,7 @@
 #include "host/keyboard_source.h"
 #include "host/rom_trap_notice.h"
 #include "host/screenshot.h"
+#include "host/sound_and_tape.h"
 #include "machine/host_interface.h"
 #include "machine/loader.h"
 
@@ -58,6 +59,9 @@ bool runScheduledFrame(std::string& error) {
         if (!frameRun.programFile.empty()) loaded = loadVzFile(frameRun.programFile, error);
         startTyping(frameRun.typing, frameRun.typedText);
     }
+    // The tape plays once the typed text (LOAD, say) has gone in, or from the load on without one.
+    if (tapeWaitingToStart() && frameRun.framesDone >= frameRun.loadAfterFrames && typingFinished(frameRun.typing))
+        restartTape();
     frameStep();
     noticeRomTrap();
     ++frameRun.framesDone;
@@ -84,6 +88,7 @@ void reportFrameRate() {
 
 int finishFrameRun(const HostOptions& options, int exitCode) {
     if (options.frameLimit != 0) reportFrameRate();
+    const bool soundFilesGood = finishSoundAndTape();
     if (!options.screenshotPath.empty()) {
         std::string error;
         if (!writeScreenshot(options.screenshotPath, error)) {
@@ -91,5 +96,5 @@ int finishFrameRun(const HostOptions& options, int exitCode) {
             return EXIT_SCREENSHOT_FAILED;
         }
     }
-    return exitCode;
+    return soundFilesGood ? exitCode : EXIT_SOUND_FILE_FAILED;
 }

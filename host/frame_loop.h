@@ -35,9 +35,9 @@ void setUpFrameRun(const HostOptions& options, bool paced);
 // only while appActive), then the end of the keyboard source's scan.
 void frameStep();
 
-// The load and the typing due before this frame, then frameStep and the open ROM's trap notice.
-// False when the program file of the command line failed to load (error says why); the frame
-// has run all the same.
+// The load, the typing and the tape's start due before this frame, then frameStep and the open
+// ROM's trap notice. False when the program file of the command line failed to load (error says
+// why); the frame has run all the same.
 bool runScheduledFrame(std::string& error);
 
 bool frameLimitReached();
@@ -45,6 +45,7 @@ bool frameLimitReached();
 // "pelmo: N frames from HH:MM:SS.mmm to HH:MM:SS.mmm UTC, S s, R frames per second" on stderr.
 void reportFrameRate();
 
-// The end of a run: the frame rate when --frames was given, then the --screenshot file. Returns
-// exitCode, or EXIT_SCREENSHOT_FAILED when the screenshot cannot be written.
+// The end of a run: the frame rate when --frames was given, the sound and tape files closed, then
+// the --screenshot file. Returns exitCode, EXIT_SCREENSHOT_FAILED when the screenshot cannot be
+// written, or else EXIT_SOUND_FILE_FAILED when a sound or record file failed.
 int finishFrameRun(const HostOptions& options, int exitCode);

@@ -27,6 +27,6 @@ struct PowerOnReport {
 };
 
 // Clears RAM, the output latch and the keyboard rows, sets the frame length and resets the
-// processor and the machine's time, loads both images and builds the glyph atlas. The open
-// ROM's trap (rom_trap.h) is armed when the ROM image came from the fallback.
+// processor and the machine's time, loads both images and builds the glyph atlas. The open ROM's
+// trap (rom_trap.h) is armed when the ROM image came from the fallback.
 PowerOnReport powerOnMachine(const MachineFiles& files = {});

@@ -55,6 +55,18 @@ bool findFrame(const PixelImage& window, const PixelImage& frame, int& foundX, i
     return false;
 }
 
+// Starts Xvfb on a display number it picks itself; the number, or empty (the server stopped)
+// when it did not come up.
+std::string startXvfb(const std::string& xvfb, const std::string& scratch, RunningChild& server) {
+    int displayFd = -1;
+    server = startChild({xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, scratch, 3,
+                        &displayFd);
+    const std::string number = displayFd >= 0 ? readDisplayNumber(displayFd, 15) : std::string();
+    if (displayFd >= 0) close(displayFd);
+    if (number.empty()) stopChild(server);
+    return number;
+}
+
 TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
     const std::string xvfb = findOnPath("Xvfb");
     const std::string xdotool = findOnPath("xdotool");
@@ -66,15 +78,9 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
     PixelImage golden;
     std::string error;
     ASSERT_TRUE(readPng(std::string(GOLDEN_DIR) + "/keys_typed.png", golden, error)) << error;
-    int displayFd = -1;
-    RunningChild server = startChild({xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                                     {}, scratch, 3, &displayFd);
-    const std::string number = displayFd >= 0 ? readDisplayNumber(displayFd, 15) : std::string();
-    if (displayFd >= 0) close(displayFd);
-    if (number.empty()) {
-        stopChild(server);
-        GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
-    }
+    RunningChild server;
+    const std::string number = startXvfb(xvfb, scratch, server);
+    if (number.empty()) GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
     // No ROM or font of the user running the tests is found: scratch is the home and data folder.
     const std::vector<std::string> x = {"DISPLAY=:" + number, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=",
                                         "HOME=" + scratch, "XDG_DATA_HOME=", "XDG_DATA_DIRS=" + scratch};
@@ -130,6 +136,30 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
         << "the window (" << contents.width << " x " << contents.height << ") does not show the frame";
     EXPECT_EQ(left, 1) << "the frame sits one pixel right of the client area's left edge";
     EXPECT_EQ(contents.width, 321) << "the drawing area is 321 pixels wide at scale 1";
+    std::filesystem::remove_all(scratch);
+}
+
+// --sound where there is no audio output (no sound server runs for the tests): one line says
+// so, and the window runs its frames, writing --sound-out all the same.
+TEST(XvfbWindow, SoundWithoutAnAudioDeviceGivesANoticeAndRunsOn) {
+    const std::string xvfb = findOnPath("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no X server for the window test";
+    const std::string scratch = makeScratchDirectory("xvfb-sound");
+    RunningChild server;
+    const std::string number = startXvfb(xvfb, scratch, server);
+    if (number.empty()) GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
+    // No sound server to find: an empty runtime folder and no PulseAudio address.
+    const std::vector<std::string> environment = {"DISPLAY=:" + number, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=",
+                                                  "PULSE_SERVER=unix:" + scratch + "/no-pulse",
+                                                  "XDG_RUNTIME_DIR=" + scratch};
+    ChildResult run = runChild({PELMO_BINARY, "--scale", "1", "--frames", "25", "--sound", "--sound-out", "out.wav"},
+                               environment, scratch, 60);
+    stopChild(server);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find("\npelmo: no audio output device; running on without sound\n"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("pelmo: 25 frames from "), std::string::npos) << run.errors;
+    EXPECT_EQ(readWholeFile(scratch + "/out.wav").size(), 44u + 25u * 882u * 2u) << "a 16-bit WAV of 25 frames";
     std::filesystem::remove_all(scratch);
 }
 
