@@ -117,12 +117,12 @@ loadFailed:
         call freshLine
         jp putString
 
-; Shows a character of the record's name; the name is only bytes, so anything but a plain
-; character shows as "?". Keeps all registers but A.
+; Shows a character of the record's name; the name is only bytes, so a control code or a code
+; from 7Fh on shows as "?". Keeps all registers but A.
 showTapeCharacter:
         cp 20h
         jr c, showTapeOther
-        cp 60h
+        cp DEL
         jr c, showTapePlain
 showTapeOther:
         ld a, '?'
