@@ -24,6 +24,7 @@ struct SoundAndTape {
 };
 
 SoundAndTape sound;
+CassettePlayer tapePlayer;
 
 void report(OutputFile& file) {
     if (file.reported) return;
@@ -51,13 +52,13 @@ bool startSoundAndTape(const HostOptions& options, std::string& error) {
     sound = SoundAndTape{};
     machineHost.speakerSamples = nullptr;
     machineHost.cassetteSamples = nullptr;
-    machineHost.cassetteLevel = nullptr;
-    cassettePlayer = CassettePlayer{};
+    machineHost.cassetteIn = nullptr;
+    tapePlayer = CassettePlayer{};
     if (!options.tapePath.empty()) {
         TapeLevels tape;
         if (!readTape(options.tapePath, options.tapeRate, tape, error)) return false;
-        cassettePlayer.levels = std::move(tape.levels);
-        cassettePlayer.sampleRate = tape.sampleRate;
+        tapePlayer.levels = std::move(tape.levels);
+        tapePlayer.sampleRate = tape.sampleRate;
         sound.tapeGiven = true;
     }
     if (!options.soundOutPath.empty() && !openWav16(sound.soundOut.writer, options.soundOutPath, SPEAKER_SAMPLE_RATE)) {
@@ -71,7 +72,7 @@ bool startSoundAndTape(const HostOptions& options, std::string& error) {
     }
     if (options.sound || !options.soundOutPath.empty()) machineHost.speakerSamples = takeSpeaker;
     if (!options.recordPath.empty()) machineHost.cassetteSamples = takeCassette;
-    if (sound.tapeGiven) machineHost.cassetteLevel = cassettePlayerLevel;
+    if (sound.tapeGiven) machineHost.cassetteIn = &tapePlayer;
     return true;
 }
 
@@ -89,7 +90,7 @@ bool tapeWaitingToStart() {
 void restartTape() {
     if (!sound.tapeGiven) return;
     sound.tapeStarted = true;
-    startCassette(machineTime());
+    startCassette(tapePlayer, machineTime());
 }
 
 bool soundFileFailed() {
@@ -101,7 +102,7 @@ bool finishSoundAndTape() {
     sound.playing = false;
     machineHost.speakerSamples = nullptr;
     machineHost.cassetteSamples = nullptr;
-    machineHost.cassetteLevel = nullptr;
+    machineHost.cassetteIn = nullptr;
     bool good = true;
     for (OutputFile* file : {&sound.soundOut, &sound.record}) {
         if (!closeWav(file->writer)) {
