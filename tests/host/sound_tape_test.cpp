@@ -4,7 +4,9 @@
 #include "child_process.h"
 #include "fixture_files.h"
 
+#include <csignal>
 #include <sndfile.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <filesystem>
@@ -252,6 +254,24 @@ TEST_F(SoundAndTape, FilesThatFailAreNamedAndEndTheRun) {
         EXPECT_EQ(run.exitCode, 5) << c.options[1];
         EXPECT_EQ(run.errors.substr(0, c.message.size()), c.message) << c.options[1];
     }
+}
+
+// A file size limit lets the header and the first frames through and then fails the writes with
+// EFBIG, as a disk that fills up during the run would (SIGXFSZ ignored, so write() returns the
+// error; the child inherits both).
+TEST_F(SoundAndTape, AWriteThatFailsDuringTheRunIsNamedAndEndsIt) {
+    rlimit normal{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &normal), 0);
+    rlimit small = normal;
+    small.rlim_cur = 64 * 1024;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ChildResult run = pelmo({"--frames", "400", "--load-after", "2", "--sound-out", "tone.wav", "tone.vz"});
+    setrlimit(RLIMIT_FSIZE, &normal);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(run.exitCode, 5) << run.errors;
+    EXPECT_NE(run.errors.find("pelmo: tone.wav: File too large\n"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("400 frames"), std::string::npos) << "the run goes on after the failure\n" << run.errors;
 }
 
 } // namespace
