@@ -1,27 +1,28 @@
 #include "host/frame_loop.h"
 
 #include "host/keyboard_source.h"
+#include "host/rom_trap_notice.h"
 #include "host/screenshot.h"
 #include "host/sound_and_tape.h"
 #include "machine/host_interface.h"
 #include "machine/loader.h"
 
 #include <cstdio>
-#include <ctime>
 
 FrameRun frameRun;
 bool appActive = true;
 
 namespace {
 
+// The time of day in UTC from the clock alone (std::chrono's calendar arithmetic), so that no
+// platform's gmtime variant is needed.
 void formatUtcTime(std::chrono::system_clock::time_point when, char* text, std::size_t size) {
-    std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    auto sinceEpoch = when.time_since_epoch();
-    auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
-    std::snprintf(text, size, "%02d:%02d:%02d.%03d", parts.tm_hour, parts.tm_min, parts.tm_sec,
-                  static_cast<int>(milliseconds));
+    const auto sinceMidnight = std::chrono::floor<std::chrono::milliseconds>(
+        when - std::chrono::floor<std::chrono::days>(when));
+    const std::chrono::hh_mm_ss<std::chrono::milliseconds> time(sinceMidnight);
+    std::snprintf(text, size, "%02d:%02d:%02d.%03d", static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()),
+                  static_cast<int>(time.subseconds().count()));
 }
 
 void waitForPacedSlot() {
@@ -62,6 +63,7 @@ bool runScheduledFrame(std::string& error) {
     if (tapeWaitingToStart() && frameRun.framesDone >= frameRun.loadAfterFrames && typingFinished(frameRun.typing))
         restartTape();
     frameStep();
+    noticeRomTrap();
     ++frameRun.framesDone;
     return loaded;
 }

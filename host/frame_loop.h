@@ -35,8 +35,9 @@ void setUpFrameRun(const HostOptions& options, bool paced);
 // only while appActive), then the end of the keyboard source's scan.
 void frameStep();
 
-// The load, the typing and the tape's start due before this frame, then frameStep. False when the program file of
-// the command line failed to load (error says why); the frame has run all the same.
+// The load, the typing and the tape's start due before this frame, then frameStep and the open
+// ROM's trap notice. False when the program file of the command line failed to load (error says
+// why); the frame has run all the same.
 bool runScheduledFrame(std::string& error);
 
 bool frameLimitReached();

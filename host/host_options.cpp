@@ -136,6 +136,8 @@ bool applyOption(std::string_view name, std::string_view value, HostOptions& opt
             return false;
         }
         *path = value;
+        options.romNamed |= name == "--rom";
+        options.fontNamed |= name == "--font";
     } else if (name == "--tape-rate") {
         if (!parseCount(value, MIN_TAPE_RATE, MAX_TAPE_RATE, count)) {
             message = "--tape-rate: '" + std::string(value) + "' is not a whole number from 4000 to 192000";

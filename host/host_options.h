@@ -17,6 +17,8 @@ struct HostOptions {
     std::string programFile;   // loaded once the machine has booted; empty: none
     std::string romPath = "vzrom.v20";
     std::string fontPath = "vz200.fnt";
+    bool romNamed = false;     // --rom given: that file only, no search of the data folders
+    bool fontNamed = false;    // --font given: the same
     std::string typedText;     // keys to type on the emulated keyboard; '\n' is RETURN
     std::string screenshotPath; // PNG of the last frame, written at the end; empty: none
     std::string soundOutPath;  // the speaker as 16-bit mono 44100 Hz WAV; empty: none

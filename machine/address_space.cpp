@@ -68,5 +68,3 @@ uint8_t readPort(uint16_t) {
 }
 
 void writePort(uint16_t, uint8_t) {}
-
-void trapHook(CpuState&) {}

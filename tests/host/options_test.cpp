@@ -32,6 +32,8 @@ TEST(HostOptions, NoArgumentsIsThePlainDesktopProgram) {
     const HostOptions& o = parsed.options;
     EXPECT_EQ(o.romPath, "vzrom.v20");
     EXPECT_EQ(o.fontPath, "vz200.fnt");
+    EXPECT_FALSE(o.romNamed) << "the ROM is looked for in the data folders too";
+    EXPECT_FALSE(o.fontNamed);
     EXPECT_TRUE(o.programFile.empty());
     EXPECT_TRUE(o.typedText.empty());
     EXPECT_TRUE(o.screenshotPath.empty());
@@ -66,6 +68,8 @@ TEST(HostOptions, GoodCommandLines) {
     ASSERT_EQ(all.outcome, OptionsOutcome::Run) << all.message;
     EXPECT_EQ(all.options.romPath, "my.rom");
     EXPECT_EQ(all.options.fontPath, "my.fnt");
+    EXPECT_TRUE(all.options.romNamed);
+    EXPECT_TRUE(all.options.fontNamed);
     EXPECT_EQ(all.options.scale, 3);
     EXPECT_EQ(all.options.frameLimit, 500);
     EXPECT_EQ(all.options.loadAfterFrames, 0);

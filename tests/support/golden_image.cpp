@@ -2,10 +2,14 @@
 
 #include "png_image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -35,13 +39,18 @@ std::string keepActual(const uint32_t* pixels, int width, int height, const std:
 testing::AssertionResult matchesGoldenImage(const uint32_t* pixels, int width, int height,
                                             const std::string& goldenPath, const std::string& actualDir) {
     std::string error;
-    if (updateRequested()) {
+    PixelImage golden;
+    const bool found = readPng(goldenPath, golden, error);
+    // A golden image that still holds the same pixels is left as it is, so that regenerating
+    // changes only the files whose pictures changed.
+    const bool same = found && golden.width == width && golden.height == height &&
+                      std::equal(pixels, pixels + static_cast<std::size_t>(width) * height, golden.pixels.begin());
+    if (updateRequested() && !same) {
         if (!writePng(goldenPath, pixels, width, height, error)) return testing::AssertionFailure() << error;
         return testing::AssertionSuccess() << "rewrote " << goldenPath;
     }
-
-    PixelImage golden;
-    if (!readPng(goldenPath, golden, error))
+    if (same) return testing::AssertionSuccess();
+    if (!found)
         return testing::AssertionFailure() << error << " (run with PELMO_UPDATE_GOLDEN=1 to create it)"
                                            << keepActual(pixels, width, height, goldenPath, actualDir);
     if (golden.width != width || golden.height != height)
@@ -67,4 +76,56 @@ testing::AssertionResult matchesGoldenImage(const uint32_t* pixels, int width, i
            << goldenPath << ": " << differing << " pixel(s) differ; first at (" << firstX << ", " << firstY
            << "): got " << hexPixel(pixels[first]) << ", wanted " << hexPixel(golden.pixels[first])
            << keepActual(pixels, width, height, goldenPath, actualDir);
+}
+
+namespace {
+
+bool readText(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// "line N: got "...", wanted "..."" for the first line that differs.
+std::string firstDifferingLine(const std::string& got, const std::string& wanted) {
+    std::istringstream gotLines(got), wantedLines(wanted);
+    std::string a, b;
+    for (int line = 1;; ++line) {
+        const bool moreGot = static_cast<bool>(std::getline(gotLines, a));
+        const bool moreWanted = static_cast<bool>(std::getline(wantedLines, b));
+        if (!moreGot && !moreWanted) return "the line ends differ";
+        if (!moreGot) a = "(end of text)";
+        if (!moreWanted) b = "(end of text)";
+        if (a != b || !moreGot || !moreWanted)
+            return "line " + std::to_string(line) + ": got \"" + a + "\", wanted \"" + b + "\"";
+    }
+}
+
+} // namespace
+
+testing::AssertionResult matchesGoldenText(const std::string& text, const std::string& goldenPath,
+                                           const std::string& actualDir) {
+    std::string golden;
+    const bool found = readText(goldenPath, golden);
+    if (found && golden == text) return testing::AssertionSuccess();
+    if (updateRequested()) {
+        if (!writeText(goldenPath, text)) return testing::AssertionFailure() << goldenPath << ": cannot write the file";
+        return testing::AssertionSuccess() << "rewrote " << goldenPath;
+    }
+    const std::filesystem::path actual = std::filesystem::path(actualDir) /
+                                         (std::filesystem::path(goldenPath).stem().string() + ".actual.txt");
+    const std::string kept = writeText(actual.string(), text) ? "; the text made is in " + actual.string()
+                                                              : "; could not keep it in " + actual.string();
+    if (!found)
+        return testing::AssertionFailure() << goldenPath << ": cannot read the file (run with PELMO_UPDATE_GOLDEN=1 "
+                                           << "to create it)" << kept;
+    return testing::AssertionFailure() << goldenPath << ": " << firstDifferingLine(text, golden) << kept;
 }

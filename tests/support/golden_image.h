@@ -16,3 +16,9 @@
 
 testing::AssertionResult matchesGoldenImage(const uint32_t* pixels, int width, int height,
                                             const std::string& goldenPath, const std::string& actualDir);
+
+// The text form kept beside a golden image (what a picture shows, in words a reviewer can read
+// in a diff), checked the same way: a mismatch names the first differing line and keeps the text
+// made as ACTUAL_DIR/NAME.actual.txt; PELMO_UPDATE_GOLDEN=1 rewrites the golden text.
+testing::AssertionResult matchesGoldenText(const std::string& text, const std::string& goldenPath,
+                                           const std::string& actualDir);

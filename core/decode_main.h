@@ -1,22 +1,24 @@
-// The instruction step and the decoder of the 256 unprefixed opcodes. The step fetches the opcode,
-// charges its CyclesMain cost before running it, and dispatches once; a prefix byte costs nothing
-// here and its decoder fetches, charges and runs the rest of the instruction within the same step.
-// Conditional jumps, calls and returns charge their extra T-states only when taken; JR cc steps over
-// its displacement without reading it when not taken, while JP cc and CALL cc fetch nn either way.
+// The decoder of the 256 unprefixed opcodes. With `charged` it is the unprefixed step's: the
+// opcode's CyclesMain cost is charged before it runs, and a prefix byte (costing nothing there)
+// hands the rest of the instruction to its decoder within the same step. Without, it is the DD/FD
+// decoder's for the opcodes that run their unprefixed instruction at no cost, taken branches
+// included; the DD/FD decoder handles the prefixes and every opcode that names HL itself, so those
+// cases are never reached on that path.
+#pragma once
+
 #include <cstdint>
 #include <utility>
 
 #include "core/access.h"
 #include "core/alu.h"
-#include "core/cpu.h"
 #include "core/decoders.h"
 #include "core/flow.h"
 #include "core/registers.h"
+#include "core/running_cpu.h"
 #include "core/tables.h"
 
-uint16_t executeOne(CpuState& cpu) {
-    const uint8_t op = readMemory(cpu.PC++);
-    cpu.cycleBudget -= CyclesMain[op];
+template <bool charged> CORE_INLINE void executeUnprefixed(RunningCpu& cpu, uint8_t op) {
+    if constexpr (charged) cpu.cycleBudget -= CyclesMain[op];
     switch (op) {
     case 0x00: // NOP
         break;
@@ -41,7 +43,7 @@ uint16_t executeOne(CpuState& cpu) {
     case 0x07: // RLCA
     {
         const uint8_t a = regA(cpu);
-        cpu.AF = static_cast<uint16_t>((a << 1 | a >> 7) << 8 | (regF(cpu) & 0xEC) | a >> 7);
+        cpu.AF = static_cast<uint16_t>((a << 1 | a >> 7) << 8 | (regF(cpu) & FLAGS_SZ53PV) | a >> 7);
     } break;
     case 0x08: // EX AF,AF'
         std::swap(cpu.AF, cpu.AF2);
@@ -67,7 +69,7 @@ uint16_t executeOne(CpuState& cpu) {
     case 0x0F: // RRCA
     {
         const uint8_t a = regA(cpu);
-        cpu.AF = static_cast<uint16_t>((a >> 1 | a << 7) << 8 | (regF(cpu) & 0xEC) | (a & 1));
+        cpu.AF = static_cast<uint16_t>((a >> 1 | a << 7) << 8 | (regF(cpu) & FLAGS_SZ53PV) | (a & 1));
     } break;
     case 0x10: // DJNZ e
     {
@@ -96,7 +98,7 @@ uint16_t executeOne(CpuState& cpu) {
     case 0x17: // RLA
     {
         const uint8_t a = regA(cpu), f = regF(cpu);
-        cpu.AF = static_cast<uint16_t>((a << 1 | (f & FLAG_C)) << 8 | (f & 0xEC) | a >> 7);
+        cpu.AF = static_cast<uint16_t>((a << 1 | (f & FLAG_C)) << 8 | (f & FLAGS_SZ53PV) | a >> 7);
     } break;
     case 0x18: // JR e
         jumpRelative(cpu, fetchByte(cpu));
@@ -122,14 +124,10 @@ uint16_t executeOne(CpuState& cpu) {
     case 0x1F: // RRA
     {
         const uint8_t a = regA(cpu), f = regF(cpu);
-        cpu.AF = static_cast<uint16_t>((a >> 1 | (f & FLAG_C) << 7) << 8 | (f & 0xEC) | (a & 1));
+        cpu.AF = static_cast<uint16_t>((a >> 1 | (f & FLAG_C) << 7) << 8 | (f & FLAGS_SZ53PV) | (a & 1));
     } break;
     case 0x20: // JR NZ,e
-        if (condition(cpu, 0)) {
-            cpu.cycleBudget -= 5;
-            jumpRelative(cpu, fetchByte(cpu));
-        } else
-            ++cpu.PC;
+        jumpRelativeIf<charged>(cpu, 0);
         break;
     case 0x21: // LD HL,nn
         cpu.HL = fetchWord(cpu);
@@ -154,11 +152,7 @@ uint16_t executeOne(CpuState& cpu) {
                           (regF(cpu) & FLAG_N) << 9];
         break;
     case 0x28: // JR Z,e
-        if (condition(cpu, 1)) {
-            cpu.cycleBudget -= 5;
-            jumpRelative(cpu, fetchByte(cpu));
-        } else
-            ++cpu.PC;
+        jumpRelativeIf<charged>(cpu, 1);
         break;
     case 0x29: // ADD HL,HL
         cpu.HL = add16(cpu, cpu.HL, cpu.HL);
@@ -182,11 +176,7 @@ uint16_t executeOne(CpuState& cpu) {
         cpu.AF = static_cast<uint16_t>((cpu.AF ^ 0xFF00) | FLAG_H | FLAG_N);
         break;
     case 0x30: // JR NC,e
-        if (condition(cpu, 2)) {
-            cpu.cycleBudget -= 5;
-            jumpRelative(cpu, fetchByte(cpu));
-        } else
-            ++cpu.PC;
+        jumpRelativeIf<charged>(cpu, 2);
         break;
     case 0x31: // LD SP,nn
         cpu.SP = fetchWord(cpu);
@@ -207,14 +197,10 @@ uint16_t executeOne(CpuState& cpu) {
         writeOperand<6>(cpu, fetchByte(cpu));
         break;
     case 0x37: // SCF
-        setF(cpu, static_cast<uint8_t>((regF(cpu) & 0xEC) | FLAG_C));
+        setF(cpu, static_cast<uint8_t>((regF(cpu) & FLAGS_SZ53PV) | FLAG_C));
         break;
     case 0x38: // JR C,e
-        if (condition(cpu, 3)) {
-            cpu.cycleBudget -= 5;
-            jumpRelative(cpu, fetchByte(cpu));
-        } else
-            ++cpu.PC;
+        jumpRelativeIf<charged>(cpu, 3);
         break;
     case 0x39: // ADD HL,SP
         cpu.HL = add16(cpu, cpu.HL, cpu.SP);
@@ -237,7 +223,7 @@ uint16_t executeOne(CpuState& cpu) {
     case 0x3F: // CCF
     {
         const uint8_t f = regF(cpu);
-        setF(cpu, static_cast<uint8_t>((f & 0xEC) | (f & FLAG_C) << 4 | ((f & FLAG_C) ^ FLAG_C)));
+        setF(cpu, static_cast<uint8_t>((f & FLAGS_SZ53PV) | (f & FLAG_C) << 4 | ((f & FLAG_C) ^ FLAG_C)));
     } break;
     case 0x40: // LD B,B
         writeOperand<0>(cpu, readOperand<0>(cpu));
@@ -624,31 +610,20 @@ uint16_t executeOne(CpuState& cpu) {
         alu8(cpu, ALU_CP, readOperand<7>(cpu));
         break;
     case 0xC0: // RET NZ
-        if (condition(cpu, 0)) {
-            cpu.cycleBudget -= 6;
-            cpu.PC = popWord(cpu);
-        }
+        returnIf<charged>(cpu, 0);
         break;
     case 0xC1: // POP BC
         cpu.BC = popWord(cpu);
         break;
     case 0xC2: // JP NZ,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 0)) cpu.PC = nn;
-    } break;
+        jumpIf(cpu, 0);
+        break;
     case 0xC3: // JP nn
         cpu.PC = fetchWord(cpu);
         break;
     case 0xC4: // CALL NZ,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 0)) {
-            cpu.cycleBudget -= 7;
-            pushWord(cpu, cpu.PC);
-            cpu.PC = nn;
-        }
-    } break;
+        callIf<charged>(cpu, 0);
+        break;
     case 0xC5: // PUSH BC
         pushWord(cpu, cpu.BC);
         break;
@@ -656,74 +631,47 @@ uint16_t executeOne(CpuState& cpu) {
         alu8(cpu, ALU_ADD, fetchByte(cpu));
         break;
     case 0xC7: // RST 00h
-        pushWord(cpu, cpu.PC);
-        cpu.PC = 0x00;
+        restart(cpu, 0xC7);
         break;
     case 0xC8: // RET Z
-        if (condition(cpu, 1)) {
-            cpu.cycleBudget -= 6;
-            cpu.PC = popWord(cpu);
-        }
+        returnIf<charged>(cpu, 1);
         break;
     case 0xC9: // RET
         cpu.PC = popWord(cpu);
         break;
     case 0xCA: // JP Z,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 1)) cpu.PC = nn;
-    } break;
+        jumpIf(cpu, 1);
+        break;
     case 0xCB: // CB prefix
-        executeCB(cpu);
+        if constexpr (charged) executeCB(cpu);
         break;
     case 0xCC: // CALL Z,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 1)) {
-            cpu.cycleBudget -= 7;
-            pushWord(cpu, cpu.PC);
-            cpu.PC = nn;
-        }
-    } break;
+        callIf<charged>(cpu, 1);
+        break;
     case 0xCD: // CALL nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        pushWord(cpu, cpu.PC);
-        cpu.PC = nn;
-    } break;
+        call(cpu, fetchWord(cpu));
+        break;
     case 0xCE: // ADC A,n
         alu8(cpu, ALU_ADC, fetchByte(cpu));
         break;
     case 0xCF: // RST 08h
-        pushWord(cpu, cpu.PC);
-        cpu.PC = 0x08;
+        restart(cpu, 0xCF);
         break;
     case 0xD0: // RET NC
-        if (condition(cpu, 2)) {
-            cpu.cycleBudget -= 6;
-            cpu.PC = popWord(cpu);
-        }
+        returnIf<charged>(cpu, 2);
         break;
     case 0xD1: // POP DE
         cpu.DE = popWord(cpu);
         break;
     case 0xD2: // JP NC,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 2)) cpu.PC = nn;
-    } break;
+        jumpIf(cpu, 2);
+        break;
     case 0xD3: // OUT (n),A
         writePort(fetchByte(cpu), regA(cpu));
         break;
     case 0xD4: // CALL NC,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 2)) {
-            cpu.cycleBudget -= 7;
-            pushWord(cpu, cpu.PC);
-            cpu.PC = nn;
-        }
-    } break;
+        callIf<charged>(cpu, 2);
+        break;
     case 0xD5: // PUSH DE
         pushWord(cpu, cpu.DE);
         break;
@@ -731,14 +679,10 @@ uint16_t executeOne(CpuState& cpu) {
         alu8(cpu, ALU_SUB, fetchByte(cpu));
         break;
     case 0xD7: // RST 10h
-        pushWord(cpu, cpu.PC);
-        cpu.PC = 0x10;
+        restart(cpu, 0xD7);
         break;
     case 0xD8: // RET C
-        if (condition(cpu, 3)) {
-            cpu.cycleBudget -= 6;
-            cpu.PC = popWord(cpu);
-        }
+        returnIf<charged>(cpu, 3);
         break;
     case 0xD9: // EXX
         std::swap(cpu.BC, cpu.BC2);
@@ -746,58 +690,38 @@ uint16_t executeOne(CpuState& cpu) {
         std::swap(cpu.HL, cpu.HL2);
         break;
     case 0xDA: // JP C,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 3)) cpu.PC = nn;
-    } break;
+        jumpIf(cpu, 3);
+        break;
     case 0xDB: // IN A,(n)
         setA(cpu, readPort(fetchByte(cpu)));
         break;
     case 0xDC: // CALL C,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 3)) {
-            cpu.cycleBudget -= 7;
-            pushWord(cpu, cpu.PC);
-            cpu.PC = nn;
-        }
-    } break;
+        callIf<charged>(cpu, 3);
+        break;
     case 0xDD: // DD prefix
-        executeXX(cpu, cpu.IX);
+        if constexpr (charged) executeXX<&RunningCpu::IX>(cpu);
         break;
     case 0xDE: // SBC A,n
         alu8(cpu, ALU_SBC, fetchByte(cpu));
         break;
     case 0xDF: // RST 18h
-        pushWord(cpu, cpu.PC);
-        cpu.PC = 0x18;
+        restart(cpu, 0xDF);
         break;
     case 0xE0: // RET PO
-        if (condition(cpu, 4)) {
-            cpu.cycleBudget -= 6;
-            cpu.PC = popWord(cpu);
-        }
+        returnIf<charged>(cpu, 4);
         break;
     case 0xE1: // POP HL
         cpu.HL = popWord(cpu);
         break;
     case 0xE2: // JP PO,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 4)) cpu.PC = nn;
-    } break;
+        jumpIf(cpu, 4);
+        break;
     case 0xE3: // EX (SP),HL
         cpu.HL = exchangeWithStackTop(cpu, cpu.HL);
         break;
     case 0xE4: // CALL PO,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 4)) {
-            cpu.cycleBudget -= 7;
-            pushWord(cpu, cpu.PC);
-            cpu.PC = nn;
-        }
-    } break;
+        callIf<charged>(cpu, 4);
+        break;
     case 0xE5: // PUSH HL
         pushWord(cpu, cpu.HL);
         break;
@@ -805,71 +729,47 @@ uint16_t executeOne(CpuState& cpu) {
         alu8(cpu, ALU_AND, fetchByte(cpu));
         break;
     case 0xE7: // RST 20h
-        pushWord(cpu, cpu.PC);
-        cpu.PC = 0x20;
+        restart(cpu, 0xE7);
         break;
     case 0xE8: // RET PE
-        if (condition(cpu, 5)) {
-            cpu.cycleBudget -= 6;
-            cpu.PC = popWord(cpu);
-        }
+        returnIf<charged>(cpu, 5);
         break;
     case 0xE9: // JP (HL)
         cpu.PC = cpu.HL;
         break;
     case 0xEA: // JP PE,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 5)) cpu.PC = nn;
-    } break;
+        jumpIf(cpu, 5);
+        break;
     case 0xEB: // EX DE,HL
         std::swap(cpu.DE, cpu.HL);
         break;
     case 0xEC: // CALL PE,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 5)) {
-            cpu.cycleBudget -= 7;
-            pushWord(cpu, cpu.PC);
-            cpu.PC = nn;
-        }
-    } break;
+        callIf<charged>(cpu, 5);
+        break;
     case 0xED: // ED prefix
-        executeED(cpu);
+        if constexpr (charged) executeED(cpu);
         break;
     case 0xEE: // XOR n
         alu8(cpu, ALU_XOR, fetchByte(cpu));
         break;
     case 0xEF: // RST 28h
-        pushWord(cpu, cpu.PC);
-        cpu.PC = 0x28;
+        restart(cpu, 0xEF);
         break;
     case 0xF0: // RET P
-        if (condition(cpu, 6)) {
-            cpu.cycleBudget -= 6;
-            cpu.PC = popWord(cpu);
-        }
+        returnIf<charged>(cpu, 6);
         break;
     case 0xF1: // POP AF
         cpu.AF = popWord(cpu);
         break;
     case 0xF2: // JP P,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 6)) cpu.PC = nn;
-    } break;
+        jumpIf(cpu, 6);
+        break;
     case 0xF3: // DI
         cpu.IFF &= static_cast<uint8_t>(~IFF_1);
         break;
     case 0xF4: // CALL P,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 6)) {
-            cpu.cycleBudget -= 7;
-            pushWord(cpu, cpu.PC);
-            cpu.PC = nn;
-        }
-    } break;
+        callIf<charged>(cpu, 6);
+        break;
     case 0xF5: // PUSH AF
         pushWord(cpu, cpu.AF);
         break;
@@ -877,45 +777,31 @@ uint16_t executeOne(CpuState& cpu) {
         alu8(cpu, ALU_OR, fetchByte(cpu));
         break;
     case 0xF7: // RST 30h
-        pushWord(cpu, cpu.PC);
-        cpu.PC = 0x30;
+        restart(cpu, 0xF7);
         break;
     case 0xF8: // RET M
-        if (condition(cpu, 7)) {
-            cpu.cycleBudget -= 6;
-            cpu.PC = popWord(cpu);
-        }
+        returnIf<charged>(cpu, 7);
         break;
     case 0xF9: // LD SP,HL
         cpu.SP = cpu.HL;
         break;
     case 0xFA: // JP M,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 7)) cpu.PC = nn;
-    } break;
+        jumpIf(cpu, 7);
+        break;
     case 0xFB: // EI
         cpu.IFF |= IFF_1;
         break;
     case 0xFC: // CALL M,nn
-    {
-        const uint16_t nn = fetchWord(cpu);
-        if (condition(cpu, 7)) {
-            cpu.cycleBudget -= 7;
-            pushWord(cpu, cpu.PC);
-            cpu.PC = nn;
-        }
-    } break;
+        callIf<charged>(cpu, 7);
+        break;
     case 0xFD: // FD prefix
-        executeXX(cpu, cpu.IY);
+        if constexpr (charged) executeXX<&RunningCpu::IY>(cpu);
         break;
     case 0xFE: // CP n
         alu8(cpu, ALU_CP, fetchByte(cpu));
         break;
     case 0xFF: // RST 38h
-        pushWord(cpu, cpu.PC);
-        cpu.PC = 0x38;
+        restart(cpu, 0xFF);
         break;
     }
-    return cpu.PC;
 }

@@ -1,0 +1,111 @@
+#include "tape/reader.h"
+
+#include <algorithm>
+
+namespace tape {
+
+namespace {
+
+// A record read from another view counts as the same one when it starts this close (seconds).
+constexpr double SAME_RECORD = 0.5;
+// A leader broken by noise is read again from its rest, which this long a leader can hold.
+constexpr double LONGEST_LEADER = 255 * 8 * BIT_CELL_US * 1e-6;
+
+// How far a reading got: a good one beats every damaged one; among damaged ones the one that read
+// more wins.
+bool better(const DecodedRecord& a, const DecodedRecord& b) {
+    if ((a.fault == RecordFault::None) != (b.fault == RecordFault::None)) return a.fault == RecordFault::None;
+    if (a.reached != b.reached) return a.reached > b.reached;
+    return a.record.data.size() > b.record.data.size();
+}
+
+// Readings from different views lock onto a leader at different places, so they are matched by
+// where their sync bytes are.
+double placeOf(const DecodedRecord& r) {
+    return r.syncAt > 0 ? r.syncAt : r.start;
+}
+
+}  // namespace
+
+TapeReader newTapeReader(double sampleRate, int channels) {
+    TapeReader reader;
+    reader.sampleRate = sampleRate;
+    reader.channels = std::max(1, channels);
+    reader.views.resize(reader.channels == 1 ? 1 : 4);
+    for (TapeReader::View& view : reader.views) view.detector = newEdgeDetector(sampleRate);
+    return reader;
+}
+
+void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frames) {
+    // In pieces that the signal history holds with room for the cells still undecided.
+    constexpr std::size_t PIECE = SignalHistory::SIZE / 8;
+    const std::size_t channels = static_cast<std::size_t>(reader.channels);
+    for (std::size_t done = 0; done < frames; done += PIECE) {
+        const std::size_t count = std::min(PIECE, frames - done);
+        const float* piece = interleaved + done * channels;
+        reader.mono.resize(count);
+        for (std::size_t v = 0; v < reader.views.size(); ++v) {
+            TapeReader::View& view = reader.views[v];
+            const float* source = piece;
+            if (channels > 1) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    const float left = piece[i * channels], right = piece[i * channels + 1];
+                    reader.mono[i] = v == 0 ? left : v == 1 ? right : v == 2 ? 0.5f * (left + right) : 0.5f * (left - right);
+                }
+                source = reader.mono.data();
+            }
+            detectEdges(view.detector, source, count, view.decoder.edges, view.history);
+            const double settled = static_cast<double>(reader.frames + count) - 0.002 * reader.sampleRate;
+            decodeEdges(view.decoder, view.history, settled, false, view.records);
+        }
+        reader.frames += count;
+    }
+}
+
+std::vector<FoundRecord> finishReading(TapeReader& reader) {
+    std::vector<DecodedRecord> all;
+    for (TapeReader::View& view : reader.views) {
+        decodeEdges(view.decoder, view.history, static_cast<double>(reader.frames), true, view.records);
+        // A leader broken by noise or a click and read again from its rest is one record.
+        std::vector<DecodedRecord>& records = view.records;
+        for (std::size_t i = 0; i + 1 < records.size(); ++i) {
+            if (records[i].fault != RecordFault::None && records[i].reached <= RecordPart::Sync &&
+                records[i + 1].start - records[i].start < LONGEST_LEADER * reader.sampleRate) {
+                records[i].fault = RecordFault::None;
+                records[i].reached = RecordPart::Leader;
+                records[i].start = -1;  // marked for removal
+            }
+        }
+        for (DecodedRecord& r : records) {
+            if (r.start >= 0) all.push_back(std::move(r));
+        }
+        records.clear();
+    }
+    std::stable_sort(all.begin(), all.end(), [](const DecodedRecord& a, const DecodedRecord& b) { return placeOf(a) < placeOf(b); });
+    std::vector<FoundRecord> found;
+    const double window = SAME_RECORD * reader.sampleRate;
+    for (DecodedRecord& r : all) {
+        if (!found.empty() && placeOf(r) - placeOf(found.back().decoded) < window) {
+            if (better(r, found.back().decoded)) found.back().decoded = std::move(r);
+            continue;
+        }
+        found.push_back(FoundRecord{std::move(r), 0, 0});
+    }
+    for (FoundRecord& f : found) {
+        f.seconds = f.decoded.start / reader.sampleRate;
+        f.faultSeconds = f.decoded.faultAt / reader.sampleRate;
+    }
+    return found;
+}
+
+std::vector<FoundRecord> readRecording(const std::vector<float>& interleaved, double sampleRate, int channels) {
+    TapeReader reader = newTapeReader(sampleRate, channels);
+    const std::size_t step = 65536 * static_cast<std::size_t>(reader.channels);
+    for (std::size_t at = 0; at < interleaved.size(); at += step) {
+        const std::size_t count = std::min(step, interleaved.size() - at);
+        feedSamples(reader, interleaved.data() + at, count / static_cast<std::size_t>(reader.channels));
+    }
+    return finishReading(reader);
+}
+
+}  // namespace tape

@@ -1,0 +1,309 @@
+#include "tape/record_decoder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tape {
+
+namespace {
+
+constexpr std::size_t WINDOW = 34;       // halves in one leader byte
+constexpr int LEADER_RUNS = 14;          // runs in one leader byte: eight short, then pairs
+constexpr double MAX_PAUSE_CELLS = 120;  // how long the reader waits for the signal after the name
+constexpr std::size_t MAX_NAME = 255;
+
+enum class Cell { Bit0, Bit1, NeedMore, Lost, Ends };
+
+const Edge& edgeAt(const RecordDecoder& d, uint64_t index) {
+    return d.edges[static_cast<std::size_t>(index - d.edgeBase)];
+}
+
+uint64_t edgeEnd(const RecordDecoder& d) {
+    return d.edgeBase + d.edges.size();
+}
+
+// Index of the first edge at or after time.
+uint64_t firstEdgeFrom(const RecordDecoder& d, double time) {
+    auto it = std::lower_bound(d.edges.begin(), d.edges.end(), time, [](const Edge& e, double t) { return e.time < t; });
+    return d.edgeBase + static_cast<uint64_t>(it - d.edges.begin());
+}
+
+// The edge of the cell polarity nearest to time within reach, or none (returns false).
+bool nearestCellEdge(const RecordDecoder& d, double time, double reach, double& found) {
+    bool any = false;
+    for (uint64_t i = firstEdgeFrom(d, time - reach); i < edgeEnd(d) && edgeAt(d, i).time <= time + reach; ++i) {
+        const Edge& e = edgeAt(d, i);
+        if (e.rising != d.rising) continue;
+        if (!any || std::fabs(e.time - time) < std::fabs(found - time)) found = e.time;
+        any = true;
+    }
+    return any;
+}
+
+// The bit of the cell [from, to) and how well the signal fits it: 1 when it has the shape and the
+// size of the cells so far, 0 when it has nothing of them.
+int cellBit(const RecordDecoder& d, double from, double to, double& fit, double& size) {
+    double sixth[6];
+    size = 0;
+    const double step = (to - from) / 6;
+    const double sign = d.rising ? 1 : -1;
+    for (int k = 0; k < 6; ++k) {
+        sixth[k] = sign * meanSignal(*d.history, from + k * step, from + (k + 1) * step);
+        size += std::fabs(sixth[k]) / 6;
+    }
+    const double common = sixth[0] - sixth[1] + sixth[2] - sixth[5];
+    const int bit = sixth[4] > sixth[3] ? 1 : 0;
+    const double scale = d.amplitude > 0 ? d.amplitude : size;
+    fit = scale > 0 ? (common + (bit ? sixth[4] - sixth[3] : sixth[3] - sixth[4])) / (6 * scale) : 0;
+    return bit;
+}
+
+Cell readCell(RecordDecoder& d, double available, bool finished) {
+    const double half = d.cell / 6;
+    if (d.waitForSignal) {
+        // The first cell start after the pause whose cell fits a bit well. The silence may leave the
+        // level on the side of a cell's first half, so that the cell shows only from its second
+        // edge on: each edge of the other direction stands for a start half a short cycle earlier.
+        const double limit = d.cellStart + MAX_PAUSE_CELLS * d.cell;
+        double best = -1, bestFit = 0;
+        for (uint64_t i = firstEdgeFrom(d, d.cellStart - half); i < edgeEnd(d) && edgeAt(d, i).time <= limit; ++i) {
+            const Edge& e = edgeAt(d, i);
+            const double start = e.rising == d.rising ? e.time : e.time - half;
+            if (best >= 0 && start > best + half) break;
+            if (start + 1.5 * d.cell > available && !finished) return Cell::NeedMore;
+            double end = start + d.cell, fit = 0, size = 0;
+            nearestCellEdge(d, start + d.cell, half * 0.6, end);
+            cellBit(d, start, end, fit, size);
+            // The first start that fits well, or a better one within half a short cycle of it. A start
+            // a short cycle late fits a 1 bit as well, one in the silence before fits only in part.
+            if (fit >= 0.8 && fit > bestFit) {
+                best = start;
+                bestFit = fit;
+            }
+        }
+        if (best < 0) {
+            if (!finished && available < limit + 1.5 * d.cell) return Cell::NeedMore;
+            return finished && available < limit ? Cell::Ends : Cell::Lost;
+        }
+        d.cellStart = best;
+        d.waitForSignal = false;
+    }
+    const double expected = d.cellStart + d.cell;
+    if (!finished && available < expected + 2 * half) return Cell::NeedMore;
+    if (finished && expected > available + half) return Cell::Ends;
+    double end = expected;
+    const bool found = nearestCellEdge(d, expected, half * 0.6, end);
+    double fit = 0, size = 0;
+    const int bit = cellBit(d, d.cellStart, end, fit, size);
+    if (fit > 0.5) d.amplitude += 0.1 * (size - d.amplitude);
+    if (found) {
+        d.cell += 0.25 * (end - d.cellStart - d.cell);
+        d.missedEdges = 0;
+    } else {
+        ++d.missedEdges;
+    }
+    d.weakCells = fit < 0.4 ? d.weakCells + 1 : 0;
+    if (d.missedEdges > 3 || d.weakCells >= 2 || fit < 0) return Cell::Lost;
+    d.cellStart = end;
+    return bit ? Cell::Bit1 : Cell::Bit0;
+}
+
+void resetSearch(RecordDecoder& d, uint64_t from) {
+    d.stage = RecordDecoder::Stage::Search;
+    d.searchNext = from;
+    d.halfCount = 0;
+    d.halfSum = 0;
+    d.runShort = -1;
+    d.runLength = 0;
+    d.phase = -1;
+    d.goodBytes = 0;
+}
+
+void finishRecord(RecordDecoder& d, RecordFault fault, std::vector<DecodedRecord>& records) {
+    d.current.fault = fault;
+    d.current.faultAt = d.cellStart;
+    records.push_back(std::move(d.current));
+    d.current = DecodedRecord{};
+    resetSearch(d, firstEdgeFrom(d, d.cellStart));
+}
+
+// One whole byte of the record; the record's fields follow from the part reached.
+void takeByte(RecordDecoder& d, uint8_t byte, std::vector<DecodedRecord>& records) {
+    DecodedRecord& r = d.current;
+    switch (r.reached) {
+    case RecordPart::Leader:
+        if (byte == LEADER_BYTE) {
+            ++d.leaderBytes;
+        } else if (byte == SYNC_BYTE) {
+            r.reached = RecordPart::Sync;
+            r.syncAt = d.cellStart;
+            d.syncBytes = 1;
+        } else if (d.leaderBytes >= 32) {
+            finishRecord(d, RecordFault::NoSync, records);
+        } else {
+            resetSearch(d, firstEdgeFrom(d, d.cellStart));
+        }
+        return;
+    case RecordPart::Sync:
+        if (byte != SYNC_BYTE) return finishRecord(d, RecordFault::NoSync, records);
+        if (++d.syncBytes == SYNC_COUNT) r.reached = RecordPart::Type;
+        return;
+    case RecordPart::Type:
+        r.record.type = byte;
+        r.reached = RecordPart::Name;
+        return;
+    case RecordPart::Name:
+        if (byte == 0) {
+            r.reached = RecordPart::Addresses;
+            d.partBytes = 0;
+            d.waitForSignal = true;
+        } else if (r.record.name.size() == MAX_NAME) {
+            finishRecord(d, RecordFault::NameTooLong, records);
+        } else {
+            r.record.name.push_back(static_cast<char>(byte));
+        }
+        return;
+    case RecordPart::Addresses:
+        d.checksum += byte;
+        if (d.partBytes == 0) r.record.start = byte;
+        if (d.partBytes == 1) r.record.start = static_cast<uint16_t>(r.record.start | byte << 8);
+        if (d.partBytes == 2) r.end = byte;
+        if (d.partBytes == 3) {
+            r.end = static_cast<uint16_t>(r.end | byte << 8);
+            d.length = static_cast<uint16_t>(r.end - r.record.start);
+            r.record.data.reserve(d.length);
+            r.reached = d.length ? RecordPart::Data : RecordPart::Checksum;
+            d.partBytes = 0;
+            return;
+        }
+        ++d.partBytes;
+        return;
+    case RecordPart::Data:
+        d.checksum += byte;
+        r.record.data.push_back(byte);
+        if (r.record.data.size() == d.length) {
+            r.reached = RecordPart::Checksum;
+            d.partBytes = 0;
+        }
+        return;
+    case RecordPart::Checksum:
+        if (d.partBytes++ == 0) {
+            r.checksumRead = byte;
+            return;
+        }
+        r.checksumRead = static_cast<uint16_t>(r.checksumRead | byte << 8);
+        r.reached = RecordPart::End;
+        return finishRecord(d, r.checksumRead == static_cast<uint16_t>(d.checksum) ? RecordFault::None : RecordFault::Checksum, records);
+    case RecordPart::End:
+        return;
+    }
+}
+
+void lock(RecordDecoder& d) {
+    const Edge& start = edgeAt(d, d.runStartEdge);
+    d.stage = RecordDecoder::Stage::Record;
+    d.cellStart = start.time;
+    d.cell = (start.time - d.byteStart) / 8;
+    d.rising = start.rising;
+    d.waitForSignal = false;
+    d.missedEdges = d.weakCells = 0;
+    d.amplitude = 0;
+    d.bitCount = d.value = 0;
+    d.leaderBytes = 2;
+    d.syncBytes = 0;
+    d.checksum = 0;
+    d.current = DecodedRecord{};
+    d.current.start = d.byteStart;
+    d.current.cellLength = d.cell;
+}
+
+// One run of halves of one class has ended: does it continue a leader byte?
+void takeRun(RecordDecoder& d, int isShort, int length, uint64_t firstEdge) {
+    const bool eightShort = isShort && length == 8;
+    bool fits = false;
+    if (d.phase == 0) fits = eightShort;
+    else if (d.phase > 0) fits = length == 2 && isShort == (d.phase % 2 == 0);
+    if (fits) {
+        if (d.phase == 0) {
+            if (++d.goodBytes == 2) {
+                d.runStartEdge = firstEdge;
+                lock(d);
+                return;
+            }
+            d.byteStart = edgeAt(d, firstEdge).time;
+        }
+        d.phase = (d.phase + 1) % LEADER_RUNS;
+    } else if (eightShort) {
+        d.phase = 1;
+        d.goodBytes = 0;
+        d.byteStart = edgeAt(d, firstEdge).time;
+    } else {
+        d.phase = -1;
+        d.goodBytes = 0;
+    }
+}
+
+void search(RecordDecoder& d) {
+    for (; d.stage == RecordDecoder::Stage::Search && d.searchNext + 1 < edgeEnd(d); ++d.searchNext) {
+        const double half = edgeAt(d, d.searchNext + 1).time - edgeAt(d, d.searchNext).time;
+        double& slot = d.halves[d.halfCount % WINDOW];
+        if (d.halfCount >= WINDOW) d.halfSum -= slot;
+        slot = half;
+        d.halfSum += half;
+        ++d.halfCount;
+        const double mean = d.halfSum / static_cast<double>(std::min(d.halfCount, WINDOW));
+        const int isShort = half < 1.06 * mean ? 1 : 0;
+        if (isShort == d.runShort) {
+            ++d.runLength;
+            continue;
+        }
+        if (d.runShort >= 0) takeRun(d, d.runShort, d.runLength, d.runStartEdge);
+        if (d.stage != RecordDecoder::Stage::Search) return;
+        d.runShort = isShort;
+        d.runLength = 1;
+        d.runStartEdge = d.searchNext;
+    }
+}
+
+// Drops the edges that neither the search nor the record needs any more.
+void dropOldEdges(RecordDecoder& d) {
+    uint64_t keep = d.stage == RecordDecoder::Stage::Search ? std::min(d.searchNext, d.runStartEdge) : firstEdgeFrom(d, d.cellStart);
+    keep = keep > 4 ? keep - 4 : 0;
+    if (keep > d.edgeBase + 65536 && keep - d.edgeBase > d.edges.size() / 2) {
+        d.edges.erase(d.edges.begin(), d.edges.begin() + static_cast<std::ptrdiff_t>(keep - d.edgeBase));
+        d.edgeBase = keep;
+    }
+}
+
+}  // namespace
+
+void decodeEdges(RecordDecoder& d, const SignalHistory& history, double available, bool finished, std::vector<DecodedRecord>& records) {
+    d.history = &history;
+    for (;;) {
+        if (d.stage == RecordDecoder::Stage::Search) {
+            search(d);
+            if (d.stage == RecordDecoder::Stage::Search) break;
+        }
+        const Cell cell = readCell(d, available, finished);
+        if (cell == Cell::NeedMore) break;
+        if (cell == Cell::Lost || cell == Cell::Ends) {
+            if (d.current.reached == RecordPart::Leader && d.leaderBytes < 32) {
+                resetSearch(d, firstEdgeFrom(d, d.cellStart) + 1);
+            } else {
+                finishRecord(d, cell == Cell::Lost ? RecordFault::SignalLost : RecordFault::RecordingEnds, records);
+                d.searchNext += 1;
+            }
+            continue;
+        }
+        d.value = d.value << 1 | (cell == Cell::Bit1 ? 1 : 0);
+        if (++d.bitCount == 8) {
+            const uint8_t byte = static_cast<uint8_t>(d.value);
+            d.bitCount = d.value = 0;
+            takeByte(d, byte, records);
+        }
+    }
+    if (finished && d.stage == RecordDecoder::Stage::Record) finishRecord(d, RecordFault::RecordingEnds, records);
+    dropOldEdges(d);
+}
+
+}  // namespace tape

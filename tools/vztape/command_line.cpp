@@ -1,0 +1,78 @@
+#include "command_line.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <getopt.h>
+
+const char* const VZTAPE_USAGE =
+    "Usage: vztape [options] RECORDING\n"
+    "Finds every VZ record in a cassette recording and writes each good one as a VZ file.\n"
+    "  -o, --output=DIR   write the VZ files in DIR (default: the current directory)\n"
+    "  -l, --list         decode and print the records, write nothing\n"
+    "      --raw          the recording is raw 8-bit unsigned samples\n"
+    "      --rate=HZ      sample rate of raw samples, 4000 to 192000 (default 22050)\n"
+    "      --keep-damaged also write damaged records, as NAME-damaged.vz\n"
+    "  -f, --force        replace existing files (never the recording itself)\n"
+    "  -h, --help         show this text\n"
+    "      --version      show the version\n"
+    "Exit status: 0 every record good, 1 bad command line, 2 the recording cannot be read,\n"
+    "3 no record found, 4 a record is damaged, 5 an output could not be written.\n";
+
+namespace {
+
+enum LongOnly { RAW = 256, RATE, KEEP_DAMAGED, VERSION };
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, char** argv, VztapeOptions& options, std::string& message) {
+    static const option longOptions[] = {
+        {"output", required_argument, nullptr, 'o'}, {"list", no_argument, nullptr, 'l'},
+        {"raw", no_argument, nullptr, RAW},          {"rate", required_argument, nullptr, RATE},
+        {"keep-damaged", no_argument, nullptr, KEEP_DAMAGED}, {"force", no_argument, nullptr, 'f'},
+        {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, VERSION},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;
+    optind = 1;
+    bool help = false, version = false;
+    for (;;) {
+        const int previous = optind;
+        const int option = getopt_long(argc, argv, ":o:lfh", longOptions, nullptr);
+        if (option == -1) break;
+        switch (option) {
+        case 'o': options.directory = optarg; break;
+        case 'l': options.list = true; break;
+        case 'f': options.force = true; break;
+        case 'h': help = true; break;
+        case RAW: options.raw = true; break;
+        case KEEP_DAMAGED: options.keepDamaged = true; break;
+        case VERSION: version = true; break;
+        case RATE: {
+            char* end = nullptr;
+            errno = 0;
+            const long rate = std::strtol(optarg, &end, 10);
+            if (errno != 0 || end == optarg || *end != '\0' || rate < LOWEST_RATE || rate > HIGHEST_RATE) {
+                message = "--rate needs a whole number from " + std::to_string(LOWEST_RATE) + " to " + std::to_string(HIGHEST_RATE) + ", not '" + optarg + "'";
+                return CommandLine::Error;
+            }
+            options.rate = static_cast<int>(rate);
+            options.rateGiven = true;
+            break;
+        }
+        default: {
+            std::string given = optind > previous && optind <= argc ? argv[optind - 1] : "";
+            if (optopt > 0 && optopt < 128 && given.rfind("--", 0) != 0) given = std::string("-") + static_cast<char>(optopt);
+            message = option == ':' ? "the option " + given + " needs a value" : "unknown option " + given;
+            return CommandLine::Error;
+        }
+        }
+    }
+    if (help) return CommandLine::Help;
+    if (version) return CommandLine::Version;
+    if (argc - optind != 1) {
+        message = argc - optind == 0 ? "no recording given" : "only one recording at a time";
+        return CommandLine::Error;
+    }
+    options.recording = argv[optind];
+    return CommandLine::Run;
+}

@@ -1,0 +1,26 @@
+// vztape's command line.
+#pragma once
+
+#include <string>
+
+struct VztapeOptions {
+    std::string recording;
+    std::string directory = ".";
+    bool list = false;         // decode and print, write nothing
+    bool raw = false;          // the recording is raw 8-bit unsigned samples
+    int rate = 22050;          // sample rate of raw samples
+    bool rateGiven = false;
+    bool keepDamaged = false;  // write damaged records too, under a name that says so
+    bool force = false;        // replace existing files
+};
+
+enum class CommandLine { Run, Help, Version, Error };
+
+// Parses argv; on Error, message says why.
+CommandLine parseCommandLine(int argc, char** argv, VztapeOptions& options, std::string& message);
+
+extern const char* const VZTAPE_USAGE;
+
+// Lowest and highest sample rate of --rate.
+constexpr int LOWEST_RATE = 4000;
+constexpr int HIGHEST_RATE = 192000;

@@ -1,0 +1,141 @@
+// vztape: finds every VZ record in a cassette recording and writes each good one as a VZ file.
+// See the README and vztape(1) for the options and exit statuses.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "command_line.h"
+#include "record_files.h"
+#include "record_report.h"
+#include "recording_input.h"
+#include "tape/reader.h"
+#include "tape/vz_file.h"
+
+namespace {
+
+enum Status { ALL_GOOD = 0, USAGE_ERROR = 1, UNREADABLE = 2, NOTHING_FOUND = 3, DAMAGED = 4, WRITE_FAILED = 5 };
+
+// A progress bar for long recordings when someone watches stderr.
+struct Progress {
+    bool shown = false;
+    int lastPercent = -1;
+};
+
+void showProgress(Progress& progress, uint64_t done, int64_t total) {
+    if (!progress.shown || total <= 0) return;
+    const int percent = static_cast<int>(std::min<uint64_t>(100, done * 100 / static_cast<uint64_t>(total)));
+    if (percent == progress.lastPercent) return;
+    progress.lastPercent = percent;
+    const int filled = percent / 4;
+    std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(static_cast<std::size_t>(filled), '#').c_str(), std::string(static_cast<std::size_t>(25 - filled), ' ').c_str(), percent);
+}
+
+void endProgress(const Progress& progress) {
+    if (progress.shown) std::fputs("\r                                  \r", stderr);
+}
+
+// Standard output must take every line; a failed write ends the run.
+bool flushed() {
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+int run(const VztapeOptions& options) {
+    RecordingInput input;
+    std::string notice, error;
+    if (!openRecording(options.recording, options.raw, options.rate, input, notice, error)) {
+        std::fprintf(stderr, "vztape: %s: %s\n", options.recording.c_str(), error.c_str());
+        return UNREADABLE;
+    }
+    if (!notice.empty()) std::fprintf(stderr, "vztape: %s: %s\n", options.recording.c_str(), notice.c_str());
+    if (options.rateGiven && !input.raw) std::fprintf(stderr, "vztape: --rate is for raw samples; %s says %.0f Hz\n", options.recording.c_str(), input.sampleRate);
+
+    tape::TapeReader reader = tape::newTapeReader(input.sampleRate, input.channels);
+    Progress progress;
+    progress.shown = isatty(STDERR_FILENO) && input.frames > static_cast<int64_t>(60 * input.sampleRate);
+    std::vector<float> samples;
+    for (;;) {
+        const long got = readFrames(input, samples, 65536);
+        if (got < 0) {
+            endProgress(progress);
+            std::fprintf(stderr, "vztape: %s: read error after %.2f s\n", options.recording.c_str(), static_cast<double>(reader.frames) / input.sampleRate);
+            closeRecording(input);
+            return UNREADABLE;
+        }
+        if (got == 0) break;
+        tape::feedSamples(reader, samples.data(), static_cast<std::size_t>(got));
+        showProgress(progress, reader.frames, input.frames);
+    }
+    closeRecording(input);
+    endProgress(progress);
+    const std::vector<tape::FoundRecord> found = tape::finishReading(reader);
+    if (found.empty()) {
+        std::fprintf(stderr, "vztape: %s (%s, %.2f s): no record found\n", options.recording.c_str(), input.description.c_str(),
+                     static_cast<double>(reader.frames) / input.sampleRate);
+        return NOTHING_FOUND;
+    }
+
+    OutputPlace place;
+    place.directory = options.directory;
+    place.force = options.force;
+    struct stat recording{};
+    if (stat(options.recording.c_str(), &recording) == 0) {
+        place.recordingDevice = recording.st_dev;
+        place.recordingInode = recording.st_ino;
+    }
+    if (!options.list) {
+        std::error_code failure;
+        std::filesystem::create_directories(options.directory, failure);
+        if (failure || !std::filesystem::is_directory(options.directory)) {
+            std::fprintf(stderr, "vztape: %s: cannot make this folder: %s\n", options.directory.c_str(), failure ? failure.message().c_str() : "not a folder");
+            return WRITE_FAILED;
+        }
+    }
+    bool damaged = false, writeFailed = false;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const tape::DecodedRecord& d = found[i].decoded;
+        const bool good = d.fault == tape::RecordFault::None;
+        damaged |= !good;
+        std::string line = recordLine(static_cast<int>(i + 1), found[i]);
+        const bool write = !options.list && (good || (options.keepDamaged && d.reached > tape::RecordPart::Name));
+        if (write) {
+            const std::string path = choosePath(place, safeName(d.record.name) + (good ? "" : "-damaged"));
+            if (writeWhole(path, tape::vzFileFromRecord(d.record), options.force, error)) {
+                line += "  -> " + path;
+            } else {
+                std::fprintf(stderr, "vztape: %s: %s\n", path.c_str(), error.c_str());
+                writeFailed = true;
+            }
+        }
+        std::printf("%s\n", line.c_str());
+    }
+    if (!flushed()) {
+        std::fprintf(stderr, "vztape: cannot write the list of records to standard output\n");
+        return WRITE_FAILED;
+    }
+    return writeFailed ? WRITE_FAILED : damaged ? DAMAGED : ALL_GOOD;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    VztapeOptions options;
+    std::string message;
+    switch (parseCommandLine(argc, argv, options, message)) {
+    case CommandLine::Help:
+        std::fputs(VZTAPE_USAGE, stdout);
+        return flushed() ? ALL_GOOD : WRITE_FAILED;
+    case CommandLine::Version:
+        std::printf("vztape %s\n", PELMO_VERSION);
+        return flushed() ? ALL_GOOD : WRITE_FAILED;
+    case CommandLine::Error:
+        std::fprintf(stderr, "vztape: %s\nTry 'vztape --help' for more information.\n", message.c_str());
+        return USAGE_ERROR;
+    case CommandLine::Run:
+        break;
+    }
+    return run(options);
+}

@@ -1,0 +1,61 @@
+#include "record_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string safeName(const std::string& tapeName) {
+    std::string name = tapeName;
+    for (char& c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/' || u < 32 || u == 127) c = '_';
+    }
+    return name.empty() ? "NONAME" : name;
+}
+
+std::string choosePath(OutputPlace& place, const std::string& base) {
+    for (int number = 0;; ++number) {
+        const std::string file = base + (number ? "_" + std::to_string(number) : "") + ".vz";
+        const std::string path = place.directory + "/" + file;
+        if (place.taken.count(path)) continue;
+        struct stat status{};
+        if (stat(path.c_str(), &status) == 0) {
+            if (status.st_dev == place.recordingDevice && status.st_ino == place.recordingInode) continue;
+            if (!place.force) continue;
+        }
+        place.taken.insert(path);
+        return path;
+    }
+}
+
+bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, bool force, std::string& error) {
+    std::string temporary = path + ".partial-XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) break;
+        done += static_cast<std::size_t>(wrote);
+    }
+    const int writeErrno = errno;
+    const bool closed = close(fd) == 0;
+    if (done != bytes.size() || !closed) {
+        error = std::strerror(done != bytes.size() ? writeErrno : errno);
+        unlink(temporary.c_str());
+        return false;
+    }
+    fchmodat(AT_FDCWD, temporary.c_str(), 0644, 0);
+    // rename replaces; link refuses a name that exists meanwhile.
+    const bool placed = force ? std::rename(temporary.c_str(), path.c_str()) == 0 : link(temporary.c_str(), path.c_str()) == 0;
+    if (!placed) error = std::strerror(errno);
+    unlink(temporary.c_str());
+    return placed;
+}

@@ -1,0 +1,27 @@
+// Where vztape writes each record, and the writing itself.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct OutputPlace {
+    std::string directory;
+    bool force = false;
+    dev_t recordingDevice = 0;  // the recording, which is never replaced
+    ino_t recordingInode = 0;
+    std::set<std::string> taken;  // files written in this run
+};
+
+// The tape name as a file name: "/" and control characters become "_"; an empty name is NONAME.
+std::string safeName(const std::string& tapeName);
+
+// The path for base + ".vz", or base_1.vz, base_2.vz ... when that one was written in this run,
+// is the recording, or (without force) exists.
+std::string choosePath(OutputPlace& place, const std::string& base);
+
+// Writes bytes as path in full or not at all: through a temporary file in the same directory that
+// takes the name at the end (replacing a file there only with force). False with error set.
+bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, bool force, std::string& error);

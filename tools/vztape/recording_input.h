@@ -1,0 +1,26 @@
+// The recording as float frames: any sound file libsndfile reads, or raw 8-bit unsigned samples.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <sndfile.h>
+#include <string>
+#include <vector>
+
+struct RecordingInput {
+    SNDFILE* sound = nullptr;
+    std::FILE* raw = nullptr;
+    double sampleRate = 0;
+    int channels = 1;
+    int64_t frames = 0;  // frames in the recording, 0 when unknown
+    std::string description;
+};
+
+// Opens the recording; false with error set when it cannot be read. A file that libsndfile does
+// not know is read as raw samples at rawRate, and notice says so.
+bool openRecording(const std::string& path, bool raw, int rawRate, RecordingInput& input, std::string& notice, std::string& error);
+
+// Reads up to frames frames into samples (interleaved); the count read, 0 at the end, -1 on a read error.
+long readFrames(RecordingInput& input, std::vector<float>& samples, std::size_t frames);
+
+void closeRecording(RecordingInput& input);
