@@ -32,8 +32,7 @@ void report(OutputFile& file) {
     std::fprintf(stderr, "pelmo: %s\n", file.writer.error.c_str());
 }
 
-template <typename Sample>
-void write(OutputFile& file, const Sample* samples, int32_t count) {
+template <typename Sample> void write(OutputFile& file, const Sample* samples, int32_t count) {
     if (file.writer.file != nullptr && !writeWav(file.writer, samples, count)) report(file);
 }
 
@@ -61,11 +60,13 @@ bool startSoundAndTape(const HostOptions& options, std::string& error) {
         tapePlayer.sampleRate = tape.sampleRate;
         sound.tapeGiven = true;
     }
-    if (!options.soundOutPath.empty() && !openWav16(sound.soundOut.writer, options.soundOutPath, SPEAKER_SAMPLE_RATE)) {
+    if (!options.soundOutPath.empty() &&
+        !openWav16(sound.soundOut.writer, options.soundOutPath, SPEAKER_SAMPLE_RATE)) {
         error = sound.soundOut.writer.error;
         return false;
     }
-    if (!options.recordPath.empty() && !openWav8(sound.record.writer, options.recordPath, CASSETTE_OUT_SAMPLE_RATE)) {
+    if (!options.recordPath.empty() &&
+        !openWav8(sound.record.writer, options.recordPath, CASSETTE_OUT_SAMPLE_RATE)) {
         error = sound.record.writer.error;
         closeWav(sound.soundOut.writer);
         return false;

@@ -40,7 +40,8 @@ int findCassetteRun(CassettePlayer& player, int64_t tState) {
     const uint8_t level = player.levels[static_cast<std::size_t>(sample)];
     const int64_t limit = std::min(size, sample + MAX_RUN_SCAN);
     int64_t end = sample + 1;
-    while (end < limit && player.levels[static_cast<std::size_t>(end)] == level) ++end;
+    while (end < limit && player.levels[static_cast<std::size_t>(end)] == level)
+        ++end;
     player.runEnd = player.startTime + (end * T_STATES_PER_SECOND + rate - 1) / rate;
     player.runLevel = level;
     return level;

@@ -10,7 +10,7 @@ struct CassettePlayer {
     std::vector<uint8_t> levels; // 0 or 1 per sample
     int32_t sampleRate = 22050;
     bool playing = false;
-    int64_t startTime = 0;       // machineTime at which the first sample is heard
+    int64_t startTime = 0; // machineTime at which the first sample is heard
     // The run of equal levels the last read fell in, as emulated times [runBegin, runEnd): a
     // program polls the input far more often than the level changes, and a read inside the run
     // needs no arithmetic.

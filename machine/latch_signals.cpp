@@ -17,10 +17,10 @@ constexpr int cassetteLevelOf(uint8_t latch) {
     return (latch & LATCH_CASSETTE_BITS) >> 1;
 }
 
-template <int (*level)(uint8_t)>
-constexpr LevelTable tableOf() {
+template <int (*level)(uint8_t)> constexpr LevelTable tableOf() {
     LevelTable table{};
-    for (int value = 0; value < 256; ++value) table[static_cast<std::size_t>(value)] = static_cast<int8_t>(level(static_cast<uint8_t>(value)));
+    for (int value = 0; value < 256; ++value)
+        table[static_cast<std::size_t>(value)] = static_cast<int8_t>(level(static_cast<uint8_t>(value)));
     return table;
 }
 
@@ -73,7 +73,8 @@ void speakerSamplesOf(const LatchLog& log, int16_t* samples) {
     int32_t sums[SPEAKER_SAMPLES_PER_FRAME];
     integrateLevels(log, SPEAKER_LEVELS, SPEAKER_SAMPLES_PER_FRAME, sums);
     for (int32_t n = 0; n < SPEAKER_SAMPLES_PER_FRAME; ++n)
-        samples[n] = static_cast<int16_t>(roundedQuotient(int64_t{sums[n]} * SPEAKER_AMPLITUDE, T_STATES_PER_FRAME));
+        samples[n] =
+            static_cast<int16_t>(roundedQuotient(int64_t{sums[n]} * SPEAKER_AMPLITUDE, T_STATES_PER_FRAME));
 }
 
 void cassetteSamplesOf(const LatchLog& log, uint8_t* samples) {
@@ -82,7 +83,8 @@ void cassetteSamplesOf(const LatchLog& log, uint8_t* samples) {
     // Level L lies at 128 + (2L - 3) * STEP / 2; the sums hold L integrated over the span.
     for (int32_t n = 0; n < CASSETTE_OUT_SAMPLES_PER_FRAME; ++n) {
         const int64_t doubled = 2 * int64_t{sums[n]} - 3 * int64_t{T_STATES_PER_FRAME};
-        samples[n] = static_cast<uint8_t>(128 + roundedQuotient(doubled * CASSETTE_OUT_STEP, 2 * int64_t{T_STATES_PER_FRAME}));
+        samples[n] = static_cast<uint8_t>(
+            128 + roundedQuotient(doubled * CASSETTE_OUT_STEP, 2 * int64_t{T_STATES_PER_FRAME}));
     }
 }
 

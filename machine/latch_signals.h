@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-constexpr uint8_t LATCH_SPEAKER_A = 0x01;  // speaker, one side
-constexpr uint8_t LATCH_SPEAKER_B = 0x20;  // speaker, the other side (push-pull with A)
+constexpr uint8_t LATCH_SPEAKER_A = 0x01; // speaker, one side
+constexpr uint8_t LATCH_SPEAKER_B = 0x20; // speaker, the other side (push-pull with A)
 constexpr uint8_t LATCH_CASSETTE_LOW = 0x02;
 constexpr uint8_t LATCH_CASSETTE_HIGH = 0x04;
 constexpr uint8_t LATCH_CASSETTE_BITS = LATCH_CASSETTE_LOW | LATCH_CASSETTE_HIGH;

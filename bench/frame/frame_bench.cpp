@@ -19,7 +19,8 @@
 namespace {
 
 // DI / LD A,01h / loop: LD (6800h),A / XOR 21h / LD B,219 / DJNZ $ / JR loop: about 1 kHz.
-const std::vector<uint8_t> TONE = {0xF3, 0x3E, 0x01, 0x32, 0x00, 0x68, 0xEE, 0x21, 0x06, 219, 0x10, 0xFE, 0x18, 0xF5};
+const std::vector<uint8_t> TONE = {0xF3, 0x3E, 0x01, 0x32, 0x00, 0x68, 0xEE,
+                                   0x21, 0x06, 219,  0x10, 0xFE, 0x18, 0xF5};
 // DI / high: LD A,(68FEh) / AND 40h / JR Z,high / INC B / low: LD A,(68FEh) / AND 40h /
 // JR NZ,low / JR high: waits for each edge of the input, as a tape loader does.
 const std::vector<uint8_t> LOADER = {0xF3, 0x3A, 0xFE, 0x68, 0xE6, 0x40, 0x28, 0xF9, 0x04,
@@ -53,7 +54,8 @@ void prepare(const std::vector<uint8_t>& program, bool soundAndTape) {
     // (power-on starts the time again).
     static const std::vector<uint8_t> wave = [] {
         std::vector<uint8_t> levels(44100 * 120);
-        for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = (i / 18) % 2;
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            levels[i] = (i / 18) % 2;
         return levels;
     }();
     if (tape.levels.empty()) tape.levels = wave;
@@ -87,10 +89,18 @@ void compareInTurn(benchmark::State& state, const std::vector<uint8_t>& program)
     state.counters["extra_percent"] = 100.0 * (fastest[1] / fastest[0] - 1.0);
 }
 
-void BM_ToneLoop(benchmark::State& state) { compareInTurn(state, TONE); }
-void BM_TapeLoader(benchmark::State& state) { compareInTurn(state, LOADER); }
-void BM_StressLatchWrites(benchmark::State& state) { compareInTurn(state, TOGGLE); }
-void BM_StressTapeEcho(benchmark::State& state) { compareInTurn(state, ECHO); }
+void BM_ToneLoop(benchmark::State& state) {
+    compareInTurn(state, TONE);
+}
+void BM_TapeLoader(benchmark::State& state) {
+    compareInTurn(state, LOADER);
+}
+void BM_StressLatchWrites(benchmark::State& state) {
+    compareInTurn(state, TOGGLE);
+}
+void BM_StressTapeEcho(benchmark::State& state) {
+    compareInTurn(state, ECHO);
+}
 
 } // namespace
 

@@ -13,14 +13,16 @@ namespace {
 int levelByDefinition(const CassettePlayer& player, int64_t time) {
     if (!player.playing || time < player.startTime) return 0;
     const int64_t sample = (time - player.startTime) * player.sampleRate / T_STATES_PER_SECOND;
-    return sample < static_cast<int64_t>(player.levels.size()) ? player.levels[static_cast<std::size_t>(sample)] : 0;
+    return sample < static_cast<int64_t>(player.levels.size())
+               ? player.levels[static_cast<std::size_t>(sample)]
+               : 0;
 }
 
 TEST(CassettePlayer, EveryReadGivesTheLevelOfItsSample) {
     struct Case {
         const char* name;
         int32_t rate;
-        int64_t step;  // T-states between reads
+        int64_t step; // T-states between reads
         int samples;
     };
     const Case cases[] = {
@@ -33,7 +35,8 @@ TEST(CassettePlayer, EveryReadGivesTheLevelOfItsSample) {
         CassettePlayer player;
         player.sampleRate = c.rate;
         for (int i = 0; i < c.samples; ++i)
-            player.levels.push_back(static_cast<uint8_t>(c.samples == 20000 ? i / 5000 % 2 : (i * 7 / 3 + i / 11) % 2));
+            player.levels.push_back(
+                static_cast<uint8_t>(c.samples == 20000 ? i / 5000 % 2 : (i * 7 / 3 + i / 11) % 2));
         EXPECT_EQ(cassetteLevelAt(player, 5000), 0) << c.name << ": before it plays";
         startCassette(player, 12345);
         const int64_t end = 12345 + int64_t{c.samples + 5} * T_STATES_PER_SECOND / c.rate;
@@ -46,7 +49,8 @@ TEST(CassettePlayer, EveryReadGivesTheLevelOfItsSample) {
         }
         // Backwards and forwards again, as after a restart.
         for (int64_t time : {end - 1000, int64_t{12345}, int64_t{12344}, end, int64_t{20000}})
-            EXPECT_EQ(cassetteLevelAt(player, time), levelByDefinition(player, time)) << c.name << " at " << time;
+            EXPECT_EQ(cassetteLevelAt(player, time), levelByDefinition(player, time))
+                << c.name << " at " << time;
     }
 }
 

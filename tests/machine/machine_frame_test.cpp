@@ -23,7 +23,9 @@ void traceWait() {
     // The picture is composed before the wait: the first cell shows the code the program stored.
     trace.push_back(frameBitmap[24 * FRAME_WIDTH + 32] == PIXEL_BLACK ? "wait, not composed" : "wait");
 }
-void traceShow(const uint32_t*) { trace.push_back("show"); }
+void traceShow(const uint32_t*) {
+    trace.push_back("show");
+}
 void traceSpeaker(const int16_t*, int32_t) {
     trace.push_back(videoRam[0] == 0xFF ? "speaker" : "speaker before the program ran");
 }
