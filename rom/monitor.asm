@@ -183,6 +183,10 @@ commands:
         dw commandDump
         db "G", 0
         dw commandGo
+        db "LOAD", 0
+        dw commandLoad
+        db "SAVE", 0
+        dw commandSave
         db 0
 
 commandHelp:
@@ -337,12 +341,25 @@ getAddress:
         ld a, (de)
         or a
         ret z
+        call getHexWord
+        ret c
+        call lineEnds
+        jr nz, getAddressBad
+        inc a                   ; A was 0: NZ, no carry
+        ret
+getAddressBad:
+        scf
+        ret
+
+; Reads one to four hexadecimal digits at DE into HL, leaving DE on the first character after
+; them; carry when there is no digit or a fifth one.
+getHexWord:
         ld hl, 0
         ld b, 0                 ; digits read
-getAddressDigit:
+getHexDigit:
         ld a, (de)
         call hexValue
-        jr c, getAddressEnd
+        jr c, getHexEnd
         ld c, a
         ld a, b
         cp 4
@@ -356,17 +373,10 @@ getAddressDigit:
         or l
         ld l, a
         inc de
-        jr getAddressDigit
-getAddressEnd:
+        jr getHexDigit
+getHexEnd:
         ld a, b
-        or a
-        jr z, getAddressBad
-        call lineEnds
-        jr nz, getAddressBad
-        inc a                   ; A was 0: NZ, no carry
-        ret
-getAddressBad:
-        scf
+        cp 1                    ; carry when no digit was read
         ret
 
 ; Value of the hex digit in A; carry when A is not one.

@@ -29,6 +29,8 @@
 ;               any key returns to the text screen
 ;   M [ADDR]    hex dump of 64 bytes; without ADDR the dump continues where the last ended
 ;   G ADDR      call the code at ADDR; a RET comes back to the monitor
+;   LOAD        read the next record from the cassette (tape.asm)
+;   SAVE S E N  write memory from S up to E (exclusive) to the cassette as program N
 ; Anything else answers "?".
 
         include ram_map.asm
@@ -73,6 +75,7 @@ TONE_AT     equ 345Ch
         include keyboard.asm
         include screen.asm
         include vz_routines.asm
+        include tape.asm
         include texts.asm
         if $ > STRING_AT
         .error The open ROM's code band has grown into the entry point at 28A7h

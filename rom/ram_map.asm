@@ -38,8 +38,18 @@ lineLength  equ 7821h
 grCount     equ 7822h           ; frames left until the GR demo changes colour set
 frameSeen   equ 7823h           ; frame count when waitFrame began
 pressScan   equ 7824h           ; key seen by the last call of the scan-once routine
-MONITOR_VARS_END equ 7825h
+tapeThreshold equ 7825h         ; cassette cycles of at most this many passes are short
+tapeKeysUp  equ 7826h           ; 1 once LOAD has seen every key up: a key then breaks off
+tapeSp      equ 7827h           ; 2 bytes: the stack of the tape command, for a break
+tapeType    equ 7829h
+tapeStart   equ 782Ah           ; 2 bytes
+tapeEnd     equ 782Ch           ; 2 bytes, exclusive
+tapeSum     equ 782Eh           ; 2 bytes: the checksum so far
+tapeHigh    equ 7830h           ; latch values for the cassette output's two levels
+tapeLow     equ 7831h
+MONITOR_VARS_END equ 7832h
 lineBuffer  equ LINE_INPUT      ; LINE_MAX characters and a 0
+tapeName    equ LINE_INPUT + 32 ; the name of the record being loaded, and a 0
 
 STACK_TOP   equ 7AE0h
 

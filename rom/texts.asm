@@ -14,7 +14,9 @@ helpText:
         db "GR        GRAPHICS DEMO", CR
         db "M [ADDR]  SHOW 64 BYTES IN HEX", CR
         db "G ADDR    CALL CODE AT ADDR", CR
-        db "ADDR IS 1-4 HEX DIGITS.", CR
+        db "LOAD      LOAD FROM THE TAPE", CR
+        db "SAVE S E NAME  SAVE S TO E-1", CR
+        db "ADDR, S, E: 1-4 HEX DIGITS.", CR
         db "FILE/LOAD STARTS A PROGRAM.", CR, 0
 
 questionText:
@@ -25,3 +27,14 @@ trapText:
         db "THIS PROGRAM CALLS THE VZ ROM AT", 0
 trapTextEnd:
         db ". SUPPLY VZROM.V20.", CR, 0
+
+waitingText:
+        db "WAITING", CR, 0
+loadedText:
+        db "LOADED ", 0
+checksumText:
+        db "CHECKSUM ERROR", CR, 0
+breakText:
+        db "BREAK", CR, 0
+savingText:
+        db "SAVING ", 0

@@ -1,6 +1,7 @@
 // The open ROM as a user meets it: pelmo started headless in a folder without "vzrom.v20" and
 // "vz200.fnt". Typing HELP must give the picture the in-process test makes; a program that
-// calls the VZ ROM where the open ROM has nothing is stopped, and stderr says so once.
+// calls the VZ ROM where the open ROM has nothing is stopped, and stderr says so once; LOAD
+// reads what vzwav writes, and what SAVE records datasift reads back byte for byte.
 #include "child_process.h"
 #include "golden_image.h"
 #include "png_image.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,14 +27,19 @@ std::filesystem::path freshFolder(const std::string& name) {
     return folder;
 }
 
-// programs/NAME.asm as a machine-code program file at 8000h in folder.
-std::string writeProgramFile(const std::filesystem::path& folder, const std::string& name) {
-    std::ifstream in(std::string(PROGRAM_DIR "/") + name + ".bin", std::ios::binary);
-    const std::vector<char> body{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::vector<char> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// programs/NAME.asm as a program file at 8000h in folder, machine code unless type says else.
+std::string writeProgramFile(const std::filesystem::path& folder, const std::string& name,
+                             uint8_t type = TYPE_MACHINE_CODE) {
+    const std::vector<char> body = fileBytes(std::string(PROGRAM_DIR "/") + name + ".bin");
     VzHeader header{};
     header.magic = VZ_MAGIC;
     std::memcpy(header.name.data(), name.data(), std::min(name.size(), VZ_NAME_SIZE));
-    header.type = TYPE_MACHINE_CODE;
+    header.type = type;
     header.startAddress = 0x8000;
     const auto headerBytes = encodeVzHeader(header);
     const std::string path = (folder / (name + ".vz")).string();
@@ -92,6 +99,52 @@ TEST(OpenRomHeadless, NoLineWithARomFile) {
         runChild({PELMO_BINARY, "--headless", "--frames", "200", program}, {}, folder.string());
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(countOf(result.errors, "VZ system ROM at"), 0) << result.errors;
+}
+
+// The greeting program through vzwav at each rate, played with --tape: LOAD shows its name,
+// reports it loaded and starts it, which prints its line (the golden pictures show all three;
+// one per rate, as the load ends at a different point of the cursor's blink).
+TEST(OpenRomHeadless, LoadReadsWhatVzwavWrites) {
+    for (const char* rate : {"22050", "44100"}) {
+        const std::filesystem::path folder = freshFolder(std::string("headless_load_") + rate);
+        const std::string program = writeProgramFile(folder, "greeting");
+        const ChildResult written = runChild({VZWAV_BINARY, "--rate", rate, program, "greeting.wav"}, {}, folder.string());
+        ASSERT_EQ(written.exitCode, 0) << written.errors;
+        const ChildResult result = runChild({PELMO_BINARY, "--headless", "--frames", "600", "--tape", "greeting.wav",
+                                             "--type", "CLS\nLOAD\n", "--screenshot", "load.png"},
+                                            {}, folder.string());
+        ASSERT_EQ(result.exitCode, 0) << result.errors;
+        PixelImage picture;
+        std::string error;
+        ASSERT_TRUE(readPng((folder / "load.png").string(), picture, error)) << error;
+        EXPECT_TRUE(matchesGoldenImage(picture.pixels.data(), picture.width, picture.height,
+                                       std::string(GOLDEN_DIR "/tape_load_") + rate + ".png", ACTUAL_DIR))
+            << rate << " Hz";
+    }
+}
+
+// The greeting put in memory as a BASIC file (so it does not run), saved with SAVE while
+// --record takes the cassette output; datasift finds in the recording the same program.
+TEST(OpenRomHeadless, SaveRecordsWhatDatasiftReadsBack) {
+    const std::filesystem::path folder = freshFolder("headless_save");
+    const std::string program = writeProgramFile(folder, "greeting", TYPE_BASIC);
+    const std::vector<char> body = fileBytes(std::string(PROGRAM_DIR "/greeting.bin"));
+    char command[40];
+    std::snprintf(command, sizeof command, "SAVE 8000 %04X HELLO\n", static_cast<unsigned>(0x8000 + body.size()));
+    const ChildResult result = runChild({PELMO_BINARY, "--headless", "--frames", "600", "--record", "saved.wav",
+                                         "--type", command, program},
+                                        {}, folder.string());
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+
+    const ChildResult sifted = runChild({DATASIFT_BINARY, "saved.wav"}, {}, folder.string());
+    ASSERT_EQ(sifted.exitCode, 0) << sifted.output << sifted.errors;
+    const std::vector<char> file = fileBytes((folder / "saved.VZ").string());
+    ASSERT_EQ(file.size(), VZ_HEADER_SIZE + body.size()) << sifted.output;
+    const VzHeader header = parseVzHeader(reinterpret_cast<const uint8_t*>(file.data()));
+    EXPECT_EQ(header.type, TYPE_MACHINE_CODE);
+    EXPECT_EQ(header.startAddress, 0x8000);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(header.name.data())), "HELLO");
+    EXPECT_TRUE(std::equal(body.begin(), body.end(), file.begin() + VZ_HEADER_SIZE));
 }
 
 } // namespace

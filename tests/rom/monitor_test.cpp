@@ -38,7 +38,9 @@ const std::string HELP =
     "GR        GRAPHICS DEMO\n"
     "M [ADDR]  SHOW 64 BYTES IN HEX\n"
     "G ADDR    CALL CODE AT ADDR\n"
-    "ADDR IS 1-4 HEX DIGITS.\n"
+    "LOAD      LOAD FROM THE TAPE\n"
+    "SAVE S E NAME  SAVE S TO E-1\n"
+    "ADDR, S, E: 1-4 HEX DIGITS.\n"
     "FILE/LOAD STARTS A PROGRAM.\n";
 
 constexpr int CURSOR_CODE = 96;       // an inverted space
