@@ -5,8 +5,8 @@
 //   flags bit 0 stereo; bit 1 the payload is a record (type, name length, name, start address,
 //   data), recorded with the VZ's timing and a leader of 128 bytes or more, otherwise it is the
 //   samples themselves (signed bytes); bit 2 inverted; bit 3 the second channel inverted rather
-//   than a copy. The damage values set the gain, the centre offset and noise of at most 2 % of the
-//   signal.
+//   than a copy. The damage values set the gain, the centre offset and noise of at most 3.75 % of
+//   the signal.
 // Always:
 //   - the samples fed in pieces of any size give the same records as the whole recording at once;
 //   - a record reported good carries the checksum and the end address that its content gives.
@@ -89,9 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         damage.inverted = flags & 0x04;
         damage.gain = 0.2 + (data[3] >> 5) / 8.0;
         damage.offset = (data[4] - 128) / 1024.0;
-        // At 8000 samples per second, noise of 3.75 % of the signal still loses the sync now and then
-        // (crashes/tape_reader/); up to 2 % it does not, so that is what the fuzzer asks for until then.
-        damage.noise = damage.gain * (data[5] % 16) / 750.0;
+        damage.noise = damage.gain * (data[5] % 16) / 400.0;
         damage.seed = data[5];
         if (channels == 2)
             damage.stereo =
