@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/cpu.h"
+#include "machine/address_space.h"
 #include "machine/cassette_player.h"
 
 #include <cstdint>
@@ -43,8 +44,14 @@ struct MachineHost {
 
 extern MachineHost machineHost;
 
-// Emulated T-states since power-on, at the processor's current position in the frame.
-int64_t machineTime();
+// Emulated T-states since power-on at the start of the running frame.
+extern int64_t frameStartTime;
+
+// Emulated T-states since power-on, at the processor's current position in the frame. Inline:
+// a tape loader asks for it on every poll of the cassette input.
+inline int64_t machineTime() {
+    return frameStartTime + (cpu.cyclesPerFrame - cpu.cycleBudget);
+}
 
 // One frame of the machine, in this order: the keyboard scan (only when scanKeys; the host passes
 // false while it is not the active application), the processor's frame with its interrupt, the
