@@ -34,8 +34,9 @@ struct MachineHost {
     void (*showFrame)(const uint32_t* pixels) = nullptr;
     // Speaker out: SPEAKER_SAMPLES_PER_FRAME signed 16-bit samples at 44100 Hz after each frame.
     void (*speakerSamples)(const int16_t* samples, int32_t count) = nullptr;
-    // Cassette out: CASSETTE_OUT_SAMPLES_PER_FRAME unsigned 8-bit samples at 22050 Hz after each
-    // frame, from the frame in which a program first drives the cassette output bits on.
+    // Cassette out: unsigned 8-bit samples at 22050 Hz after each frame, from the sample of the
+    // first write since power-on that drives a cassette output bit on: the rest of that frame,
+    // then CASSETTE_OUT_SAMPLES_PER_FRAME each frame.
     void (*cassetteSamples)(const uint8_t* samples, int32_t count) = nullptr;
     // Cassette level in: the recording the host plays into bit 6 of keyboard reads, read at the
     // emulated time of each read (machineTime).
