@@ -76,6 +76,7 @@ Cell readCell(RecordDecoder& d, double available, bool finished) {
         // level on the side of a cell's first half, so that the cell shows only from its second
         // edge on: each edge of the other direction stands for a start half a short cycle earlier.
         const double limit = d.cellStart + MAX_PAUSE_CELLS * d.cell;
+        const double sign = d.rising ? 1 : -1;
         double best = -1, bestFit = 0;
         for (uint64_t i = firstEdgeFrom(d, d.cellStart - half); i < edgeEnd(d) && edgeAt(d, i).time <= limit; ++i) {
             const Edge& e = edgeAt(d, i);
@@ -85,10 +86,10 @@ Cell readCell(RecordDecoder& d, double available, bool finished) {
             double end = start + d.cell, fit = 0, size = 0;
             nearestCellEdge(d, start + d.cell, half * 0.6, end);
             cellBit(d, start, end, fit, size);
-            // The first start with a cell of full size that fits a bit, or a better one within half a
-            // short cycle of it. A start in the silence before has a cell of part size; one a short
-            // cycle late would fit a 1 bit as well, so the first one counts.
-            const bool first = best < 0 && size > 0.75 * d.amplitude && fit >= 0.5;
+            // The first start whose first half-cycle has signal and whose cell fits a bit, or a better
+            // one within half a short cycle of it. A start in the silence before has silence in its
+            // first half; one a short cycle late would fit a 1 bit as well, so the first one counts.
+            const bool first = best < 0 && size > 0.5 * d.amplitude && fit >= 0.5 && sign * meanSignal(*d.history, start, start + half) > 0.3 * d.amplitude;
             if (first || (best >= 0 && fit > bestFit)) {
                 best = start;
                 bestFit = fit;
@@ -97,6 +98,22 @@ Cell readCell(RecordDecoder& d, double available, bool finished) {
         if (best < 0) {
             if (!finished && available < limit + 1.5 * d.cell) return Cell::NeedMore;
             return finished && available < limit ? Cell::Ends : Cell::Lost;
+        }
+        // A head's low-pass weakens the first cycle after the silence below a full cell: a start one
+        // short cycle earlier with a cycle's first half and a fitting cell is the real one.
+        const double earlier = best - 2 * half;
+        double earlierFit = 0.5;
+        for (uint64_t i = firstEdgeFrom(d, earlier - half); i < edgeEnd(d) && edgeAt(d, i).time <= earlier + 1.5 * half; ++i) {
+            const Edge& e = edgeAt(d, i);
+            const double start = e.rising == d.rising ? e.time : e.time - half;
+            if (std::fabs(start - earlier) > half / 2) continue;
+            double end = start + d.cell, fit = 0, size = 0;
+            nearestCellEdge(d, start + d.cell, half * 0.6, end);
+            cellBit(d, start, end, fit, size);
+            if (fit >= earlierFit && sign * meanSignal(*d.history, start, start + half) > 0.3 * d.amplitude) {
+                best = start;
+                earlierFit = fit;
+            }
         }
         d.cellStart = best;
         d.waitForSignal = false;
