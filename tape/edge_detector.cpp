@@ -55,12 +55,14 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
     int state = d.state;
     double lastUp = d.lastUpCrossing, lastDown = d.lastDownCrossing;
     const double start = static_cast<double>(d.position);
+    const double delay = d.delay;
+    const uint64_t first = d.position;
     const std::size_t before = edges.size();
     edges.resize(before + count + 1);
     Edge* found = edges.data() + before;
     std::size_t taken = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const uint64_t at = d.position + i;
+        const uint64_t at = first + i;
         const float input = samples[i];
         const float distance = std::fabs(input - blockCentre);
         distanceSum += std::min(distance, 3 * level + LEVEL_FLOOR);
@@ -84,19 +86,19 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
         d.centred[at & SMOOTH_MASK] = centred;
         const float output = smoothSum * smoothScale;
         recent[at % SignalHistory::SIZE] = output;
-        // Without branches: a crossing or an edge comes every few samples, too irregularly for a
-        // branch predictor.
-        const bool above = output >= 0, wasAbove = previousOutput >= 0;
-        const float step = previousOutput - output;
-        const double crossing = start + static_cast<double>(i) - 1 + previousOutput / (step == 0 ? 1.0f : step);
-        lastUp = above && !wasAbove ? crossing : lastUp;
-        lastDown = !above && wasAbove ? crossing : lastDown;
+        if ((output >= 0) != (previousOutput >= 0)) {
+            const double crossing = start + static_cast<double>(i) - 1 + previousOutput / (previousOutput - output);
+            (output >= 0 ? lastUp : lastDown) = crossing;
+        }
         previousOutput = output;
         const float band = 0.25f * level;
-        const bool goUp = state <= 0 && output > band, goDown = state >= 0 && output < -band;
-        found[taken] = Edge{(goUp ? lastUp : lastDown) - d.delay, goUp};
-        taken += (goUp && state < 0) || (goDown && state > 0) ? 1 : 0;
-        state = goUp ? 1 : goDown ? -1 : state;
+        if (state <= 0 && output > band) {
+            if (state < 0) found[taken++] = Edge{lastUp - delay, true};
+            state = 1;
+        } else if (state >= 0 && output < -band) {
+            if (state > 0) found[taken++] = Edge{lastDown - delay, false};
+            state = -1;
+        }
         if (++blockFill == BLOCK) {
             level += (distanceSum / static_cast<float>(BLOCK) - level) * d.levelRate;
             distanceSum = 0;
