@@ -1,50 +1,57 @@
 // Operand fetches, word accesses and the stack, all through the memory hooks one byte at a time,
 // low byte first for words. Addresses wrap modulo 65536 by the 16-bit arithmetic.
+// They work on the caller's record and on the decoders' RunningCpu alike.
 #pragma once
 
 #include <cstdint>
 
 #include "core/cpu.h"
+#include "core/force_inline.h"
 
-inline uint8_t fetchByte(CpuState& cpu) {
+CORE_INLINE uint8_t fetchByte(auto& cpu) {
     return readMemory(cpu.PC++);
 }
 
-inline uint16_t fetchWord(CpuState& cpu) {
+CORE_INLINE uint16_t fetchWord(auto& cpu) {
     const uint8_t low = readMemory(cpu.PC++);
     const uint8_t high = readMemory(cpu.PC++);
     return static_cast<uint16_t>(high << 8 | low);
 }
 
-inline uint16_t readWord(uint16_t address) {
+CORE_INLINE uint16_t readWord(uint16_t address) {
     const uint8_t low = readMemory(address);
     const uint8_t high = readMemory(static_cast<uint16_t>(address + 1));
     return static_cast<uint16_t>(high << 8 | low);
 }
 
-inline void writeWord(uint16_t address, uint16_t v) {
+CORE_INLINE void writeWord(uint16_t address, uint16_t v) {
     writeMemory(address, static_cast<uint8_t>(v));
     writeMemory(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(v >> 8));
 }
 
 // High byte first, at SP - 1; then the low byte at SP - 2.
-inline void pushWord(CpuState& cpu, uint16_t v) {
+CORE_INLINE void pushWord(auto& cpu, uint16_t v) {
     writeMemory(--cpu.SP, static_cast<uint8_t>(v >> 8));
     writeMemory(--cpu.SP, static_cast<uint8_t>(v));
 }
 
-inline uint16_t popWord(CpuState& cpu) {
+CORE_INLINE uint16_t popWord(auto& cpu) {
     const uint8_t low = readMemory(cpu.SP++);
     const uint8_t high = readMemory(cpu.SP++);
     return static_cast<uint16_t>(high << 8 | low);
 }
 
 // EX (SP),HL and its indexed forms: low byte read then written, then the high byte.
-inline uint16_t exchangeWithStackTop(CpuState& cpu, uint16_t v) {
+CORE_INLINE uint16_t exchangeWithStackTop(auto& cpu, uint16_t v) {
     const uint16_t upper = static_cast<uint16_t>(cpu.SP + 1);
     const uint8_t low = readMemory(cpu.SP);
     writeMemory(cpu.SP, static_cast<uint8_t>(v));
     const uint8_t high = readMemory(upper);
     writeMemory(upper, static_cast<uint8_t>(v >> 8));
     return static_cast<uint16_t>(high << 8 | low);
+}
+
+// The operand address index + d of the DD and FD forms; the displacement is the byte at PC.
+CORE_INLINE uint16_t indexedAddress(auto& cpu, uint16_t index) {
+    return static_cast<uint16_t>(index + static_cast<int8_t>(fetchByte(cpu)));
 }

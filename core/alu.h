@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/cpu.h"
+#include "core/force_inline.h"
 #include "core/registers.h"
 #include "core/tables.h"
 
@@ -13,7 +14,7 @@ constexpr unsigned ALU_ADD = 0, ALU_ADC = 1, ALU_SUB = 2, ALU_SBC = 3;
 constexpr unsigned ALU_AND = 4, ALU_XOR = 5, ALU_OR = 6, ALU_CP = 7;
 
 // Bits 5 and 3 of F end up 0 in all eight operations, CP included.
-inline void alu8(CpuState& cpu, unsigned op, uint8_t v) {
+CORE_INLINE void alu8(auto& cpu, unsigned op, uint8_t v) {
     const int a = regA(cpu);
     const int carryIn = regF(cpu) & FLAG_C;
     switch (op & 7) {
@@ -55,14 +56,14 @@ inline void alu8(CpuState& cpu, unsigned op, uint8_t v) {
 }
 
 // INC and DEC of a byte keep only the carry of the old F.
-inline uint8_t inc8(CpuState& cpu, uint8_t v) {
+CORE_INLINE uint8_t inc8(auto& cpu, uint8_t v) {
     const uint8_t w = static_cast<uint8_t>(v + 1);
     setF(cpu, static_cast<uint8_t>((regF(cpu) & FLAG_C) | ZSTable[w] | (v == 0x7F ? FLAG_PV : 0) |
                                    ((v & 0x0F) == 0x0F ? FLAG_H : 0)));
     return w;
 }
 
-inline uint8_t dec8(CpuState& cpu, uint8_t v) {
+CORE_INLINE uint8_t dec8(auto& cpu, uint8_t v) {
     const uint8_t w = static_cast<uint8_t>(v - 1);
     setF(cpu, static_cast<uint8_t>((regF(cpu) & FLAG_C) | FLAG_N | ZSTable[w] | (v == 0x80 ? FLAG_PV : 0) |
                                    ((v & 0x0F) == 0 ? FLAG_H : 0)));
@@ -70,16 +71,16 @@ inline uint8_t dec8(CpuState& cpu, uint8_t v) {
 }
 
 // ADD HL,rp / ADD IX,rp / ADD IY,rp: keeps S, Z, PV and bits 5 and 3; H from bit 12, C from bit 16.
-inline uint16_t add16(CpuState& cpu, uint16_t a, uint16_t b) {
+CORE_INLINE uint16_t add16(auto& cpu, uint16_t a, uint16_t b) {
     const unsigned s = static_cast<unsigned>(a) + b;
-    setF(cpu, static_cast<uint8_t>((regF(cpu) & 0xEC) | (((a ^ b ^ s) >> 8) & FLAG_H) |
+    setF(cpu, static_cast<uint8_t>((regF(cpu) & FLAGS_SZ53PV) | (((a ^ b ^ s) >> 8) & FLAG_H) |
                                    (s > 0xFFFF ? FLAG_C : 0)));
     return static_cast<uint16_t>(s);
 }
 
 // The CB rotates and shifts by their field y (0 RLC, 1 RRC, 2 RL, 3 RR, 4 SLA, 5 SRA, 6 SLL, 7 SRL).
 // F is replaced: S, Z and parity of the result, and C the bit shifted out.
-inline uint8_t rotateShift(CpuState& cpu, unsigned y, uint8_t v) {
+CORE_INLINE uint8_t rotateShift(auto& cpu, unsigned y, uint8_t v) {
     const unsigned carryIn = regF(cpu) & FLAG_C;
     unsigned w, k;
     switch (y & 7) {
@@ -98,6 +99,7 @@ inline uint8_t rotateShift(CpuState& cpu, unsigned y, uint8_t v) {
 }
 
 // BIT y: keeps S, bits 5 and 3, PV and C of the old F; sets H; Z when the bit is 0.
-inline void bitTest(CpuState& cpu, unsigned y, uint8_t v) {
-    setF(cpu, static_cast<uint8_t>((regF(cpu) & 0xBD) | FLAG_H | ((v >> (y & 7)) & 1 ? 0 : FLAG_Z)));
+constexpr uint8_t FLAGS_KEPT_BY_BIT = FLAG_S | FLAGS_BITS_5_3 | FLAG_PV | FLAG_C;
+CORE_INLINE void bitTest(auto& cpu, unsigned y, uint8_t v) {
+    setF(cpu, static_cast<uint8_t>((regF(cpu) & FLAGS_KEPT_BY_BIT) | FLAG_H | ((v >> (y & 7)) & 1 ? 0 : FLAG_Z)));
 }

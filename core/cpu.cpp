@@ -1,14 +1,9 @@
-// Power-on reset, the frame loop and interrupt acceptance.
-#include "core/cpu.h"
+// Power-on reset and interrupt acceptance.
 #include "core/access.h"
+#include "core/cpu.h"
 
-// Zero-cost steps: DD/FD in front of a plain instruction or of another prefix, ED second bytes
-// without an instruction, and the register forms of DD CB charge no T-states, so a loop made only of
-// them (DD 18 FD jumps back onto its own prefix) would never use up the budget and the frame would
-// never end. runFrame therefore also ends the frame after ZERO_COST_STEP_LIMIT such steps in a row.
-// On the real machine no instruction takes less than 4 T-states, so a chain that long lasts more than
-// three frames of 71600 T-states there: no program can count on running it without a frame interrupt.
-// Any step that costs something starts the count afresh, so ordinary code never comes near the bound.
+// Acceptance clears IFF_1 and bit 5 and keeps the rest before IFF_2 takes the old IFF_1.
+constexpr uint8_t IFF_KEPT_BY_ACCEPTANCE = static_cast<uint8_t>(~(IFF_1 | 0x20 | IFF_2));
 
 void resetCpu(CpuState& cpu) {
     cpu.AF = cpu.BC = cpu.DE = cpu.HL = 0;
@@ -20,24 +15,9 @@ void resetCpu(CpuState& cpu) {
     cpu.cycleBudget = cpu.cyclesPerFrame;
 }
 
-uint16_t runFrame(CpuState& cpu) {
-    int32_t zeroCostSteps = 0;
-    while (cpu.cycleBudget >= 0) {
-        const int32_t before = cpu.cycleBudget;
-        executeOne(cpu);
-        if (cpu.cycleBudget != before)
-            zeroCostSteps = 0;
-        else if (++zeroCostSteps == ZERO_COST_STEP_LIMIT)
-            break;
-    }
-    cpu.cycleBudget = cpu.cyclesPerFrame;
-    raiseInterrupt(cpu, INT_FRAME);
-    return cpu.PC;
-}
-
 void raiseInterrupt(CpuState& cpu, uint16_t request) {
     if (!(cpu.IFF & IFF_1) && request != INT_NMI) return;
-    cpu.IFF = static_cast<uint8_t>((cpu.IFF & 0x9E) | (cpu.IFF & IFF_1) << 6);
+    cpu.IFF = static_cast<uint8_t>((cpu.IFF & IFF_KEPT_BY_ACCEPTANCE) | (cpu.IFF & IFF_1) << 6);
     if (cpu.IFF & IFF_HALT) {
         cpu.PC = static_cast<uint16_t>(cpu.PC + 1);
         cpu.IFF &= static_cast<uint8_t>(~IFF_HALT);

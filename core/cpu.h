@@ -17,6 +17,10 @@ struct CpuState {
     int32_t cycleBudget;    // T-states left in this frame; the frame ends when it is negative
 };
 
+// The frame every user of the core runs: the VZ's 3.58 MHz processor clock over 50 frames a
+// second. The machine and the CP/M runner set cyclesPerFrame to it.
+constexpr int32_t T_STATES_PER_FRAME = 71600;
+
 constexpr uint8_t IFF_1 = 0x01;    // maskable interrupts are accepted
 constexpr uint8_t IFF_IM1 = 0x02;  // interrupt mode 1
 constexpr uint8_t IFF_IM2 = 0x04;  // interrupt mode 2 (wins over IFF_IM1)
@@ -37,10 +41,25 @@ uint8_t readPort(uint16_t port);
 void writePort(uint16_t port, uint8_t value);
 void trapHook(CpuState& cpu); // the ED FE trap opcode
 
-// runFrame also ends the frame after this many zero-cost steps in a row (see core/cpu.cpp).
+// runFrame also ends the frame once this many of its steps have charged nothing (see core/step.cpp).
 constexpr int32_t ZERO_COST_STEP_LIMIT = 65536;
 
+// During runFrame the hooks may read cyclesPerFrame and cycleBudget of the record, which are kept
+// current; the registers are written back at the end of the frame, and before a trapHook call,
+// which sees and may change the whole record.
 void resetCpu(CpuState& cpu);
 uint16_t executeOne(CpuState& cpu);
 uint16_t runFrame(CpuState& cpu);
 void raiseInterrupt(CpuState& cpu, uint16_t request);
+
+// The loop of runFrame by itself, for a runner that has no frame interrupt (z80-cpm): steps while
+// the budget is 0 or more and fewer than ZERO_COST_STEP_LIMIT steps have charged nothing; it
+// neither refills the budget nor offers an interrupt.
+struct FrameSteps {
+    int32_t spent;         // the budget used: its start less its end, or, when a HALT ended the run,
+                           // less what was left when the HALT gave the rest up
+    int32_t zeroCostSteps; // steps that charged nothing
+};
+FrameSteps runSteps(CpuState& cpu);
+// The same, adding the number of steps to `steps`.
+FrameSteps runCountedSteps(CpuState& cpu, uint64_t& steps);

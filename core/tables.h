@@ -15,6 +15,8 @@ constexpr uint8_t FLAG_PV = 0x04;
 constexpr uint8_t FLAG_N = 0x02;
 constexpr uint8_t FLAG_C = 0x01;
 constexpr uint8_t FLAGS_BITS_5_3 = 0x28; // no meaning of their own; copied by some instructions
+// What the accumulator rotates, SCF, CCF and the 16-bit additions keep of the old F.
+constexpr uint8_t FLAGS_SZ53PV = FLAG_S | FLAG_Z | FLAGS_BITS_5_3 | FLAG_PV;
 
 using ByteTable = std::array<uint8_t, 256>;
 

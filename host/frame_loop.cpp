@@ -1,28 +1,32 @@
 #include "host/frame_loop.h"
 
 #include "host/keyboard_source.h"
+#include "host/rom_trap_notice.h"
 #include "host/screenshot.h"
-#include "machine/address_space.h"
-#include "machine/display.h"
-#include "machine/keyboard.h"
+#include "host/sound_and_tape.h"
+#include "machine/host_interface.h"
 #include "machine/loader.h"
 
 #include <cstdio>
-#include <ctime>
 
 FrameRun frameRun;
 bool appActive = true;
 
 namespace {
 
+// The time of day in UTC from the clock alone (std::chrono's calendar arithmetic), so that no
+// platform's gmtime variant is needed.
 void formatUtcTime(std::chrono::system_clock::time_point when, char* text, std::size_t size) {
-    std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    auto sinceEpoch = when.time_since_epoch();
-    auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
-    std::snprintf(text, size, "%02d:%02d:%02d.%03d", parts.tm_hour, parts.tm_min, parts.tm_sec,
-                  static_cast<int>(milliseconds));
+    const auto sinceMidnight = std::chrono::floor<std::chrono::milliseconds>(
+        when - std::chrono::floor<std::chrono::days>(when));
+    const std::chrono::hh_mm_ss<std::chrono::milliseconds> time(sinceMidnight);
+    std::snprintf(text, size, "%02d:%02d:%02d.%03d", static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()),
+                  static_cast<int>(time.subseconds().count()));
+}
+
+void waitForPacedSlot() {
+    waitForFrameSlot(frameRun.pacing, steadyPacingClock());
 }
 
 } // namespace
@@ -35,18 +39,14 @@ void setUpFrameRun(const HostOptions& options, bool paced) {
     frameRun.programFile = options.programFile;
     frameRun.typedText = options.typedText;
     startTyping(frameRun.typing, "");
+    machineHost.readKeyboardState = readKeyboardState;
+    machineHost.waitForFrameSlot = paced ? waitForPacedSlot : nullptr;
 }
 
 void frameStep() {
-    if (appActive) {
-        advanceTyping(frameRun.typing);
-        scanKeyboard();
-        finishKeyboardScan();
-    }
-    runFrame(cpu);
-    composeFrame();
-    if (frameRun.paced) waitForFrameSlot(frameRun.pacing, steadyPacingClock());
-    presentFrame();
+    if (appActive) advanceTyping(frameRun.typing);
+    runMachineFrame(appActive);
+    if (appActive) finishKeyboardScan();
 }
 
 bool runScheduledFrame(std::string& error) {
@@ -59,7 +59,11 @@ bool runScheduledFrame(std::string& error) {
         if (!frameRun.programFile.empty()) loaded = loadVzFile(frameRun.programFile, error);
         startTyping(frameRun.typing, frameRun.typedText);
     }
+    // The tape plays once the typed text (LOAD, say) has gone in, or from the load on without one.
+    if (tapeWaitingToStart() && frameRun.framesDone >= frameRun.loadAfterFrames && typingFinished(frameRun.typing))
+        restartTape();
     frameStep();
+    noticeRomTrap();
     ++frameRun.framesDone;
     return loaded;
 }
@@ -84,6 +88,7 @@ void reportFrameRate() {
 
 int finishFrameRun(const HostOptions& options, int exitCode) {
     if (options.frameLimit != 0) reportFrameRate();
+    const bool soundFilesGood = finishSoundAndTape();
     if (!options.screenshotPath.empty()) {
         std::string error;
         if (!writeScreenshot(options.screenshotPath, error)) {
@@ -91,5 +96,5 @@ int finishFrameRun(const HostOptions& options, int exitCode) {
             return EXIT_SCREENSHOT_FAILED;
         }
     }
-    return exitCode;
+    return soundFilesGood ? exitCode : EXIT_SOUND_FILE_FAILED;
 }

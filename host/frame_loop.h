@@ -27,14 +27,17 @@ struct FrameRun {
 extern FrameRun frameRun;
 extern bool appActive; // the application is the active one; the keyboard is scanned only then
 
-// Takes the schedule from the options; the clock of the pacing is set up by initPacing.
+// Takes the schedule from the options and gives the machine the keyboard source and, when paced,
+// the wait for the frame's slot; the clock of the pacing is set up by initPacing.
 void setUpFrameRun(const HostOptions& options, bool paced);
 
-// Scan (only while appActive), run, compose, wait for the frame's slot, present.
+// The typed key for this frame, the machine's frame (runMachineFrame; the keyboard is scanned
+// only while appActive), then the end of the keyboard source's scan.
 void frameStep();
 
-// The load and the typing due before this frame, then frameStep. False when the program file of
-// the command line failed to load (error says why); the frame has run all the same.
+// The load, the typing and the tape's start due before this frame, then frameStep and the open
+// ROM's trap notice. False when the program file of the command line failed to load (error says
+// why); the frame has run all the same.
 bool runScheduledFrame(std::string& error);
 
 bool frameLimitReached();
@@ -42,6 +45,7 @@ bool frameLimitReached();
 // "pelmo: N frames from HH:MM:SS.mmm to HH:MM:SS.mmm UTC, S s, R frames per second" on stderr.
 void reportFrameRate();
 
-// The end of a run: the frame rate when --frames was given, then the --screenshot file. Returns
-// exitCode, or EXIT_SCREENSHOT_FAILED when the screenshot cannot be written.
+// The end of a run: the frame rate when --frames was given, the sound and tape files closed, then
+// the --screenshot file. Returns exitCode, EXIT_SCREENSHOT_FAILED when the screenshot cannot be
+// written, or else EXIT_SOUND_FILE_FAILED when a sound or record file failed.
 int finishFrameRun(const HostOptions& options, int exitCode);

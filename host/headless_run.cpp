@@ -3,17 +3,25 @@
 #include "host/frame_loop.h"
 #include "host/keyboard_source.h"
 #include "host/machine_start.h"
+#include "host/sound_and_tape.h"
 
 #include <cstdio>
 
 int runHeadless(const HostOptions& options) {
+    std::string error;
+    if (!startSoundAndTape(options, error)) {
+        std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+        return EXIT_SOUND_FILE_FAILED;
+    }
     createHeadlessKeyboard();
     powerOnWithFallbacks(options);
     setUpFrameRun(options, false);
-    while (!frameLimitReached()) {
-        std::string error;
+    // A sound or record file that can no longer be written ends the run: it would only lose more.
+    while (!frameLimitReached() && !soundFileFailed()) {
         if (!runScheduledFrame(error)) {
             std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+            releaseKeyboardDevice();
+            finishSoundAndTape();
             return EXIT_LOAD_FAILED;
         }
     }

@@ -24,12 +24,21 @@ const char USAGE[] =
     "  --type TEXT        type TEXT on the emulated keyboard after booting; \\n is RETURN,\n"
     "                     \\\\ is a backslash\n"
     "  --screenshot FILE  write the last 320 x 240 frame to FILE as PNG at the end\n"
+    "  --sound            play the speaker through the default audio output (window only)\n"
+    "  --sound-out FILE   write the speaker to FILE as 16-bit mono 44100 Hz WAV\n"
+    "  --tape FILE        play the recording FILE into the cassette input, from when the\n"
+    "                     --type text has been typed, or from --load-after without it;\n"
+    "                     WAV, FLAC, AIFF and the like, or raw 8-bit unsigned .pcm; F9 in the\n"
+    "                     window starts it again from the beginning\n"
+    "  --tape-rate N      sample rate of a raw .pcm tape, 4000 to 192000 (default 22050)\n"
+    "  --record FILE      write the cassette output to FILE as 8-bit mono 22050 Hz WAV\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
     "Exit codes: 0 --help, --version or a headless run that ended; 1 the window was closed or\n"
     "--frames ran out; 2 bad command line; 3 FILE.vz could not be loaded (headless);\n"
-    "4 the screenshot could not be written; 255 (-1) the window or the keyboard could not be set up.\n";
+    "4 the screenshot could not be written; 5 the --tape file could not be read, or the --sound-out\n"
+    "or --record file could not be written; 255 (-1) the window or the keyboard could not be set up.\n";
 
 bool parseCount(std::string_view text, int64_t low, int64_t high, int64_t& value) {
     if (text.empty()) return false;
@@ -91,7 +100,21 @@ constexpr OptionInfo OPTIONS[] = {
     {"--font", ValueKind::Text},       {"--type", ValueKind::Text},
     {"--screenshot", ValueKind::Text}, {"--scale", ValueKind::Count},
     {"--frames", ValueKind::Count},    {"--load-after", ValueKind::Count},
+    {"--sound", ValueKind::None},      {"--sound-out", ValueKind::Text},
+    {"--tape", ValueKind::Text},       {"--tape-rate", ValueKind::Count},
+    {"--record", ValueKind::Text},
 };
+
+// The option that names each file, and where its name goes.
+std::string* fileOption(std::string_view name, HostOptions& options) {
+    if (name == "--rom") return &options.romPath;
+    if (name == "--font") return &options.fontPath;
+    if (name == "--screenshot") return &options.screenshotPath;
+    if (name == "--sound-out") return &options.soundOutPath;
+    if (name == "--tape") return &options.tapePath;
+    if (name == "--record") return &options.recordPath;
+    return nullptr;
+}
 
 const OptionInfo* findOption(std::string_view name) {
     for (const OptionInfo& option : OPTIONS) {
@@ -105,12 +128,23 @@ bool applyOption(std::string_view name, std::string_view value, HostOptions& opt
     int64_t count = 0;
     if (name == "--headless") {
         options.headless = true;
-    } else if (name == "--rom" || name == "--font" || name == "--screenshot") {
+    } else if (name == "--sound") {
+        options.sound = true;
+    } else if (std::string* path = fileOption(name, options)) {
         if (value.empty()) {
             message = std::string(name) + ": the file name is empty";
             return false;
         }
-        (name == "--rom" ? options.romPath : name == "--font" ? options.fontPath : options.screenshotPath) = value;
+        *path = value;
+        options.romNamed |= name == "--rom";
+        options.fontNamed |= name == "--font";
+    } else if (name == "--tape-rate") {
+        if (!parseCount(value, MIN_TAPE_RATE, MAX_TAPE_RATE, count)) {
+            message = "--tape-rate: '" + std::string(value) + "' is not a whole number from 4000 to 192000";
+            return false;
+        }
+        options.tapeRate = static_cast<int>(count);
+        options.tapeRateGiven = true;
     } else if (name == "--type") {
         return decodeTypedText(value, options.typedText, message);
     } else if (name == "--scale") {
@@ -138,6 +172,13 @@ bool applyOption(std::string_view name, std::string_view value, HostOptions& opt
 } // namespace
 
 const char* usageText() { return USAGE; }
+
+bool isRawTape(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string suffix = path.substr(path.size() - 4);
+    for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return suffix == ".pcm";
+}
 
 OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& options,
                                 std::string& message) {
@@ -195,10 +236,18 @@ OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& 
     }
     if (helpAsked) return OptionsOutcome::Help;
     if (versionAsked) return OptionsOutcome::Version;
-    bool waitsForBoot = !options.programFile.empty() || !options.typedText.empty();
+    bool waitsForBoot = !options.programFile.empty() || !options.typedText.empty() || !options.tapePath.empty();
     if (waitsForBoot && options.frameLimit != 0 && options.frameLimit <= options.loadAfterFrames) {
         message = "--frames " + std::to_string(options.frameLimit) + " ends the run before --load-after " +
-                  std::to_string(options.loadAfterFrames) + " has loaded the program or typed the text";
+                  std::to_string(options.loadAfterFrames) + " has loaded the program, typed the text or started the tape";
+        return OptionsOutcome::Error;
+    }
+    if (options.headless && options.sound) {
+        message = "--sound plays in the window only; headless, --sound-out FILE.wav writes the sound";
+        return OptionsOutcome::Error;
+    }
+    if (options.tapeRateGiven && !isRawTape(options.tapePath)) {
+        message = "--tape-rate applies to a raw .pcm tape only; other recordings name their own rate";
         return OptionsOutcome::Error;
     }
     if (options.headless && options.frameLimit == 0) {

@@ -1,6 +1,5 @@
 #include "host/keyboard_source.h"
 
-#include "machine/host_interface.h"
 #include "machine/keyboard.h"
 
 #include <cstring>

@@ -1,6 +1,7 @@
 // The host keyboard as the machine reads it: key press and release events of the main window
-// fill a held-key array indexed by DIK code, and readKeyboardState (machine/host_interface.h)
-// copies it into keyState, together with the keys the typing feed holds down.
+// fill a held-key array indexed by DIK code, and readKeyboardState (the machine's key state in,
+// machineHost.readKeyboardState) copies it into keyState, together with the keys the typing feed
+// holds down.
 #pragma once
 
 #include <cstdint>
@@ -41,3 +42,6 @@ void keyboardKeyEvent(uint8_t dik, bool down);
 void forgetHeldKeys();
 // Called after each scan: every tap has one scan fewer to last.
 void finishKeyboardScan();
+
+// Fills keyState; 0 on success, KEYBOARD_NOT_ACQUIRED when the source had to be acquired first.
+int32_t readKeyboardState();

@@ -1,15 +1,30 @@
 #include "host/machine_start.h"
 
+#include "host/data_files.h"
+#include "machine/address_space.h"
 #include "machine/power_on.h"
 
 #include "rom/open_images.h"
 
 #include <cstdio>
+#include <string>
+
+namespace {
+
+// A file that opened but is short is used as it is (255 past its end); say so, since a cut
+// download or a wrong file otherwise shows only as a machine that does nothing.
+void reportShortFile(const std::string& path, const std::string& error, std::size_t bytes, std::size_t size) {
+    if (!error.empty() || bytes >= size) return;
+    std::fprintf(stderr, "pelmo: %s has %zu bytes, less than %zu; the rest reads as 255\n", path.c_str(), bytes,
+                 size);
+}
+
+} // namespace
 
 void powerOnWithFallbacks(const HostOptions& options) {
     MachineFiles files;
-    files.romPath = options.romPath;
-    files.fontPath = options.fontPath;
+    files.romPath = options.romNamed ? options.romPath : findDataFile(options.romPath, processEnvironment);
+    files.fontPath = options.fontNamed ? options.fontPath : findDataFile(options.fontPath, processEnvironment);
     files.romFallback = openRomImage();
     files.fontFallback = openFontImage();
     const char* romInstead = "using Pelmo's built-in open ROM instead";
@@ -17,4 +32,6 @@ void powerOnWithFallbacks(const HostOptions& options) {
     PowerOnReport report = powerOnMachine(files);
     if (!report.romError.empty()) std::fprintf(stderr, "pelmo: %s; %s\n", report.romError.c_str(), romInstead);
     if (!report.fontError.empty()) std::fprintf(stderr, "pelmo: %s; %s\n", report.fontError.c_str(), fontInstead);
+    reportShortFile(files.romPath, report.romError, report.romBytes, ROM_SIZE);
+    reportShortFile(files.fontPath, report.fontError, report.fontBytes, FONT_DATA_SIZE);
 }

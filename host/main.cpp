@@ -10,9 +10,11 @@
 
 namespace {
 
-// Qt ends the process itself when it finds no display; say what to do instead and fail the
-// way a window that cannot be created fails.
+// On Linux Qt ends the process itself when it finds no display server; say what to do instead
+// and fail the way a window that cannot be created fails. Other systems always have their own
+// window system, so the check applies on Linux only.
 bool displayAvailable() {
+#ifdef __linux__
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform != nullptr && *platform != '\0') return true;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -20,6 +22,9 @@ bool displayAvailable() {
         if (value != nullptr && *value != '\0') return true;
     }
     return false;
+#else
+    return true;
+#endif
 }
 
 QtMessageHandler qtMessages = nullptr;

@@ -5,6 +5,7 @@
 #include "host/keyboard_source.h"
 #include "host/load_command.h"
 #include "host/scan_codes.h"
+#include "host/sound_and_tape.h"
 #include "machine/display.h"
 #include "machine/host_interface.h"
 
@@ -57,7 +58,11 @@ protected:
         }
     }
 
-    void keyPressEvent(QKeyEvent* event) override { forwardKey(event, true); }
+    void keyPressEvent(QKeyEvent* event) override {
+        // F9 has no VZ key; it starts the tape again from its beginning.
+        if (event->key() == Qt::Key_F9 && !event->isAutoRepeat()) restartTape();
+        forwardKey(event, true);
+    }
     void keyReleaseEvent(QKeyEvent* event) override { forwardKey(event, false); }
 
     // A release that happens while a menu has the keyboard never reaches this view.
@@ -130,6 +135,7 @@ bool createMainWindow(int scale) {
         QCoreApplication::quit();
     });
     mainWindow = window;
+    machineHost.showFrame = showFrameInWindow;
     window->show();
     frameView->setFocus();
     return true;
@@ -141,10 +147,11 @@ void destroyMainWindow() {
 
 void shutdownHost() {
     releaseKeyboardDevice();
+    machineHost.showFrame = nullptr;
     frameView = nullptr;
 }
 
-void showFrame(const uint32_t* pixels) {
+void showFrameInWindow(const uint32_t* pixels) {
     if (frameView != nullptr) frameView->showPixels(pixels);
 }
 

@@ -2,6 +2,8 @@
 // picture at client position (1, 1), scaled by a whole factor, and takes the keyboard.
 #pragma once
 
+#include <cstdint>
+
 class QAction;
 class QMainWindow;
 
@@ -29,12 +31,16 @@ extern QMainWindow* mainWindow;
 // room for the title bar and menu; at least 1.
 int scaleForScreen(int availableWidth, int availableHeight);
 
-// Creates and shows the window; scale 0 chooses from the primary screen. False on failure.
+// Creates and shows the window, which from then on shows the machine's frames; scale 0 chooses
+// from the primary screen. False on failure.
 bool createMainWindow(int scale);
 // Closes and destroys the window, which runs shutdownHost.
 void destroyMainWindow();
 // Releases the keyboard source and detaches the picture from the window. Safe to call twice.
 void shutdownHost();
+
+// The machine's frames out (machineHost.showFrame): paints the picture in the window.
+void showFrameInWindow(const uint32_t* pixels);
 
 // What a chosen menu item does, by command id.
 void handleMenuCommand(int commandId);

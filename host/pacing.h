@@ -3,6 +3,8 @@
 // in a slow frame is never made up, so the emulation never runs faster than 50 frames per second.
 #pragma once
 
+#include "machine/host_interface.h"
+
 #include <cstdint>
 
 // The clocks pacing can run on. A counter with a known frequency is preferred; without one
@@ -19,8 +21,6 @@ struct PacingState {
     int64_t nextDeadline = 0;
     int64_t latestReading = 0; // updated only inside the wait
 };
-
-constexpr int FRAMES_PER_SECOND = 50;
 
 void initPacing(PacingState& pacing, const PacingClock& clock);
 void waitForFrameSlot(PacingState& pacing, const PacingClock& clock);

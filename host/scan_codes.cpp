@@ -60,11 +60,6 @@ constexpr QtKeyEntry QT_KEYS[] = {
     {Qt::Key_PageUp, DIK_PRIOR},        {Qt::Key_PageDown, DIK_NEXT},
 };
 
-constexpr uint8_t LETTER_KEYS[26] = {
-    DIK_A, DIK_B, DIK_C, DIK_D, DIK_E, DIK_F, DIK_G, DIK_H, DIK_I, DIK_J, DIK_K, DIK_L, DIK_M,
-    DIK_N, DIK_O, DIK_P, DIK_Q, DIK_R, DIK_S, DIK_T, DIK_U, DIK_V, DIK_W, DIK_X, DIK_Y, DIK_Z,
-};
-
 } // namespace
 
 uint8_t dikFromXkbKeycode(uint32_t keycode) {
@@ -84,7 +79,7 @@ uint8_t dikFromWindowsScanCode(uint32_t scanCode) {
 }
 
 uint8_t dikFromQtKey(int qtKey) {
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return LETTER_KEYS[qtKey - Qt::Key_A];
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return DIK_LETTERS[qtKey - Qt::Key_A];
     if (qtKey >= Qt::Key_1 && qtKey <= Qt::Key_9) return static_cast<uint8_t>(DIK_1 + (qtKey - Qt::Key_1));
     if (qtKey == Qt::Key_0) return DIK_0;
     for (const QtKeyEntry& entry : QT_KEYS) {

@@ -6,6 +6,7 @@
 #include "host/load_command.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
+#include "host/sound_and_tape.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -31,15 +32,25 @@ void followApplicationActivation() {
 }
 
 int runWindowed(const HostOptions& options) {
-    if (!createMainWindow(options.scale)) return EXIT_START_FAILED;
+    std::string error;
+    if (!startSoundAndTape(options, error)) {
+        std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+        return EXIT_SOUND_FILE_FAILED;
+    }
+    if (!createMainWindow(options.scale)) {
+        finishSoundAndTape();
+        return EXIT_START_FAILED;
+    }
     initPacing(frameRun.pacing, steadyPacingClock());
     if (createKeyboardDevice(mainWindow) < 0) {
         showKeyboardError();
         destroyMainWindow();
+        finishSoundAndTape();
         return EXIT_START_FAILED;
     }
     powerOnWithFallbacks(options);
     setUpFrameRun(options, true);
+    startSoundPlayback(options);
     // A file named on the command line is loaded as if chosen with File / Load, so the next Load
     // offers it again.
     if (!options.programFile.empty())

@@ -1,5 +1,8 @@
 #include "machine/address_space.h"
 
+#include "machine/host_interface.h"
+#include "machine/latch_signals.h"
+
 CpuState cpu;
 uint8_t memoryImage[65536];
 uint8_t outputLatch;
@@ -14,8 +17,11 @@ uint8_t fontData[FONT_DATA_SIZE];
 //   0x6800-0x6FFF  keyboard matrix and output latch. A read returns the keyboard: each 0 bit in
 //                  A0-A7 selects one matrix row (A0 row 0 ... A7 row 7) and the result is the AND
 //                  of the selected rows, 255 when none is selected; A8-A15 play no part, so all
-//                  eight pages read alike. A write stores the byte in outputLatch (bit 3 graphics
-//                  mode, bit 4 colour set 1); the latch is never read back.
+//                  eight pages read alike. Only while a tape is played does bit 6 carry the
+//                  cassette input instead. A write stores the byte in outputLatch (bit 3 graphics
+//                  mode, bit 4 colour set 1; the speaker bits 0 and 5 and the cassette output bits
+//                  1 and 2 act only while the host takes their signals); the latch is never read
+//                  back.
 //   0x7000-0xFFFF  RAM, all of it, with no mirroring; its first 2 KB are the video memory.
 //
 // No device sits on the I/O ports: every input reads 255 and output goes nowhere.
@@ -30,16 +36,31 @@ uint8_t readKeyboardMatrix(uint16_t address) {
     return value;
 }
 
+namespace {
+
+constexpr uint8_t CASSETTE_IN_BIT = 0x40;
+
+uint8_t readKeyboardWindow(uint16_t address) {
+    const uint8_t value = readKeyboardMatrix(address);
+    if (machineHost.cassetteIn == nullptr) return value;
+    const uint8_t level = cassetteLevelAt(*machineHost.cassetteIn, machineTime()) != 0 ? CASSETTE_IN_BIT : 0;
+    return static_cast<uint8_t>((value & ~CASSETTE_IN_BIT) | level);
+}
+
+} // namespace
+
 uint8_t readMemory(uint16_t address) {
-    if ((address & 0xF800) == KEYBOARD_WINDOW_START) return readKeyboardMatrix(address);
+    if ((address & 0xF800) == KEYBOARD_WINDOW_START) return readKeyboardWindow(address);
     return memoryImage[address];
 }
 
 void writeMemory(uint16_t address, uint8_t value) {
     if (address >= RAM_START)
         memoryImage[address] = value;
-    else if (address >= KEYBOARD_WINDOW_START)
+    else if (address >= KEYBOARD_WINDOW_START) {
         outputLatch = value;
+        if (latchLog.on) logLatchWrite(value, cpu.cyclesPerFrame - cpu.cycleBudget);
+    }
 }
 
 uint8_t readPort(uint16_t) {
@@ -47,5 +68,3 @@ uint8_t readPort(uint16_t) {
 }
 
 void writePort(uint16_t, uint8_t) {}
-
-void trapHook(CpuState&) {}

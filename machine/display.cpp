@@ -6,19 +6,20 @@
 #include <algorithm>
 #include <cstring>
 
-const uint32_t colourTable[12] = {
-    0x0000FF00, // 0 green
-    0x0000FFFF, // 1 yellow
-    0x00FF0000, // 2 blue
-    0x000000FF, // 3 red
-    0x0090E0E0, // 4 buff
-    0x00A0C000, // 5 cyan
-    0x00FF00FF, // 6 magenta
-    0x000070F0, // 7 orange
-    0x00004000, // 8 dark green: unlit character pixels, colour set 0
-    0x0018E000, // 9 bright green: lit character pixels, colour set 0
-    0x00001040, // 10 dark orange: unlit character pixels, colour set 1
-    0x0018C4FF, // 11 orange-yellow: lit character pixels, colour set 1
+// In ColourIndex order.
+const uint32_t colourTable[COLOUR_COUNT] = {
+    0x0000FF00, // COLOUR_GREEN
+    0x0000FFFF, // COLOUR_YELLOW
+    0x00FF0000, // COLOUR_BLUE
+    0x000000FF, // COLOUR_RED
+    0x0090E0E0, // COLOUR_BUFF
+    0x00A0C000, // COLOUR_CYAN
+    0x00FF00FF, // COLOUR_MAGENTA
+    0x000070F0, // COLOUR_ORANGE
+    0x00004000, // COLOUR_DARK_GREEN
+    0x0018E000, // COLOUR_BRIGHT_GREEN
+    0x00001040, // COLOUR_DARK_ORANGE
+    0x0018C4FF, // COLOUR_ORANGE_YELLOW
 };
 
 uint32_t glyphAtlas[ATLAS_WIDTH * ATLAS_HEIGHT];
@@ -34,10 +35,6 @@ namespace {
 
 constexpr int PICTURE_LEFT = 32;
 constexpr int PICTURE_TOP = 24;
-constexpr int CELL_WIDTH = 8;
-constexpr int TEXT_CELL_HEIGHT = 12;
-constexpr int GRAPHICS_CELL_HEIGHT = 3;
-constexpr int COLUMNS = 32;
 constexpr int TEXT_ROWS = 16;
 constexpr int GRAPHICS_ROWS = 64;
 
@@ -51,9 +48,9 @@ void copyCell(int sourceX, int sourceY, int height, int targetX, int targetY) {
 void composeCells(int rows, int cellHeight, int atlasBase) {
     const uint8_t* cell = videoRam;
     for (int r = 0; r < rows; ++r) {
-        for (int u = 0; u < COLUMNS; ++u) {
+        for (int u = 0; u < CELLS_PER_ROW; ++u) {
             const uint8_t v = *cell++;
-            copyCell(CELL_WIDTH * (v % 32), atlasBase + cellHeight * (v / 32), cellHeight,
+            copyCell(CELL_WIDTH * (v % CELLS_PER_ROW), atlasBase + cellHeight * (v / CELLS_PER_ROW), cellHeight,
                      PICTURE_LEFT + CELL_WIDTH * u, PICTURE_TOP + cellHeight * r);
         }
     }
@@ -66,7 +63,7 @@ void composeFrame() {
     const bool colourSet1 = (latch & LATCH_COLOUR_SET) != 0;
     if (latch & LATCH_GRAPHICS) {
         std::fill_n(frameBitmap, FRAME_WIDTH * FRAME_HEIGHT,
-                    pixelFromColourWord(colourTable[colourSet1 ? 4 : 0]));
+                    pixelFromColourWord(colourTable[colourSet1 ? COLOUR_BUFF : COLOUR_GREEN]));
         composeCells(GRAPHICS_ROWS, GRAPHICS_CELL_HEIGHT,
                      colourSet1 ? ATLAS_GRAPHICS_SET1 : ATLAS_GRAPHICS_SET0);
     } else {
@@ -76,5 +73,5 @@ void composeFrame() {
 }
 
 void presentFrame() {
-    showFrame(frameBitmap);
+    if (machineHost.showFrame != nullptr) machineHost.showFrame(frameBitmap);
 }

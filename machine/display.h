@@ -7,15 +7,40 @@ constexpr int FRAME_HEIGHT = 240;
 constexpr int ATLAS_WIDTH = 320;
 constexpr int ATLAS_HEIGHT = 480;
 
-// First atlas row of each block of cells; cell v of a block sits at x = 8 (v mod 32) and
-// 12 (v div 32) rows down for characters, 3 (v div 32) rows down for graphics bytes.
+// A cell is 8 pixels wide: a character 12 rows high, a graphics byte 3 rows (four points of
+// 2 x 3 pixels). Both the picture and the atlas hold 32 cells to a row.
+constexpr int CELL_WIDTH = 8;
+constexpr int TEXT_CELL_HEIGHT = 12;
+constexpr int GRAPHICS_CELL_HEIGHT = 3;
+constexpr int POINT_WIDTH = 2;
+constexpr int CELLS_PER_ROW = 32;
+
+// First atlas row of each block of cells; cell v of a block sits at x = CELL_WIDTH (v mod 32)
+// and a cell height times (v div 32) rows down.
 constexpr int ATLAS_TEXT_SET0 = 0;
 constexpr int ATLAS_TEXT_SET1 = 96;
 constexpr int ATLAS_GRAPHICS_SET0 = 192;
 constexpr int ATLAS_GRAPHICS_SET1 = 228;
 
+// The index of each of the machine's colours in colourTable.
+enum ColourIndex : int {
+    COLOUR_GREEN,
+    COLOUR_YELLOW,
+    COLOUR_BLUE,
+    COLOUR_RED,
+    COLOUR_BUFF,
+    COLOUR_CYAN,
+    COLOUR_MAGENTA,
+    COLOUR_ORANGE,
+    COLOUR_DARK_GREEN,    // unlit character pixels, colour set 0
+    COLOUR_BRIGHT_GREEN,  // lit character pixels, colour set 0
+    COLOUR_DARK_ORANGE,   // unlit character pixels, colour set 1
+    COLOUR_ORANGE_YELLOW, // lit character pixels, colour set 1
+    COLOUR_COUNT
+};
+
 // The machine's twelve colours as 0x00BBGGRR colour words (red in the low byte).
-extern const uint32_t colourTable[12];
+extern const uint32_t colourTable[COLOUR_COUNT];
 
 // Pixels in the buffers below are 0xFFRRGGBB: opaque, red in bits 16-23, the layout a Qt
 // QImage::Format_RGB32 or ARGB32 image uses.
@@ -29,4 +54,4 @@ extern uint32_t frameBitmap[FRAME_WIDTH * FRAME_HEIGHT];  // the composed frame,
 
 void buildGlyphAtlas();
 void composeFrame();
-void presentFrame(); // hands frameBitmap to the host's showFrame
+void presentFrame(); // hands frameBitmap to machineHost.showFrame

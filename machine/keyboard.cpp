@@ -18,7 +18,7 @@ namespace {
 //
 // Only the left SHIFT and CTRL keys are wired. The VZ's ":" key sits where the US layout has
 // the apostrophe.
-constexpr uint8_t matrixKeys[8][6] = {
+constexpr uint8_t MATRIX_KEYS[8][6] = {
     {DIK_R, DIK_Q, DIK_E, 0, DIK_W, DIK_T},
     {DIK_F, DIK_A, DIK_D, DIK_LCONTROL, DIK_S, DIK_G},
     {DIK_V, DIK_Z, DIK_C, DIK_LSHIFT, DIK_X, DIK_B},
@@ -37,7 +37,7 @@ struct ExtraKey {
     uint8_t bit;
 };
 
-constexpr ExtraKey extraKeys[] = {
+constexpr ExtraKey EXTRA_KEYS[] = {
     {DIK_LEFT, 4, 5}, {DIK_BACK, 4, 5},   {DIK_RIGHT, 4, 3},  {DIK_UP, 4, 1},
     {DIK_DOWN, 4, 4}, {DIK_INSERT, 7, 1}, {DIK_DELETE, 7, 4}, {DIK_END, 7, 2},
 };
@@ -51,13 +51,15 @@ bool isDown(uint8_t hostKey) {
 
 void scanKeyboard() {
     // The first read may only re-acquire a lost device; the second one then delivers the keys.
-    readKeyboardState();
-    readKeyboardState();
+    if (machineHost.readKeyboardState != nullptr) {
+        machineHost.readKeyboardState();
+        machineHost.readKeyboardState();
+    }
 
     for (int row = 0; row < 8; ++row) {
         uint8_t bits = keyboardRows[row];
         for (int column = 0; column < 6; ++column) {
-            const uint8_t hostKey = matrixKeys[row][column];
+            const uint8_t hostKey = MATRIX_KEYS[row][column];
             if (hostKey == 0) continue;
             const uint8_t mask = static_cast<uint8_t>(1 << (5 - column));
             bits = static_cast<uint8_t>(isDown(hostKey) ? bits & ~mask : bits | mask);
@@ -66,7 +68,7 @@ void scanKeyboard() {
     }
 
     // After the rows, so that a held extra key wins over the real state of its positions.
-    for (const ExtraKey& extra : extraKeys) {
+    for (const ExtraKey& extra : EXTRA_KEYS) {
         if (!isDown(extra.hostKey)) continue;
         keyboardRows[extra.row] &= static_cast<uint8_t>(~(1 << extra.bit));
         keyboardRows[CTRL_ROW] &= static_cast<uint8_t>(~(1 << CTRL_BIT));

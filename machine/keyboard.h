@@ -24,5 +24,11 @@ constexpr uint8_t DIK_RCONTROL = 0x9D;
 constexpr uint8_t DIK_UP = 0xC8, DIK_LEFT = 0xCB, DIK_RIGHT = 0xCD, DIK_END = 0xCF, DIK_DOWN = 0xD0;
 constexpr uint8_t DIK_INSERT = 0xD2, DIK_DELETE = 0xD3;
 
-// Reads the host key state (readKeyboardState, twice) and rewrites keyboardRows.
+// The key of each letter, A to Z: the letter keys do not follow the alphabet.
+constexpr uint8_t DIK_LETTERS[26] = {
+    DIK_A, DIK_B, DIK_C, DIK_D, DIK_E, DIK_F, DIK_G, DIK_H, DIK_I, DIK_J, DIK_K, DIK_L, DIK_M,
+    DIK_N, DIK_O, DIK_P, DIK_Q, DIK_R, DIK_S, DIK_T, DIK_U, DIK_V, DIK_W, DIK_X, DIK_Y, DIK_Z,
+};
+
+// Reads the host key state (machineHost.readKeyboardState, twice) and rewrites keyboardRows.
 void scanKeyboard();

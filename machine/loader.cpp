@@ -7,11 +7,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 constexpr std::size_t MAX_BODY = 65536;
+
+// The VZ ROM's end-of-BASIC pointer, which is also where the simple variables start.
+constexpr uint16_t BASIC_END_POINTER = 0x78F9;
 
 // The whole file is read into this first, in one block, so that nothing changes unless all of it
 // could be read and it fits; one byte more than the largest file tells a body that is too long.
@@ -22,9 +26,29 @@ bool fail(std::string& error, const std::string& path, const std::string& reason
     return false;
 }
 
+// A BASIC program lists from its body alone, but RUN would store its variables from the old end
+// pointer on, over its own text; the ROM's tape loader sets the pointer, and so does this one.
+// A body that covers either byte of the pointer brings its own value, and no loaded byte is
+// overwritten.
+void setBasicEnd(uint16_t start, std::size_t bodySize) {
+    for (uint16_t address : {BASIC_END_POINTER, static_cast<uint16_t>(BASIC_END_POINTER + 1)}) {
+        if (static_cast<uint16_t>(address - start) < bodySize) return;
+    }
+    const auto end = static_cast<uint16_t>(start + bodySize);
+    memoryImage[BASIC_END_POINTER] = static_cast<uint8_t>(end & 0xFF);
+    memoryImage[BASIC_END_POINTER + 1] = static_cast<uint8_t>(end >> 8);
+}
+
 } // namespace
 
 bool loadVzFile(const std::string& path, std::string& error) {
+    // A FIFO or a device would block the open or never end; only a regular file is a program
+    // file (a folder fails the read below with its own reason).
+    std::error_code statusError;
+    const auto status = std::filesystem::status(path, statusError);
+    if (!statusError && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status))
+        return fail(error, path, "not a regular file");
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return fail(error, path, std::strerror(errno));
     const std::size_t size = std::fread(fileBuffer, 1, sizeof fileBuffer, file);
@@ -53,6 +77,7 @@ bool loadVzFile(const std::string& path, std::string& error) {
         // accepts its next interrupt, as it does to leave a HALT.
         cpu.IFF &= static_cast<uint8_t>(~IFF_HALT);
     }
+    if (header.type == TYPE_BASIC) setBasicEnd(header.startAddress, bodySize);
     error.clear();
     return true;
 }

@@ -2,15 +2,16 @@
 
 #include "machine/address_space.h"
 #include "machine/display.h"
+#include "machine/machine_clock.h"
+#include "machine/rom_trap.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
-
-constexpr int32_t CYCLES_PER_FRAME = 71600; // 3.58 MHz / 50 frames per second
 
 void fillFrom(std::span<const uint8_t> source, uint8_t* target, std::size_t size) {
     const std::size_t taken = std::min(size, source.size());
@@ -18,11 +19,22 @@ void fillFrom(std::span<const uint8_t> source, uint8_t* target, std::size_t size
     std::fill(target + taken, target + size, 0xFF);
 }
 
-// Reads size bytes of the file into target, 255 past the end of a short file. A file that
-// cannot be opened or read leaves the image to the fallback and its error names file and reason.
+// Reads size bytes of the file into target, 255 past the end of a short file, and counts what
+// it held. A file that cannot be opened or read leaves the image to the fallback and its error
+// names file and reason. Anything but a regular file or a folder (a FIFO would block the open
+// until a writer comes) is refused unopened; a folder fails the read with its own reason.
 void loadImage(const std::string& path, std::span<const uint8_t> fallback, uint8_t* target, std::size_t size,
-               std::string& error) {
+               std::string& error, std::size_t& bytesRead) {
     error.clear();
+    bytesRead = 0;
+    std::error_code statusError;
+    const auto status = std::filesystem::status(path, statusError);
+    if (!statusError && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+        error = path + ": not a regular file";
+        fillFrom(fallback, target, size);
+        return;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         error = path + ": " + std::strerror(errno);
@@ -39,6 +51,7 @@ void loadImage(const std::string& path, std::span<const uint8_t> fallback, uint8
         return;
     }
     std::fill(target + got, target + size, 0xFF);
+    bytesRead = got;
 }
 
 } // namespace
@@ -50,12 +63,14 @@ PowerOnReport powerOnMachine(const MachineFiles& files) {
     std::fill_n(keyboardRows, 8, 0);
 
     // The reset starts the first frame's budget from cyclesPerFrame, so it is set first.
-    cpu.cyclesPerFrame = CYCLES_PER_FRAME;
+    cpu.cyclesPerFrame = T_STATES_PER_FRAME;
     resetCpu(cpu);
+    resetMachineClock();
 
     PowerOnReport report;
-    loadImage(files.romPath, files.romFallback, memoryImage, ROM_SIZE, report.romError);
-    loadImage(files.fontPath, files.fontFallback, fontData, FONT_DATA_SIZE, report.fontError);
+    loadImage(files.romPath, files.romFallback, memoryImage, ROM_SIZE, report.romError, report.romBytes);
+    armRomTrap(!report.romError.empty() && !files.romFallback.empty());
+    loadImage(files.fontPath, files.fontFallback, fontData, FONT_DATA_SIZE, report.fontError, report.fontBytes);
     buildGlyphAtlas();
     return report;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,12 +16,17 @@ struct MachineFiles {
 };
 
 // What power-on found: an empty error means the file was read; otherwise it names the file and
-// the reason, e.g. "vzrom.v20: No such file or directory".
+// the reason, e.g. "vzrom.v20: No such file or directory", or "fifo: not a regular file" for
+// anything but a regular file. The byte counts say how much of a read file there was, at most
+// the image size: less means the rest of the image reads as 255.
 struct PowerOnReport {
     std::string romError;
     std::string fontError;
+    std::size_t romBytes = 0;
+    std::size_t fontBytes = 0;
 };
 
 // Clears RAM, the output latch and the keyboard rows, sets the frame length and resets the
-// processor, loads both images and builds the glyph atlas.
+// processor and the machine's time, loads both images and builds the glyph atlas. The open ROM's
+// trap (rom_trap.h) is armed when the ROM image came from the fallback.
 PowerOnReport powerOnMachine(const MachineFiles& files = {});

@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <cerrno>
 
 #include "terminal.h"
 
@@ -10,7 +11,10 @@ void emit(Console& console, std::string_view text) {
         console.capture->append(text);
         return;
     }
-    writeAll(console.fd, text.data(), text.size());
+    if (console.writeError != 0) return;
+    if (writeAll(console.fd, text.data(), text.size()) || stopSignal() != 0) return;
+    console.writeError = errno;
+    requestStop();
 }
 
 void track(Console& console, std::string_view text) {
@@ -33,6 +37,15 @@ void printLine(Console& console, std::string_view text) {
     std::string line(text);
     line += '\n';
     print(console, line);
+}
+
+void printNote(Console& console, std::string_view text) {
+    std::string line = "datasift: " + std::string(text) + "\n";
+    if (console.errorCapture) {
+        console.errorCapture->append(line);
+        return;
+    }
+    writeAll(console.errorFd, line.data(), line.size());
 }
 
 void endLineIfNeeded(Console& console) {

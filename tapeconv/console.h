@@ -12,10 +12,18 @@ struct Console {
     bool isTerminal = false;           // cursor sequences allowed, tape bytes shown safely
     int column = 0;                    // characters since the last line end
     bool cursorHidden = false;         // the cursor was switched off and must be shown again on exit
+    int writeError = 0;                // errno of the write that failed; nothing more is written then
+    int errorFd = 2;                   // where the notes beside the console text go
+    std::string* errorCapture = nullptr;  // when set, notes are appended here instead (tests)
 };
 
+// A failed write (a full disk, a reader gone) sets writeError and asks the run to stop; one that
+// a stop signal cut short does not, as the signal itself ends the run.
 void print(Console& console, std::string_view text);
 void printLine(Console& console, std::string_view text);
+// A note on stderr, beside the console text: "datasift: " and the text, a line of its own. Notes
+// say what the console text does not (a failed stdout, a hint); stdout stays as it is.
+void printNote(Console& console, std::string_view text);
 // Ends the current line unless the cursor already stands in the first column.
 void endLineIfNeeded(Console& console);
 // Text that came from the tape. On a terminal, control characters and every byte above 126 are

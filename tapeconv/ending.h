@@ -14,6 +14,7 @@ enum class Ending : int {
     Break = 9,          // Esc pressed while the data was read
     OutputFailed = 10,  // an output file could not be created or written
     InputFailed = 11,   // the recording could not be opened or read
+    ConsoleFailed = 12, // the console text could not be written to stdout
     Running = -1,       // not ended yet
 };
 

@@ -6,7 +6,7 @@ namespace {
 constexpr const char* HELP_LINES[] = {
     "This tool can be used to transfer old programs of the LASER 310, which are on",
     "datasette (cassette tape), to a PC. The programs can be used as input for the",
-    "emulators VZ'Em or MESS. You have to play the tape on a cassette recorder and",
+    "emulator Pelmo or others. You have to play the tape on a cassette recorder and",
     "record with a sound card and a sampling software like Cool Edit and save it in",
     "PCM Raw Data (*.pcm) or WAV (*.wav) format. Make sure you use a high enough",
     "sampling rate (e.g. 16000 Hz) and 8-bit unsigned mono sample format. I highly",

@@ -6,24 +6,20 @@
 #include <unistd.h>
 
 #include "machine/vz_format.h"
+#include "terminal.h"
 
 namespace {
 
+// Writes the buffer. What a failing write leaves behind stays at the front of the buffer, so that
+// a later attempt continues where the file stopped instead of writing the same bytes again.
 bool flush(OutputFile& file) {
-    const uint8_t* data = file.buffer.data();
-    std::size_t left = file.used;
-    while (left > 0) {
-        ssize_t written = write(file.fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            file.error = errno;
-            return false;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    file.used = 0;
-    return true;
+    int error = 0;
+    std::size_t written = writeSome(file.fd, file.buffer.data(), file.used, error);
+    std::copy(file.buffer.begin() + static_cast<std::ptrdiff_t>(written), file.buffer.begin() + static_cast<std::ptrdiff_t>(file.used), file.buffer.begin());
+    file.used -= written;
+    if (file.used == 0) return true;
+    file.error = error;
+    return false;
 }
 
 }  // namespace

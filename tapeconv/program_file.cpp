@@ -26,6 +26,6 @@ bool startProgramFiles(Session& session, int inputFd) {
     printTapeText(*session.console, name);
     printLine(*session.console, "");
     printLine(*session.console, "");
-    if (!createOutput(session.programFile, name)) return failOutput(session, session.programFile, "create");
+    if (session.writesFiles && !createOutput(session.programFile, name)) return failOutput(session, session.programFile, "create");
     return true;
 }

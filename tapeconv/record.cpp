@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "program_file.h"
 #include "session.h"
+#include "synchronise.h"
 
 bool failOutput(Session& session, const OutputFile& file, const char* action) {
     endLineIfNeeded(*session.console);
@@ -53,6 +55,15 @@ int readTapeByte(Session& session) {
     return value;
 }
 
+bool decodeRecording(Session& session, int inputFd, const std::string& vzName) {
+    if (!synchronise(session) || !findLeaderEnd(session)) return false;
+    session.leaderEndFound = true;
+    if (session.writesFiles && !createOutput(session.vzFile, vzName)) return failOutput(session, session.vzFile, "create");
+    printLine(*session.console, "");
+    return readHeader(session) && startProgramFiles(session, inputFd) && readAddressFields(session) && readData(session) &&
+           checkChecksum(session) && readTrailer(session);
+}
+
 bool findLeaderEnd(Session& session) {
     Console& console = *session.console;
     printLine(console, "Skipping rest of sync signal...");
@@ -101,7 +112,7 @@ bool readHeader(Session& session) {
         int byte = readTapeByte(session);
         if (byte < 0) return false;
         if (byte == 0) break;
-        record.tapeName += static_cast<char>(byte);
+        if (record.tapeName.size() < TAPE_NAME_KEPT) record.tapeName += static_cast<char>(byte);
     }
     print(console, "Filename: \"");
     printTapeText(console, record.tapeName);

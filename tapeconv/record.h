@@ -6,11 +6,17 @@
 // the address bytes and the data bytes. Every byte read is appended to the raw file.
 #pragma once
 
+#include <string>
+
 struct Session;
 
 // The next byte, most significant bit first, or -1 when the run has to stop. A bit cell without its
 // short start period is tolerated once (resync); a second one in a row ends the run.
 int readTapeByte(Session& session);
+
+// Every step from synchronisation to the trailer, in their fixed order, creating the VZ file and
+// the program file on the way unless the session writes no files.
+bool decodeRecording(Session& session, int inputFd, const std::string& vzName);
 
 bool findLeaderEnd(Session& session);
 bool readHeader(Session& session);

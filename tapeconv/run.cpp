@@ -8,12 +8,12 @@
 
 #include "command_line.h"
 #include "help.h"
+#include "hint.h"
 #include "input_file.h"
-#include "program_file.h"
 #include "record.h"
 #include "session.h"
-#include "synchronise.h"
 #include "terminal.h"
+#include "wav_header.h"
 
 namespace {
 
@@ -24,16 +24,7 @@ bool wouldReplaceInput(const std::string& outputName, const std::string& inputNa
     return outputName == inputName || outputName == inputPath || isSameFile(outputName, inputFd);
 }
 
-// The record steps after the raw file exists, in their fixed order.
-bool decodeRecording(Session& session, int inputFd, const std::string& vzName) {
-    if (!synchronise(session) || !findLeaderEnd(session)) return false;
-    if (!createOutput(session.vzFile, vzName)) return failOutput(session, session.vzFile, "create");
-    printLine(*session.console, "");
-    return readHeader(session) && startProgramFiles(session, inputFd) && readAddressFields(session) && readData(session) &&
-           checkChecksum(session) && readTrailer(session);
-}
-
-// The recording ran out, could not be read, or a signal asked the run to stop.
+// The recording ran out, could not be read, or the run was asked to stop.
 void reportSourceStop(Session& session, const std::string& inputName) {
     Console& console = *session.console;
     switch (session.source.state) {
@@ -48,6 +39,10 @@ void reportSourceStop(Session& session, const std::string& inputName) {
         session.ending = Ending::InputFailed;
         break;
     case SourceState::Interrupted:
+        if (stopSignal() == 0) {  // the console broke; runDatasift says so on stderr
+            session.ending = Ending::ConsoleFailed;
+            break;
+        }
         endLineIfNeeded(console);
         printLine(console, "Interrupted.");
         session.ending = static_cast<Ending>(SIGNAL_EXIT_BASE + stopSignal());
@@ -69,13 +64,38 @@ void closeOutputs(Session& session) {
     }
 }
 
-}  // namespace
+// The endings after which decoding with other settings may succeed: no record was found, or its
+// leader did not end as it should.
+bool deservesHint(const Session& session) {
+    return session.ending == Ending::SyncError || session.ending == Ending::ReadError ||
+           (session.ending == Ending::EndOfFile && !session.leaderEndFound);
+}
 
-int runDatasift(const std::vector<std::string>& arguments, Console& console, int (*pollKey)()) {
+// The whole command tail is one of the usual requests for help or the version.
+enum class Request { None, Help, Version };
+
+Request requestOf(const std::string& commandTail) {
+    if (commandTail == "--help" || commandTail == "-h") return Request::Help;
+    if (commandTail == "--version") return Request::Version;
+    return Request::None;
+}
+
+// Everything from the command line to the closing of the files; the exit status.
+int runSteps(const std::vector<std::string>& arguments, Console& console, int (*pollKey)()) {
+    std::string commandTail = commandTailOf(arguments);
+    Request request = requestOf(commandTail);
+    if (request == Request::Version) {
+        printLine(console, std::string("datasift ") + DATASIFT_VERSION);
+        return 0;
+    }
     printLine(console, "");
     printLine(console, BANNER);
+    if (request == Request::Help) {
+        showHelp(console);
+        return 0;
+    }
 
-    CommandLine commandLine = parseCommandLine(commandTailOf(arguments));
+    CommandLine commandLine = parseCommandLine(commandTail);
     if (!commandLine.valueError.empty()) {
         printLine(console, commandLine.valueError);
         return static_cast<int>(Ending::Refused);
@@ -99,6 +119,10 @@ int runDatasift(const std::vector<std::string>& arguments, Console& console, int
         return static_cast<int>(Ending::InputFailed);
     }
     printLine(console, "ok.");
+    if (std::optional<std::string> format = unsuitableWavFormatOf(inputFd)) {
+        printNote(console, inputName + " is a WAV file of " + *format +
+                               " samples, but every byte is read as one 8-bit unsigned mono sample; convert it, or try vztape.");
+    }
 
     std::string rawName = outputNameFor(inputName, "RAW");
     std::string vzName = outputNameFor(inputName, "VZ");
@@ -108,6 +132,11 @@ int runDatasift(const std::vector<std::string>& arguments, Console& console, int
             close(inputFd);
             return static_cast<int>(Ending::Refused);
         }
+    }
+    // A console that cannot be written already ends the run here, before any file is made.
+    if (console.writeError != 0) {
+        close(inputFd);
+        return static_cast<int>(Ending::ConsoleFailed);
     }
 
     auto session = std::make_unique<Session>();
@@ -126,5 +155,19 @@ int runDatasift(const std::vector<std::string>& arguments, Console& console, int
     }
     closeOutputs(*session);
     close(inputFd);
+    if (deservesHint(*session) && console.writeError == 0 && !stopRequested()) {
+        std::string hint = hintFor(inputPath, commandLine.settings);
+        if (!hint.empty()) printNote(console, hint);
+    }
     return static_cast<int>(session->ending);
+}
+
+}  // namespace
+
+int runDatasift(const std::vector<std::string>& arguments, Console& console, int (*pollKey)()) {
+    int status = runSteps(arguments, console, pollKey);
+    if (console.writeError == 0 || stopSignal() != 0) return status;
+    printNote(console, std::string("can't write to standard output: ") + std::strerror(console.writeError) +
+                           "; the output files keep what was written.");
+    return static_cast<int>(Ending::ConsoleFailed);
 }

@@ -12,29 +12,61 @@
 
 namespace {
 
-// Finding the periods of a chunk. Every byte gets two marks: does its sample reach the upper
-// level, does it reach the lower level; 64 bytes give two words of marks. A period ends at the
-// first sample at or below the lower level after one at or above the upper level, so in the
-// sequence of marks the ends are the lower marks whose preceding mark is an upper one. Within a
-// word that is the lower marks inside the "shadow" of an upper mark: the positions from just after
-// it up to and including the next mark. Adding the shifted upper marks to the unmarked positions
-// carries through exactly those runs, so the shadow is that sum XOR the unmarked positions. The
-// state after a word (was its last mark an upper one?) is the carry out of the sum, which only a
-// shadow reaching the top gives, or an upper mark at the top; it carries into the next word and
-// the next chunk. So a chunk is scanned without a branch or compare per sample.
+// The period ends of a chunk as indexes into it, with the state carried from word to word and
+// from chunk to chunk: was the upper level reached after the last period end?
 struct PeriodScan {
     uint16_t* ends;
     std::size_t count;
-    uint64_t upper;  // 1 when the last mark so far was an upper one
+    uint64_t upper;  // 1 when the upper level was reached after the last end so far
 };
 
-// Adds the period ends among the 64 samples from first on. The ends are written four at a time
-// whatever their number (the spare stores land past the count and are overwritten or unused), so
-// that a typical word, with up to four ends, costs no branch that depends on the signal. The top
-// bit added before counting the trailing zeros keeps the count defined for an empty word. The
-// scanners work on a local copy of the scan, so that its count and state stay in registers.
-[[gnu::always_inline]] inline void addPeriodEnds(PeriodScan& scan, std::size_t first, uint64_t above,
-                                                 uint64_t below) {
+// With u = v ^ flipMask the sample is u + flipAdd, so "s >= upper" is "u >= above" and
+// "s <= lower" is "u <= below", where above may be past 255 and below under 0 (never reached).
+struct LevelLimits {
+    int above;
+    int below;
+};
+
+LevelLimits levelLimits(const SampleSource& source) {
+    return {source.upperLevel - source.flipAdd, source.lowerLevel - source.flipAdd};
+}
+
+// Bytes [first, count) of the chunk, one sample at a time, exactly as the period is defined: wait
+// for the upper level, then end at the first sample at or below the lower one.
+void scanSampleLoop(const SampleSource& source, PeriodScan& result, std::size_t first) {
+    PeriodScan scan = result;
+    const LevelLimits limits = levelLimits(source);
+    const uint8_t* bytes = source.buffer.data();
+    bool upper = scan.upper != 0;
+    for (std::size_t i = first; i < source.count; ++i) {
+        const int u = bytes[i] ^ source.flipMask;
+        if (!upper) {
+            upper = u >= limits.above;
+        } else if (u <= limits.below) {
+            scan.ends[scan.count++] = static_cast<uint16_t>(i);
+            upper = false;
+        }
+    }
+    scan.upper = upper ? 1 : 0;
+    result = scan;
+}
+
+#if defined(__SSE2__)
+// The fast path compares 16 samples at a time and turns the comparisons of 64 samples into two
+// words of marks: does the sample reach the upper level, does it reach the lower level. A period
+// ends at the first lower mark after an upper mark, so within a word the ends are the lower marks
+// inside the "shadow" of an upper mark: the positions from just after it up to and including the
+// next mark. Adding the shifted upper marks to the unmarked positions carries through exactly those
+// runs, so the shadow is that sum XOR the unmarked positions. The state after a word (was its last
+// mark an upper one?) is the carry out of the sum, which only a shadow reaching the top gives, or
+// an upper mark at the top; it carries into the next word and the next chunk. So a chunk is
+// scanned without a branch or compare per sample.
+//
+// The ends of a word are written four at a time whatever their number (the spare stores land past
+// the count and are overwritten or unused), so that a typical word, with up to four ends, costs no
+// branch that depends on the signal. The top bit added before counting the trailing zeros keeps the
+// count defined for an empty word.
+[[gnu::always_inline]] inline void addPeriodEnds(PeriodScan& scan, std::size_t first, uint64_t above, uint64_t below) {
     const uint64_t unmarked = ~(above | below);
     const uint64_t partial = unmarked + (above << 1);
     const uint64_t sum = partial + scan.upper;
@@ -53,59 +85,18 @@ struct PeriodScan {
     }
 }
 
-// With u = v ^ flipMask the sample is u + flipAdd, so "s >= upper" is "u >= above" and
-// "s <= lower" is "u <= below", where above may be past 255 and below under 0 (never reached).
-struct LevelLimits {
-    int above;
-    int below;
-};
-
-LevelLimits levelLimits(const SampleSource& source) {
-    return {source.upperLevel - source.flipAdd, source.lowerLevel - source.flipAdd};
-}
-
-// Bytes [first, count) of the chunk, one byte at a time.
-void scanPlain(const SampleSource& source, PeriodScan& result, std::size_t first) {
-    PeriodScan scan = result;
-    const LevelLimits limits = levelLimits(source);
-    const uint8_t* bytes = source.buffer.data();
-    for (std::size_t i = first; i < source.count; i += 64) {
-        uint64_t up = 0, down = 0;
-        for (std::size_t k = 0; k < 64 && i + k < source.count; ++k) {
-            int u = bytes[i + k] ^ source.flipMask;
-            up |= static_cast<uint64_t>(u >= limits.above) << k;
-            down |= static_cast<uint64_t>(u <= limits.below) << k;
-        }
-        addPeriodEnds(scan, i, up, down);
-    }
-    result = scan;
-}
-
-#if defined(__SSE2__)
-// The vector scans compare signed bytes: x = u - 128 is v ^ (flipMask ^ 0x80) read as signed, so
+// The compares are of signed bytes: x = u - 128 is v ^ (flipMask ^ 0x80) read as signed, so
 // "u >= above" is "x > above - 129" and "u <= below" is "below - 127 > x". A limit outside the
-// byte range is clamped and its marks are masked off when it can never be reached. Each scans
-// whole words of 64 bytes and returns how many bytes it took.
-struct VectorLimits {
-    char flip, above, below;
-    uint64_t aboveKeep, belowKeep;
-};
-
-VectorLimits vectorLimits(const SampleSource& source) {
-    const LevelLimits limits = levelLimits(source);
-    return {.flip = static_cast<char>(source.flipMask ^ 0x80),
-            .above = static_cast<char>(std::clamp(limits.above - 129, -128, 127)),
-            .below = static_cast<char>(std::clamp(limits.below - 127, -128, 127)),
-            .aboveKeep = limits.above > 255 ? 0 : ~uint64_t{0},
-            .belowKeep = limits.below < 0 ? 0 : ~uint64_t{0}};
-}
-
+// byte range is clamped and its marks are masked off when it can never be reached. Scans whole
+// words of 64 samples and returns how many it took; the sample loop does the rest of the chunk.
 std::size_t scanSse2(const SampleSource& source, PeriodScan& result) {
     PeriodScan scan = result;
-    const VectorLimits limits = vectorLimits(source);
-    const __m128i flip = _mm_set1_epi8(limits.flip);
-    const __m128i above = _mm_set1_epi8(limits.above);
-    const __m128i below = _mm_set1_epi8(limits.below);
+    const LevelLimits limits = levelLimits(source);
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(source.flipMask ^ 0x80));
+    const __m128i above = _mm_set1_epi8(static_cast<char>(std::clamp(limits.above - 129, -128, 127)));
+    const __m128i below = _mm_set1_epi8(static_cast<char>(std::clamp(limits.below - 127, -128, 127)));
+    const uint64_t aboveKeep = limits.above > 255 ? 0 : ~uint64_t{0};
+    const uint64_t belowKeep = limits.below < 0 ? 0 : ~uint64_t{0};
     const uint8_t* bytes = source.buffer.data();
     const std::size_t count = source.count;
     std::size_t i = 0;
@@ -117,40 +108,7 @@ std::size_t scanSse2(const SampleSource& source, PeriodScan& result) {
             up |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(x, above)))} << (16 * part);
             down |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(below, x)))} << (16 * part);
         }
-        addPeriodEnds(scan, i, up & limits.aboveKeep, down & limits.belowKeep);
-    }
-    result = scan;
-    return i;
-}
-#endif
-
-#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
-#define DATASIFT_AVX2 1
-// The top bits of the 64 bytes of two compare results.
-__attribute__((target("avx2"))) inline uint64_t signBits(__m256i low, __m256i high) {
-    const auto lowBits = static_cast<uint32_t>(_mm256_movemask_epi8(low));
-    const auto highBits = static_cast<uint32_t>(_mm256_movemask_epi8(high));
-    return lowBits | uint64_t{highBits} << 32;
-}
-
-// The same with 32 bytes per compare, and with the single-instruction bit counting and clearing
-// of BMI1; only called when the CPU has both.
-__attribute__((target("avx2,bmi"))) std::size_t scanAvx2(const SampleSource& source, PeriodScan& result) {
-    PeriodScan scan = result;
-    const VectorLimits limits = vectorLimits(source);
-    const __m256i flip = _mm256_set1_epi8(limits.flip);
-    const __m256i above = _mm256_set1_epi8(limits.above);
-    const __m256i below = _mm256_set1_epi8(limits.below);
-    const uint8_t* bytes = source.buffer.data();
-    const std::size_t count = source.count;
-    std::size_t i = 0;
-    for (; i + 64 <= count; i += 64) {
-        const auto* at = reinterpret_cast<const __m256i*>(bytes + i);
-        const __m256i low = _mm256_xor_si256(_mm256_loadu_si256(at), flip);
-        const __m256i high = _mm256_xor_si256(_mm256_loadu_si256(at + 1), flip);
-        const uint64_t up = signBits(_mm256_cmpgt_epi8(low, above), _mm256_cmpgt_epi8(high, above));
-        const uint64_t down = signBits(_mm256_cmpgt_epi8(below, low), _mm256_cmpgt_epi8(below, high));
-        addPeriodEnds(scan, i, up & limits.aboveKeep, down & limits.belowKeep);
+        addPeriodEnds(scan, i, up & aboveKeep, down & belowKeep);
     }
     result = scan;
     return i;
@@ -161,24 +119,21 @@ __attribute__((target("avx2,bmi"))) std::size_t scanAvx2(const SampleSource& sou
 void findPeriodEnds(SampleSource& source) {
     PeriodScan scan{source.periodEnds.data(), 0, source.upperReached ? uint64_t{1} : 0};
     std::size_t done = 0;
-#if defined(DATASIFT_AVX2)
-    if (source.scanner == PeriodScanner::Avx2) done = scanAvx2(source, scan);
-#endif
 #if defined(__SSE2__)
     if (source.scanner == PeriodScanner::Sse2) done = scanSse2(source, scan);
 #endif
-    scanPlain(source, scan, done);
+    scanSampleLoop(source, scan, done);
     source.upperReached = scan.upper != 0;
     source.periodEndCount = scan.count;
     source.nextPeriodEnd = 0;
 }
 
-// Reads the next chunk. The stop signal is looked at here, once per chunk, which is often enough
-// to stop promptly and costs nothing per sample.
+// Reads the next chunk. A stop (a signal, a broken console) is looked at here, once per chunk,
+// which is often enough to stop promptly and costs nothing per sample.
 bool refill(SampleSource& source) {
     if (source.state != SourceState::Reading) return false;
     for (;;) {
-        if (stopSignal() != 0) {
+        if (stopRequested()) {
             source.state = SourceState::Interrupted;
             return false;
         }
@@ -205,13 +160,10 @@ bool refill(SampleSource& source) {
 }  // namespace
 
 PeriodScanner fastestPeriodScanner() {
-#if defined(DATASIFT_AVX2)
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) return PeriodScanner::Avx2;
-#endif
 #if defined(__SSE2__)
     return PeriodScanner::Sse2;
 #else
-    return PeriodScanner::Plain;
+    return PeriodScanner::SampleLoop;
 #endif
 }
 

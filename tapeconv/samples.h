@@ -19,15 +19,15 @@ static_assert(SAMPLE_CHUNK_SIZE <= LONGEST_PERIOD, "a period inside one chunk mu
 
 enum class SourceState { Reading, EndOfInput, ReadFailed, Interrupted };
 
-// How the samples of a chunk are compared with the levels: one at a time, 16 at a time, or 32 at a
-// time (AVX2, with BMI1). Each finds the same periods.
-enum class PeriodScanner { Plain, Sse2, Avx2 };
+// How the period ends of a chunk are found: by the plain loop over the samples, or by the fast path
+// that compares 16 samples at a time (SSE2, which every x86-64 CPU has). Both find the same periods.
+enum class PeriodScanner { SampleLoop, Sse2 };
 
 struct SampleSource {
     int fd = -1;
     std::array<uint8_t, SAMPLE_CHUNK_SIZE> buffer;
     // Indexes into buffer of the samples that end a period, found when the chunk is read; a few
-    // spare entries take the unused stores of the search (see samples.cpp).
+    // spare entries take the unused stores of the fast path (see samples.cpp).
     std::array<uint16_t, SAMPLE_CHUNK_SIZE + 4> periodEnds;
     std::size_t periodEndCount = 0;
     std::size_t nextPeriodEnd = 0;
@@ -40,12 +40,12 @@ struct SampleSource {
     int upperLevel = 138;
     int lowerLevel = 118;
     int32_t trigbit = 0;             // periods of at most this length are short
-    PeriodScanner scanner = PeriodScanner::Plain;
+    PeriodScanner scanner = PeriodScanner::SampleLoop;
     SourceState state = SourceState::Reading;
     int readError = 0;               // errno of a failed read
 };
 
-// The fastest scanner this build and CPU offer; every one before it in the list works as well.
+// The fast path where this build has it, else the sample loop.
 PeriodScanner fastestPeriodScanner();
 
 // Prepares a source on an open file with the trigger band and phase of the settings, using the

@@ -3,6 +3,7 @@
 // then says why, or stays Running when the recording ran out (the source's state tells how).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,10 @@
 #include "output_files.h"
 #include "samples.h"
 #include "settings.h"
+
+// A tape name is kept to this many bytes, so that a name that never ends costs no more memory
+// than this; real names have at most 17, and a file name longer than 255 cannot be made anyway.
+constexpr std::size_t TAPE_NAME_KEPT = 65536;
 
 struct TapeRecord {
     uint8_t fileType = 0;
@@ -31,6 +36,8 @@ struct Session {
     OutputFile programFile;
     TapeRecord record;
     int (*pollKey)() = nullptr;  // the key waiting, or -1; null when there is no keyboard to poll
+    bool writesFiles = true;     // false for a trial run that only looks whether the recording decodes
+    bool leaderEndFound = false; // a record was found: the five end-of-leader bytes were read
     Ending ending = Ending::Running;
 };
 

@@ -1,8 +1,11 @@
 #include "terminal.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "console.h"
@@ -11,6 +14,7 @@
 namespace {
 
 volatile sig_atomic_t receivedSignal = 0;
+volatile sig_atomic_t stopAsked = 0;  // the console broke: stop as a signal would, without its status
 // Copies of both modes for the signal handlers, which switch between them on their own.
 termios originalMode{};
 termios pollingMode{};
@@ -20,25 +24,32 @@ volatile sig_atomic_t handlerShowsCursor = 0;
 
 bool inForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
-// Gives the terminal its mode and cursor back from inside a signal handler.
+// Gives the terminal its mode and cursor back from inside a signal handler; the cursor only when
+// the terminal takes the sequence now, since a terminal held by Ctrl-S would keep the handler.
 void restoreFromHandler() {
     if (pollingActive) tcsetattr(STDIN_FILENO, TCSANOW, &originalMode);
     static const char SHOW_CURSOR[] = "\x1b[?25h";
-    if (handlerShowsCursor) {
+    pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+    if (handlerShowsCursor && poll(&ready, 1, 0) == 1 && (ready.revents & POLLOUT) != 0) {
         ssize_t ignored = write(STDOUT_FILENO, SHOW_CURSOR, sizeof SHOW_CURSOR - 1);
         (void)ignored;
     }
 }
 
-// The first signal asks the run to stop: it closes its files and restores the terminal itself.
-// A second one means the run did not get there, so restore the mode here and leave at once.
+// A signal asks the run to stop: it closes its files and restores the terminal itself. A write
+// blocked on a console nobody reads (a full pipe, a terminal held by Ctrl-S) returns at the signal,
+// and later writes wait no more than writeSome allows; a signal that lands just before a blocking
+// call would leave that call waiting, so from the first signal on a timer interrupts every blocked
+// call ten times a second. The run then ends within a second, so a second signal has nothing left
+// to do: leaving at once from here would lose what the output files still hold in memory.
 void onStopSignal(int signal) {
-    if (receivedSignal != 0) {
-        restoreFromHandler();
-        _exit(SIGNAL_EXIT_BASE + signal);
-    }
+    if (receivedSignal != 0) return;
     receivedSignal = signal;
+    itimerval every{{0, 100000}, {0, 100000}};
+    setitimer(ITIMER_REAL, &every, nullptr);
 }
+
+void onTimer(int) {}
 
 // Ctrl-\ quits at once, as it always does, but not with echo and line input still switched off.
 void onQuit(int) {
@@ -89,6 +100,7 @@ void startTerminal(Terminal& terminal) {
         }
     }
     receivedSignal = 0;
+    stopAsked = 0;
     // A run started in the background leaves the terminal alone: changing its mode from there
     // would stop the run, and its keys belong to the shell.
     terminal.inputIsTerminal = isatty(STDIN_FILENO) == 1 && inForeground();
@@ -96,9 +108,11 @@ void startTerminal(Terminal& terminal) {
     installHandler(SIGINT, onStopSignal, 0);  // no SA_RESTART: a blocked read or write returns so the run can stop
     installHandler(SIGTERM, onStopSignal, 0);
     installHandler(SIGHUP, onStopSignal, 0);
+    installHandler(SIGALRM, onTimer, 0);
     installHandler(SIGQUIT, onQuit, 0);
     // A reader that goes away (datasift ... | head) makes console writes fail instead of killing
-    // the run with the terminal still switched over; the files are still written.
+    // the run with the terminal still switched over: the run ends with its files closed and says
+    // so on stderr.
     signal(SIGPIPE, SIG_IGN);
     handlerShowsCursor = terminal.outputIsTerminal ? 1 : 0;
     if (!terminal.inputIsTerminal || tcgetattr(STDIN_FILENO, &terminal.savedMode) != 0) return;
@@ -156,15 +170,55 @@ int pollKey() {
 
 int stopSignal() { return receivedSignal; }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR && receivedSignal == 0) continue;
-            return false;
+void requestStop() { stopAsked = 1; }
+
+bool stopRequested() { return receivedSignal != 0 || stopAsked != 0; }
+
+namespace {
+
+// Half a second for the console after a stop signal, so that the run still ends within a second.
+constexpr int STOP_WRITE_BUDGET_MS = 500;
+
+// Once a stop signal has arrived, how many milliseconds are left for the last console text
+// ("Interrupted.") to get through to a slow reader; 0 when the time is up.
+int millisecondsLeftToStop() {
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point deadline{};
+    if (deadline == Clock::time_point{}) deadline = Clock::now() + std::chrono::milliseconds(STOP_WRITE_BUDGET_MS);
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+}  // namespace
+
+std::size_t writeSome(int fd, const void* data, std::size_t size, int& error) {
+    const auto* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    error = 0;
+    while (done < size) {
+        if (receivedSignal != 0) {
+            pollfd ready{fd, POLLOUT, 0};
+            int waited = poll(&ready, 1, millisecondsLeftToStop());
+            if (waited < 0 && errno == EINTR) continue;
+            if (waited != 1 || (ready.revents & POLLOUT) == 0) {
+                error = EINTR;
+                return done;
+            }
         }
-        data += written;
-        size -= static_cast<std::size_t>(written);
+        ssize_t written = write(fd, bytes + done, size - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return done;
+        }
+        done += static_cast<std::size_t>(written);
     }
-    return true;
+    return done;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    int error = 0;
+    if (writeSome(fd, data, size, error) == size) return true;
+    errno = error;
+    return false;
 }

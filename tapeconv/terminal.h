@@ -30,5 +30,18 @@ int pollKey();
 // The signal that asked the run to stop, or 0.
 int stopSignal();
 
-// Writes everything, retrying after interrupted calls unless a stop signal arrived.
+// Asks the run to stop at the next chunk of samples, as a signal does, but without a signal's exit
+// status: the console can no longer be written.
+void requestStop();
+
+// A stop signal arrived or requestStop was called.
+bool stopRequested();
+
+// Writes as much as it can and returns how much that was, with error set to the errno of the
+// failure when it is less. Retries after interrupted calls. Once a stop signal has arrived, all
+// writes together wait at most half a second for a file that cannot take more (a full pipe, a
+// terminal held by Ctrl-S) and then fail with EINTR, so that the run ends however slow its reader.
+std::size_t writeSome(int fd, const void* data, std::size_t size, int& error);
+
+// writeSome for all of it; false with errno set when that fails.
 bool writeAll(int fd, const char* data, std::size_t size);

@@ -64,7 +64,7 @@ void ReadOnly(benchmark::State& state) {
 }
 
 // Only the period measurement over the whole file, without bits, bytes, files or console: with the
-// fastest scanner of this CPU, and with the SSE2 one that every x86-64 CPU has.
+// fast path, and with the plain sample loop that builds without it use.
 void measurePeriods(benchmark::State& state, PeriodScanner scanner) {
     const Fixture& f = fixture();
     auto source = std::make_unique<SampleSource>();
@@ -81,7 +81,7 @@ void measurePeriods(benchmark::State& state, PeriodScanner scanner) {
 }
 
 void MeasurePeriods(benchmark::State& state) { measurePeriods(state, fastestPeriodScanner()); }
-void MeasurePeriodsSse2(benchmark::State& state) { measurePeriods(state, PeriodScanner::Sse2); }
+void MeasurePeriodsSampleLoop(benchmark::State& state) { measurePeriods(state, PeriodScanner::SampleLoop); }
 
 void Decode(benchmark::State& state) {
     const Fixture& f = fixture();
@@ -98,9 +98,7 @@ void Decode(benchmark::State& state) {
 
 BENCHMARK(ReadOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(MeasurePeriods)->Unit(benchmark::kMillisecond);
-#if defined(__SSE2__)
-BENCHMARK(MeasurePeriodsSse2)->Unit(benchmark::kMillisecond);
-#endif
+BENCHMARK(MeasurePeriodsSampleLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(Decode)->Unit(benchmark::kMillisecond);
 
 }  // namespace

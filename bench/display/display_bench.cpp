@@ -2,18 +2,12 @@
 // 50 frames per second; the slot_percent counter is the share of that slot one frame takes.
 #include "machine/address_space.h"
 #include "machine/display.h"
-#include "machine/host_interface.h"
 #include "machine/power_on.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <vector>
-
-int32_t readKeyboardState() {
-    return 0;
-}
-void showFrame(const uint32_t*) {}
 
 namespace {
 

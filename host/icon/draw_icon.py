@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Draws Pelmo's icon, the letters V and Z in bright green on black, 32 x 32 pixels in the
-16-colour palette, and writes it as pelmo.xpm (an XPM is also C source: the window includes it).
+16-colour palette, and writes it as pelmo.xpm (an XPM is also C source: the window includes it),
+or the same strokes as the scalable pelmo.svg for desktops that show large icons.
 
-Run from this folder: ./draw_icon.py > pelmo.xpm
+Run from this folder: ./draw_icon.py > pelmo.xpm; ./draw_icon.py svg > pelmo.svg
 """
+
+import sys
 
 SIZE = 32
 # The 16 colours of the classic PC palette; the icon uses 0 (black) and 10 (bright green).
@@ -30,14 +33,21 @@ def stroke(pixels, left, x0, y0, x1, y1, thickness=2):
                     pixels[py][px] = GREEN
 
 
-def main():
+# The strokes of both letters: (left edge of the letter, x0, y0, x1, y1) in letter coordinates.
+W, H = LETTER_WIDTH - 2, LETTER_HEIGHT - 2
+STROKES = [
+    (3, 0, 0, W // 2, H),   # V, left arm
+    (3, W, 0, W // 2, H),   # V, right arm
+    (18, 0, 0, W, 0),       # Z, top bar
+    (18, W, 0, 0, H),       # Z, diagonal
+    (18, 0, H, W, H),       # Z, bottom bar
+]
+
+
+def write_xpm():
     pixels = [[0] * SIZE for _ in range(SIZE)]
-    w, h = LETTER_WIDTH - 2, LETTER_HEIGHT - 2
-    stroke(pixels, 3, 0, 0, w // 2, h)      # V, left arm
-    stroke(pixels, 3, w, 0, w // 2, h)      # V, right arm
-    stroke(pixels, 18, 0, 0, w, 0)          # Z, top bar
-    stroke(pixels, 18, w, 0, 0, h)          # Z, diagonal
-    stroke(pixels, 18, 0, h, w, h)          # Z, bottom bar
+    for left, x0, y0, x1, y1 in STROKES:
+        stroke(pixels, left, x0, y0, x1, y1)
     print("/* XPM */")
     print("static const char* const pelmo_xpm[] = {")
     print(f'"{SIZE} {SIZE} {len(PALETTE)} 1",')
@@ -48,5 +58,18 @@ def main():
     print("};")
 
 
+def write_svg():
+    # A 2-pixel stroke covers the pixel it starts on and the next one: its centre line is one
+    # pixel further right and down.
+    print('<?xml version="1.0" encoding="UTF-8"?>')
+    print(f'<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 {SIZE} {SIZE}">')
+    print(f'  <rect width="{SIZE}" height="{SIZE}" fill="{PALETTE[0]}"/>')
+    print(f'  <g stroke="{PALETTE[GREEN]}" stroke-width="2" stroke-linecap="square" fill="none">')
+    for left, x0, y0, x1, y1 in STROKES:
+        print(f'    <line x1="{left + x0 + 1}" y1="{TOP + y0 + 1}" x2="{left + x1 + 1}" y2="{TOP + y1 + 1}"/>')
+    print("  </g>")
+    print("</svg>")
+
+
 if __name__ == "__main__":
-    main()
+    write_svg() if sys.argv[1:] == ["svg"] else write_xpm()

@@ -56,7 +56,7 @@ void trapHook(CpuState& cpu) {
 CpuState freshCpu() {
     flat_ram::clear();
     CpuState cpu{};
-    cpu.cyclesPerFrame = 71600;
+    cpu.cyclesPerFrame = T_STATES_PER_FRAME;
     resetCpu(cpu);
     return cpu;
 }

@@ -133,18 +133,40 @@ TEST(Frame, ZeroCostChainEndsTheFrame) {
     EXPECT_EQ(flat_ram::trace.back().kind, HookKind::Write);
 }
 
-// 30000 zero-cost ED 00 steps and a JP back, over and over: more zero-cost steps in the frame than
-// the bound, but never that many in a row, so only the budget ends the frame (11 JPs of 10 T-states
-// take 100 to -10).
-TEST(Frame, CostedStepRestartsTheZeroCostCount) {
-    CpuState cpu = freshCpu();
-    constexpr int pairs = 30000;
-    for (int i = 0; i < pairs; ++i) flat_ram::load(static_cast<uint16_t>(2 * i), {0xED, 0x00});
-    flat_ram::load(2 * pairs, {0xC3, 0x00, 0x00});
-    cpu.cycleBudget = 100;
-    runFrame(cpu);
-    EXPECT_EQ(cpu.PC, 0x0000);
-    EXPECT_EQ(flat_ram::trace.size(), 11u * (2 * pairs + 3));
+// Zero-cost chains between cheap instructions: the bound counts every step of the frame that
+// charged nothing, not only those in a row, so the frame ends after ZERO_COST_STEP_LIMIT of them
+// however often a costed step comes between. Without the bound a frame's budget would allow 7160
+// passes of the first program and 5967 of the second.
+TEST(Frame, ZeroCostStepsAreBoundedForTheWholeFrame) {
+    struct Case {
+        const char* name;
+        int chain;                   // zero-cost steps per pass
+        std::vector<uint8_t> step;   // the bytes of one of them
+        std::vector<uint8_t> closer; // the costed jump back to 0000h
+    };
+    // ED 00 is a two-byte no-operation; each DD before another DD is a step of its own that ends
+    // on the next prefix, and the last DD runs the NOP after it at no cost.
+    const Case cases[] = {
+        {"ED 00 pairs, then JP 0000h", 30000, {0xED, 0x00}, {0xC3, 0x00, 0x00}},
+        {"a chain of DD prefixes ended by a NOP, then JR back", 100, {0xDD}, {0x00, 0x18, 0x99}},
+    };
+    for (const Case& c : cases) {
+        CpuState cpu = freshCpu();
+        uint16_t at = 0;
+        for (int i = 0; i < c.chain; ++i)
+            for (uint8_t b : c.step)
+                flat_ram::memory[at++] = b;
+        for (uint8_t b : c.closer)
+            flat_ram::memory[at++] = b;
+        // Every zero-cost step reads two bytes, whichever the program; the closer reads its own.
+        const size_t closerReads = c.step.size() == 1 ? 2 : c.closer.size();
+        const int passes = ZERO_COST_STEP_LIMIT / c.chain, rest = ZERO_COST_STEP_LIMIT % c.chain;
+        runFrame(cpu);
+        EXPECT_EQ(cpu.PC, rest * c.step.size()) << c.name;
+        EXPECT_EQ(flat_ram::trace.size(), static_cast<size_t>(passes) * (2u * c.chain + closerReads) + 2u * rest)
+            << c.name;
+        EXPECT_EQ(cpu.cycleBudget, 71600) << c.name;
+    }
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include "child_process.h"
 #include "fixture_files.h"
 #include "golden_image.h"
+#include "key_rows_text.h"
 #include "png_image.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -20,14 +22,18 @@ protected:
         ASSERT_TRUE(writeBytes(scratch + "/keys.vz", keyMatrixProgram()));
         ASSERT_TRUE(writeBytes(scratch + "/chart.rom", codeChartRom()));
         ASSERT_TRUE(writeBytes(scratch + "/pattern.fnt", patternFont()));
+        // A FIFO nobody writes to: opening it for reading would wait for ever.
+        ASSERT_EQ(mkfifo((scratch + "/pipe").c_str(), 0600), 0);
     }
     void TearDown() override { std::filesystem::remove_all(scratch); }
 
-    // Runs pelmo in the scratch folder, where there is no vzrom.v20 or vz200.fnt.
-    // environment is applied after that, so it can name a display.
+    // Runs pelmo in the scratch folder, where there is no vzrom.v20 or vz200.fnt, and with data
+    // folders that hold none either, whatever the user running the tests has installed.
+    // environment is applied after that, so it can name a display or data folders.
     ChildResult pelmo(std::vector<std::string> arguments, const std::vector<std::string>& environment = {}) {
         arguments.insert(arguments.begin(), PELMO_BINARY);
-        std::vector<std::string> settings = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+        std::vector<std::string> settings = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "HOME=" + scratch,
+                                             "XDG_DATA_HOME=", "XDG_DATA_DIRS=" + scratch};
         for (const std::string& setting : environment) settings.push_back(setting);
         return runChild(arguments, settings, scratch);
     }
@@ -38,14 +44,15 @@ protected:
 struct GoldenCase {
     const char* name; // the golden image is golden/NAME.png
     std::vector<std::string> arguments;
+    bool keyRows = false; // a picture of key states: golden/NAME.txt holds its eight row bytes
 };
 
 TEST_F(HeadlessTest, ScreenshotsMatchTheirGoldenImages) {
     const GoldenCase cases[] = {
         // The key-matrix program without keys: every row's six keys up.
-        {"keys_none", {"--load-after", "2", "--frames", "20", "keys.vz"}},
+        {"keys_none", {"--load-after", "2", "--frames", "20", "keys.vz"}, true},
         // V, Z, SHIFT with 1, RETURN: their matrix bits stay cleared in the picture.
-        {"keys_typed", {"--load-after", "2", "--frames", "40", "--type", "VZ!\\n", "keys.vz"}},
+        {"keys_typed", {"--load-after", "2", "--frames", "40", "--type", "VZ!\\n", "keys.vz"}, true},
         // A ROM and a font of the test's own: the codes 0-255 in text mode through the pattern font.
         {"code_chart", {"--rom", "chart.rom", "--font", "pattern.fnt", "--frames", "2"}},
     };
@@ -63,6 +70,10 @@ TEST_F(HeadlessTest, ScreenshotsMatchTheirGoldenImages) {
         EXPECT_TRUE(matchesGoldenImage(shot.pixels.data(), shot.width, shot.height,
                                        std::string(GOLDEN_DIR) + "/" + c.name + ".png", ACTUAL_DIR))
             << c.name;
+        if (c.keyRows) {
+            EXPECT_TRUE(matchesGoldenText(keyRowsText(shot), std::string(GOLDEN_DIR) + "/" + c.name + ".txt",
+                                          ACTUAL_DIR));
+        }
     }
 }
 
@@ -81,6 +92,43 @@ TEST_F(HeadlessTest, MissingRomAndFontAreNamedAndReplaced) {
     ChildResult found = pelmo({"--headless", "--frames", "1", "--rom", "chart.rom", "--font", "pattern.fnt"});
     EXPECT_EQ(found.exitCode, 0);
     EXPECT_EQ(found.errors.find("built-in"), std::string::npos) << found.errors;
+    EXPECT_NE(found.errors.find("pelmo: chart.rom has 17 bytes, less than 16384; the rest reads as 255\n"),
+              std::string::npos)
+        << "the 17-byte ROM is used, and said to be short: " << found.errors;
+    EXPECT_EQ(found.errors.find("pattern.fnt has"), std::string::npos) << "the font is whole: " << found.errors;
+}
+
+// Without --rom and --font the files are looked for in the working directory, then in the
+// user's data folder, then in the system's; the first found is taken.
+TEST_F(HeadlessTest, RomAndFontAreFoundInTheDataFolders) {
+    const std::string home = scratch + "/home", system = scratch + "/system";
+    std::filesystem::create_directories(home + "/.local/share/pelmo");
+    std::filesystem::create_directories(system + "/pelmo");
+    ASSERT_TRUE(writeBytes(home + "/.local/share/pelmo/vzrom.v20", codeChartRom()));
+    ASSERT_TRUE(writeBytes(system + "/pelmo/vz200.fnt", patternFont()));
+    // In the system folder too, but the user's copy comes first.
+    ASSERT_TRUE(writeBytes(system + "/pelmo/vzrom.v20", keyMatrixProgram()));
+    const std::vector<std::string> environment = {"HOME=" + home, "XDG_DATA_HOME=",
+                                                  "XDG_DATA_DIRS=/nonexistent:relative/dir:" + system};
+    ChildResult run = pelmo({"--headless", "--frames", "2", "--screenshot", "found.png"}, environment);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("built-in"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(home + "/.local/share/pelmo/vzrom.v20 has 17 bytes"), std::string::npos) << run.errors;
+    PixelImage shot;
+    std::string error;
+    ASSERT_TRUE(readPng(scratch + "/found.png", shot, error)) << error;
+    EXPECT_TRUE(matchesGoldenImage(shot.pixels.data(), shot.width, shot.height,
+                                   std::string(GOLDEN_DIR) + "/code_chart.png", ACTUAL_DIR))
+        << "the chart ROM and the pattern font were used";
+
+    // A file in the working directory wins; a ROM named by --rom is the only one tried.
+    ASSERT_TRUE(writeBytes(scratch + "/vzrom.v20", keyMatrixProgram()));
+    ChildResult local = pelmo({"--headless", "--frames", "1"}, environment);
+    EXPECT_NE(local.errors.find("pelmo: vzrom.v20 has "), std::string::npos) << local.errors;
+    ChildResult named = pelmo({"--headless", "--frames", "1", "--rom", "absent.rom"}, environment);
+    EXPECT_NE(named.errors.find("pelmo: absent.rom: No such file or directory; using Pelmo's built-in open ROM"),
+              std::string::npos)
+        << named.errors;
 }
 
 TEST_F(HeadlessTest, ExitCodesAndMessages) {
@@ -100,13 +148,22 @@ TEST_F(HeadlessTest, ExitCodesAndMessages) {
         {{"--headless", "--frames", "3", "--load-after", "1", "missing.vz"}, 3, nullptr, "pelmo: missing.vz: "},
         {{"--headless", "--frames", "3", "--screenshot", "no/such/folder/shot.png"}, 4, nullptr,
          "pelmo: no/such/folder/shot.png: "},
+        // The PNG fits in the stdio buffer, so a full disk shows only at the close.
+        {{"--headless", "--frames", "3", "--screenshot", "/dev/full"}, 4, nullptr,
+         "pelmo: /dev/full: No space left on device\n"},
+        {{"--headless", "--frames", "3", "--load-after", "1", "pipe"}, 3, nullptr, "pelmo: pipe: not a regular file\n"},
+        {{"--headless", "--frames", "1", "--rom", "pipe"}, 0, nullptr,
+         "pelmo: pipe: not a regular file; using Pelmo's built-in open ROM instead\n"},
+        {{"--headless", "--frames", "1", "--font", "pipe"}, 0, nullptr,
+         "pelmo: pipe: not a regular file; using Pelmo's built-in open character set instead\n"},
         {{"--frames", "3"}, 255, nullptr, "pelmo: no display to open the window on"},
         {{"--frames", "3"}, 255, nullptr, "pelmo: the window cannot be opened", {"DISPLAY=:9999"}},
         {{"--frames", "3"}, 255, nullptr, "pelmo: the window cannot be opened", {"QT_QPA_PLATFORM=no-such-platform"}},
     };
     for (const Case& c : cases) {
         ChildResult run = pelmo(c.arguments, c.environment);
-        std::string label = c.arguments.front() + " ...";
+        std::string label;
+        for (const std::string& argument : c.arguments) label += (label.empty() ? "" : " ") + argument;
         for (const std::string& setting : c.environment) label += " with " + setting;
         EXPECT_EQ(run.exitCode, c.exitCode) << label << "\n" << run.errors;
         if (c.output != nullptr) {

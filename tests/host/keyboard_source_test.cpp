@@ -97,6 +97,7 @@ protected:
         keyboardSource.typedKey = 0;
         keyboardSource.typedShift = false;
         std::fill(std::begin(keyState), std::end(keyState), 0);
+        machineHost.readKeyboardState = readKeyboardState;
     }
     void TearDown() override { releaseKeyboardDevice(); }
 

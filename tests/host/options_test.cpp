@@ -32,6 +32,8 @@ TEST(HostOptions, NoArgumentsIsThePlainDesktopProgram) {
     const HostOptions& o = parsed.options;
     EXPECT_EQ(o.romPath, "vzrom.v20");
     EXPECT_EQ(o.fontPath, "vz200.fnt");
+    EXPECT_FALSE(o.romNamed) << "the ROM is looked for in the data folders too";
+    EXPECT_FALSE(o.fontNamed);
     EXPECT_TRUE(o.programFile.empty());
     EXPECT_TRUE(o.typedText.empty());
     EXPECT_TRUE(o.screenshotPath.empty());
@@ -39,6 +41,25 @@ TEST(HostOptions, NoArgumentsIsThePlainDesktopProgram) {
     EXPECT_EQ(o.frameLimit, 0);
     EXPECT_EQ(o.scale, 0);
     EXPECT_EQ(o.loadAfterFrames, DEFAULT_LOAD_AFTER_FRAMES);
+    EXPECT_FALSE(o.sound);
+    EXPECT_TRUE(o.soundOutPath.empty());
+    EXPECT_TRUE(o.tapePath.empty());
+    EXPECT_TRUE(o.recordPath.empty());
+}
+
+TEST(HostOptions, SoundAndTapeOptions) {
+    Parsed all = parse({"--sound", "--sound-out", "speaker.wav", "--tape=game.PCM", "--tape-rate", "44100",
+                        "--record", "out.wav"});
+    ASSERT_EQ(all.outcome, OptionsOutcome::Run) << all.message;
+    EXPECT_TRUE(all.options.sound);
+    EXPECT_EQ(all.options.soundOutPath, "speaker.wav");
+    EXPECT_EQ(all.options.tapePath, "game.PCM");
+    EXPECT_EQ(all.options.tapeRate, 44100);
+    EXPECT_EQ(all.options.recordPath, "out.wav");
+
+    Parsed wav = parse({"--tape", "game.wav"});
+    ASSERT_EQ(wav.outcome, OptionsOutcome::Run) << wav.message;
+    EXPECT_EQ(wav.options.tapeRate, DEFAULT_TAPE_RATE);
 }
 
 TEST(HostOptions, GoodCommandLines) {
@@ -47,6 +68,8 @@ TEST(HostOptions, GoodCommandLines) {
     ASSERT_EQ(all.outcome, OptionsOutcome::Run) << all.message;
     EXPECT_EQ(all.options.romPath, "my.rom");
     EXPECT_EQ(all.options.fontPath, "my.fnt");
+    EXPECT_TRUE(all.options.romNamed);
+    EXPECT_TRUE(all.options.fontNamed);
     EXPECT_EQ(all.options.scale, 3);
     EXPECT_EQ(all.options.frameLimit, 500);
     EXPECT_EQ(all.options.loadAfterFrames, 0);
@@ -98,9 +121,18 @@ TEST(HostOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--type", "a\tb"}, "--type: the VZ keyboard has no key for the byte 0x09"},
         {{"--type", "a\\t"}, "--type: unknown escape '\\t'; only \\n and \\\\ are known"},
         {{"--type", "a\\"}, "--type: a lone '\\' at the end; write \\\\ for a backslash"},
-        {{"--frames", "150", "game.vz"}, "--frames 150 ends the run before --load-after 150 has loaded the program or typed the text"},
-        {{"--frames", "5", "--load-after", "5", "--type", "A"}, "--frames 5 ends the run before --load-after 5 has loaded the program or typed the text"},
+        {{"--frames", "150", "game.vz"}, "--frames 150 ends the run before --load-after 150 has loaded the program, typed the text or started the tape"},
+        {{"--frames", "5", "--load-after", "5", "--type", "A"}, "--frames 5 ends the run before --load-after 5 has loaded the program, typed the text or started the tape"},
         {{"one.vz", "two.vz"}, "more than one program file: 'one.vz' and 'two.vz'"},
+        {{"--sound-out", ""}, "--sound-out: the file name is empty"},
+        {{"--tape"}, "--tape needs a value"},
+        {{"--record="}, "--record: the file name is empty"},
+        {{"--sound=on"}, "--sound takes no value"},
+        {{"--tape", "t.pcm", "--tape-rate", "3999"}, "--tape-rate: '3999' is not a whole number from 4000 to 192000"},
+        {{"--tape", "t.pcm", "--tape-rate", "192001"}, "--tape-rate: '192001' is not a whole number from 4000 to 192000"},
+        {{"--tape", "t.wav", "--tape-rate", "8000"}, "--tape-rate applies to a raw .pcm tape only; other recordings name their own rate"},
+        {{"--headless", "--frames", "9", "--sound"}, "--sound plays in the window only; headless, --sound-out FILE.wav writes the sound"},
+        {{"--frames", "150", "--tape", "t.wav"}, "--frames 150 ends the run before --load-after 150 has loaded the program, typed the text or started the tape"},
         {{""}, "the program file name is empty"},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,12 @@
 // The desktop window under a real X server: Xvfb started by the test on a display number it
 // picks itself, keys typed with xdotool (XTEST events, as a keyboard would make them), and the
-// picture checked both in pelmo's own screenshot and in the X window's contents (xwd).
+// picture checked both in pelmo's own screenshot and in the X window's contents (XGetImage).
 #include "child_process.h"
 #include "fixture_files.h"
 #include "golden_image.h"
+#include "key_rows_text.h"
 #include "png_image.h"
+#include "x11_capture.h"
 #include "x11_close.h"
 
 #include <chrono>
@@ -34,50 +36,8 @@ std::string readDisplayNumber(int fd, int timeoutSeconds) {
     return {};
 }
 
-struct XwdImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels; // 0xFFRRGGBB
-};
-
-uint32_t bigEndian32(const std::string& data, std::size_t offset) {
-    auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(data[offset + i])); };
-    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
-}
-
-// A 24- or 32-bit TrueColor window dump in ZPixmap format, as xwd writes it from Xvfb.
-bool parseXwd(const std::string& data, XwdImage& image, std::string& error) {
-    if (data.size() < 100) {
-        error = "xwd output too short";
-        return false;
-    }
-    uint32_t headerSize = bigEndian32(data, 0), format = bigEndian32(data, 8);
-    uint32_t width = bigEndian32(data, 16), height = bigEndian32(data, 20), byteOrder = bigEndian32(data, 28);
-    uint32_t bitsPerPixel = bigEndian32(data, 44), bytesPerLine = bigEndian32(data, 48);
-    uint32_t colours = bigEndian32(data, 76);
-    std::size_t pixelStart = headerSize + colours * 12;
-    if (format != 2 || bitsPerPixel != 32 || data.size() < pixelStart + std::size_t{bytesPerLine} * height) {
-        error = "unexpected xwd layout: format " + std::to_string(format) + ", " + std::to_string(bitsPerPixel) +
-                " bits per pixel";
-        return false;
-    }
-    image.width = static_cast<int>(width);
-    image.height = static_cast<int>(height);
-    image.pixels.resize(std::size_t{width} * height);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            std::size_t at = pixelStart + std::size_t{y} * bytesPerLine + std::size_t{x} * 4;
-            uint32_t b0 = static_cast<uint8_t>(data[at]), b1 = static_cast<uint8_t>(data[at + 1]);
-            uint32_t b2 = static_cast<uint8_t>(data[at + 2]), b3 = static_cast<uint8_t>(data[at + 3]);
-            uint32_t value = byteOrder == 0 ? (b3 << 24 | b2 << 16 | b1 << 8 | b0) : (b0 << 24 | b1 << 16 | b2 << 8 | b3);
-            image.pixels[std::size_t{y} * width + x] = 0xFF000000u | (value & 0xFFFFFFu);
-        }
-    }
-    return true;
-}
-
-// Where the frame sits in the window dump: the first position at which all its pixels match.
-bool findFrame(const XwdImage& window, const PixelImage& frame, int& foundX, int& foundY) {
+// Where the frame sits in the window contents: the first position at which all its pixels match.
+bool findFrame(const PixelImage& window, const PixelImage& frame, int& foundX, int& foundY) {
     for (int top = 0; top + frame.height <= window.height; ++top) {
         for (int left = 0; left + frame.width <= window.width; ++left) {
             bool same = true;
@@ -95,25 +55,35 @@ bool findFrame(const XwdImage& window, const PixelImage& frame, int& foundX, int
     return false;
 }
 
+// Starts Xvfb on a display number it picks itself; the number, or empty (the server stopped)
+// when it did not come up.
+std::string startXvfb(const std::string& xvfb, const std::string& scratch, RunningChild& server) {
+    int displayFd = -1;
+    server = startChild({xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, scratch, 3,
+                        &displayFd);
+    const std::string number = displayFd >= 0 ? readDisplayNumber(displayFd, 15) : std::string();
+    if (displayFd >= 0) close(displayFd);
+    if (number.empty()) stopChild(server);
+    return number;
+}
+
 TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
     const std::string xvfb = findOnPath("Xvfb");
     const std::string xdotool = findOnPath("xdotool");
-    const std::string xwd = findOnPath("xwd");
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no X server for the window test";
     if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool): no way to type into the window";
 
     const std::string scratch = makeScratchDirectory("xvfb");
     ASSERT_TRUE(writeBytes(scratch + "/keys.vz", keyMatrixProgram()));
-    int displayFd = -1;
-    RunningChild server = startChild({xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                                     {}, scratch, 3, &displayFd);
-    const std::string number = displayFd >= 0 ? readDisplayNumber(displayFd, 15) : std::string();
-    if (displayFd >= 0) close(displayFd);
-    if (number.empty()) {
-        stopChild(server);
-        GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
-    }
-    const std::vector<std::string> x = {"DISPLAY=:" + number, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="};
+    PixelImage golden;
+    std::string error;
+    ASSERT_TRUE(readPng(std::string(GOLDEN_DIR) + "/keys_typed.png", golden, error)) << error;
+    RunningChild server;
+    const std::string number = startXvfb(xvfb, scratch, server);
+    if (number.empty()) GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
+    // No ROM or font of the user running the tests is found: scratch is the home and data folder.
+    const std::vector<std::string> x = {"DISPLAY=:" + number, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=",
+                                        "HOME=" + scratch, "XDG_DATA_HOME=", "XDG_DATA_DIRS=" + scratch};
 
     // The test closes the window; the frame limit only ends a run whose close got lost.
     RunningChild emulator = startChild({PELMO_BINARY, "--scale", "1", "--load-after", "1", "--frames", "3000",
@@ -132,8 +102,18 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
                                   x, {}, 10);
     ASSERT_EQ(typing.exitCode, 0) << typing.errors;
 
-    ChildResult dump;
-    if (!xwd.empty()) dump = runChild({xwd, "-id", window, "-silent"}, x, {}, 10);
+    // The golden frame is what the window must show once the keys have been drawn; on a busy
+    // machine that can take a while, so the window is read again until it shows it or 20 s pass.
+    PixelImage contents;
+    std::string captureError;
+    bool captured = false, shown = false;
+    int left = -1, top = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+        captured = captureWindow(":" + number, window, contents, captureError);
+        shown = captured && findFrame(contents, golden, left, top);
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 
     EXPECT_TRUE(requestWindowClose(":" + number, window));
     const int exitCode = waitForChild(emulator, 70);
@@ -145,25 +125,41 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
 
     // The program ANDs every keyboard row it reads into the picture, so pelmo's own screenshot
     // shows V, Z, SHIFT, 1 and RETURN down, as the headless run typing "VZ!\n" does.
-    PixelImage shot, golden;
-    std::string error;
+    PixelImage shot;
     ASSERT_TRUE(readPng(scratch + "/window.png", shot, error)) << error;
-    ASSERT_TRUE(readPng(std::string(GOLDEN_DIR) + "/keys_typed.png", golden, error)) << error;
     EXPECT_TRUE(matchesGoldenImage(shot.pixels.data(), shot.width, shot.height,
                                    std::string(GOLDEN_DIR) + "/keys_typed.png", ACTUAL_DIR));
+    EXPECT_TRUE(matchesGoldenText(keyRowsText(shot), std::string(GOLDEN_DIR) + "/keys_typed.txt", ACTUAL_DIR));
 
-    if (xwd.empty()) {
-        std::cout << "xwd (Debian package x11-apps) is not installed: the window contents were not checked\n";
-    } else {
-        ASSERT_EQ(dump.exitCode, 0) << dump.errors;
-        XwdImage contents;
-        ASSERT_TRUE(parseXwd(dump.output, contents, error)) << error;
-        int left = -1, top = -1;
-        EXPECT_TRUE(findFrame(contents, golden, left, top))
-            << "the window (" << contents.width << " x " << contents.height << ") does not show the frame";
-        EXPECT_EQ(left, 1) << "the frame sits one pixel right of the client area's left edge";
-        EXPECT_EQ(contents.width, 321) << "the drawing area is 321 pixels wide at scale 1";
-    }
+    ASSERT_TRUE(captured) << captureError;
+    EXPECT_TRUE(shown)
+        << "the window (" << contents.width << " x " << contents.height << ") does not show the frame";
+    EXPECT_EQ(left, 1) << "the frame sits one pixel right of the client area's left edge";
+    EXPECT_EQ(contents.width, 321) << "the drawing area is 321 pixels wide at scale 1";
+    std::filesystem::remove_all(scratch);
+}
+
+// --sound where there is no audio output (no sound server runs for the tests): one line says
+// so, and the window runs its frames, writing --sound-out all the same.
+TEST(XvfbWindow, SoundWithoutAnAudioDeviceGivesANoticeAndRunsOn) {
+    const std::string xvfb = findOnPath("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no X server for the window test";
+    const std::string scratch = makeScratchDirectory("xvfb-sound");
+    RunningChild server;
+    const std::string number = startXvfb(xvfb, scratch, server);
+    if (number.empty()) GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
+    // No sound server to find: an empty runtime folder and no PulseAudio address.
+    const std::vector<std::string> environment = {"DISPLAY=:" + number, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=",
+                                                  "PULSE_SERVER=unix:" + scratch + "/no-pulse",
+                                                  "XDG_RUNTIME_DIR=" + scratch};
+    ChildResult run = runChild({PELMO_BINARY, "--scale", "1", "--frames", "25", "--sound", "--sound-out", "out.wav"},
+                               environment, scratch, 60);
+    stopChild(server);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find("\npelmo: no audio output device; running on without sound\n"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("pelmo: 25 frames from "), std::string::npos) << run.errors;
+    EXPECT_EQ(readWholeFile(scratch + "/out.wav").size(), 44u + 25u * 882u * 2u) << "a 16-bit WAV of 25 frames";
     std::filesystem::remove_all(scratch);
 }
 

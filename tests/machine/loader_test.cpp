@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -169,6 +170,12 @@ TEST_F(Loader, FailuresChangeNothingAndNameFileAndReason) {
     std::filesystem::create_directories(folder);
     EXPECT_FALSE(loadVzFile(folder, error));
     EXPECT_EQ(error, folder + ": Is a directory");
+    // A FIFO with no writer would block the open for ever; it is refused unopened.
+    const std::string fifo = scratchPath("fifo.vz");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(loadVzFile(fifo, error));
+    EXPECT_EQ(error, fifo + ": not a regular file");
     EXPECT_TRUE(unchangedSince(before));
 }
 
@@ -196,6 +203,53 @@ TEST_F(Loader, LoadingOtherTypesKeepsAHalt) {
     std::string error;
     ASSERT_TRUE(load(vzFile(TYPE_BASIC, 0x9000, {0x00}), error)) << error;
     EXPECT_EQ(cpu.IFF, IFF_1 | IFF_IM1 | IFF_HALT);
+}
+
+// A BASIC file's end address goes into the ROM's end-of-BASIC pointer (0x78F9, low byte first),
+// so that RUN keeps its variables after the program; every other byte and the processor are as
+// the body alone leaves them. A body over either pointer byte keeps what it brings.
+TEST_F(Loader, BasicFilesSetTheEndOfBasicPointer) {
+    struct Case {
+        const char* name;
+        uint8_t type;
+        uint16_t start;
+        std::size_t size;
+        int pointer; // wanted at 0x78F9-0x78FA; -1: the body's own bytes
+    };
+    const Case cases[] = {
+        {"a program at the BASIC area", TYPE_BASIC, 0x7AE9, 4, 0x7AED},
+        {"a body ending just below the pointer", TYPE_BASIC, 0x78F0, 9, 0x78F9},
+        {"a body starting just above it", TYPE_BASIC, 0x78FB, 2, 0x78FD},
+        {"a body wrapping past FFFF", TYPE_BASIC, 0xFFF0, 0x20, 0x0010},
+        {"a body over the pointer", TYPE_BASIC, 0x78F0, 16, -1},
+        {"a body over its high byte only", TYPE_BASIC, 0x78FA, 3, -1},
+        {"a body over its low byte only", TYPE_BASIC, 0x78F8, 2, -1},
+        {"machine code", TYPE_MACHINE_CODE, 0x7AE9, 4, 0x1234},
+        {"a data file", 0x00, 0x7AE9, 4, 0x1234},
+        {"another type", 0xF2, 0x7AE9, 4, 0x1234},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        powerOnForTest();
+        memoryImage[0x78F9] = 0x34, memoryImage[0x78FA] = 0x12; // a value no case ends at
+        std::vector<uint8_t> body(c.size);
+        for (std::size_t i = 0; i < c.size; ++i) body[i] = static_cast<uint8_t>(0xA0 + i);
+        const Snapshot before;
+        std::string error;
+        ASSERT_TRUE(load(vzFile(c.type, c.start, body), error)) << error;
+
+        std::vector<uint8_t> wanted = before.memory;
+        for (std::size_t i = 0; i < c.size; ++i) wanted[(c.start + i) & 0xFFFF] = body[i];
+        if (c.pointer >= 0) {
+            wanted[0x78F9] = static_cast<uint8_t>(c.pointer & 0xFF);
+            wanted[0x78FA] = static_cast<uint8_t>(c.pointer >> 8);
+        }
+        for (int address = 0; address < 65536; ++address)
+            ASSERT_EQ(memoryImage[address], wanted[address]) << "at 0x" << std::hex << address;
+        if (c.type != TYPE_MACHINE_CODE) {
+            EXPECT_TRUE(sameCpu(cpu, before.processor)) << describeCpu(cpu);
+        }
+    }
 }
 
 // The real program files from the archives, when they are at hand: every one loads whatever its

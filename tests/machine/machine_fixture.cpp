@@ -15,7 +15,9 @@ int keyboardReads;
 int framesShown;
 const uint32_t* lastFrameShown;
 
-int32_t readKeyboardState() {
+namespace {
+
+int32_t readTestKeys() {
     ++keyboardReads;
     if (failingReads > 0) {
         --failingReads;
@@ -25,12 +27,10 @@ int32_t readKeyboardState() {
     return 0;
 }
 
-void showFrame(const uint32_t* pixels) {
+void showTestFrame(const uint32_t* pixels) {
     ++framesShown;
     lastFrameShown = pixels;
 }
-
-namespace {
 
 std::vector<uint8_t> makeRom() {
     std::vector<uint8_t> rom(16384);
@@ -104,5 +104,8 @@ void MachineTest::SetUp() {
     keyboardReads = 0;
     framesShown = 0;
     lastFrameShown = nullptr;
+    machineHost = MachineHost{};
+    machineHost.readKeyboardState = readTestKeys;
+    machineHost.showFrame = showTestFrame;
     powerOnForTest();
 }

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-// The host as the tests play it: readKeyboardState copies hostKeys into keyState, unless
-// failingReads is above 0, in which case it counts down and fails like a lost device.
+// The host as the tests play it (machineHost): its key state in copies hostKeys into keyState,
+// unless failingReads is above 0, in which case it counts down and fails like a lost device; its
+// frames out are counted.
 extern uint8_t hostKeys[256];
 extern int failingReads;
 extern int keyboardReads;

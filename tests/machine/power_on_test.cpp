@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,6 +57,8 @@ TEST_F(PowerOn, ShortExactAndLongFiles) {
         const PowerOnReport report = powerOnMachine(files);
         EXPECT_EQ(report.romError, "");
         EXPECT_EQ(report.fontError, "");
+        EXPECT_EQ(report.romBytes, std::min<std::size_t>(c.romSize, ROM_SIZE)) << "what the file held";
+        EXPECT_EQ(report.fontBytes, std::min<std::size_t>(c.fontSize, FONT_DATA_SIZE));
         EXPECT_TRUE(holdsFile(memoryImage, ROM_SIZE, rom));
         EXPECT_TRUE(holdsFile(fontData, FONT_DATA_SIZE, font));
         EXPECT_EQ(memoryImage[ROM_SIZE], 0) << "a long ROM file reaches past 0x3FFF, or RAM was not cleared";
@@ -85,7 +89,7 @@ TEST_F(PowerOn, WithoutFileOrFallbackTheImagesAreAll255) {
     EXPECT_TRUE(holdsFile(memoryImage, ROM_SIZE, {}));
     EXPECT_TRUE(holdsFile(fontData, FONT_DATA_SIZE, {}));
     // A font of all 255 lights every pixel of every glyph.
-    EXPECT_EQ(glyphAtlas[0], pixelFromColourWord(colourTable[9]));
+    EXPECT_EQ(glyphAtlas[0], pixelFromColourWord(colourTable[COLOUR_BRIGHT_GREEN]));
 }
 
 TEST_F(PowerOn, AFolderInPlaceOfAFileIsReportedNotLoaded) {
@@ -100,6 +104,25 @@ TEST_F(PowerOn, AFolderInPlaceOfAFileIsReportedNotLoaded) {
     EXPECT_EQ(report.fontError, files.fontPath + ": Is a directory");
     EXPECT_TRUE(holdsFile(memoryImage, ROM_SIZE, testRom));
     EXPECT_TRUE(holdsFile(fontData, FONT_DATA_SIZE, {}));
+}
+
+// A FIFO with no writer would block the open for ever: it is refused unopened, like any file
+// that is neither a regular file nor a folder.
+TEST_F(PowerOn, AFifoIsRefusedWithoutOpeningIt) {
+    MachineFiles files;
+    files.romPath = scratchPath("fifo.v20");
+    files.fontPath = scratchPath("fifo.fnt");
+    for (const std::string& path : {files.romPath, files.fontPath}) {
+        std::filesystem::remove(path);
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+    }
+    files.romFallback = testRom;
+    files.fontFallback = testFont;
+    const PowerOnReport report = powerOnMachine(files);
+    EXPECT_EQ(report.romError, files.romPath + ": not a regular file");
+    EXPECT_EQ(report.fontError, files.fontPath + ": not a regular file");
+    EXPECT_TRUE(holdsFile(memoryImage, ROM_SIZE, testRom));
+    EXPECT_TRUE(holdsFile(fontData, FONT_DATA_SIZE, testFont));
 }
 
 TEST_F(PowerOn, TheFileNamesDefaultToTheWorkingDirectory) {

@@ -1,30 +1,150 @@
 // The open ROM as a user meets it: pelmo started headless in a folder without "vzrom.v20" and
-// "vz200.fnt", typing HELP; its screenshot must be the picture the in-process test makes.
+// "vz200.fnt". Typing HELP must give the picture the in-process test makes; a program that
+// calls the VZ ROM where the open ROM has nothing is stopped, and stderr says so once; LOAD
+// reads what vzwav writes, and what SAVE records datasift reads back byte for byte.
+#include "child_process.h"
 #include "golden_image.h"
 #include "png_image.h"
 
+#include "machine/vz_format.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
-TEST(OpenRomHeadless, HelpTypedIntoAFreshPelmo) {
-    const std::filesystem::path folder = std::filesystem::path(SCRATCH_DIR) / "headless_help";
+std::filesystem::path freshFolder(const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(SCRATCH_DIR) / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    const std::filesystem::path screenshot = folder / "help.png";
-    const std::string command = "cd '" + folder.string() + "' && '" PELMO_BINARY "'" +
-                                " --headless --frames 220 --type 'HELP\\n' --screenshot help.png 2> stderr.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    return folder;
+}
+
+std::vector<char> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// programs/NAME.asm as a program file at 8000h in folder, machine code unless type says else.
+std::string writeProgramFile(const std::filesystem::path& folder, const std::string& name,
+                             uint8_t type = TYPE_MACHINE_CODE) {
+    const std::vector<char> body = fileBytes(std::string(PROGRAM_DIR "/") + name + ".bin");
+    VzHeader header{};
+    header.magic = VZ_MAGIC;
+    std::memcpy(header.name.data(), name.data(), std::min(name.size(), VZ_NAME_SIZE));
+    header.type = type;
+    header.startAddress = 0x8000;
+    const auto headerBytes = encodeVzHeader(header);
+    const std::string path = (folder / (name + ".vz")).string();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(headerBytes.data()), headerBytes.size());
+    out.write(body.data(), static_cast<std::streamsize>(body.size()));
+    return path;
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(OpenRomHeadless, HelpTypedIntoAFreshPelmo) {
+    const std::filesystem::path folder = freshFolder("headless_help");
+    const ChildResult result = runChild(
+        {PELMO_BINARY, "--headless", "--frames", "220", "--type", "HELP\n", "--screenshot", "help.png"}, {},
+        folder.string());
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
 
     PixelImage picture;
     std::string error;
-    ASSERT_TRUE(readPng(screenshot.string(), picture, error)) << error;
+    ASSERT_TRUE(readPng((folder / "help.png").string(), picture, error)) << error;
     EXPECT_TRUE(matchesGoldenImage(picture.pixels.data(), picture.width, picture.height,
                                    GOLDEN_DIR "/help.png", ACTUAL_DIR));
+}
+
+// The program is stopped when it is loaded and again when G starts it a second time (the
+// message then replaces the HELP list typed in between); the line on stderr comes once per run.
+TEST(OpenRomHeadless, ACallIntoTheMissingRomIsNamedOnceOnStderr) {
+    const std::filesystem::path folder = freshFolder("headless_trap");
+    const std::string program = writeProgramFile(folder, "calls_basic");
+    const ChildResult result = runChild(
+        {PELMO_BINARY, "--headless", "--frames", "300", "--type", "HELP\nG 8000\n", "--screenshot", "trap.png", program},
+        {}, folder.string());
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    const std::string line = "pelmo: the program called the VZ system ROM at 0x1AF8, which Pelmo's open ROM does "
+                             "not provide; supply vzrom.v20 (see README)\n";
+    EXPECT_EQ(countOf(result.errors, line), 1) << result.errors;
+    EXPECT_EQ(countOf(result.errors, "VZ system ROM at"), 1) << result.errors;
+
+    PixelImage picture;
+    std::string error;
+    ASSERT_TRUE(readPng((folder / "trap.png").string(), picture, error)) << error;
+    EXPECT_TRUE(matchesGoldenImage(picture.pixels.data(), picture.width, picture.height,
+                                   GOLDEN_DIR "/trap_again.png", ACTUAL_DIR));
+}
+
+// With a ROM file the trap opcode does nothing: no line, whatever the program calls.
+TEST(OpenRomHeadless, NoLineWithARomFile) {
+    const std::filesystem::path folder = freshFolder("headless_rom_file");
+    const std::string program = writeProgramFile(folder, "calls_basic");
+    std::ofstream(folder / "vzrom.v20", std::ios::binary) << std::string(16384, '\xF7');
+    const ChildResult result =
+        runChild({PELMO_BINARY, "--headless", "--frames", "200", program}, {}, folder.string());
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(countOf(result.errors, "VZ system ROM at"), 0) << result.errors;
+}
+
+// The greeting program through vzwav at each rate, played with --tape: LOAD shows its name,
+// reports it loaded and starts it, which prints its line (the golden pictures show all three;
+// one per rate, as the load ends at a different point of the cursor's blink).
+TEST(OpenRomHeadless, LoadReadsWhatVzwavWrites) {
+    for (const char* rate : {"22050", "44100"}) {
+        const std::filesystem::path folder = freshFolder(std::string("headless_load_") + rate);
+        const std::string program = writeProgramFile(folder, "greeting");
+        const ChildResult written = runChild({VZWAV_BINARY, "--rate", rate, program, "greeting.wav"}, {}, folder.string());
+        ASSERT_EQ(written.exitCode, 0) << written.errors;
+        const ChildResult result = runChild({PELMO_BINARY, "--headless", "--frames", "600", "--tape", "greeting.wav",
+                                             "--type", "CLS\nLOAD\n", "--screenshot", "load.png"},
+                                            {}, folder.string());
+        ASSERT_EQ(result.exitCode, 0) << result.errors;
+        PixelImage picture;
+        std::string error;
+        ASSERT_TRUE(readPng((folder / "load.png").string(), picture, error)) << error;
+        EXPECT_TRUE(matchesGoldenImage(picture.pixels.data(), picture.width, picture.height,
+                                       std::string(GOLDEN_DIR "/tape_load_") + rate + ".png", ACTUAL_DIR))
+            << rate << " Hz";
+    }
+}
+
+// The greeting put in memory as a BASIC file (so it does not run), saved with SAVE while
+// --record takes the cassette output; datasift finds in the recording the same program.
+TEST(OpenRomHeadless, SaveRecordsWhatDatasiftReadsBack) {
+    const std::filesystem::path folder = freshFolder("headless_save");
+    const std::string program = writeProgramFile(folder, "greeting", TYPE_BASIC);
+    const std::vector<char> body = fileBytes(std::string(PROGRAM_DIR "/greeting.bin"));
+    char command[40];
+    std::snprintf(command, sizeof command, "SAVE 8000 %04X HELLO\n", static_cast<unsigned>(0x8000 + body.size()));
+    const ChildResult result = runChild({PELMO_BINARY, "--headless", "--frames", "600", "--record", "saved.wav",
+                                         "--type", command, program},
+                                        {}, folder.string());
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+
+    const ChildResult sifted = runChild({DATASIFT_BINARY, "saved.wav"}, {}, folder.string());
+    ASSERT_EQ(sifted.exitCode, 0) << sifted.output << sifted.errors;
+    const std::vector<char> file = fileBytes((folder / "saved.VZ").string());
+    ASSERT_EQ(file.size(), VZ_HEADER_SIZE + body.size()) << sifted.output;
+    const VzHeader header = parseVzHeader(reinterpret_cast<const uint8_t*>(file.data()));
+    EXPECT_EQ(header.type, TYPE_MACHINE_CODE);
+    EXPECT_EQ(header.startAddress, 0x8000);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(header.name.data())), "HELLO");
+    EXPECT_TRUE(std::equal(body.begin(), body.end(), file.begin() + VZ_HEADER_SIZE));
 }
 
 } // namespace

@@ -16,17 +16,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 const std::string BANNER =
-    "PELMO OPEN ROM 1.0\n"
-    "THE VZ SYSTEM ROM (VZROM.V20)\n"
-    "WAS NOT FOUND. THIS SMALL\n"
-    "MONITOR RUNS IN ITS PLACE.\n"
-    "TYPE HELP FOR ITS COMMANDS.\n"
+    "PELMO OPEN ROM 1.1\n"
+    "VZROM.V20 WAS NOT FOUND; THIS\n"
+    "SMALL MONITOR RUNS INSTEAD.\n"
+    "MACHINE-CODE PROGRAMS MAY RUN\n"
+    "WITHOUT THE VZ ROM; BASIC NEEDS\n"
+    "IT. TYPE HELP FOR THE COMMANDS.\n"
     "\n";
+constexpr int PROMPT_ROW = 7; // the first prompt, below the banner
 
 const std::string HELP =
     "HELP      THIS LIST\n"
@@ -34,10 +38,13 @@ const std::string HELP =
     "GR        GRAPHICS DEMO\n"
     "M [ADDR]  SHOW 64 BYTES IN HEX\n"
     "G ADDR    CALL CODE AT ADDR\n"
-    "ADDR IS 1-4 HEX DIGITS.\n"
+    "LOAD      LOAD FROM THE TAPE\n"
+    "SAVE S E NAME  SAVE S TO E-1\n"
+    "ADDR, S, E: 1-4 HEX DIGITS.\n"
     "FILE/LOAD STARTS A PROGRAM.\n";
 
-constexpr int CURSOR_CODE = 96; // an inverted space
+constexpr int CURSOR_CODE = 96;       // an inverted space
+constexpr uint16_t LATCH_COPY = 0x783B; // where VZ programs read the last latch value
 
 testing::AssertionResult matchesGolden(const char* name) {
     return matchesGoldenImage(frameBitmap, FRAME_WIDTH, FRAME_HEIGHT, std::string(GOLDEN_DIR "/") + name + ".png",
@@ -54,6 +61,16 @@ std::string dumpLine(uint16_t address) {
         line += text;
     }
     return line;
+}
+
+// The 16 lines that the screen keeps of text that ran past its bottom.
+std::string lastScreenRows(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    std::string kept;
+    for (std::size_t i = lines.size() > 16 ? lines.size() - 16 : 0; i < lines.size(); ++i) kept += lines[i] + "\n";
+    return kept;
 }
 
 // For checks made at any point of the cursor's blink.
@@ -86,7 +103,7 @@ TEST_F(OpenRom, UnscannedMatrixTypesNothing) {
 }
 
 TEST_F(OpenRom, CursorBlinksEverySixteenFrames) {
-    const int cell = 6 * 32 + 1;
+    const int cell = PROMPT_ROW * 32 + 1;
     std::string phases;
     for (int frame = 0; frame < 64; ++frame) {
         runFrames(1);
@@ -100,7 +117,7 @@ TEST_F(OpenRom, CursorBlinksEverySixteenFrames) {
 TEST_F(OpenRom, HelpListsTheCommands) {
     typeText("HELP\n");
     runFrames(5);
-    EXPECT_EQ(screenText(), BANNER + ">HELP\n" + HELP + ">|\n");
+    EXPECT_EQ(screenText(), lastScreenRows(BANNER + ">HELP\n" + HELP + ">|\n"));
     EXPECT_TRUE(matchesGolden("help"));
 }
 
@@ -109,9 +126,11 @@ TEST_F(OpenRom, GraphicsDemoShowsBothColourSetsUntilANewKey) {
     holdKey(DIK_RETURN, 60); // held past the repeat delay: the RETURN that started it must not end it
     runFrames(10);
     EXPECT_EQ(outputLatch, LATCH_GRAPHICS);
+    EXPECT_EQ(memoryImage[LATCH_COPY], outputLatch);
     EXPECT_TRUE(matchesGolden("gr_set0"));
     runFrames(100);
     EXPECT_EQ(outputLatch, LATCH_GRAPHICS | LATCH_COLOUR_SET);
+    EXPECT_EQ(memoryImage[LATCH_COPY], outputLatch);
     EXPECT_TRUE(matchesGolden("gr_set1"));
     typeText(" ");
     EXPECT_EQ(outputLatch, 0);
@@ -124,7 +143,7 @@ TEST_F(OpenRom, DumpShowsMemoryAndContinues) {
     EXPECT_TRUE(matchesGolden("m0000"));
     std::string wanted = BANNER + ">M 0000\n";
     for (uint16_t address = 0; address < 64; address += 8) wanted += dumpLine(address) + "\n";
-    EXPECT_EQ(screenText(), wanted + ">|\n");
+    EXPECT_EQ(screenText(), lastScreenRows(wanted + ">|\n"));
 
     // A second dump runs off the bottom: the screen scrolls, and M alone goes on at 0040.
     typeText("M\n");
@@ -240,7 +259,7 @@ TEST_F(OpenRom, GoCallsCodeThatReturnsToTheMonitor) {
     EXPECT_EQ(screenRow(12), ""); // loaded, not started
     typeText("G 8000\n");
     runFrames(5);
-    EXPECT_EQ(screenText(), BANNER + ">G 8000\n>|\n\n\n\n\nHELLO FROM A VZ FILE\n");
+    EXPECT_EQ(screenText(), BANNER + ">G 8000\n>|\n\n\n\nHELLO FROM A VZ FILE\n");
     EXPECT_TRUE(matchesGolden("go"));
 }
 

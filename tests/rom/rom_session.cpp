@@ -20,14 +20,12 @@
 
 uint8_t hostKeys[256];
 
-int32_t readKeyboardState() {
+namespace {
+
+int32_t readHostKeys() {
     std::memcpy(keyState, hostKeys, sizeof keyState);
     return 0;
 }
-
-void showFrame(const uint32_t*) {}
-
-namespace {
 
 constexpr int BOOT_FRAMES = 10;
 
@@ -49,16 +47,14 @@ void bootOpenRom() {
     files.fontPath = (scratchFolder() / "vz200.fnt").string();
     files.romFallback = openRomImage();
     files.fontFallback = openFontImage();
+    machineHost = MachineHost{};
+    machineHost.readKeyboardState = readHostKeys;
     powerOnMachine(files);
     runFrames(BOOT_FRAMES);
 }
 
 void runFrames(int count) {
-    for (int i = 0; i < count; ++i) {
-        scanKeyboard();
-        runFrame(cpu);
-    }
-    composeFrame();
+    for (int i = 0; i < count; ++i) runMachineFrame(true);
 }
 
 void holdKey(uint8_t key, int frames) {

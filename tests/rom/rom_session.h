@@ -11,7 +11,7 @@
 constexpr int KEY_DOWN_FRAMES = 3;
 constexpr int KEY_UP_FRAMES = 3;
 
-extern uint8_t hostKeys[256]; // what readKeyboardState hands to the machine
+extern uint8_t hostKeys[256]; // the host key state the machine reads
 
 // Fresh power-on with no key down, run until the monitor waits at its first prompt.
 void bootOpenRom();

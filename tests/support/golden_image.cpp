@@ -2,10 +2,15 @@
 
 #include "png_image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -30,18 +35,43 @@ std::string keepActual(const uint32_t* pixels, int width, int height, const std:
     return "; the picture made is in " + actual.string();
 }
 
+// A pixel of the difference picture: where both agree, the picture's own pixel at a quarter of
+// its brightness, so that the layout stays recognisable; where they differ, magenta.
+constexpr uint32_t DIFFERENCE_PIXEL = 0xFFFF00FF;
+uint32_t dimmed(uint32_t pixel) {
+    return 0xFF000000u | (pixel >> 2 & 0x3F3F3F);
+}
+
+// Writes NAME.diff.png, the difference picture of two pictures of the same size.
+std::string keepDifference(const uint32_t* pixels, const std::vector<uint32_t>& golden, int width, int height,
+                           const std::string& goldenPath, const std::string& actualDir) {
+    std::vector<uint32_t> difference(golden.size());
+    for (std::size_t i = 0; i < golden.size(); ++i)
+        difference[i] = pixels[i] == golden[i] ? dimmed(pixels[i]) : DIFFERENCE_PIXEL;
+    const std::filesystem::path path =
+        std::filesystem::path(actualDir) / (std::filesystem::path(goldenPath).stem().string() + ".diff.png");
+    std::string error;
+    if (!writePng(path.string(), difference.data(), width, height, error)) return "; no difference picture: " + error;
+    return ", the differing pixels in magenta in " + path.string();
+}
+
 } // namespace
 
 testing::AssertionResult matchesGoldenImage(const uint32_t* pixels, int width, int height,
                                             const std::string& goldenPath, const std::string& actualDir) {
     std::string error;
-    if (updateRequested()) {
+    PixelImage golden;
+    const bool found = readPng(goldenPath, golden, error);
+    // A golden image that still holds the same pixels is left as it is, so that regenerating
+    // changes only the files whose pictures changed.
+    const bool same = found && golden.width == width && golden.height == height &&
+                      std::equal(pixels, pixels + static_cast<std::size_t>(width) * height, golden.pixels.begin());
+    if (updateRequested() && !same) {
         if (!writePng(goldenPath, pixels, width, height, error)) return testing::AssertionFailure() << error;
         return testing::AssertionSuccess() << "rewrote " << goldenPath;
     }
-
-    PixelImage golden;
-    if (!readPng(goldenPath, golden, error))
+    if (same) return testing::AssertionSuccess();
+    if (!found)
         return testing::AssertionFailure() << error << " (run with PELMO_UPDATE_GOLDEN=1 to create it)"
                                            << keepActual(pixels, width, height, goldenPath, actualDir);
     if (golden.width != width || golden.height != height)
@@ -66,5 +96,58 @@ testing::AssertionResult matchesGoldenImage(const uint32_t* pixels, int width, i
     return testing::AssertionFailure()
            << goldenPath << ": " << differing << " pixel(s) differ; first at (" << firstX << ", " << firstY
            << "): got " << hexPixel(pixels[first]) << ", wanted " << hexPixel(golden.pixels[first])
-           << keepActual(pixels, width, height, goldenPath, actualDir);
+           << keepActual(pixels, width, height, goldenPath, actualDir)
+           << keepDifference(pixels, golden.pixels, width, height, goldenPath, actualDir);
+}
+
+namespace {
+
+bool readText(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// "line N: got "...", wanted "..."" for the first line that differs.
+std::string firstDifferingLine(const std::string& got, const std::string& wanted) {
+    std::istringstream gotLines(got), wantedLines(wanted);
+    std::string a, b;
+    for (int line = 1;; ++line) {
+        const bool moreGot = static_cast<bool>(std::getline(gotLines, a));
+        const bool moreWanted = static_cast<bool>(std::getline(wantedLines, b));
+        if (!moreGot && !moreWanted) return "the line ends differ";
+        if (!moreGot) a = "(end of text)";
+        if (!moreWanted) b = "(end of text)";
+        if (a != b || !moreGot || !moreWanted)
+            return "line " + std::to_string(line) + ": got \"" + a + "\", wanted \"" + b + "\"";
+    }
+}
+
+} // namespace
+
+testing::AssertionResult matchesGoldenText(const std::string& text, const std::string& goldenPath,
+                                           const std::string& actualDir) {
+    std::string golden;
+    const bool found = readText(goldenPath, golden);
+    if (found && golden == text) return testing::AssertionSuccess();
+    if (updateRequested()) {
+        if (!writeText(goldenPath, text)) return testing::AssertionFailure() << goldenPath << ": cannot write the file";
+        return testing::AssertionSuccess() << "rewrote " << goldenPath;
+    }
+    const std::filesystem::path actual = std::filesystem::path(actualDir) /
+                                         (std::filesystem::path(goldenPath).stem().string() + ".actual.txt");
+    const std::string kept = writeText(actual.string(), text) ? "; the text made is in " + actual.string()
+                                                              : "; could not keep it in " + actual.string();
+    if (!found)
+        return testing::AssertionFailure() << goldenPath << ": cannot read the file (run with PELMO_UPDATE_GOLDEN=1 "
+                                           << "to create it)" << kept;
+    return testing::AssertionFailure() << goldenPath << ": " << firstDifferingLine(text, golden) << kept;
 }

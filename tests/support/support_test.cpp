@@ -61,8 +61,9 @@ int predictor(int filter, int left, int up, int upLeft) {
     }
 }
 
-// An RGBA PNG as another program might write it: row y uses filter (y % 5), the image data is
-// split over two IDAT chunks and an unknown chunk sits between them.
+// An RGBA PNG as another program might write it: row y uses filter (y % 5), an unknown chunk
+// comes before the image data, and the data is split over two IDAT chunks (which must follow
+// each other).
 std::vector<uint8_t> foreignPng(const std::vector<uint32_t>& pixels, int width, int height) {
     const int channels = 4;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
@@ -93,9 +94,9 @@ std::vector<uint8_t> foreignPng(const std::vector<uint32_t>& pixels, int width, 
     putWord(header, static_cast<uint32_t>(height));
     header.insert(header.end(), {8, 6, 0, 0, 0});
     putChunk(file, "IHDR", header);
+    putChunk(file, "tEXt", {'a', 0, 'b'});
     const std::size_t half = packed.size() / 2;
     putChunk(file, "IDAT", {packed.begin(), packed.begin() + half});
-    putChunk(file, "tEXt", {'a', 0, 'b'});
     putChunk(file, "IDAT", {packed.begin() + half, packed.end()});
     putChunk(file, "IEND", {});
     return file;
@@ -121,6 +122,19 @@ TEST(PngImage, WritesAndReadsBackEveryPixel) {
     EXPECT_EQ(image.width, 37);
     EXPECT_EQ(image.height, 23);
     EXPECT_EQ(image.pixels, pixels);
+}
+
+TEST(PngImage, WriteFailuresAreReported) {
+    const auto pixels = testPicture(8, 8);
+    for (const std::string& path : {std::string("/dev/full"), scratch + "/no/such/folder/x.png"}) {
+        if (path == "/dev/full" && !std::filesystem::exists(path)) continue;
+        std::string error;
+        EXPECT_FALSE(writePng(path, pixels.data(), 8, 8, error)) << path;
+        EXPECT_EQ(error.rfind(path + ": cannot write the file: ", 0), 0u) << error;
+    }
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a failed write must not remove its target";
+    }
 }
 
 TEST(PngImage, FlatFramesStaySmall) {
@@ -152,7 +166,9 @@ TEST(PngImage, RefusesMissingAndDamagedFiles) {
     const auto bytes = fileBytes(good);
 
     auto flipped = bytes;
-    flipped[44] ^= 0x01; // inside the image data
+    const std::string text(bytes.begin(), bytes.end());
+    ASSERT_NE(text.find("IDAT"), std::string::npos);
+    flipped[text.find("IDAT") + 6] ^= 0x01; // inside the image data
     auto cut = bytes;
     cut.resize(bytes.size() - 20);
     auto notPng = bytes;
@@ -169,10 +185,10 @@ TEST(PngImage, RefusesMissingAndDamagedFiles) {
         const char* fault;
     };
     const Case cases[] = {
-        {"flipped", flipped, "bad checksum in chunk IDAT"},
-        {"cut", cut, "file ends inside a chunk"},
-        {"not_png", notPng, "not a PNG file"},
-        {"paletted", paletted, "only 8-bit RGB or RGBA"},
+        {"flipped", flipped, "IDAT: "},
+        {"cut", cut, "Read Error"},
+        {"not_png", notPng, "Not a PNG file"},
+        {"paletted", paletted, "Missing PLTE"},
     };
     for (const Case& c : cases) {
         const std::string path = scratch + "/" + c.name + ".png";
@@ -185,7 +201,7 @@ TEST(PngImage, RefusesMissingAndDamagedFiles) {
     }
     PixelImage image;
     EXPECT_FALSE(readPng(scratch + "/no_such.png", image, error));
-    EXPECT_NE(error.find("no_such.png: cannot open"), std::string::npos) << error;
+    EXPECT_NE(error.find("no_such.png: No such file or directory"), std::string::npos) << error;
 }
 
 TEST(GoldenImage, NamesTheFirstDifferingPixelAndKeepsThePicture) {
@@ -213,6 +229,16 @@ TEST(GoldenImage, NamesTheFirstDifferingPixelAndKeepsThePicture) {
     PixelImage kept;
     ASSERT_TRUE(readPng(actual, kept, error)) << error;
     EXPECT_EQ(kept.pixels, pixels);
+
+    // The difference picture: magenta where the pixels differ, the rest at a quarter brightness.
+    PixelImage difference;
+    ASSERT_TRUE(readPng(scratch + "/golden_mismatch.diff.png", difference, error)) << error;
+    EXPECT_NE(message.find("golden_mismatch.diff.png"), std::string::npos) << message;
+    for (int i = 0; i < 16 * 12; ++i) {
+        const bool differs = i == 5 * 16 + 3 || i == 11 * 16 + 15;
+        const uint32_t wanted = differs ? 0xFFFF00FFu : 0xFF000000u | (pixels[i] >> 2 & 0x3F3F3F);
+        ASSERT_EQ(difference.pixels[i], wanted) << "pixel " << i % 16 << ", " << i / 16;
+    }
 }
 
 TEST(GoldenImage, SizeMismatchAndMissingGoldenFail) {
@@ -246,6 +272,40 @@ TEST(GoldenImage, UpdateModeRewritesTheGolden) {
     std::string error;
     ASSERT_TRUE(readPng(golden, written, error)) << error;
     EXPECT_EQ(written.pixels, pixels);
+}
+
+TEST(GoldenText, NamesTheFirstDifferingLineAndKeepsTheText) {
+    GoldenEnvironment noUpdate(nullptr);
+    const std::string golden = scratch + "/rows.txt";
+    writeBytes(golden, {'a', '\n', 'b', '\n'});
+    EXPECT_TRUE(matchesGoldenText("a\nb\n", golden, scratch));
+    struct Case {
+        const char* text;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a\nc\n", "line 2: got \"c\", wanted \"b\""},
+        {"a\n", "line 2: got \"(end of text)\", wanted \"b\""},
+        {"a\nb\nx\n", "line 3: got \"x\", wanted \"(end of text)\""},
+        {"a\nb", "the line ends differ"},
+    };
+    for (const Case& c : cases) {
+        const auto result = matchesGoldenText(c.text, golden, scratch);
+        EXPECT_FALSE(result) << c.text;
+        EXPECT_NE(std::string(result.message()).find(c.named), std::string::npos) << result.message();
+        std::string kept;
+        std::ifstream in(scratch + "/rows.actual.txt", std::ios::binary);
+        kept.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, c.text);
+    }
+    const auto absent = matchesGoldenText("a\n", scratch + "/no_rows.txt", scratch);
+    EXPECT_FALSE(absent);
+    EXPECT_NE(std::string(absent.message()).find("PELMO_UPDATE_GOLDEN=1"), std::string::npos) << absent.message();
+
+    GoldenEnvironment update("1");
+    EXPECT_TRUE(matchesGoldenText("new\n", golden, scratch));
+    const auto rewritten = fileBytes(golden);
+    EXPECT_EQ(std::string(rewritten.begin(), rewritten.end()), "new\n");
 }
 
 } // namespace

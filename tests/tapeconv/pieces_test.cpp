@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "command_line.h"
@@ -15,6 +18,8 @@
 #include "session.h"
 #include "synchronise.h"
 #include "tape_generator.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -153,6 +158,9 @@ TEST(OutputFiles, Names) {
         {"A.B\\GAME", "RAW", "A.B\\GAME.RAW"},
         {"rec.d/tape", "RAW", "rec.d/tape.RAW"},
         {"D:tape.wav", ".VZ", "D:tape.VZ"},
+        // The ":" of a drive ends the directory part: the full stop before it is no extension.
+        {"A.B:GAME", "RAW", "A.B:GAME.RAW"},
+        {"D.1:tape.wav", "VZ", "D.1:tape.VZ"},
         {"tape", "RAW", "tape.RAW"},
     };
     for (const Case& c : cases) EXPECT_EQ(outputNameFor(c.input, c.extension), c.output) << c.input << " + " << c.extension;
@@ -160,6 +168,31 @@ TEST(OutputFiles, Names) {
     EXPECT_EQ(cleanedTapeName("HELLO WORLD"), "HELLO_WORLD");
     EXPECT_EQ(cleanedTapeName(" .+*\\/:?<>\"x-"), "___________x-");
     EXPECT_EQ(cleanedTapeName(""), "NONAME");
+}
+
+// A write that fails after part of the buffer went out (here a file size limit, raised again
+// before the close) leaves the rest to be written later, not the whole buffer a second time.
+TEST(OutputFiles, FailedWriteResumesWhereTheFileStopped) {
+    ScratchDirectory scratch;
+    const fs::path path = scratch.path / "out.bin";
+    std::vector<uint8_t> bytes(6000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    auto file = std::make_unique<OutputFile>();
+    ASSERT_TRUE(createOutput(*file, path.string()));
+    rlimit small{1000, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_FALSE(appendBytes(*file, bytes.data(), bytes.size()));
+    EXPECT_EQ(file->error, EFBIG);
+    EXPECT_EQ(fs::file_size(path), 1000u);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    signal(SIGXFSZ, previousHandler);
+    // What appendBytes had not taken yet is the caller's; the file gets exactly what it took.
+    std::size_t taken = 1000 + file->used;
+    EXPECT_TRUE(closeOutput(*file));
+    EXPECT_EQ(firstDifference(readFile(path), std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(taken))), "");
 }
 
 TEST(OutputFiles, VzHeaderKeepsTheRawNameCutTo17) {

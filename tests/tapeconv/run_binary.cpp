@@ -2,59 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "child_process.h"
 
 RunResult runProgramIn(const char* program, const std::filesystem::path& directory, const std::vector<std::string>& arguments) {
-    RunResult result;
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return result;
-    std::vector<std::string> argumentCopies = arguments;
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program));
-    for (std::string& argument : argumentCopies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    pid_t child = fork();
-    if (child == 0) {
-        int nothing = open("/dev/null", O_RDONLY);
-        dup2(nothing, STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        close(out[0]);
-        close(err[0]);
-        if (chdir(directory.c_str()) != 0) _exit(126);
-        execv(program, argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* sinks[2] = {&result.console, &result.errors};
-    int open = 2;
-    while (open > 0) {
-        if (poll(fds, 2, -1) < 0) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char chunk[4096];
-            ssize_t got = read(fds[i].fd, chunk, sizeof chunk);
-            if (got > 0) {
-                sinks[i]->append(chunk, static_cast<std::size_t>(got));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ChildResult child = runChild(ChildSetup{.argv = argv, .workingDirectory = directory.string()}, RUN_TIMEOUT_SECONDS);
+    return {.exitStatus = child.exitCode == NO_EXIT ? -1 : child.exitCode, .console = std::move(child.output), .errors = std::move(child.errors)};
 }
 
 ScratchDirectory::ScratchDirectory() {

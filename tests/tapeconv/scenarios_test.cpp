@@ -1,5 +1,6 @@
 // The datasift binary run on generated recordings, each case compared with its golden transcript
-// (console text, exit status and every output file as hex) in golden/<case>.txt.
+// (console text, exit status, stderr when there is any, and every output file as hex) in
+// golden/<case>.txt.
 //
 // To rewrite the golden files after an intended change, run the suite with PELMO_UPDATE_GOLDEN=1:
 //   PELMO_UPDATE_GOLDEN=1 ctest --test-dir build-datasift -R DatasiftScenario
@@ -33,6 +34,8 @@ struct Scenario {
     int exitStatus = 0;
     std::vector<std::string> directories;                       // made before the run
     std::vector<std::pair<std::string, std::string>> symlinks;  // link, target
+    std::vector<std::string> copies;                            // more files holding the recording
+    std::vector<uint8_t> header;                                // bytes in front of the recording
     std::string vzFile;       // when set, its whole contents are checked against the record
     std::string programFile;  // likewise
 };
@@ -65,6 +68,12 @@ const std::vector<Scenario>& scenarios() {
         {.name = "wildcard_matches_nothing", .arguments = {"t*.pcm"}, .exitStatus = 3},
         {.name = "directory_is_not_an_input", .arguments = {"tape.pcm"}, .recording = Recording::None, .exitStatus = 3,
          .directories = {"tape.pcm"}},
+        {.name = "name_matching_two_files_regardless_of_case", .arguments = {"tape"}, .inputName = "TAPE.PCM", .exitStatus = 3,
+         .copies = {"Tape.pcm"}},
+        {.name = "help_asked_with_double_dash", .arguments = {"--help"}, .recording = Recording::None},
+        {.name = "help_asked_with_h", .arguments = {"-h"}, .recording = Recording::None},
+        {.name = "version_asked", .arguments = {"--version"}, .recording = Recording::None},
+        {.name = "help_word_beside_a_name_is_part_of_it", .arguments = {"--help", "tape"}, .recording = Recording::None, .exitStatus = 3},
 
         // Whole records.
         {.name = "machine_code_record", .arguments = {"tape.pcm"}, .vzFile = "tape.VZ", .programFile = "HELLO.BIN"},
@@ -100,6 +109,11 @@ const std::vector<Scenario>& scenarios() {
         {.name = "low_amplitude_below_trigger", .arguments = {"tape.pcm"}, .signal = {.amplitude = 6}, .exitStatus = 4},
         {.name = "inverse_phase", .arguments = {"tape.pcm", "-invXYZ"}, .signal = {.inverted = true}, .programFile = "HELLO.BIN"},
         {.name = "inverse_phase_not_given", .arguments = {"tape.pcm"}, .signal = {.inverted = true}, .exitStatus = 5},
+        {.name = "inverse_phase_given_for_normal_phase", .arguments = {"tape.pcm", "-inverse"}, .exitStatus = 5},
+        {.name = "wav_header_of_16_bit_stereo", .arguments = {"tape.wav"}, .inputName = "tape.wav",
+         .header = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0,
+                    0x22, 0x56, 0, 0, 0x88, 0x58, 1, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0},
+         .programFile = "HELLO.BIN"},
         {.name = "quiet_noise_before_leader", .arguments = {"tape.pcm"}, .signal = {.noiseSamples = 3000, .noiseAmplitude = 9},
          .programFile = "HELLO.BIN"},
         {.name = "loud_noise_skipped", .arguments = {"tape.pcm", "-s:400"}, .signal = {.noiseSamples = 1500, .noiseAmplitude = 120},
@@ -160,6 +174,8 @@ std::string reportOf(const Scenario& scenario, const RunResult& result, const fs
     report << "command: " << commandOf(scenario) << "\n";
     report << "exit status: " << result.exitStatus << "\n";
     report << "console:\n" << result.console << "<end of console>\n";
+    // The notes on stderr (hints, warnings) stand apart, so that the console text is as it was.
+    if (!result.errors.empty()) report << "stderr:\n" << result.errors << "<end of stderr>\n";
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(directory)) {
         if (!entry.is_regular_file() || entry.is_symlink()) continue;
@@ -200,8 +216,10 @@ TEST_P(DatasiftScenario, MatchesGoldenTranscript) {
     std::vector<uint8_t> recording;
     if (scenario.recording == Recording::Tape) recording = makeRecording(scenario.record, scenario.signal, scenario.damage);
     if (scenario.recording == Recording::Constant128) recording.assign(100000, 128);
+    recording.insert(recording.begin(), scenario.header.begin(), scenario.header.end());
     fs::path input = scratch.path / scenario.inputName;
     if (scenario.recording != Recording::None) writeFile(input, recording);
+    for (const std::string& copy : scenario.copies) writeFile(scratch.path / copy, recording);
     for (const auto& [link, target] : scenario.symlinks) fs::create_symlink(target, scratch.path / link);
     std::vector<fs::path> before;
     for (const auto& entry : fs::recursive_directory_iterator(scratch.path)) before.push_back(entry.path());
@@ -209,7 +227,6 @@ TEST_P(DatasiftScenario, MatchesGoldenTranscript) {
     RunResult result = runDatasiftIn(scratch.path, scenario.arguments);
 
     EXPECT_EQ(result.exitStatus, scenario.exitStatus) << commandOf(scenario) << " printed:\n" << result.console;
-    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.console.find('\x1b'), std::string::npos) << "terminal sequences in non-terminal output";
     if (scenario.recording != Recording::None && fs::is_regular_file(input)) {
         EXPECT_EQ(firstDifference(readFile(input), recording), "") << "the recording itself was changed";

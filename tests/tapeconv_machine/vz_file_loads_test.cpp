@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "machine/address_space.h"
-#include "machine/host_interface.h"
 #include "machine/loader.h"
 #include "machine/power_on.h"
 #include "run_binary.h"
 #include "tape_generator.h"
-
-int32_t readKeyboardState() { return 0; }
-void showFrame(const uint32_t*) {}
 
 namespace {
 

@@ -5,29 +5,31 @@
 // repeating block instructions run their repetitions here against the frame budget; when the
 // budget runs out first they leave PC on their own 0xED prefix, and the next step starts them
 // again with the registers as they now stand.
+#pragma once
+
 #include "core/access.h"
 #include "core/decoders.h"
 #include "core/registers.h"
 #include "core/tables.h"
 
-namespace {
+namespace ed_decoder {
 
-inline uint8_t carry(const CpuState& cpu) {
+CORE_INLINE uint8_t carry(const RunningCpu& cpu) {
     return regF(cpu) & FLAG_C;
 }
 
 // IN r,(C) and IN (C): the port is C with a zero high byte; the carry survives.
-inline uint8_t inputC(CpuState& cpu) {
+CORE_INLINE uint8_t inputC(RunningCpu& cpu) {
     const uint8_t value = readPort(lowByte(cpu.BC));
     setF(cpu, PZSTable[value] | carry(cpu));
     return value;
 }
 
-inline void outputC(const CpuState& cpu, uint8_t value) {
+CORE_INLINE void outputC(const RunningCpu& cpu, uint8_t value) {
     writePort(lowByte(cpu.BC), value);
 }
 
-inline void adcHL(CpuState& cpu, uint16_t operand) {
+CORE_INLINE void adcHL(RunningCpu& cpu, uint16_t operand) {
     const unsigned hl = cpu.HL;
     const unsigned sum = hl + operand + carry(cpu);
     const uint16_t result = static_cast<uint16_t>(sum);
@@ -39,7 +41,7 @@ inline void adcHL(CpuState& cpu, uint16_t operand) {
     setF(cpu, f);
 }
 
-inline void sbcHL(CpuState& cpu, uint16_t operand) {
+CORE_INLINE void sbcHL(RunningCpu& cpu, uint16_t operand) {
     const int hl = cpu.HL;
     const int difference = hl - operand - carry(cpu);
     const uint16_t result = static_cast<uint16_t>(difference);
@@ -52,13 +54,16 @@ inline void sbcHL(CpuState& cpu, uint16_t operand) {
 }
 
 // LD A,I and LD A,R report IFF_1 in PV (this core's IFF_2 is only the acceptance copy).
-inline void loadAFromSpecial(CpuState& cpu, uint8_t value) {
+CORE_INLINE void loadAFromSpecial(RunningCpu& cpu, uint8_t value) {
     setA(cpu, value);
     setF(cpu, carry(cpu) | ((cpu.IFF & IFF_1) ? FLAG_PV : 0) | ZSTable[value]);
 }
 
+// LDI, LDD and their repeats keep S, Z, bits 5 and 3 and C; H and N are cleared, PV tells BC != 0.
+constexpr uint8_t FLAGS_KEPT_BY_TRANSFER = FLAG_S | FLAG_Z | FLAGS_BITS_5_3 | FLAG_C;
+
 // One LDI/LDD transfer; the caller sets the flags.
-inline void transfer(CpuState& cpu, int step) {
+CORE_INLINE void transfer(RunningCpu& cpu, int step) {
     const uint8_t value = readMemory(cpu.HL);
     cpu.HL = static_cast<uint16_t>(cpu.HL + step);
     writeMemory(cpu.DE, value);
@@ -67,19 +72,19 @@ inline void transfer(CpuState& cpu, int step) {
 }
 
 // One CPI/CPD comparison; sets the flags and returns the 8-bit difference.
-inline uint8_t compare(CpuState& cpu, int step) {
+CORE_INLINE uint8_t compare(RunningCpu& cpu, int step) {
     const uint8_t a = regA(cpu);
     const uint8_t m = readMemory(cpu.HL);
     cpu.HL = static_cast<uint16_t>(cpu.HL + step);
     const uint8_t d = static_cast<uint8_t>(a - m);
     --cpu.BC;
-    setF(cpu, carry(cpu) | FLAG_N | ZSTable[d] | (((a ^ m ^ d) & 0x10) ? FLAG_H : 0) |
+    setF(cpu, carry(cpu) | FLAG_N | ZSTable[d] | (((a ^ m ^ d) & FLAG_H) ? FLAG_H : 0) |
                   (cpu.BC != 0 ? FLAG_PV : 0));
     return d;
 }
 
 // One INI/IND transfer: the port first, then the memory write at the old HL.
-inline void inputBlock(CpuState& cpu, int step) {
+CORE_INLINE void inputBlock(RunningCpu& cpu, int step) {
     const uint8_t value = readPort(lowByte(cpu.BC));
     writeMemory(cpu.HL, value);
     cpu.HL = static_cast<uint16_t>(cpu.HL + step);
@@ -87,20 +92,20 @@ inline void inputBlock(CpuState& cpu, int step) {
 }
 
 // One OUTI/OUTD transfer: the memory read first, then the port.
-inline void outputBlock(CpuState& cpu, int step) {
+CORE_INLINE void outputBlock(RunningCpu& cpu, int step) {
     const uint8_t value = readMemory(cpu.HL);
     cpu.HL = static_cast<uint16_t>(cpu.HL + step);
     writePort(lowByte(cpu.BC), value);
     setHighByte(cpu.BC, static_cast<uint8_t>(highByte(cpu.BC) - 1));
 }
 
-inline uint8_t blockIOFlags(const CpuState& cpu) {
+CORE_INLINE uint8_t blockIOFlags(const RunningCpu& cpu) {
     return FLAG_N | (highByte(cpu.BC) == 0 ? FLAG_Z : 0);
 }
 
 // Each repetition costs 21; a finished instruction gets 5 back so its last repetition costs 16.
 // An unfinished one (stopped only by the budget) goes back onto its prefix.
-inline bool finishRepeat(CpuState& cpu, bool unfinished) {
+CORE_INLINE bool finishRepeat(RunningCpu& cpu, bool unfinished) {
     if (unfinished)
         cpu.PC = static_cast<uint16_t>(cpu.PC - 2);
     else
@@ -108,16 +113,16 @@ inline bool finishRepeat(CpuState& cpu, bool unfinished) {
     return unfinished;
 }
 
-inline void repeatTransfer(CpuState& cpu, int step) {
+CORE_INLINE void repeatTransfer(RunningCpu& cpu, int step) {
     do {
         transfer(cpu, step);
         cpu.cycleBudget -= 21;
     } while (cpu.BC != 0 && cpu.cycleBudget > 0);
     const bool unfinished = finishRepeat(cpu, cpu.BC != 0);
-    setF(cpu, (regF(cpu) & 0xE9) | (unfinished ? FLAG_PV : 0));
+    setF(cpu, (regF(cpu) & FLAGS_KEPT_BY_TRANSFER) | (unfinished ? FLAG_PV : 0));
 }
 
-inline void repeatCompare(CpuState& cpu, int step) {
+CORE_INLINE void repeatCompare(RunningCpu& cpu, int step) {
     uint8_t d;
     do {
         d = compare(cpu, step);
@@ -126,7 +131,7 @@ inline void repeatCompare(CpuState& cpu, int step) {
     finishRepeat(cpu, cpu.BC != 0 && d != 0);
 }
 
-inline void repeatInput(CpuState& cpu, int step) {
+CORE_INLINE void repeatInput(RunningCpu& cpu, int step) {
     do {
         inputBlock(cpu, step);
         cpu.cycleBudget -= 21;
@@ -135,7 +140,7 @@ inline void repeatInput(CpuState& cpu, int step) {
     setF(cpu, blockIOFlags(cpu));
 }
 
-inline void repeatOutput(CpuState& cpu, int step) {
+CORE_INLINE void repeatOutput(RunningCpu& cpu, int step) {
     do {
         outputBlock(cpu, step);
         cpu.cycleBudget -= 21;
@@ -144,9 +149,10 @@ inline void repeatOutput(CpuState& cpu, int step) {
     setF(cpu, blockIOFlags(cpu));
 }
 
-} // namespace
+} // namespace ed_decoder
 
-void executeED(CpuState& cpu) {
+CORE_INLINE void executeED(RunningCpu& cpu) {
+    using namespace ed_decoder;
     const uint8_t opcode = readMemory(cpu.PC++);
     cpu.cycleBudget -= CyclesED[opcode];
 
@@ -192,7 +198,7 @@ void executeED(CpuState& cpu) {
         const uint8_t a = static_cast<uint8_t>(0 - v);
         setA(cpu, a);
         setF(cpu, FLAG_N | ZSTable[a] | (v != 0 ? FLAG_C : 0) | (v == 0x80 ? FLAG_PV : 0) |
-                      (((v ^ a) & 0x10) ? FLAG_H : 0));
+                      (((v ^ a) & FLAG_H) ? FLAG_H : 0));
         break;
     }
     case 0x45: // RETN
@@ -230,11 +236,11 @@ void executeED(CpuState& cpu) {
 
     case 0xA0:
         transfer(cpu, 1);
-        setF(cpu, (regF(cpu) & 0xE9) | (cpu.BC != 0 ? FLAG_PV : 0));
+        setF(cpu, (regF(cpu) & FLAGS_KEPT_BY_TRANSFER) | (cpu.BC != 0 ? FLAG_PV : 0));
         break;
     case 0xA8:
         transfer(cpu, -1);
-        setF(cpu, (regF(cpu) & 0xE9) | (cpu.BC != 0 ? FLAG_PV : 0));
+        setF(cpu, (regF(cpu) & FLAGS_KEPT_BY_TRANSFER) | (cpu.BC != 0 ? FLAG_PV : 0));
         break;
     case 0xA1: compare(cpu, 1); break;
     case 0xA9: compare(cpu, -1); break;
@@ -266,7 +272,7 @@ void executeED(CpuState& cpu) {
 
     // A second 0xED is fetched again by the next step as a prefix of its own.
     case 0xED: cpu.PC = static_cast<uint16_t>(cpu.PC - 1); break;
-    case 0xFE: trapHook(cpu); break;
+    case 0xFE: callTrapHook(cpu); break;
 
     // Everything else is a two-byte no-operation.
     default: break;

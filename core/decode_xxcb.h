@@ -5,30 +5,33 @@
 // The other register-naming forms do nothing: no access at the operand address, no register or
 // flag change, no cost. Rotates, shifts, RES and SET always write their result back, also when
 // it equals the byte read, so that a write-sensitive address sees the write.
+#pragma once
+
 #include "core/alu.h"
 #include "core/decoders.h"
 #include "core/tables.h"
 
-namespace {
+namespace xxcb_decoder {
 
-inline void rotateInPlace(CpuState& cpu, uint16_t address, unsigned y) {
+CORE_INLINE void rotateInPlace(RunningCpu& cpu, uint16_t address, unsigned y) {
     writeMemory(address, rotateShift(cpu, y, readMemory(address)));
 }
 
-inline void resetBit(uint16_t address, unsigned bit) {
+CORE_INLINE void resetBit(uint16_t address, unsigned bit) {
     writeMemory(address, static_cast<uint8_t>(readMemory(address) & ~(1u << bit)));
 }
 
-inline void setBit(uint16_t address, unsigned bit) {
+CORE_INLINE void setBit(uint16_t address, unsigned bit) {
     writeMemory(address, static_cast<uint8_t>(readMemory(address) | (1u << bit)));
 }
 
-} // namespace
+} // namespace xxcb_decoder
 
-void executeXXCB(CpuState& cpu, uint16_t& index) {
-    int8_t displacement = static_cast<int8_t>(readMemory(cpu.PC++));
-    uint16_t a = static_cast<uint16_t>(index + displacement);
-    uint8_t op = readMemory(cpu.PC++);
+CORE_INLINE void executeXXCB(RunningCpu& cpu, uint16_t index) {
+    using namespace xxcb_decoder;
+    const int8_t displacement = static_cast<int8_t>(readMemory(cpu.PC++));
+    const uint16_t a = static_cast<uint16_t>(index + displacement);
+    const uint8_t op = readMemory(cpu.PC++);
     cpu.cycleBudget -= CyclesXXCB[op];
 
     switch (op) {

@@ -1,16 +1,18 @@
 // The CB decoder: rotates and shifts, BIT, RES and SET on B, C, D, E, H, L, the byte at HL and A.
 // The opcode splits into group (bits 7-6), y (5-3) and operand (2-0); each of the 256 cases is one
 // instantiation with its fields fixed, so the single switch is the only dispatch.
+#pragma once
+
 #include "core/alu.h"
 #include "core/decoders.h"
 #include "core/registers.h"
 #include "core/tables.h"
 
-namespace {
+namespace cb_decoder {
 
 // The whole CB instruction for one opcode value, its fields fixed at compile time. Rotates, shifts,
 // RES and SET write the byte at HL back even when it did not change; BIT never writes.
-template <unsigned op> inline void cbInstruction(CpuState& cpu) {
+template <unsigned op> CORE_INLINE void cbInstruction(RunningCpu& cpu) {
     constexpr unsigned group = op >> 6, y = (op >> 3) & 7, r = op & 7;
     const uint8_t v = readOperand<r>(cpu);
     if constexpr (group == 0)
@@ -23,9 +25,10 @@ template <unsigned op> inline void cbInstruction(CpuState& cpu) {
         writeOperand<r>(cpu, static_cast<uint8_t>(v | 1u << y));
 }
 
-} // namespace
+} // namespace cb_decoder
 
-void executeCB(CpuState& cpu) {
+CORE_INLINE void executeCB(RunningCpu& cpu) {
+    using cb_decoder::cbInstruction;
     const uint8_t op = readMemory(cpu.PC++);
     cpu.cycleBudget -= CyclesCB[op];
     switch (op) {

@@ -1,0 +1,115 @@
+#include "host/sound_and_tape.h"
+
+#include "host/audio_output.h"
+#include "host/tape_reader.h"
+#include "host/wav_writer.h"
+#include "machine/cassette_player.h"
+#include "machine/host_interface.h"
+
+#include <cstdio>
+
+namespace {
+
+struct OutputFile {
+    WavWriter writer;
+    bool reported = false; // its failure is on stderr already
+};
+
+struct SoundAndTape {
+    OutputFile soundOut;
+    OutputFile record;
+    bool playing = false; // --sound found an audio output
+    bool tapeGiven = false;
+    bool tapeStarted = false;
+};
+
+SoundAndTape sound;
+CassettePlayer tapePlayer;
+
+void report(OutputFile& file) {
+    if (file.reported) return;
+    file.reported = true;
+    std::fprintf(stderr, "pelmo: %s\n", file.writer.error.c_str());
+}
+
+template <typename Sample> void write(OutputFile& file, const Sample* samples, int32_t count) {
+    if (file.writer.file != nullptr && !writeWav(file.writer, samples, count)) report(file);
+}
+
+void takeSpeaker(const int16_t* samples, int32_t count) {
+    write(sound.soundOut, samples, count);
+    if (sound.playing) pushAudio(samples, count);
+}
+
+void takeCassette(const uint8_t* samples, int32_t count) {
+    write(sound.record, samples, count);
+}
+
+} // namespace
+
+bool startSoundAndTape(const HostOptions& options, std::string& error) {
+    sound = SoundAndTape{};
+    machineHost.speakerSamples = nullptr;
+    machineHost.cassetteSamples = nullptr;
+    machineHost.cassetteIn = nullptr;
+    tapePlayer = CassettePlayer{};
+    if (!options.tapePath.empty()) {
+        TapeLevels tape;
+        if (!readTape(options.tapePath, options.tapeRate, tape, error)) return false;
+        tapePlayer.levels = std::move(tape.levels);
+        tapePlayer.sampleRate = tape.sampleRate;
+        sound.tapeGiven = true;
+    }
+    if (!options.soundOutPath.empty() &&
+        !openWav16(sound.soundOut.writer, options.soundOutPath, SPEAKER_SAMPLE_RATE)) {
+        error = sound.soundOut.writer.error;
+        return false;
+    }
+    if (!options.recordPath.empty() &&
+        !openWav8(sound.record.writer, options.recordPath, CASSETTE_OUT_SAMPLE_RATE)) {
+        error = sound.record.writer.error;
+        closeWav(sound.soundOut.writer);
+        return false;
+    }
+    if (options.sound || !options.soundOutPath.empty()) machineHost.speakerSamples = takeSpeaker;
+    if (!options.recordPath.empty()) machineHost.cassetteSamples = takeCassette;
+    if (sound.tapeGiven) machineHost.cassetteIn = &tapePlayer;
+    return true;
+}
+
+void startSoundPlayback(const HostOptions& options) {
+    if (!options.sound) return;
+    std::string notice;
+    sound.playing = startAudioOutput(notice);
+    if (!sound.playing) std::fprintf(stderr, "pelmo: %s\n", notice.c_str());
+}
+
+bool tapeWaitingToStart() {
+    return sound.tapeGiven && !sound.tapeStarted;
+}
+
+void restartTape() {
+    if (!sound.tapeGiven) return;
+    sound.tapeStarted = true;
+    startCassette(tapePlayer, machineTime());
+}
+
+bool soundFileFailed() {
+    return sound.soundOut.reported || sound.record.reported;
+}
+
+bool finishSoundAndTape() {
+    if (sound.playing) stopAudioOutput();
+    sound.playing = false;
+    machineHost.speakerSamples = nullptr;
+    machineHost.cassetteSamples = nullptr;
+    machineHost.cassetteIn = nullptr;
+    bool good = true;
+    for (OutputFile* file : {&sound.soundOut, &sound.record}) {
+        if (!closeWav(file->writer)) {
+            good = false;
+            report(*file);
+        }
+    }
+    return good;
+}

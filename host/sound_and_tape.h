@@ -1,0 +1,27 @@
+// The machine's speaker and cassette on the host's side: --sound, --sound-out, --record and
+// --tape connected to the machine's record (machineHost), the tape's start by the schedule of the
+// run, F9, and the end of the run, which closes the files.
+#pragma once
+
+#include "host/host_options.h"
+
+#include <string>
+
+// Opens the files the options name and reads the tape. False with error naming the file when one
+// cannot be created or read; nothing is connected then.
+bool startSoundAndTape(const HostOptions& options, std::string& error);
+
+// --sound: opens the audio output. Without one, a one-line notice on stderr, and the run goes on
+// silently. Needs a QApplication.
+void startSoundPlayback(const HostOptions& options);
+
+bool tapeWaitingToStart();
+// Plays the tape from its beginning, from the emulated time now on (the schedule and F9).
+void restartTape();
+
+// True once writing a --sound-out or --record file has failed (the failure was reported).
+bool soundFileFailed();
+
+// Stops the audio output and closes the files. False when a write or the close failed; every
+// failure is reported on stderr.
+bool finishSoundAndTape();

@@ -1,0 +1,55 @@
+#include "machine/address_space.h"
+#include "machine/display.h"
+#include "machine/host_interface.h"
+#include "machine/keyboard.h"
+#include "machine/latch_signals.h"
+#include "machine/machine_clock.h"
+
+MachineHost machineHost;
+
+namespace {
+
+int64_t framesRun = 0;      // frames since power-on: the coarse part of machineTime
+bool cassetteOutOn = false; // a program has driven the cassette output since power-on
+
+void handOutLatchSignals() {
+    if (machineHost.speakerSamples != nullptr) {
+        int16_t samples[SPEAKER_SAMPLES_PER_FRAME];
+        speakerSamplesOf(latchLog, samples);
+        machineHost.speakerSamples(samples, SPEAKER_SAMPLES_PER_FRAME);
+    }
+    if (machineHost.cassetteSamples != nullptr) {
+        const int32_t first = cassetteOutOn ? 0 : firstCassetteSample(latchLog);
+        if (first >= 0) {
+            cassetteOutOn = true;
+            uint8_t samples[CASSETTE_OUT_SAMPLES_PER_FRAME];
+            cassetteSamplesOf(latchLog, samples);
+            machineHost.cassetteSamples(samples + first, CASSETTE_OUT_SAMPLES_PER_FRAME - first);
+        }
+    }
+}
+
+} // namespace
+
+void resetMachineClock() {
+    framesRun = 0;
+    cassetteOutOn = false;
+    latchLog.count = 0;
+}
+
+int64_t machineTime() {
+    return framesRun * T_STATES_PER_FRAME + (cpu.cyclesPerFrame - cpu.cycleBudget);
+}
+
+void runMachineFrame(bool scanKeys) {
+    if (scanKeys) scanKeyboard();
+    latchLog.on = machineHost.speakerSamples != nullptr || machineHost.cassetteSamples != nullptr;
+    latchLog.latchAtStart = outputLatch;
+    latchLog.count = 0;
+    runFrame(cpu);
+    if (latchLog.on) handOutLatchSignals();
+    ++framesRun;
+    composeFrame();
+    if (machineHost.waitForFrameSlot != nullptr) machineHost.waitForFrameSlot();
+    presentFrame();
+}

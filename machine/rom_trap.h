@@ -1,0 +1,13 @@
+// The open ROM's signal to the host. When a program calls a part of the VZ system ROM that the
+// open ROM does not provide, the ROM stops it and executes the trap opcode (ED FE) with the
+// address the program wanted in HL; the host takes the address between frames and says so.
+// With a ROM file in place the trap opcode does nothing at all, as on the specified processor.
+#pragma once
+
+#include <cstdint>
+
+// Power-on arms the trap when the ROM image is the built-in open ROM, and forgets any raised one.
+void armRomTrap(bool openRomInPlace);
+
+// True, with the address, when the open ROM has raised its trap since the last call.
+bool takeRomTrap(uint16_t& address);

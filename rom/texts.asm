@@ -1,0 +1,40 @@
+; The monitor's texts, 32 columns to a screen line.
+
+banner:
+        db "PELMO OPEN ROM 1.1", CR
+        db "VZROM.V20 WAS NOT FOUND; THIS", CR
+        db "SMALL MONITOR RUNS INSTEAD.", CR
+        db "MACHINE-CODE PROGRAMS MAY RUN", CR
+        db "WITHOUT THE VZ ROM; BASIC NEEDS", CR
+        db "IT. TYPE HELP FOR THE COMMANDS.", CR, CR, 0
+
+helpText:
+        db "HELP      THIS LIST", CR
+        db "CLS       CLEAR THE SCREEN", CR
+        db "GR        GRAPHICS DEMO", CR
+        db "M [ADDR]  SHOW 64 BYTES IN HEX", CR
+        db "G ADDR    CALL CODE AT ADDR", CR
+        db "LOAD      LOAD FROM THE TAPE", CR
+        db "SAVE S E NAME  SAVE S TO E-1", CR
+        db "ADDR, S, E: 1-4 HEX DIGITS.", CR
+        db "FILE/LOAD STARTS A PROGRAM.", CR, 0
+
+questionText:
+        db "?", CR, 0
+
+; The 32 characters fill the first line, so the address starts the second.
+trapText:
+        db "THIS PROGRAM CALLS THE VZ ROM AT", 0
+trapTextEnd:
+        db ". SUPPLY VZROM.V20.", CR, 0
+
+waitingText:
+        db "WAITING", CR, 0
+loadedText:
+        db "LOADED ", 0
+checksumText:
+        db "CHECKSUM ERROR", CR, 0
+breakText:
+        db "BREAK", CR, 0
+savingText:
+        db "SAVING ", 0

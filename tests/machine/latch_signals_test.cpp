@@ -1,0 +1,175 @@
+// The speaker and the cassette output as the host receives them: samples of each frame, timed in
+// emulated T-states, from small programs that drive the latch bits.
+#include "machine_fixture.h"
+
+#include "machine/address_space.h"
+#include "machine/host_interface.h"
+#include "machine/latch_signals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+std::vector<int16_t> speakerOut;
+std::vector<uint8_t> cassetteOut;
+std::vector<int32_t> cassetteCounts; // samples handed out per frame
+
+void takeSpeaker(const int16_t* samples, int32_t count) {
+    speakerOut.insert(speakerOut.end(), samples, samples + count);
+}
+
+void takeCassette(const uint8_t* samples, int32_t count) {
+    cassetteOut.insert(cassetteOut.end(), samples, samples + count);
+    cassetteCounts.push_back(count);
+}
+
+class LatchSignals : public MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        speakerOut.clear();
+        cassetteOut.clear();
+        cassetteCounts.clear();
+        machineHost.speakerSamples = takeSpeaker;
+        machineHost.cassetteSamples = takeCassette;
+    }
+
+    // Puts the program at 0x8000 and starts it there, with interrupts off.
+    void start(const std::vector<uint8_t>& program) {
+        std::copy(program.begin(), program.end(), memoryImage + 0x8000);
+        cpu.PC = 0x8000;
+    }
+
+    void runFrames(int count) {
+        for (int i = 0; i < count; ++i)
+            runMachineFrame(false);
+    }
+};
+
+// LD A,first / loop: LD (6800h),A / XOR toggle / LD B,delay / DJNZ $ / JR loop. Each pass
+// through the loop is one half cycle of 13 + 7 + 7 + 8 delay + 12 T-states (DJNZ costs 8,
+// taken or not).
+std::vector<uint8_t> toggleLoop(uint8_t first, uint8_t toggle, uint8_t delay) {
+    return {0x3E, first, 0x32, 0x00, 0x68, 0xEE, toggle, 0x06, delay, 0x10, 0xFE, 0x18, 0xF5};
+}
+
+double halfCycleTStates(uint8_t delay) {
+    return 39.0 + 8.0 * delay;
+}
+
+// The frequency of a square-ish wave from its rising crossings of zero.
+double measuredFrequency(const std::vector<int16_t>& samples) {
+    int first = -1, last = -1, rises = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i - 1] <= 0 && samples[i] > 0) {
+            if (first < 0) first = static_cast<int>(i);
+            last = static_cast<int>(i);
+            ++rises;
+        }
+    }
+    if (rises < 2) return 0;
+    return (rises - 1) * double{SPEAKER_SAMPLE_RATE} / (last - first);
+}
+
+TEST_F(LatchSignals, AToggleLoopSoundsAtItsOwnFrequency) {
+    struct Case {
+        const char* name;
+        uint8_t delay;
+    };
+    const Case cases[] = {{"about 1 kHz", 219}, {"about 860 Hz", 255}, {"about 6.8 kHz", 28}};
+    for (const Case& c : cases) {
+        SetUp();
+        start(toggleLoop(LATCH_SPEAKER_A, LATCH_SPEAKER_A | LATCH_SPEAKER_B, c.delay));
+        runFrames(50);
+        ASSERT_EQ(speakerOut.size(), std::size_t(SPEAKER_SAMPLE_RATE)) << c.name;
+        const double wanted = double{T_STATES_PER_SECOND} / (2 * halfCycleTStates(c.delay));
+        const double got = measuredFrequency(speakerOut);
+        EXPECT_NEAR(got, wanted, wanted * 0.005) << c.name << ": " << got << " Hz, wanted " << wanted;
+        EXPECT_EQ(*std::max_element(speakerOut.begin(), speakerOut.end()), SPEAKER_AMPLITUDE) << c.name;
+        EXPECT_EQ(*std::min_element(speakerOut.begin(), speakerOut.end()), -SPEAKER_AMPLITUDE) << c.name;
+    }
+}
+
+TEST_F(LatchSignals, NoWritesOrEqualSidesAreSilence) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> program;
+    };
+    const Case cases[] = {
+        {"no latch write", {0x18, 0xFE}},                               // JR $
+        {"both sides high", toggleLoop(0x21, 0x00, 20)},                // writes 0x21 again and again
+        {"display and cassette bits only", toggleLoop(0x08, 0x1E, 20)}, // bits 1-4, never 0 or 5
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        start(c.program);
+        runFrames(3);
+        ASSERT_EQ(speakerOut.size(), std::size_t(3 * SPEAKER_SAMPLES_PER_FRAME)) << c.name;
+        EXPECT_EQ(std::count(speakerOut.begin(), speakerOut.end(), 0), std::ptrdiff_t(speakerOut.size()))
+            << c.name;
+    }
+}
+
+// A sample is the level averaged over its own span: a write inside a span shares it out.
+TEST_F(LatchSignals, ASampleAveragesTheLevelOverItsSpan) {
+    LatchLog& log = latchLog;
+    log.latchAtStart = LATCH_SPEAKER_A;
+    log.count = 0;
+    const int32_t offset = 850; // inside sample 10, which spans 811.8 to 893.0 T-states
+    logLatchWrite(0x00, offset);
+    int16_t samples[SPEAKER_SAMPLES_PER_FRAME];
+    speakerSamplesOf(log, samples);
+    const double share =
+        (double{offset} * SPEAKER_SAMPLES_PER_FRAME - 10.0 * T_STATES_PER_FRAME) / T_STATES_PER_FRAME;
+    EXPECT_EQ(samples[9], SPEAKER_AMPLITUDE);
+    EXPECT_EQ(samples[10], std::lround(share * SPEAKER_AMPLITUDE));
+    EXPECT_EQ(samples[11], 0);
+    log.count = 0;
+}
+
+TEST_F(LatchSignals, CassetteOutputStartsAtTheFirstWriteOfItsBits) {
+    // LD B,0 / DJNZ $ twice (6.6k T-states), then LD A,6 / LD (6800h),A / JR $.
+    start({0x10, 0xFE, 0x10, 0xFE, 0x3E, 0x06, 0x32, 0x00, 0x68, 0x18, 0xFE});
+    cpu.BC = 0;
+    runFrames(1);
+    ASSERT_EQ(cassetteCounts.size(), 1u) << "the frame with the first write hands out samples";
+    const int32_t writeAt = 2 * 256 * 8 + 7 + 13; // when the write has taken effect
+    EXPECT_EQ(cassetteCounts[0],
+              CASSETTE_OUT_SAMPLES_PER_FRAME - writeAt * CASSETTE_OUT_SAMPLES_PER_FRAME / T_STATES_PER_FRAME);
+    EXPECT_EQ(cassetteOut.back(), 248) << "level 3";
+    runFrames(2);
+    EXPECT_EQ(cassetteCounts.back(), CASSETTE_OUT_SAMPLES_PER_FRAME) << "whole frames after that";
+}
+
+TEST_F(LatchSignals, CassetteLevelsLieAboutTheCentre) {
+    struct Case {
+        uint8_t latch;
+        uint8_t sample;
+    };
+    const Case cases[] = {{0x02, 88}, {0x04, 168}, {0x06, 248}, {0xF9, 8}, {0x00, 8}};
+    for (const Case& c : cases) {
+        latchLog.latchAtStart = c.latch;
+        latchLog.count = 0;
+        uint8_t samples[CASSETTE_OUT_SAMPLES_PER_FRAME];
+        cassetteSamplesOf(latchLog, samples);
+        EXPECT_EQ(samples[0], c.sample) << "latch 0x" << std::hex << int{c.latch};
+        EXPECT_EQ(samples[CASSETTE_OUT_SAMPLES_PER_FRAME - 1], c.sample)
+            << "latch 0x" << std::hex << int{c.latch};
+    }
+}
+
+TEST_F(LatchSignals, WithoutTheHostTakingThemNoWriteIsLogged) {
+    machineHost.speakerSamples = nullptr;
+    machineHost.cassetteSamples = nullptr;
+    start(toggleLoop(0x27, 0x27, 5));
+    runFrames(2);
+    EXPECT_FALSE(latchLog.on);
+    EXPECT_EQ(latchLog.count, 0);
+    EXPECT_TRUE(cassetteCounts.empty());
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+// Real VZ machine-code programs on the open ROM, from the folder of real program files beside
+// the repository (skipped when it is not there): each must run for 30 emulated seconds without
+// calling a part of the VZ ROM that the open ROM lacks, and show its own screen.
+#include "rom_session.h"
+
+#include "core/cpu.h"
+#include "machine/address_space.h"
+#include "machine/loader.h"
+#include "machine/rom_trap.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int FRAMES_30_SECONDS = 1500;
+
+struct RealProgramCase {
+    const char* file;
+    const char* typed;    // typed once it has shown its first screen
+    bool graphics;        // the display mode of its screen
+    const char* textStart; // how its text screen begins, or nullptr for a graphics screen
+};
+
+TEST(RealPrograms, RunThirtySecondsOnTheOpenRom) {
+    const std::filesystem::path folder = VZ_FIXTURE_DIR;
+    if (!std::filesystem::is_directory(folder))
+        GTEST_SKIP() << "no real VZ program files at " << folder.string() << "; the folder is outside the repository";
+    const RealProgramCase cases[] = {
+        {"mc_jumpcar.vz", "S", true, nullptr},                  // the game, started with S
+        {"variant_magic2020_tri_mad.vz", "", false, "\nTRITONE ENGINE - BY SHIRU.\nVZ CONVERSION BY BUSHY."},
+        {"variant_magic_VCF0_print64.vz", "", true, nullptr},   // its own text drawn as graphics
+    };
+    for (const RealProgramCase& c : cases) {
+        bootOpenRom();
+        std::string error;
+        ASSERT_TRUE(loadVzFile((folder / c.file).string(), error)) << error;
+        runFrames(300);
+        typeText(c.typed);
+        runFrames(FRAMES_30_SECONDS - 300);
+        uint16_t address = 0;
+        EXPECT_FALSE(takeRomTrap(address)) << c.file << " called the VZ ROM at " << std::hex << address;
+        EXPECT_EQ((outputLatch & LATCH_GRAPHICS) != 0, c.graphics) << c.file;
+        if (c.textStart != nullptr) {
+            EXPECT_EQ(screenText().rfind(c.textStart, 0), 0u) << c.file << "\n" << screenText();
+        }
+        EXPECT_EQ(screenText().find("OPEN ROM"), std::string::npos) << c.file << ": the monitor's screen\n"
+                                                                      << screenText();
+    }
+}
+
+} // namespace

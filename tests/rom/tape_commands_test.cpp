@@ -1,0 +1,186 @@
+// The open ROM's LOAD and SAVE, driven through the machine's cassette: LOAD reads a record that
+// the tape library encodes (at the VZ ROM's speed, slower and faster, at two sample rates), SAVE's
+// output decodes with the tape library's reader into the record that was saved.
+#include "rom_session.h"
+
+#include "core/cpu.h"
+#include "machine/address_space.h"
+#include "machine/host_interface.h"
+#include "machine/keyboard.h"
+#include "tape/encoder.h"
+#include "tape/reader.h"
+#include "tape/record_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t PROGRAM_START = 0x8000;
+constexpr uint16_t BASIC_END_POINTER = 0x78F9;
+
+std::string withoutCursor(std::string text) {
+    std::erase(text, '|');
+    return text;
+}
+
+// The recording the cassette input plays, from the moment playback started.
+struct Playback {
+    std::vector<float> samples;
+    double sampleRate = 22050;
+    int64_t startTState = 0;
+};
+Playback playback;
+CassettePlayer player; // what the machine hears: 1 while the signal is above its centre
+
+std::vector<uint8_t> greetingProgram() {
+    std::ifstream in(PROGRAM_DIR "/greeting.bin", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+tape::TapeRecord greetingRecord(uint8_t type) {
+    tape::TapeRecord record;
+    record.type = type;
+    record.name = "GREETING";
+    record.start = PROGRAM_START;
+    record.data = greetingProgram();
+    return record;
+}
+
+// Starts playing the record now, its cycles speed times as fast as the VZ ROM writes them.
+void playRecord(const tape::TapeBytes& bytes, double sampleRate, double speed) {
+    tape::SignalTiming timing = tape::vzTiming(sampleRate);
+    timing.shortCycle /= speed;
+    timing.longCycle /= speed;
+    timing.pause /= speed;
+    tape::Signal signal;
+    tape::appendSilence(signal, sampleRate / 10);
+    tape::appendRecord(signal, bytes, timing);
+    tape::appendClosingEdge(signal, timing);
+    playback = {signal.samples, sampleRate, machineTime()};
+    player.levels.clear();
+    for (auto sample : signal.samples) player.levels.push_back(sample > 0 ? 1 : 0);
+    player.sampleRate = static_cast<int32_t>(sampleRate);
+    startCassette(player, machineTime());
+    machineHost.cassetteIn = &player;
+}
+
+// Frames that the record lasts on tape, and a second to spare.
+int framesToPlay() {
+    return static_cast<int>(static_cast<double>(playback.samples.size()) / playback.sampleRate * FRAMES_PER_SECOND) +
+           FRAMES_PER_SECOND;
+}
+
+struct LoadCase {
+    const char* name;
+    uint8_t type;
+    double sampleRate;
+    double speed;
+    bool started; // the greeting ran, which prints its line in row 12
+};
+
+TEST(OpenRomTape, LoadReadsARecordAtTheSpeedOfItsLeader) {
+    const LoadCase cases[] = {
+        {"machine code at 22050 Hz", tape::TYPE_MACHINE_CODE, 22050, 1.0, true},
+        {"machine code at 44100 Hz", tape::TYPE_MACHINE_CODE, 44100, 1.0, true},
+        {"a tape 12 % slow", tape::TYPE_MACHINE_CODE, 22050, 0.88, true},
+        {"a tape 12 % fast", tape::TYPE_MACHINE_CODE, 22050, 1.12, true},
+        {"half again as fast, as vzwav writes", tape::TYPE_MACHINE_CODE, 44100, 1.53, true},
+        {"BASIC only put in memory", tape::TYPE_BASIC, 22050, 1.0, false},
+        {"data only put in memory", 0x41, 22050, 1.0, false},
+    };
+    for (const LoadCase& c : cases) {
+        bootOpenRom();
+        typeText("CLS\nLOAD\n");
+        playRecord(tape::recordBytes(greetingRecord(c.type)), c.sampleRate, c.speed);
+        EXPECT_EQ(screenRow(1), "WAITING") << c.name;
+        runFrames(framesToPlay());
+        EXPECT_EQ(screenRow(2), "GREETING") << c.name << "\n" << screenText();
+        EXPECT_EQ(screenRow(3), "LOADED GREETING") << c.name << "\n" << screenText();
+        const std::vector<uint8_t> program = greetingProgram();
+        EXPECT_TRUE(std::equal(program.begin(), program.end(), memoryImage + PROGRAM_START)) << c.name;
+        EXPECT_EQ(screenRow(12), c.started ? "HELLO FROM A VZ FILE" : "") << c.name;
+        const uint16_t basicEnd = static_cast<uint16_t>(memoryImage[BASIC_END_POINTER] | memoryImage[BASIC_END_POINTER + 1] << 8);
+        EXPECT_EQ(basicEnd, c.type == tape::TYPE_BASIC ? PROGRAM_START + program.size() : 0x7AEB) << c.name;
+    }
+}
+
+TEST(OpenRomTape, LoadRefusesABadChecksum) {
+    bootOpenRom();
+    typeText("CLS\nLOAD\n");
+    tape::TapeBytes bytes = tape::recordBytes(greetingRecord(tape::TYPE_MACHINE_CODE));
+    bytes.bytes[bytes.bytes.size() - tape::TRAILER_COUNT - 2] ^= 0x01; // the checksum's low byte
+    playRecord(bytes, 22050, 1.0);
+    runFrames(framesToPlay());
+    EXPECT_EQ(withoutCursor(screenText()), ">LOAD\nWAITING\nGREETING\nCHECKSUM ERROR\n>\n");
+}
+
+// With no tape the loader waits; a key, once the RETURN of the command is up, breaks off.
+TEST(OpenRomTape, AKeyBreaksOffAWaitingLoad) {
+    bootOpenRom();
+    typeText("CLS\nLOAD\n");
+    runFrames(100);
+    EXPECT_EQ(screenText(), ">LOAD\nWAITING\n");
+    typeText(" ");
+    EXPECT_EQ(withoutCursor(screenText()), ">LOAD\nWAITING\nBREAK\n>\n");
+}
+
+// The cassette output of a run, as the host receives it.
+std::vector<float> recorded;
+void recordSamples(const uint8_t* samples, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) recorded.push_back((samples[i] - 128) / 128.0f);
+}
+
+TEST(OpenRomTape, SaveWritesAMachineCodeRecordOfTheMemory) {
+    bootOpenRom();
+    const std::vector<uint8_t> program = greetingProgram();
+    std::copy(program.begin(), program.end(), memoryImage + PROGRAM_START);
+    recorded.clear();
+    machineHost.cassetteSamples = recordSamples;
+    char end[8];
+    std::snprintf(end, sizeof end, "%04X", static_cast<unsigned>(PROGRAM_START + program.size()));
+    const std::string line = std::string("SAVE 8000 ") + end + " GREETING";
+    typeText("CLS\n" + line + "  \n");
+    runFrames(10 * FRAMES_PER_SECOND);
+    EXPECT_EQ(withoutCursor(screenText()), ">" + line + "\nSAVING GREETING\n>\n");
+
+    const std::vector<tape::FoundRecord> found = tape::readRecording(recorded, CASSETTE_OUT_SAMPLE_RATE, 1);
+    ASSERT_EQ(found.size(), 1u);
+    const tape::DecodedRecord& decoded = found[0].decoded;
+    EXPECT_EQ(decoded.fault, tape::RecordFault::None);
+    EXPECT_EQ(decoded.record.type, tape::TYPE_MACHINE_CODE);
+    EXPECT_EQ(decoded.record.name, "GREETING");
+    EXPECT_EQ(decoded.record.start, PROGRAM_START);
+    EXPECT_EQ(decoded.record.data, program);
+    EXPECT_EQ(outputLatch & 0x06, 0) << "the cassette output left at rest";
+}
+
+struct SaveLineCase {
+    const char* typed;
+    const char* answer;
+};
+
+TEST(OpenRomTape, SaveRefusesBadLines) {
+    const SaveLineCase cases[] = {
+        {"SAVE", "?"},
+        {"SAVE 8000", "?"},
+        {"SAVE 8000 8000 X", "?"},
+        {"SAVE 8000 7FFF X", "?"},
+        {"SAVE 8000 80G0 X", "?"},
+        {"SAVE 80000 8100 X", "?"},
+        {"SAVE 8000 8100X", "?"},
+        {"LOAD X", "?"},
+    };
+    for (const SaveLineCase& c : cases) {
+        bootOpenRom();
+        typeText(std::string("CLS\n") + c.typed + "\n");
+        EXPECT_EQ(screenText(), std::string(">") + c.typed + "\n" + c.answer + "\n>|\n") << c.typed;
+    }
+}
+
+} // namespace
