@@ -1,5 +1,5 @@
-// Running a program of the project as a user would, in a directory of its own, with a time limit:
-// a program that hangs is killed and the test fails instead of waiting for ever.
+// Running a program of the project as a user would, in a directory of its own, through the tests'
+// child runner with its time limit: a program that hangs is killed and its test fails.
 #pragma once
 
 #include <filesystem>
