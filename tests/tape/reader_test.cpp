@@ -11,16 +11,19 @@ namespace {
 
 std::string describe(const tape::FoundRecord& found) {
     const tape::DecodedRecord& d = found.decoded;
-    return "record \"" + d.record.name + "\" at " + std::to_string(found.seconds) + " s, fault " + std::to_string(static_cast<int>(d.fault)) +
-           " in part " + std::to_string(static_cast<int>(d.reached)) + " at " + std::to_string(found.faultSeconds) + " s after " +
-           std::to_string(d.record.data.size()) + " data bytes";
+    return "record \"" + d.record.name + "\" at " + std::to_string(found.seconds) + " s, fault " +
+           std::to_string(static_cast<int>(d.fault)) + " in part " +
+           std::to_string(static_cast<int>(d.reached)) + " at " + std::to_string(found.faultSeconds) +
+           " s after " + std::to_string(d.record.data.size()) + " data bytes";
 }
 
 void expectRecords(const TapeCase& c) {
     SCOPED_TRACE(c.name);
     {
-        const tape::DamagedRecording recording = tape::applyDamage(cleanRecording(c.records, c.sampleRate), c.sampleRate, c.damage);
-        const std::vector<tape::FoundRecord> found = tape::readRecording(recording.samples, c.sampleRate, recording.channels);
+        const tape::DamagedRecording recording =
+            tape::applyDamage(cleanRecording(c.records, c.sampleRate), c.sampleRate, c.damage);
+        const std::vector<tape::FoundRecord> found =
+            tape::readRecording(recording.samples, c.sampleRate, recording.channels);
         ASSERT_EQ(found.size(), c.records.size()) << (found.empty() ? "nothing found" : describe(found[0]));
         for (std::size_t i = 0; i < found.size(); ++i) {
             const tape::DecodedRecord& d = found[i].decoded;
@@ -35,7 +38,8 @@ void expectRecords(const TapeCase& c) {
 }
 
 TEST(TapeReader, EveryDamageOfTheTable) {
-    for (const TapeCase& c : tapeCases()) expectRecords(c);
+    for (const TapeCase& c : tapeCases())
+        expectRecords(c);
 }
 
 // Clean recordings at common rates, in the VZ ROM's timing and in vzwav's default one (a short
@@ -44,14 +48,16 @@ TEST(TapeReader, CleanAtEveryRate) {
     const tape::TapeRecord record = madeUpRecord("RATES", tape::TYPE_MACHINE_CODE, 0x9000, 120, 4);
     for (double rate : {8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 44100.0, 48000.0, 96000.0}) {
         const double shortCycle = std::round(rate / 2756);
-        for (const tape::SignalTiming& timing : {tape::vzTiming(rate), tape::SignalTiming{shortCycle, 2 * shortCycle, 0}}) {
+        for (const tape::SignalTiming& timing :
+             {tape::vzTiming(rate), tape::SignalTiming{shortCycle, 2 * shortCycle, 0}}) {
             SCOPED_TRACE(std::to_string(rate) + " Hz, short cycle " + std::to_string(timing.shortCycle));
             tape::Signal signal;
             tape::appendSilence(signal, 1000);
             tape::appendRecord(signal, tape::recordBytes(record), timing);
             tape::appendSilence(signal, 1000);
             std::vector<float> samples;
-            for (uint8_t v : tape::unsignedSamples(signal.samples, 100)) samples.push_back((v - 128.0f) / 128.0f);
+            for (uint8_t v : tape::unsignedSamples(signal.samples, 100))
+                samples.push_back((v - 128.0f) / 128.0f);
             const std::vector<tape::FoundRecord> found = tape::readRecording(samples, rate, 1);
             ASSERT_EQ(found.size(), 1u);
             EXPECT_EQ(found[0].decoded.fault, tape::RecordFault::None) << describe(found[0]);
@@ -60,4 +66,4 @@ TEST(TapeReader, CleanAtEveryRate) {
     }
 }
 
-}  // namespace
+} // namespace

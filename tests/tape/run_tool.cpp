@@ -8,7 +8,8 @@
 
 #include "child_process.h"
 
-ToolRun runTool(const std::string& program, const std::filesystem::path& directory, const std::vector<std::string>& arguments, int timeoutSeconds,
+ToolRun runTool(const std::string& program, const std::filesystem::path& directory,
+                const std::vector<std::string>& arguments, int timeoutSeconds,
                 const std::string& stdoutPath) {
     ChildSetup setup;
     setup.argv.push_back(program);

@@ -36,14 +36,16 @@ struct Range {
     long lowest, highest;
 };
 
-constexpr Range RATE{"--rate", 4000, 192000}, SHORT{"--short", 2, 16000}, LONG{"--long", 3, 16000}, LEADER{"--leader", 110, 100000};
+constexpr Range RATE{"--rate", 4000, 192000}, SHORT{"--short", 2, 16000}, LONG{"--long", 3, 16000},
+    LEADER{"--leader", 110, 100000};
 
 bool readNumber(const char* text, const Range& range, int& value) {
     char* end = nullptr;
     errno = 0;
     const long number = std::strtol(text, &end, 10);
     if (errno != 0 || end == text || *end != '\0' || number < range.lowest || number > range.highest) {
-        std::fprintf(stderr, "vzwav: %s needs a whole number from %ld to %ld, not '%s'\n", range.option, range.lowest, range.highest, text);
+        std::fprintf(stderr, "vzwav: %s needs a whole number from %ld to %ld, not '%s'\n", range.option,
+                     range.lowest, range.highest, text);
         return false;
     }
     value = static_cast<int>(number);
@@ -53,14 +55,15 @@ bool readNumber(const char* text, const Range& range, int& value) {
 // The whole VZ file; false with a message when it cannot be read or is no regular file.
 bool readVzFile(const std::string& path, std::vector<uint8_t>& bytes) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    struct stat status{};
+    struct stat status {};
     if (fd < 0 || fstat(fd, &status) != 0) {
         std::fprintf(stderr, "vzwav: %s: %s\n", path.c_str(), std::strerror(errno));
         if (fd >= 0) close(fd);
         return false;
     }
     if (!S_ISREG(status.st_mode)) {
-        std::fprintf(stderr, "vzwav: %s: %s\n", path.c_str(), S_ISDIR(status.st_mode) ? "is a directory" : "is not a regular file");
+        std::fprintf(stderr, "vzwav: %s: %s\n", path.c_str(),
+                     S_ISDIR(status.st_mode) ? "is a directory" : "is not a regular file");
         close(fd);
         return false;
     }
@@ -84,15 +87,17 @@ bool readVzFile(const std::string& path, std::vector<uint8_t>& bytes) {
 // True when output names the input file itself: the same path, or the same device and inode.
 bool isTheInput(const std::string& input, const std::string& output) {
     if (input == output) return true;
-    struct stat in{}, out{};
-    return stat(input.c_str(), &in) == 0 && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+    struct stat in {
+    }, out{};
+    return stat(input.c_str(), &in) == 0 && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
 }
 
 // Writes the samples as an 8-bit unsigned mono WAV. A regular file (or a new one) is written
 // under a temporary name beside it and takes its name only when complete, so a failed write
 // leaves what was there; anything else (a device, a pipe) is written directly.
 bool writeWav(const std::string& path, const std::vector<uint8_t>& samples, int rate) {
-    struct stat status{};
+    struct stat status {};
     const bool exists = stat(path.c_str(), &status) == 0;
     const bool direct = exists && !S_ISREG(status.st_mode);
     std::string target = path;
@@ -116,7 +121,8 @@ bool writeWav(const std::string& path, const std::vector<uint8_t>& samples, int 
     bool written = false;
     int failure = errno;
     if (output) {
-        written = sf_write_raw(output, samples.data(), static_cast<sf_count_t>(samples.size())) == static_cast<sf_count_t>(samples.size());
+        written = sf_write_raw(output, samples.data(), static_cast<sf_count_t>(samples.size())) ==
+                  static_cast<sf_count_t>(samples.size());
         failure = written ? 0 : errno;
         if (sf_close(output) != 0 && written) {
             written = false;
@@ -130,20 +136,24 @@ bool writeWav(const std::string& path, const std::vector<uint8_t>& samples, int 
         written = std::rename(target.c_str(), path.c_str()) == 0;
     }
     if (!written) {
-        std::fprintf(stderr, "vzwav: %s: could not write the whole recording%s%s\n", path.c_str(), failure ? ": " : "", failure ? std::strerror(failure) : "");
+        std::fprintf(stderr, "vzwav: %s: could not write the whole recording%s%s\n", path.c_str(),
+                     failure ? ": " : "", failure ? std::strerror(failure) : "");
         if (!direct) unlink(target.c_str());
     }
     return written;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     enum { RATE_OPTION = 256, SHORT_OPTION, LONG_OPTION, LEADER_OPTION, HELP_OPTION, VERSION_OPTION };
     static const option options[] = {
-        {"rate", required_argument, nullptr, RATE_OPTION},     {"short", required_argument, nullptr, SHORT_OPTION},
-        {"long", required_argument, nullptr, LONG_OPTION},     {"leader", required_argument, nullptr, LEADER_OPTION},
-        {"help", no_argument, nullptr, HELP_OPTION},           {"version", no_argument, nullptr, VERSION_OPTION},
+        {"rate", required_argument, nullptr, RATE_OPTION},
+        {"short", required_argument, nullptr, SHORT_OPTION},
+        {"long", required_argument, nullptr, LONG_OPTION},
+        {"leader", required_argument, nullptr, LEADER_OPTION},
+        {"help", no_argument, nullptr, HELP_OPTION},
+        {"version", no_argument, nullptr, VERSION_OPTION},
         {nullptr, 0, nullptr, 0},
     };
     int rate = 22050, shortPeriod = 0, longPeriod = 0, leader = 255;
@@ -173,7 +183,10 @@ int main(int argc, char** argv) {
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? OK : OUTPUT_ERROR;
         default: {
             const char* given = optind > previous && optind <= argc ? argv[optind - 1] : "?";
-            std::fprintf(stderr, option == ':' ? "vzwav: the option %s needs a value\n%s" : "vzwav: unknown option %s\n%s", given, USAGE);
+            std::fprintf(stderr,
+                         option == ':' ? "vzwav: the option %s needs a value\n%s"
+                                       : "vzwav: unknown option %s\n%s",
+                         given, USAGE);
             return USAGE_ERROR;
         }
         }
@@ -186,7 +199,8 @@ int main(int argc, char** argv) {
     if (shortPeriod == 0) shortPeriod = std::max(2, (rate + 1378) / 2756);
     if (longPeriod == 0) longPeriod = 2 * shortPeriod;
     if (longPeriod <= shortPeriod) {
-        std::fprintf(stderr, "vzwav: the long period (%d) must be longer than the short one (%d)\n", longPeriod, shortPeriod);
+        std::fprintf(stderr, "vzwav: the long period (%d) must be longer than the short one (%d)\n",
+                     longPeriod, shortPeriod);
         return USAGE_ERROR;
     }
     if (isTheInput(input, outputPath)) {
@@ -205,7 +219,8 @@ int main(int argc, char** argv) {
     const tape::SignalTiming timing{static_cast<double>(shortPeriod), static_cast<double>(longPeriod), 0};
     tape::Signal signal;
     tape::appendSilence(signal, 1000);
-    tape::appendRecord(signal, tape::recordBytes(record, tape::RecordLayout{leader, tape::TRAILER_COUNT}), timing);
+    tape::appendRecord(signal, tape::recordBytes(record, tape::RecordLayout{leader, tape::TRAILER_COUNT}),
+                       timing);
     tape::appendClosingEdge(signal, timing);
     tape::appendSilence(signal, 1000);
     return writeWav(outputPath, tape::unsignedSamples(signal.samples, 100), rate) ? OK : OUTPUT_ERROR;
