@@ -67,3 +67,36 @@ TEST(TapeReader, CleanAtEveryRate) {
 }
 
 } // namespace
+
+namespace {
+
+// The reader takes samples as they come: fed in pieces of any size, a recording gives what it
+// gives as a whole, down to the positions.
+TEST(TapeReader, PiecesOfAnySizeReadAsTheWhole) {
+    const TapeCase& c = tapeCases()[0];
+    const std::vector<tape::TapeRecord> records = {
+        madeUpRecord("ONE", tape::TYPE_BASIC, 0x7AE9, 60, 5),
+        madeUpRecord("TWO", tape::TYPE_MACHINE_CODE, 0x9000, 40, 6)};
+    tape::TapeDamage damage = c.damage;
+    damage.noise = 0.1;
+    damage.stereo = tape::TapeDamage::Stereo::OtherInverted;
+    const tape::DamagedRecording recording = tape::applyDamage(cleanRecording(records, 44100), 44100, damage);
+    const std::vector<tape::FoundRecord> whole = tape::readRecording(recording.samples, 44100, 2);
+    ASSERT_EQ(whole.size(), 2u);
+    for (std::size_t piece : {1u, 7u, 4096u, 100000u}) {
+        SCOPED_TRACE(piece);
+        tape::TapeReader reader = tape::newTapeReader(44100, 2);
+        const std::size_t frames = recording.samples.size() / 2;
+        for (std::size_t at = 0; at < frames; at += piece)
+            tape::feedSamples(reader, recording.samples.data() + 2 * at, std::min(piece, frames - at));
+        const std::vector<tape::FoundRecord> pieces = tape::finishReading(reader);
+        ASSERT_EQ(pieces.size(), whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(pieces[i].decoded.record.data, whole[i].decoded.record.data);
+            EXPECT_EQ(pieces[i].decoded.fault, whole[i].decoded.fault);
+            EXPECT_EQ(pieces[i].seconds, whole[i].seconds);
+        }
+    }
+}
+
+} // namespace
