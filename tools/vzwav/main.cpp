@@ -1,6 +1,8 @@
 // vzwav: writes a VZ program file as a cassette recording (8-bit unsigned mono WAV), the reverse
 // of datasift. See the README and vzwav(1) for the options and exit statuses.
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +23,8 @@ constexpr const char* USAGE =
     "Usage: vzwav [options] FILE.vz OUT.wav\n"
     "Writes a VZ program file as a cassette recording: 8-bit unsigned mono WAV.\n"
     "  --rate=HZ       sample rate, 4000 to 192000 (default 22050)\n"
-    "  --short=N       samples per short period, 2 to 16000 (default: rate / 2756, 8 at 22050 Hz)\n"
+    "  --short=N       samples per short period, 2 to 16000 (default: the VZ ROM's own cycles,\n"
+    "                  554 us short and 1110 us long, at any rate)\n"
     "  --long=N        samples per long period, 3 to 16000 (default: twice the short period)\n"
     "  --leader=N      leader bytes before the record, 110 to 100000 (default 255)\n"
     "  --help          show this text\n"
@@ -196,12 +199,20 @@ int main(int argc, char** argv) {
         return USAGE_ERROR;
     }
     const std::string input = argv[optind], outputPath = argv[optind + 1];
-    if (shortPeriod == 0) shortPeriod = std::max(2, (rate + 1378) / 2756);
-    if (longPeriod == 0) longPeriod = 2 * shortPeriod;
-    if (longPeriod <= shortPeriod) {
-        std::fprintf(stderr, "vzwav: the long period (%d) must be longer than the short one (%d)\n",
-                     longPeriod, shortPeriod);
-        return USAGE_ERROR;
+    // By default the cycles are the VZ ROM's own, so a real machine loads the recording; --short
+    // and --long give whole sample counts instead. The ROM's short pause after the name is left
+    // out: loaders do not need it, and datasift loses the bit clock on it.
+    tape::SignalTiming timing = tape::vzTiming(rate);
+    timing.pause = 0;
+    if (shortPeriod != 0 || longPeriod != 0) {
+        if (shortPeriod == 0) shortPeriod = std::max(2, static_cast<int>(std::lround(timing.shortCycle)));
+        if (longPeriod == 0) longPeriod = 2 * shortPeriod;
+        if (longPeriod <= shortPeriod) {
+            std::fprintf(stderr, "vzwav: the long period (%d) must be longer than the short one (%d)\n",
+                         longPeriod, shortPeriod);
+            return USAGE_ERROR;
+        }
+        timing = {static_cast<double>(shortPeriod), static_cast<double>(longPeriod), 0};
     }
     if (isTheInput(input, outputPath)) {
         std::fprintf(stderr, "vzwav: %s is the VZ file itself; it is not replaced\n", outputPath.c_str());
@@ -216,7 +227,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vzwav: %s: %s\n", input.c_str(), error.c_str());
         return INPUT_ERROR;
     }
-    const tape::SignalTiming timing{static_cast<double>(shortPeriod), static_cast<double>(longPeriod), 0};
     tape::Signal signal;
     tape::appendSilence(signal, 1000);
     tape::appendRecord(signal, tape::recordBytes(record, tape::RecordLayout{leader, tape::TRAILER_COUNT}),
