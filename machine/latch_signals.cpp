@@ -109,6 +109,7 @@ void cassetteSamplesOf(const LatchLog& log, uint8_t* samples) {
 
 int32_t firstCassetteSample(const LatchLog& log) {
     if ((log.latchAtStart & LATCH_CASSETTE_BITS) != 0) return 0;
+    if ((log.bitsWritten & LATCH_CASSETTE_BITS) == 0) return -1;
     for (int32_t i = 0; i < log.count; ++i) {
         if ((log.writes[i].value & LATCH_CASSETTE_BITS) != 0)
             return static_cast<int32_t>(scaledOffset(log.writes[i].offset, CASSETTE_OUT_SAMPLES_PER_FRAME) /

@@ -34,6 +34,7 @@ struct LatchLog {
     bool on = false;          // writes are logged only while the host takes speaker or cassette
     uint8_t latchAtStart = 0; // outputLatch when the frame began
     int32_t count = 0;
+    uint8_t bitsWritten = 0; // the OR of the values logged this frame
     LatchWrite writes[LATCH_LOG_CAPACITY];
 };
 
@@ -42,6 +43,7 @@ extern LatchLog latchLog;
 inline void logLatchWrite(uint8_t value, int32_t offset) {
     if (latchLog.count == LATCH_LOG_CAPACITY) --latchLog.count;
     latchLog.writes[latchLog.count++] = {offset, value};
+    latchLog.bitsWritten |= value;
 }
 
 // A signal's level for every latch value.

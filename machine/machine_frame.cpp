@@ -42,6 +42,7 @@ void runMachineFrame(bool scanKeys) {
     latchLog.on = machineHost.speakerSamples != nullptr || machineHost.cassetteSamples != nullptr;
     latchLog.latchAtStart = outputLatch;
     latchLog.count = 0;
+    latchLog.bitsWritten = 0;
     runFrame(cpu);
     if (latchLog.on) handOutLatchSignals();
     frameStartTime += T_STATES_PER_FRAME;
