@@ -16,16 +16,19 @@ trap 'rm -rf "$work"' EXIT
 # The longest input each one takes: a whole program file for the loader, a few kilobytes for the
 # others, which repeat or encode their input into something larger.
 declare -A max_len=([vz_loader]=65600 [tape_vz_file]=65600 [tape_reader]=16384 [datasift_run]=8192 [period_reader]=4096 [core_frame]=4096)
-# Real program files, where the shared fixtures are beside the checkout, start the loader's corpus.
-declare -A seeds=([vz_loader]="$here/../../shared/fixtures/vz" [tape_vz_file]="$here/../../shared/fixtures/vz")
+# A fuzzer's corpus starts from fuzz/seeds/NAME, and for those that read program files from the
+# real ones in the shared fixtures, where they are beside the checkout.
+fixtures="$here/../../shared/fixtures/vz"
+declare -A fixture_seeds=([vz_loader]=1 [tape_vz_file]=1)
 
 # Runs one fuzzer; its output goes to its log and its exit status to a file beside it.
 run_one() {
-  local name=$1 binary=$2 seed=${seeds[$1]:-}
+  local name=$1 binary=$2 seeds=()
   mkdir -p "$work/$name"
-  [ -n "$seed" ] && [ -d "$seed" ] || seed=
+  [ -d "$here/seeds/$name" ] && seeds+=("$here/seeds/$name")
+  [ -n "${fixture_seeds[$name]:-}" ] && [ -d "$fixtures" ] && seeds+=("$fixtures")
   # -timeout catches a single input that hangs; the outer timeout only a fuzzer that never stops.
-  timeout --kill-after=10 $((seconds + 120)) "$binary" "$work/$name" ${seed:+"$seed"} \
+  timeout --kill-after=10 $((seconds + 120)) "$binary" "$work/$name" "${seeds[@]}" \
     -max_total_time="$seconds" -max_len="${max_len[$name]:-4096}" -timeout=10 -rss_limit_mb=2560 \
     -print_final_stats=1 -artifact_prefix="$findings/$name-" >"$work/$name.log" 2>&1
   echo $? >"$work/$name.status"
