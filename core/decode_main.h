@@ -7,7 +7,7 @@
 // The step charges the opcode's CyclesMain cost before its code runs; a prefix byte costs nothing
 // there and hands the rest of the instruction to its decoder within the same step. A DD or FD
 // prefix in front of an opcode that does not name HL runs that opcode's unprefixed code at no
-// cost (RUN_FREE), and its conditional forms then charge nothing for a taken branch either.
+// cost, and its conditional forms then charge nothing for a taken branch either.
 #pragma once
 
 #include <cstdint>
@@ -98,106 +98,86 @@ template <StepMode mode> FrameSteps runInstructions(CpuState& record, uint64_t* 
         {&&opF8, CyclesMain[0xF8]}, {&&opF9, CyclesMain[0xF9]}, {&&opFA, CyclesMain[0xFA]}, {&&opFB, CyclesMain[0xFB]},
         {&&opFC, CyclesMain[0xFC]}, {&&opFD, CyclesMain[0xFD]}, {&&opFE, CyclesMain[0xFE]}, {&&opFF, CyclesMain[0xFF]},
     };
-    // The same for an opcode after DD or FD that runs at no cost: the conditional forms go to
-    // their code without the taken-branch charges.
-    static const void* const unprefixedFree[256] = {
-        &&op00, &&op01, &&op02, &&op03, &&op04, &&op05, &&op06, &&op07, &&op08, &&op09, &&op0A, &&op0B, &&op0C, &&op0D, &&op0E, &&op0F,
-        &&op10, &&op11, &&op12, &&op13, &&op14, &&op15, &&op16, &&op17, &&op18, &&op19, &&op1A, &&op1B, &&op1C, &&op1D, &&op1E, &&op1F,
-        &&freeJumpRelativeIf, &&op21, &&op22, &&op23, &&op24, &&op25, &&op26, &&op27, &&freeJumpRelativeIf, &&op29, &&op2A, &&op2B, &&op2C, &&op2D, &&op2E, &&op2F,
-        &&freeJumpRelativeIf, &&op31, &&op32, &&op33, &&op34, &&op35, &&op36, &&op37, &&freeJumpRelativeIf, &&op39, &&op3A, &&op3B, &&op3C, &&op3D, &&op3E, &&op3F,
-        &&op40, &&op41, &&op42, &&op43, &&op44, &&op45, &&op46, &&op47, &&op48, &&op49, &&op4A, &&op4B, &&op4C, &&op4D, &&op4E, &&op4F,
-        &&op50, &&op51, &&op52, &&op53, &&op54, &&op55, &&op56, &&op57, &&op58, &&op59, &&op5A, &&op5B, &&op5C, &&op5D, &&op5E, &&op5F,
-        &&op60, &&op61, &&op62, &&op63, &&op64, &&op65, &&op66, &&op67, &&op68, &&op69, &&op6A, &&op6B, &&op6C, &&op6D, &&op6E, &&op6F,
-        &&op70, &&op71, &&op72, &&op73, &&op74, &&op75, &&op76, &&op77, &&op78, &&op79, &&op7A, &&op7B, &&op7C, &&op7D, &&op7E, &&op7F,
-        &&op80, &&op81, &&op82, &&op83, &&op84, &&op85, &&op86, &&op87, &&op88, &&op89, &&op8A, &&op8B, &&op8C, &&op8D, &&op8E, &&op8F,
-        &&op90, &&op91, &&op92, &&op93, &&op94, &&op95, &&op96, &&op97, &&op98, &&op99, &&op9A, &&op9B, &&op9C, &&op9D, &&op9E, &&op9F,
-        &&opA0, &&opA1, &&opA2, &&opA3, &&opA4, &&opA5, &&opA6, &&opA7, &&opA8, &&opA9, &&opAA, &&opAB, &&opAC, &&opAD, &&opAE, &&opAF,
-        &&opB0, &&opB1, &&opB2, &&opB3, &&opB4, &&opB5, &&opB6, &&opB7, &&opB8, &&opB9, &&opBA, &&opBB, &&opBC, &&opBD, &&opBE, &&opBF,
-        &&freeReturnIf, &&opC1, &&opC2, &&opC3, &&freeCallIf, &&opC5, &&opC6, &&opC7, &&freeReturnIf, &&opC9, &&opCA, &&opCB, &&freeCallIf, &&opCD, &&opCE, &&opCF,
-        &&freeReturnIf, &&opD1, &&opD2, &&opD3, &&freeCallIf, &&opD5, &&opD6, &&opD7, &&freeReturnIf, &&opD9, &&opDA, &&opDB, &&freeCallIf, &&opDD, &&opDE, &&opDF,
-        &&freeReturnIf, &&opE1, &&opE2, &&opE3, &&freeCallIf, &&opE5, &&opE6, &&opE7, &&freeReturnIf, &&opE9, &&opEA, &&opEB, &&freeCallIf, &&opED, &&opEE, &&opEF,
-        &&freeReturnIf, &&opF1, &&opF2, &&opF3, &&freeCallIf, &&opF5, &&opF6, &&opF7, &&freeReturnIf, &&opF9, &&opFA, &&opFB, &&freeCallIf, &&opFD, &&opFE, &&opFF,
-    };
     // After DD or FD: the opcodes that name HL, H, L or the byte at HL, with their CyclesXX costs;
-    // every other opcode runs its unprefixed code at no cost (xxFree).
+    // every other opcode runs its unprefixed code at no cost (its conditional forms through the
+    // free* labels, which charge nothing for a taken branch either).
     static const Entry indexed[256] = {
-        {&&xxFree, CyclesXX[0x00]}, {&&xxFree, CyclesXX[0x01]}, {&&xxFree, CyclesXX[0x02]}, {&&xxFree, CyclesXX[0x03]},
-        {&&xxFree, CyclesXX[0x04]}, {&&xxFree, CyclesXX[0x05]}, {&&xxFree, CyclesXX[0x06]}, {&&xxFree, CyclesXX[0x07]},
-        {&&xxFree, CyclesXX[0x08]}, {&&xx09, CyclesXX[0x09]}, {&&xxFree, CyclesXX[0x0A]}, {&&xxFree, CyclesXX[0x0B]},
-        {&&xxFree, CyclesXX[0x0C]}, {&&xxFree, CyclesXX[0x0D]}, {&&xxFree, CyclesXX[0x0E]}, {&&xxFree, CyclesXX[0x0F]},
-        {&&xxFree, CyclesXX[0x10]}, {&&xxFree, CyclesXX[0x11]}, {&&xxFree, CyclesXX[0x12]}, {&&xxFree, CyclesXX[0x13]},
-        {&&xxFree, CyclesXX[0x14]}, {&&xxFree, CyclesXX[0x15]}, {&&xxFree, CyclesXX[0x16]}, {&&xxFree, CyclesXX[0x17]},
-        {&&xxFree, CyclesXX[0x18]}, {&&xx19, CyclesXX[0x19]}, {&&xxFree, CyclesXX[0x1A]}, {&&xxFree, CyclesXX[0x1B]},
-        {&&xxFree, CyclesXX[0x1C]}, {&&xxFree, CyclesXX[0x1D]}, {&&xxFree, CyclesXX[0x1E]}, {&&xxFree, CyclesXX[0x1F]},
-        {&&xxFree, CyclesXX[0x20]}, {&&xx21, CyclesXX[0x21]}, {&&xx22, CyclesXX[0x22]}, {&&xx23, CyclesXX[0x23]},
-        {&&xx24, CyclesXX[0x24]}, {&&xx25, CyclesXX[0x25]}, {&&xx26, CyclesXX[0x26]}, {&&xxFree, CyclesXX[0x27]},
-        {&&xxFree, CyclesXX[0x28]}, {&&xx29, CyclesXX[0x29]}, {&&xx2A, CyclesXX[0x2A]}, {&&xx2B, CyclesXX[0x2B]},
-        {&&xx2C, CyclesXX[0x2C]}, {&&xx2D, CyclesXX[0x2D]}, {&&xx2E, CyclesXX[0x2E]}, {&&xxFree, CyclesXX[0x2F]},
-        {&&xxFree, CyclesXX[0x30]}, {&&xxFree, CyclesXX[0x31]}, {&&xxFree, CyclesXX[0x32]}, {&&xxFree, CyclesXX[0x33]},
-        {&&xx34, CyclesXX[0x34]}, {&&xx35, CyclesXX[0x35]}, {&&xx36, CyclesXX[0x36]}, {&&xxFree, CyclesXX[0x37]},
-        {&&xxFree, CyclesXX[0x38]}, {&&xx39, CyclesXX[0x39]}, {&&xxFree, CyclesXX[0x3A]}, {&&xxFree, CyclesXX[0x3B]},
-        {&&xxFree, CyclesXX[0x3C]}, {&&xxFree, CyclesXX[0x3D]}, {&&xxFree, CyclesXX[0x3E]}, {&&xxFree, CyclesXX[0x3F]},
-        {&&xxFree, CyclesXX[0x40]}, {&&xxFree, CyclesXX[0x41]}, {&&xxFree, CyclesXX[0x42]}, {&&xxFree, CyclesXX[0x43]},
-        {&&xx44, CyclesXX[0x44]}, {&&xx45, CyclesXX[0x45]}, {&&xx46, CyclesXX[0x46]}, {&&xxFree, CyclesXX[0x47]},
-        {&&xxFree, CyclesXX[0x48]}, {&&xxFree, CyclesXX[0x49]}, {&&xxFree, CyclesXX[0x4A]}, {&&xxFree, CyclesXX[0x4B]},
-        {&&xx4C, CyclesXX[0x4C]}, {&&xx4D, CyclesXX[0x4D]}, {&&xx4E, CyclesXX[0x4E]}, {&&xxFree, CyclesXX[0x4F]},
-        {&&xxFree, CyclesXX[0x50]}, {&&xxFree, CyclesXX[0x51]}, {&&xxFree, CyclesXX[0x52]}, {&&xxFree, CyclesXX[0x53]},
-        {&&xx54, CyclesXX[0x54]}, {&&xx55, CyclesXX[0x55]}, {&&xx56, CyclesXX[0x56]}, {&&xxFree, CyclesXX[0x57]},
-        {&&xxFree, CyclesXX[0x58]}, {&&xxFree, CyclesXX[0x59]}, {&&xxFree, CyclesXX[0x5A]}, {&&xxFree, CyclesXX[0x5B]},
-        {&&xx5C, CyclesXX[0x5C]}, {&&xx5D, CyclesXX[0x5D]}, {&&xx5E, CyclesXX[0x5E]}, {&&xxFree, CyclesXX[0x5F]},
+        {&&op00, 0}, {&&op01, 0}, {&&op02, 0}, {&&op03, 0},
+        {&&op04, 0}, {&&op05, 0}, {&&op06, 0}, {&&op07, 0},
+        {&&op08, 0}, {&&xx09, CyclesXX[0x09]}, {&&op0A, 0}, {&&op0B, 0},
+        {&&op0C, 0}, {&&op0D, 0}, {&&op0E, 0}, {&&op0F, 0},
+        {&&op10, 0}, {&&op11, 0}, {&&op12, 0}, {&&op13, 0},
+        {&&op14, 0}, {&&op15, 0}, {&&op16, 0}, {&&op17, 0},
+        {&&op18, 0}, {&&xx19, CyclesXX[0x19]}, {&&op1A, 0}, {&&op1B, 0},
+        {&&op1C, 0}, {&&op1D, 0}, {&&op1E, 0}, {&&op1F, 0},
+        {&&freeJR0, 0}, {&&xx21, CyclesXX[0x21]}, {&&xx22, CyclesXX[0x22]}, {&&xx23, CyclesXX[0x23]},
+        {&&xx24, CyclesXX[0x24]}, {&&xx25, CyclesXX[0x25]}, {&&xx26, CyclesXX[0x26]}, {&&op27, 0},
+        {&&freeJR1, 0}, {&&xx29, CyclesXX[0x29]}, {&&xx2A, CyclesXX[0x2A]}, {&&xx2B, CyclesXX[0x2B]},
+        {&&xx2C, CyclesXX[0x2C]}, {&&xx2D, CyclesXX[0x2D]}, {&&xx2E, CyclesXX[0x2E]}, {&&op2F, 0},
+        {&&freeJR2, 0}, {&&op31, 0}, {&&op32, 0}, {&&op33, 0},
+        {&&xx34, CyclesXX[0x34]}, {&&xx35, CyclesXX[0x35]}, {&&xx36, CyclesXX[0x36]}, {&&op37, 0},
+        {&&freeJR3, 0}, {&&xx39, CyclesXX[0x39]}, {&&op3A, 0}, {&&op3B, 0},
+        {&&op3C, 0}, {&&op3D, 0}, {&&op3E, 0}, {&&op3F, 0},
+        {&&op40, 0}, {&&op41, 0}, {&&op42, 0}, {&&op43, 0},
+        {&&xx44, CyclesXX[0x44]}, {&&xx45, CyclesXX[0x45]}, {&&xx46, CyclesXX[0x46]}, {&&op47, 0},
+        {&&op48, 0}, {&&op49, 0}, {&&op4A, 0}, {&&op4B, 0},
+        {&&xx4C, CyclesXX[0x4C]}, {&&xx4D, CyclesXX[0x4D]}, {&&xx4E, CyclesXX[0x4E]}, {&&op4F, 0},
+        {&&op50, 0}, {&&op51, 0}, {&&op52, 0}, {&&op53, 0},
+        {&&xx54, CyclesXX[0x54]}, {&&xx55, CyclesXX[0x55]}, {&&xx56, CyclesXX[0x56]}, {&&op57, 0},
+        {&&op58, 0}, {&&op59, 0}, {&&op5A, 0}, {&&op5B, 0},
+        {&&xx5C, CyclesXX[0x5C]}, {&&xx5D, CyclesXX[0x5D]}, {&&xx5E, CyclesXX[0x5E]}, {&&op5F, 0},
         {&&xx60, CyclesXX[0x60]}, {&&xx61, CyclesXX[0x61]}, {&&xx62, CyclesXX[0x62]}, {&&xx63, CyclesXX[0x63]},
         {&&xx64, CyclesXX[0x64]}, {&&xx65, CyclesXX[0x65]}, {&&xx66, CyclesXX[0x66]}, {&&xx67, CyclesXX[0x67]},
         {&&xx68, CyclesXX[0x68]}, {&&xx69, CyclesXX[0x69]}, {&&xx6A, CyclesXX[0x6A]}, {&&xx6B, CyclesXX[0x6B]},
         {&&xx6C, CyclesXX[0x6C]}, {&&xx6D, CyclesXX[0x6D]}, {&&xx6E, CyclesXX[0x6E]}, {&&xx6F, CyclesXX[0x6F]},
         {&&xx70, CyclesXX[0x70]}, {&&xx71, CyclesXX[0x71]}, {&&xx72, CyclesXX[0x72]}, {&&xx73, CyclesXX[0x73]},
         {&&xx74, CyclesXX[0x74]}, {&&xx75, CyclesXX[0x75]}, {&&xx76, CyclesXX[0x76]}, {&&xx77, CyclesXX[0x77]},
-        {&&xxFree, CyclesXX[0x78]}, {&&xxFree, CyclesXX[0x79]}, {&&xxFree, CyclesXX[0x7A]}, {&&xxFree, CyclesXX[0x7B]},
-        {&&xx7C, CyclesXX[0x7C]}, {&&xx7D, CyclesXX[0x7D]}, {&&xx7E, CyclesXX[0x7E]}, {&&xxFree, CyclesXX[0x7F]},
-        {&&xxFree, CyclesXX[0x80]}, {&&xxFree, CyclesXX[0x81]}, {&&xxFree, CyclesXX[0x82]}, {&&xxFree, CyclesXX[0x83]},
-        {&&xx84, CyclesXX[0x84]}, {&&xx85, CyclesXX[0x85]}, {&&xx86, CyclesXX[0x86]}, {&&xxFree, CyclesXX[0x87]},
-        {&&xxFree, CyclesXX[0x88]}, {&&xxFree, CyclesXX[0x89]}, {&&xxFree, CyclesXX[0x8A]}, {&&xxFree, CyclesXX[0x8B]},
-        {&&xx8C, CyclesXX[0x8C]}, {&&xx8D, CyclesXX[0x8D]}, {&&xx8E, CyclesXX[0x8E]}, {&&xxFree, CyclesXX[0x8F]},
-        {&&xxFree, CyclesXX[0x90]}, {&&xxFree, CyclesXX[0x91]}, {&&xxFree, CyclesXX[0x92]}, {&&xxFree, CyclesXX[0x93]},
-        {&&xx94, CyclesXX[0x94]}, {&&xx95, CyclesXX[0x95]}, {&&xx96, CyclesXX[0x96]}, {&&xxFree, CyclesXX[0x97]},
-        {&&xxFree, CyclesXX[0x98]}, {&&xxFree, CyclesXX[0x99]}, {&&xxFree, CyclesXX[0x9A]}, {&&xxFree, CyclesXX[0x9B]},
-        {&&xx9C, CyclesXX[0x9C]}, {&&xx9D, CyclesXX[0x9D]}, {&&xx9E, CyclesXX[0x9E]}, {&&xxFree, CyclesXX[0x9F]},
-        {&&xxFree, CyclesXX[0xA0]}, {&&xxFree, CyclesXX[0xA1]}, {&&xxFree, CyclesXX[0xA2]}, {&&xxFree, CyclesXX[0xA3]},
-        {&&xxA4, CyclesXX[0xA4]}, {&&xxA5, CyclesXX[0xA5]}, {&&xxA6, CyclesXX[0xA6]}, {&&xxFree, CyclesXX[0xA7]},
-        {&&xxFree, CyclesXX[0xA8]}, {&&xxFree, CyclesXX[0xA9]}, {&&xxFree, CyclesXX[0xAA]}, {&&xxFree, CyclesXX[0xAB]},
-        {&&xxAC, CyclesXX[0xAC]}, {&&xxAD, CyclesXX[0xAD]}, {&&xxAE, CyclesXX[0xAE]}, {&&xxFree, CyclesXX[0xAF]},
-        {&&xxFree, CyclesXX[0xB0]}, {&&xxFree, CyclesXX[0xB1]}, {&&xxFree, CyclesXX[0xB2]}, {&&xxFree, CyclesXX[0xB3]},
-        {&&xxB4, CyclesXX[0xB4]}, {&&xxB5, CyclesXX[0xB5]}, {&&xxB6, CyclesXX[0xB6]}, {&&xxFree, CyclesXX[0xB7]},
-        {&&xxFree, CyclesXX[0xB8]}, {&&xxFree, CyclesXX[0xB9]}, {&&xxFree, CyclesXX[0xBA]}, {&&xxFree, CyclesXX[0xBB]},
-        {&&xxBC, CyclesXX[0xBC]}, {&&xxBD, CyclesXX[0xBD]}, {&&xxBE, CyclesXX[0xBE]}, {&&xxFree, CyclesXX[0xBF]},
-        {&&xxFree, CyclesXX[0xC0]}, {&&xxFree, CyclesXX[0xC1]}, {&&xxFree, CyclesXX[0xC2]}, {&&xxFree, CyclesXX[0xC3]},
-        {&&xxFree, CyclesXX[0xC4]}, {&&xxFree, CyclesXX[0xC5]}, {&&xxFree, CyclesXX[0xC6]}, {&&xxFree, CyclesXX[0xC7]},
-        {&&xxFree, CyclesXX[0xC8]}, {&&xxFree, CyclesXX[0xC9]}, {&&xxFree, CyclesXX[0xCA]}, {&&xxCB, CyclesXX[0xCB]},
-        {&&xxFree, CyclesXX[0xCC]}, {&&xxFree, CyclesXX[0xCD]}, {&&xxFree, CyclesXX[0xCE]}, {&&xxFree, CyclesXX[0xCF]},
-        {&&xxFree, CyclesXX[0xD0]}, {&&xxFree, CyclesXX[0xD1]}, {&&xxFree, CyclesXX[0xD2]}, {&&xxFree, CyclesXX[0xD3]},
-        {&&xxFree, CyclesXX[0xD4]}, {&&xxFree, CyclesXX[0xD5]}, {&&xxFree, CyclesXX[0xD6]}, {&&xxFree, CyclesXX[0xD7]},
-        {&&xxFree, CyclesXX[0xD8]}, {&&xxFree, CyclesXX[0xD9]}, {&&xxFree, CyclesXX[0xDA]}, {&&xxFree, CyclesXX[0xDB]},
-        {&&xxFree, CyclesXX[0xDC]}, {&&xxPrefix, CyclesXX[0xDD]}, {&&xxFree, CyclesXX[0xDE]}, {&&xxFree, CyclesXX[0xDF]},
-        {&&xxFree, CyclesXX[0xE0]}, {&&xxE1, CyclesXX[0xE1]}, {&&xxFree, CyclesXX[0xE2]}, {&&xxE3, CyclesXX[0xE3]},
-        {&&xxFree, CyclesXX[0xE4]}, {&&xxE5, CyclesXX[0xE5]}, {&&xxFree, CyclesXX[0xE6]}, {&&xxFree, CyclesXX[0xE7]},
-        {&&xxFree, CyclesXX[0xE8]}, {&&xxE9, CyclesXX[0xE9]}, {&&xxFree, CyclesXX[0xEA]}, {&&xxFree, CyclesXX[0xEB]},
-        {&&xxFree, CyclesXX[0xEC]}, {&&xxED, CyclesXX[0xED]}, {&&xxFree, CyclesXX[0xEE]}, {&&xxFree, CyclesXX[0xEF]},
-        {&&xxFree, CyclesXX[0xF0]}, {&&xxFree, CyclesXX[0xF1]}, {&&xxFree, CyclesXX[0xF2]}, {&&xxFree, CyclesXX[0xF3]},
-        {&&xxFree, CyclesXX[0xF4]}, {&&xxFree, CyclesXX[0xF5]}, {&&xxFree, CyclesXX[0xF6]}, {&&xxFree, CyclesXX[0xF7]},
-        {&&xxFree, CyclesXX[0xF8]}, {&&xxF9, CyclesXX[0xF9]}, {&&xxFree, CyclesXX[0xFA]}, {&&xxFree, CyclesXX[0xFB]},
-        {&&xxFree, CyclesXX[0xFC]}, {&&xxPrefix, CyclesXX[0xFD]}, {&&xxFree, CyclesXX[0xFE]}, {&&xxFree, CyclesXX[0xFF]},
+        {&&op78, 0}, {&&op79, 0}, {&&op7A, 0}, {&&op7B, 0},
+        {&&xx7C, CyclesXX[0x7C]}, {&&xx7D, CyclesXX[0x7D]}, {&&xx7E, CyclesXX[0x7E]}, {&&op7F, 0},
+        {&&op80, 0}, {&&op81, 0}, {&&op82, 0}, {&&op83, 0},
+        {&&xx84, CyclesXX[0x84]}, {&&xx85, CyclesXX[0x85]}, {&&xx86, CyclesXX[0x86]}, {&&op87, 0},
+        {&&op88, 0}, {&&op89, 0}, {&&op8A, 0}, {&&op8B, 0},
+        {&&xx8C, CyclesXX[0x8C]}, {&&xx8D, CyclesXX[0x8D]}, {&&xx8E, CyclesXX[0x8E]}, {&&op8F, 0},
+        {&&op90, 0}, {&&op91, 0}, {&&op92, 0}, {&&op93, 0},
+        {&&xx94, CyclesXX[0x94]}, {&&xx95, CyclesXX[0x95]}, {&&xx96, CyclesXX[0x96]}, {&&op97, 0},
+        {&&op98, 0}, {&&op99, 0}, {&&op9A, 0}, {&&op9B, 0},
+        {&&xx9C, CyclesXX[0x9C]}, {&&xx9D, CyclesXX[0x9D]}, {&&xx9E, CyclesXX[0x9E]}, {&&op9F, 0},
+        {&&opA0, 0}, {&&opA1, 0}, {&&opA2, 0}, {&&opA3, 0},
+        {&&xxA4, CyclesXX[0xA4]}, {&&xxA5, CyclesXX[0xA5]}, {&&xxA6, CyclesXX[0xA6]}, {&&opA7, 0},
+        {&&opA8, 0}, {&&opA9, 0}, {&&opAA, 0}, {&&opAB, 0},
+        {&&xxAC, CyclesXX[0xAC]}, {&&xxAD, CyclesXX[0xAD]}, {&&xxAE, CyclesXX[0xAE]}, {&&opAF, 0},
+        {&&opB0, 0}, {&&opB1, 0}, {&&opB2, 0}, {&&opB3, 0},
+        {&&xxB4, CyclesXX[0xB4]}, {&&xxB5, CyclesXX[0xB5]}, {&&xxB6, CyclesXX[0xB6]}, {&&opB7, 0},
+        {&&opB8, 0}, {&&opB9, 0}, {&&opBA, 0}, {&&opBB, 0},
+        {&&xxBC, CyclesXX[0xBC]}, {&&xxBD, CyclesXX[0xBD]}, {&&xxBE, CyclesXX[0xBE]}, {&&opBF, 0},
+        {&&freeRET0, 0}, {&&opC1, 0}, {&&opC2, 0}, {&&opC3, 0},
+        {&&freeCALL0, 0}, {&&opC5, 0}, {&&opC6, 0}, {&&opC7, 0},
+        {&&freeRET1, 0}, {&&opC9, 0}, {&&opCA, 0}, {&&xxCB, CyclesXX[0xCB]},
+        {&&freeCALL1, 0}, {&&opCD, 0}, {&&opCE, 0}, {&&opCF, 0},
+        {&&freeRET2, 0}, {&&opD1, 0}, {&&opD2, 0}, {&&opD3, 0},
+        {&&freeCALL2, 0}, {&&opD5, 0}, {&&opD6, 0}, {&&opD7, 0},
+        {&&freeRET3, 0}, {&&opD9, 0}, {&&opDA, 0}, {&&opDB, 0},
+        {&&freeCALL3, 0}, {&&xxPrefix, CyclesXX[0xDD]}, {&&opDE, 0}, {&&opDF, 0},
+        {&&freeRET4, 0}, {&&xxE1, CyclesXX[0xE1]}, {&&opE2, 0}, {&&xxE3, CyclesXX[0xE3]},
+        {&&freeCALL4, 0}, {&&xxE5, CyclesXX[0xE5]}, {&&opE6, 0}, {&&opE7, 0},
+        {&&freeRET5, 0}, {&&xxE9, CyclesXX[0xE9]}, {&&opEA, 0}, {&&opEB, 0},
+        {&&freeCALL5, 0}, {&&xxED, CyclesXX[0xED]}, {&&opEE, 0}, {&&opEF, 0},
+        {&&freeRET6, 0}, {&&opF1, 0}, {&&opF2, 0}, {&&opF3, 0},
+        {&&freeCALL6, 0}, {&&opF5, 0}, {&&opF6, 0}, {&&opF7, 0},
+        {&&freeRET7, 0}, {&&xxF9, CyclesXX[0xF9]}, {&&opFA, 0}, {&&opFB, 0},
+        {&&freeCALL7, 0}, {&&xxPrefix, CyclesXX[0xFD]}, {&&opFE, 0}, {&&opFF, 0},
     };
     RunningCpu cpu = startRunning(record);
     const int32_t start = cpu.cycleBudget;
     int32_t zeroCostSteps = 0;
-    uint8_t opcode;
     uint16_t index = 0; // IX or IY while a DD or FD instruction runs
     bool onIY = false;
 
 #define DISPATCH()                                                                                    \
     do {                                                                                              \
-        opcode = readMemory(cpu.PC++);                                                                \
-        cpu.cycleBudget -= unprefixed[opcode].cost;                                                   \
-        goto* unprefixed[opcode].code;                                                                \
+        const Entry& entry = unprefixed[readMemory(cpu.PC++)];                                        \
+        cpu.cycleBudget -= entry.cost;                                                                \
+        goto* entry.code;                                                                             \
     } while (false)
 
 #define NEXT_INSTRUCTION                                                                              \
@@ -208,7 +188,7 @@ template <StepMode mode> FrameSteps runInstructions(CpuState& record, uint64_t* 
         DISPATCH();                                                                                   \
     } while (false)
 
-// Only the DD, FD and ED steps can charge nothing; they count themselves here.
+// Only the DD, FD and ED steps can charge nothing: ED counts itself here, DD and FD at indexedStep.
 #define COUNT_IF_FREE(before)                                                                         \
     do {                                                                                              \
         if (cpu.cycleBudget == (before)) COUNT_FREE();                                                \
@@ -229,12 +209,6 @@ template <StepMode mode> FrameSteps runInstructions(CpuState& record, uint64_t* 
         NEXT_INSTRUCTION;                                                                             \
     } while (false)
 
-#define RUN_FREE(op)                                                                                  \
-    do {                                                                                              \
-        ++zeroCostSteps;                                                                              \
-        opcode = static_cast<uint8_t>(op);                                                            \
-        goto* unprefixedFree[opcode];                                                                 \
-    } while (false)
 
     if (mode != StepMode::One && cpu.cycleBudget < 0) goto done;
     DISPATCH();
@@ -1040,10 +1014,15 @@ opFF: // RST 38h
 // byte at index + d, with H and L as the other operand staying the real H and L. DD CB hands over
 // to the indexed bit decoder. A further DD or FD (and ED) ends the step with only PC moved: DD and
 // FD are fetched again as a new prefix, and DD ED is a two-byte no-operation.
+// Every opcode that costs nothing here makes a zero-cost step, but for DD CB, which is counted
+// back when the indexed bit decoder charges.
 indexedStep:
-    opcode = fetchByte(cpu);
-    cpu.cycleBudget -= indexed[opcode].cost;
-    goto* indexed[opcode].code;
+    {
+        const Entry& entry = indexed[fetchByte(cpu)];
+        cpu.cycleBudget -= entry.cost;
+        zeroCostSteps += entry.cost == 0;
+        goto* entry.code;
+    }
 
     // The index register and its halves in place of HL, H and L.
 xx09:
@@ -1317,34 +1296,80 @@ xxCB:
     {
         const int32_t before = cpu.cycleBudget;
         executeXXCB(cpu, index);
-        COUNT_IF_FREE(before);
+        if (cpu.cycleBudget != before) --zeroCostSteps;
     }
     NEXT_INSTRUCTION;
 xxPrefix:
     cpu.PC = static_cast<uint16_t>(cpu.PC - 1);
-    COUNT_FREE();
     NEXT_INSTRUCTION;
 xxED:
-    COUNT_FREE();
     NEXT_INSTRUCTION;
-xxFree:
-    RUN_FREE(opcode);
 
-freeJumpRelativeIf:
-    jumpRelativeIf(cpu, false, (opcode >> 3) & 3);
+freeJR0:
+    jumpRelativeIf(cpu, false, 0);
     NEXT_INSTRUCTION;
-freeCallIf:
-    callIf(cpu, false, (opcode >> 3) & 7);
+freeJR1:
+    jumpRelativeIf(cpu, false, 1);
     NEXT_INSTRUCTION;
-freeReturnIf:
-    returnIf(cpu, false, (opcode >> 3) & 7);
+freeJR2:
+    jumpRelativeIf(cpu, false, 2);
+    NEXT_INSTRUCTION;
+freeJR3:
+    jumpRelativeIf(cpu, false, 3);
+    NEXT_INSTRUCTION;
+freeRET0:
+    returnIf(cpu, false, 0);
+    NEXT_INSTRUCTION;
+freeRET1:
+    returnIf(cpu, false, 1);
+    NEXT_INSTRUCTION;
+freeRET2:
+    returnIf(cpu, false, 2);
+    NEXT_INSTRUCTION;
+freeRET3:
+    returnIf(cpu, false, 3);
+    NEXT_INSTRUCTION;
+freeRET4:
+    returnIf(cpu, false, 4);
+    NEXT_INSTRUCTION;
+freeRET5:
+    returnIf(cpu, false, 5);
+    NEXT_INSTRUCTION;
+freeRET6:
+    returnIf(cpu, false, 6);
+    NEXT_INSTRUCTION;
+freeRET7:
+    returnIf(cpu, false, 7);
+    NEXT_INSTRUCTION;
+freeCALL0:
+    callIf(cpu, false, 0);
+    NEXT_INSTRUCTION;
+freeCALL1:
+    callIf(cpu, false, 1);
+    NEXT_INSTRUCTION;
+freeCALL2:
+    callIf(cpu, false, 2);
+    NEXT_INSTRUCTION;
+freeCALL3:
+    callIf(cpu, false, 3);
+    NEXT_INSTRUCTION;
+freeCALL4:
+    callIf(cpu, false, 4);
+    NEXT_INSTRUCTION;
+freeCALL5:
+    callIf(cpu, false, 5);
+    NEXT_INSTRUCTION;
+freeCALL6:
+    callIf(cpu, false, 6);
+    NEXT_INSTRUCTION;
+freeCALL7:
+    callIf(cpu, false, 7);
     NEXT_INSTRUCTION;
 
 done:
     storeRegisters(cpu);
     return {(cpu.IFF & IFF_HALT) && cpu.cycleBudget < 0 ? start - cpu.budgetLeftAtHalt : start - cpu.cycleBudget,
             zeroCostSteps};
-#undef RUN_FREE
 #undef NEXT_AFTER_INDEX_WRITE
 #undef COUNT_FREE
 #undef COUNT_IF_FREE
