@@ -167,6 +167,73 @@ template <StepMode mode> FrameSteps runInstructions(CpuState& record, uint64_t* 
         {&&freeRET7, 0}, {&&xxF9, CyclesXX[0xF9]}, {&&opFA, 0}, {&&opFB, 0},
         {&&freeCALL7, 0}, {&&xxPrefix, CyclesXX[0xFD]}, {&&opFE, 0}, {&&opFF, 0},
     };
+    // After CB, with the CyclesCB costs.
+    static const Entry bitOps[256] = {
+        {&&cb00, CyclesCB[0x00]}, {&&cb01, CyclesCB[0x01]}, {&&cb02, CyclesCB[0x02]}, {&&cb03, CyclesCB[0x03]},
+        {&&cb04, CyclesCB[0x04]}, {&&cb05, CyclesCB[0x05]}, {&&cb06, CyclesCB[0x06]}, {&&cb07, CyclesCB[0x07]},
+        {&&cb08, CyclesCB[0x08]}, {&&cb09, CyclesCB[0x09]}, {&&cb0A, CyclesCB[0x0A]}, {&&cb0B, CyclesCB[0x0B]},
+        {&&cb0C, CyclesCB[0x0C]}, {&&cb0D, CyclesCB[0x0D]}, {&&cb0E, CyclesCB[0x0E]}, {&&cb0F, CyclesCB[0x0F]},
+        {&&cb10, CyclesCB[0x10]}, {&&cb11, CyclesCB[0x11]}, {&&cb12, CyclesCB[0x12]}, {&&cb13, CyclesCB[0x13]},
+        {&&cb14, CyclesCB[0x14]}, {&&cb15, CyclesCB[0x15]}, {&&cb16, CyclesCB[0x16]}, {&&cb17, CyclesCB[0x17]},
+        {&&cb18, CyclesCB[0x18]}, {&&cb19, CyclesCB[0x19]}, {&&cb1A, CyclesCB[0x1A]}, {&&cb1B, CyclesCB[0x1B]},
+        {&&cb1C, CyclesCB[0x1C]}, {&&cb1D, CyclesCB[0x1D]}, {&&cb1E, CyclesCB[0x1E]}, {&&cb1F, CyclesCB[0x1F]},
+        {&&cb20, CyclesCB[0x20]}, {&&cb21, CyclesCB[0x21]}, {&&cb22, CyclesCB[0x22]}, {&&cb23, CyclesCB[0x23]},
+        {&&cb24, CyclesCB[0x24]}, {&&cb25, CyclesCB[0x25]}, {&&cb26, CyclesCB[0x26]}, {&&cb27, CyclesCB[0x27]},
+        {&&cb28, CyclesCB[0x28]}, {&&cb29, CyclesCB[0x29]}, {&&cb2A, CyclesCB[0x2A]}, {&&cb2B, CyclesCB[0x2B]},
+        {&&cb2C, CyclesCB[0x2C]}, {&&cb2D, CyclesCB[0x2D]}, {&&cb2E, CyclesCB[0x2E]}, {&&cb2F, CyclesCB[0x2F]},
+        {&&cb30, CyclesCB[0x30]}, {&&cb31, CyclesCB[0x31]}, {&&cb32, CyclesCB[0x32]}, {&&cb33, CyclesCB[0x33]},
+        {&&cb34, CyclesCB[0x34]}, {&&cb35, CyclesCB[0x35]}, {&&cb36, CyclesCB[0x36]}, {&&cb37, CyclesCB[0x37]},
+        {&&cb38, CyclesCB[0x38]}, {&&cb39, CyclesCB[0x39]}, {&&cb3A, CyclesCB[0x3A]}, {&&cb3B, CyclesCB[0x3B]},
+        {&&cb3C, CyclesCB[0x3C]}, {&&cb3D, CyclesCB[0x3D]}, {&&cb3E, CyclesCB[0x3E]}, {&&cb3F, CyclesCB[0x3F]},
+        {&&cb40, CyclesCB[0x40]}, {&&cb41, CyclesCB[0x41]}, {&&cb42, CyclesCB[0x42]}, {&&cb43, CyclesCB[0x43]},
+        {&&cb44, CyclesCB[0x44]}, {&&cb45, CyclesCB[0x45]}, {&&cb46, CyclesCB[0x46]}, {&&cb47, CyclesCB[0x47]},
+        {&&cb48, CyclesCB[0x48]}, {&&cb49, CyclesCB[0x49]}, {&&cb4A, CyclesCB[0x4A]}, {&&cb4B, CyclesCB[0x4B]},
+        {&&cb4C, CyclesCB[0x4C]}, {&&cb4D, CyclesCB[0x4D]}, {&&cb4E, CyclesCB[0x4E]}, {&&cb4F, CyclesCB[0x4F]},
+        {&&cb50, CyclesCB[0x50]}, {&&cb51, CyclesCB[0x51]}, {&&cb52, CyclesCB[0x52]}, {&&cb53, CyclesCB[0x53]},
+        {&&cb54, CyclesCB[0x54]}, {&&cb55, CyclesCB[0x55]}, {&&cb56, CyclesCB[0x56]}, {&&cb57, CyclesCB[0x57]},
+        {&&cb58, CyclesCB[0x58]}, {&&cb59, CyclesCB[0x59]}, {&&cb5A, CyclesCB[0x5A]}, {&&cb5B, CyclesCB[0x5B]},
+        {&&cb5C, CyclesCB[0x5C]}, {&&cb5D, CyclesCB[0x5D]}, {&&cb5E, CyclesCB[0x5E]}, {&&cb5F, CyclesCB[0x5F]},
+        {&&cb60, CyclesCB[0x60]}, {&&cb61, CyclesCB[0x61]}, {&&cb62, CyclesCB[0x62]}, {&&cb63, CyclesCB[0x63]},
+        {&&cb64, CyclesCB[0x64]}, {&&cb65, CyclesCB[0x65]}, {&&cb66, CyclesCB[0x66]}, {&&cb67, CyclesCB[0x67]},
+        {&&cb68, CyclesCB[0x68]}, {&&cb69, CyclesCB[0x69]}, {&&cb6A, CyclesCB[0x6A]}, {&&cb6B, CyclesCB[0x6B]},
+        {&&cb6C, CyclesCB[0x6C]}, {&&cb6D, CyclesCB[0x6D]}, {&&cb6E, CyclesCB[0x6E]}, {&&cb6F, CyclesCB[0x6F]},
+        {&&cb70, CyclesCB[0x70]}, {&&cb71, CyclesCB[0x71]}, {&&cb72, CyclesCB[0x72]}, {&&cb73, CyclesCB[0x73]},
+        {&&cb74, CyclesCB[0x74]}, {&&cb75, CyclesCB[0x75]}, {&&cb76, CyclesCB[0x76]}, {&&cb77, CyclesCB[0x77]},
+        {&&cb78, CyclesCB[0x78]}, {&&cb79, CyclesCB[0x79]}, {&&cb7A, CyclesCB[0x7A]}, {&&cb7B, CyclesCB[0x7B]},
+        {&&cb7C, CyclesCB[0x7C]}, {&&cb7D, CyclesCB[0x7D]}, {&&cb7E, CyclesCB[0x7E]}, {&&cb7F, CyclesCB[0x7F]},
+        {&&cb80, CyclesCB[0x80]}, {&&cb81, CyclesCB[0x81]}, {&&cb82, CyclesCB[0x82]}, {&&cb83, CyclesCB[0x83]},
+        {&&cb84, CyclesCB[0x84]}, {&&cb85, CyclesCB[0x85]}, {&&cb86, CyclesCB[0x86]}, {&&cb87, CyclesCB[0x87]},
+        {&&cb88, CyclesCB[0x88]}, {&&cb89, CyclesCB[0x89]}, {&&cb8A, CyclesCB[0x8A]}, {&&cb8B, CyclesCB[0x8B]},
+        {&&cb8C, CyclesCB[0x8C]}, {&&cb8D, CyclesCB[0x8D]}, {&&cb8E, CyclesCB[0x8E]}, {&&cb8F, CyclesCB[0x8F]},
+        {&&cb90, CyclesCB[0x90]}, {&&cb91, CyclesCB[0x91]}, {&&cb92, CyclesCB[0x92]}, {&&cb93, CyclesCB[0x93]},
+        {&&cb94, CyclesCB[0x94]}, {&&cb95, CyclesCB[0x95]}, {&&cb96, CyclesCB[0x96]}, {&&cb97, CyclesCB[0x97]},
+        {&&cb98, CyclesCB[0x98]}, {&&cb99, CyclesCB[0x99]}, {&&cb9A, CyclesCB[0x9A]}, {&&cb9B, CyclesCB[0x9B]},
+        {&&cb9C, CyclesCB[0x9C]}, {&&cb9D, CyclesCB[0x9D]}, {&&cb9E, CyclesCB[0x9E]}, {&&cb9F, CyclesCB[0x9F]},
+        {&&cbA0, CyclesCB[0xA0]}, {&&cbA1, CyclesCB[0xA1]}, {&&cbA2, CyclesCB[0xA2]}, {&&cbA3, CyclesCB[0xA3]},
+        {&&cbA4, CyclesCB[0xA4]}, {&&cbA5, CyclesCB[0xA5]}, {&&cbA6, CyclesCB[0xA6]}, {&&cbA7, CyclesCB[0xA7]},
+        {&&cbA8, CyclesCB[0xA8]}, {&&cbA9, CyclesCB[0xA9]}, {&&cbAA, CyclesCB[0xAA]}, {&&cbAB, CyclesCB[0xAB]},
+        {&&cbAC, CyclesCB[0xAC]}, {&&cbAD, CyclesCB[0xAD]}, {&&cbAE, CyclesCB[0xAE]}, {&&cbAF, CyclesCB[0xAF]},
+        {&&cbB0, CyclesCB[0xB0]}, {&&cbB1, CyclesCB[0xB1]}, {&&cbB2, CyclesCB[0xB2]}, {&&cbB3, CyclesCB[0xB3]},
+        {&&cbB4, CyclesCB[0xB4]}, {&&cbB5, CyclesCB[0xB5]}, {&&cbB6, CyclesCB[0xB6]}, {&&cbB7, CyclesCB[0xB7]},
+        {&&cbB8, CyclesCB[0xB8]}, {&&cbB9, CyclesCB[0xB9]}, {&&cbBA, CyclesCB[0xBA]}, {&&cbBB, CyclesCB[0xBB]},
+        {&&cbBC, CyclesCB[0xBC]}, {&&cbBD, CyclesCB[0xBD]}, {&&cbBE, CyclesCB[0xBE]}, {&&cbBF, CyclesCB[0xBF]},
+        {&&cbC0, CyclesCB[0xC0]}, {&&cbC1, CyclesCB[0xC1]}, {&&cbC2, CyclesCB[0xC2]}, {&&cbC3, CyclesCB[0xC3]},
+        {&&cbC4, CyclesCB[0xC4]}, {&&cbC5, CyclesCB[0xC5]}, {&&cbC6, CyclesCB[0xC6]}, {&&cbC7, CyclesCB[0xC7]},
+        {&&cbC8, CyclesCB[0xC8]}, {&&cbC9, CyclesCB[0xC9]}, {&&cbCA, CyclesCB[0xCA]}, {&&cbCB, CyclesCB[0xCB]},
+        {&&cbCC, CyclesCB[0xCC]}, {&&cbCD, CyclesCB[0xCD]}, {&&cbCE, CyclesCB[0xCE]}, {&&cbCF, CyclesCB[0xCF]},
+        {&&cbD0, CyclesCB[0xD0]}, {&&cbD1, CyclesCB[0xD1]}, {&&cbD2, CyclesCB[0xD2]}, {&&cbD3, CyclesCB[0xD3]},
+        {&&cbD4, CyclesCB[0xD4]}, {&&cbD5, CyclesCB[0xD5]}, {&&cbD6, CyclesCB[0xD6]}, {&&cbD7, CyclesCB[0xD7]},
+        {&&cbD8, CyclesCB[0xD8]}, {&&cbD9, CyclesCB[0xD9]}, {&&cbDA, CyclesCB[0xDA]}, {&&cbDB, CyclesCB[0xDB]},
+        {&&cbDC, CyclesCB[0xDC]}, {&&cbDD, CyclesCB[0xDD]}, {&&cbDE, CyclesCB[0xDE]}, {&&cbDF, CyclesCB[0xDF]},
+        {&&cbE0, CyclesCB[0xE0]}, {&&cbE1, CyclesCB[0xE1]}, {&&cbE2, CyclesCB[0xE2]}, {&&cbE3, CyclesCB[0xE3]},
+        {&&cbE4, CyclesCB[0xE4]}, {&&cbE5, CyclesCB[0xE5]}, {&&cbE6, CyclesCB[0xE6]}, {&&cbE7, CyclesCB[0xE7]},
+        {&&cbE8, CyclesCB[0xE8]}, {&&cbE9, CyclesCB[0xE9]}, {&&cbEA, CyclesCB[0xEA]}, {&&cbEB, CyclesCB[0xEB]},
+        {&&cbEC, CyclesCB[0xEC]}, {&&cbED, CyclesCB[0xED]}, {&&cbEE, CyclesCB[0xEE]}, {&&cbEF, CyclesCB[0xEF]},
+        {&&cbF0, CyclesCB[0xF0]}, {&&cbF1, CyclesCB[0xF1]}, {&&cbF2, CyclesCB[0xF2]}, {&&cbF3, CyclesCB[0xF3]},
+        {&&cbF4, CyclesCB[0xF4]}, {&&cbF5, CyclesCB[0xF5]}, {&&cbF6, CyclesCB[0xF6]}, {&&cbF7, CyclesCB[0xF7]},
+        {&&cbF8, CyclesCB[0xF8]}, {&&cbF9, CyclesCB[0xF9]}, {&&cbFA, CyclesCB[0xFA]}, {&&cbFB, CyclesCB[0xFB]},
+        {&&cbFC, CyclesCB[0xFC]}, {&&cbFD, CyclesCB[0xFD]}, {&&cbFE, CyclesCB[0xFE]}, {&&cbFF, CyclesCB[0xFF]},
+    };
     RunningCpu cpu = startRunning(record);
     const int32_t start = cpu.cycleBudget;
     int32_t zeroCostSteps = 0;
@@ -842,8 +909,11 @@ opCA: // JP Z,nn
         jumpIf(cpu, 1);
         NEXT_INSTRUCTION;
 opCB: // CB prefix
-        executeCB(cpu);
-        NEXT_INSTRUCTION;
+    {
+        const Entry& entry = bitOps[fetchByte(cpu)];
+        cpu.cycleBudget -= entry.cost;
+        goto* entry.code;
+    }
 opCC: // CALL Z,nn
         callIf(cpu, true, 1);
         NEXT_INSTRUCTION;
@@ -1303,6 +1373,776 @@ xxPrefix:
     cpu.PC = static_cast<uint16_t>(cpu.PC - 1);
     NEXT_INSTRUCTION;
 xxED:
+    NEXT_INSTRUCTION;
+
+// CB: the 256 rotate, shift and bit instructions.
+cb00: // RLC B
+    cbInstruction<0x00>(cpu);
+    NEXT_INSTRUCTION;
+cb01: // RLC C
+    cbInstruction<0x01>(cpu);
+    NEXT_INSTRUCTION;
+cb02: // RLC D
+    cbInstruction<0x02>(cpu);
+    NEXT_INSTRUCTION;
+cb03: // RLC E
+    cbInstruction<0x03>(cpu);
+    NEXT_INSTRUCTION;
+cb04: // RLC H
+    cbInstruction<0x04>(cpu);
+    NEXT_INSTRUCTION;
+cb05: // RLC L
+    cbInstruction<0x05>(cpu);
+    NEXT_INSTRUCTION;
+cb06: // RLC (HL)
+    cbInstruction<0x06>(cpu);
+    NEXT_INSTRUCTION;
+cb07: // RLC A
+    cbInstruction<0x07>(cpu);
+    NEXT_INSTRUCTION;
+cb08: // RRC B
+    cbInstruction<0x08>(cpu);
+    NEXT_INSTRUCTION;
+cb09: // RRC C
+    cbInstruction<0x09>(cpu);
+    NEXT_INSTRUCTION;
+cb0A: // RRC D
+    cbInstruction<0x0A>(cpu);
+    NEXT_INSTRUCTION;
+cb0B: // RRC E
+    cbInstruction<0x0B>(cpu);
+    NEXT_INSTRUCTION;
+cb0C: // RRC H
+    cbInstruction<0x0C>(cpu);
+    NEXT_INSTRUCTION;
+cb0D: // RRC L
+    cbInstruction<0x0D>(cpu);
+    NEXT_INSTRUCTION;
+cb0E: // RRC (HL)
+    cbInstruction<0x0E>(cpu);
+    NEXT_INSTRUCTION;
+cb0F: // RRC A
+    cbInstruction<0x0F>(cpu);
+    NEXT_INSTRUCTION;
+cb10: // RL B
+    cbInstruction<0x10>(cpu);
+    NEXT_INSTRUCTION;
+cb11: // RL C
+    cbInstruction<0x11>(cpu);
+    NEXT_INSTRUCTION;
+cb12: // RL D
+    cbInstruction<0x12>(cpu);
+    NEXT_INSTRUCTION;
+cb13: // RL E
+    cbInstruction<0x13>(cpu);
+    NEXT_INSTRUCTION;
+cb14: // RL H
+    cbInstruction<0x14>(cpu);
+    NEXT_INSTRUCTION;
+cb15: // RL L
+    cbInstruction<0x15>(cpu);
+    NEXT_INSTRUCTION;
+cb16: // RL (HL)
+    cbInstruction<0x16>(cpu);
+    NEXT_INSTRUCTION;
+cb17: // RL A
+    cbInstruction<0x17>(cpu);
+    NEXT_INSTRUCTION;
+cb18: // RR B
+    cbInstruction<0x18>(cpu);
+    NEXT_INSTRUCTION;
+cb19: // RR C
+    cbInstruction<0x19>(cpu);
+    NEXT_INSTRUCTION;
+cb1A: // RR D
+    cbInstruction<0x1A>(cpu);
+    NEXT_INSTRUCTION;
+cb1B: // RR E
+    cbInstruction<0x1B>(cpu);
+    NEXT_INSTRUCTION;
+cb1C: // RR H
+    cbInstruction<0x1C>(cpu);
+    NEXT_INSTRUCTION;
+cb1D: // RR L
+    cbInstruction<0x1D>(cpu);
+    NEXT_INSTRUCTION;
+cb1E: // RR (HL)
+    cbInstruction<0x1E>(cpu);
+    NEXT_INSTRUCTION;
+cb1F: // RR A
+    cbInstruction<0x1F>(cpu);
+    NEXT_INSTRUCTION;
+cb20: // SLA B
+    cbInstruction<0x20>(cpu);
+    NEXT_INSTRUCTION;
+cb21: // SLA C
+    cbInstruction<0x21>(cpu);
+    NEXT_INSTRUCTION;
+cb22: // SLA D
+    cbInstruction<0x22>(cpu);
+    NEXT_INSTRUCTION;
+cb23: // SLA E
+    cbInstruction<0x23>(cpu);
+    NEXT_INSTRUCTION;
+cb24: // SLA H
+    cbInstruction<0x24>(cpu);
+    NEXT_INSTRUCTION;
+cb25: // SLA L
+    cbInstruction<0x25>(cpu);
+    NEXT_INSTRUCTION;
+cb26: // SLA (HL)
+    cbInstruction<0x26>(cpu);
+    NEXT_INSTRUCTION;
+cb27: // SLA A
+    cbInstruction<0x27>(cpu);
+    NEXT_INSTRUCTION;
+cb28: // SRA B
+    cbInstruction<0x28>(cpu);
+    NEXT_INSTRUCTION;
+cb29: // SRA C
+    cbInstruction<0x29>(cpu);
+    NEXT_INSTRUCTION;
+cb2A: // SRA D
+    cbInstruction<0x2A>(cpu);
+    NEXT_INSTRUCTION;
+cb2B: // SRA E
+    cbInstruction<0x2B>(cpu);
+    NEXT_INSTRUCTION;
+cb2C: // SRA H
+    cbInstruction<0x2C>(cpu);
+    NEXT_INSTRUCTION;
+cb2D: // SRA L
+    cbInstruction<0x2D>(cpu);
+    NEXT_INSTRUCTION;
+cb2E: // SRA (HL)
+    cbInstruction<0x2E>(cpu);
+    NEXT_INSTRUCTION;
+cb2F: // SRA A
+    cbInstruction<0x2F>(cpu);
+    NEXT_INSTRUCTION;
+cb30: // SLL B
+    cbInstruction<0x30>(cpu);
+    NEXT_INSTRUCTION;
+cb31: // SLL C
+    cbInstruction<0x31>(cpu);
+    NEXT_INSTRUCTION;
+cb32: // SLL D
+    cbInstruction<0x32>(cpu);
+    NEXT_INSTRUCTION;
+cb33: // SLL E
+    cbInstruction<0x33>(cpu);
+    NEXT_INSTRUCTION;
+cb34: // SLL H
+    cbInstruction<0x34>(cpu);
+    NEXT_INSTRUCTION;
+cb35: // SLL L
+    cbInstruction<0x35>(cpu);
+    NEXT_INSTRUCTION;
+cb36: // SLL (HL)
+    cbInstruction<0x36>(cpu);
+    NEXT_INSTRUCTION;
+cb37: // SLL A
+    cbInstruction<0x37>(cpu);
+    NEXT_INSTRUCTION;
+cb38: // SRL B
+    cbInstruction<0x38>(cpu);
+    NEXT_INSTRUCTION;
+cb39: // SRL C
+    cbInstruction<0x39>(cpu);
+    NEXT_INSTRUCTION;
+cb3A: // SRL D
+    cbInstruction<0x3A>(cpu);
+    NEXT_INSTRUCTION;
+cb3B: // SRL E
+    cbInstruction<0x3B>(cpu);
+    NEXT_INSTRUCTION;
+cb3C: // SRL H
+    cbInstruction<0x3C>(cpu);
+    NEXT_INSTRUCTION;
+cb3D: // SRL L
+    cbInstruction<0x3D>(cpu);
+    NEXT_INSTRUCTION;
+cb3E: // SRL (HL)
+    cbInstruction<0x3E>(cpu);
+    NEXT_INSTRUCTION;
+cb3F: // SRL A
+    cbInstruction<0x3F>(cpu);
+    NEXT_INSTRUCTION;
+cb40: // BIT 0,B
+    cbInstruction<0x40>(cpu);
+    NEXT_INSTRUCTION;
+cb41: // BIT 0,C
+    cbInstruction<0x41>(cpu);
+    NEXT_INSTRUCTION;
+cb42: // BIT 0,D
+    cbInstruction<0x42>(cpu);
+    NEXT_INSTRUCTION;
+cb43: // BIT 0,E
+    cbInstruction<0x43>(cpu);
+    NEXT_INSTRUCTION;
+cb44: // BIT 0,H
+    cbInstruction<0x44>(cpu);
+    NEXT_INSTRUCTION;
+cb45: // BIT 0,L
+    cbInstruction<0x45>(cpu);
+    NEXT_INSTRUCTION;
+cb46: // BIT 0,(HL)
+    cbInstruction<0x46>(cpu);
+    NEXT_INSTRUCTION;
+cb47: // BIT 0,A
+    cbInstruction<0x47>(cpu);
+    NEXT_INSTRUCTION;
+cb48: // BIT 1,B
+    cbInstruction<0x48>(cpu);
+    NEXT_INSTRUCTION;
+cb49: // BIT 1,C
+    cbInstruction<0x49>(cpu);
+    NEXT_INSTRUCTION;
+cb4A: // BIT 1,D
+    cbInstruction<0x4A>(cpu);
+    NEXT_INSTRUCTION;
+cb4B: // BIT 1,E
+    cbInstruction<0x4B>(cpu);
+    NEXT_INSTRUCTION;
+cb4C: // BIT 1,H
+    cbInstruction<0x4C>(cpu);
+    NEXT_INSTRUCTION;
+cb4D: // BIT 1,L
+    cbInstruction<0x4D>(cpu);
+    NEXT_INSTRUCTION;
+cb4E: // BIT 1,(HL)
+    cbInstruction<0x4E>(cpu);
+    NEXT_INSTRUCTION;
+cb4F: // BIT 1,A
+    cbInstruction<0x4F>(cpu);
+    NEXT_INSTRUCTION;
+cb50: // BIT 2,B
+    cbInstruction<0x50>(cpu);
+    NEXT_INSTRUCTION;
+cb51: // BIT 2,C
+    cbInstruction<0x51>(cpu);
+    NEXT_INSTRUCTION;
+cb52: // BIT 2,D
+    cbInstruction<0x52>(cpu);
+    NEXT_INSTRUCTION;
+cb53: // BIT 2,E
+    cbInstruction<0x53>(cpu);
+    NEXT_INSTRUCTION;
+cb54: // BIT 2,H
+    cbInstruction<0x54>(cpu);
+    NEXT_INSTRUCTION;
+cb55: // BIT 2,L
+    cbInstruction<0x55>(cpu);
+    NEXT_INSTRUCTION;
+cb56: // BIT 2,(HL)
+    cbInstruction<0x56>(cpu);
+    NEXT_INSTRUCTION;
+cb57: // BIT 2,A
+    cbInstruction<0x57>(cpu);
+    NEXT_INSTRUCTION;
+cb58: // BIT 3,B
+    cbInstruction<0x58>(cpu);
+    NEXT_INSTRUCTION;
+cb59: // BIT 3,C
+    cbInstruction<0x59>(cpu);
+    NEXT_INSTRUCTION;
+cb5A: // BIT 3,D
+    cbInstruction<0x5A>(cpu);
+    NEXT_INSTRUCTION;
+cb5B: // BIT 3,E
+    cbInstruction<0x5B>(cpu);
+    NEXT_INSTRUCTION;
+cb5C: // BIT 3,H
+    cbInstruction<0x5C>(cpu);
+    NEXT_INSTRUCTION;
+cb5D: // BIT 3,L
+    cbInstruction<0x5D>(cpu);
+    NEXT_INSTRUCTION;
+cb5E: // BIT 3,(HL)
+    cbInstruction<0x5E>(cpu);
+    NEXT_INSTRUCTION;
+cb5F: // BIT 3,A
+    cbInstruction<0x5F>(cpu);
+    NEXT_INSTRUCTION;
+cb60: // BIT 4,B
+    cbInstruction<0x60>(cpu);
+    NEXT_INSTRUCTION;
+cb61: // BIT 4,C
+    cbInstruction<0x61>(cpu);
+    NEXT_INSTRUCTION;
+cb62: // BIT 4,D
+    cbInstruction<0x62>(cpu);
+    NEXT_INSTRUCTION;
+cb63: // BIT 4,E
+    cbInstruction<0x63>(cpu);
+    NEXT_INSTRUCTION;
+cb64: // BIT 4,H
+    cbInstruction<0x64>(cpu);
+    NEXT_INSTRUCTION;
+cb65: // BIT 4,L
+    cbInstruction<0x65>(cpu);
+    NEXT_INSTRUCTION;
+cb66: // BIT 4,(HL)
+    cbInstruction<0x66>(cpu);
+    NEXT_INSTRUCTION;
+cb67: // BIT 4,A
+    cbInstruction<0x67>(cpu);
+    NEXT_INSTRUCTION;
+cb68: // BIT 5,B
+    cbInstruction<0x68>(cpu);
+    NEXT_INSTRUCTION;
+cb69: // BIT 5,C
+    cbInstruction<0x69>(cpu);
+    NEXT_INSTRUCTION;
+cb6A: // BIT 5,D
+    cbInstruction<0x6A>(cpu);
+    NEXT_INSTRUCTION;
+cb6B: // BIT 5,E
+    cbInstruction<0x6B>(cpu);
+    NEXT_INSTRUCTION;
+cb6C: // BIT 5,H
+    cbInstruction<0x6C>(cpu);
+    NEXT_INSTRUCTION;
+cb6D: // BIT 5,L
+    cbInstruction<0x6D>(cpu);
+    NEXT_INSTRUCTION;
+cb6E: // BIT 5,(HL)
+    cbInstruction<0x6E>(cpu);
+    NEXT_INSTRUCTION;
+cb6F: // BIT 5,A
+    cbInstruction<0x6F>(cpu);
+    NEXT_INSTRUCTION;
+cb70: // BIT 6,B
+    cbInstruction<0x70>(cpu);
+    NEXT_INSTRUCTION;
+cb71: // BIT 6,C
+    cbInstruction<0x71>(cpu);
+    NEXT_INSTRUCTION;
+cb72: // BIT 6,D
+    cbInstruction<0x72>(cpu);
+    NEXT_INSTRUCTION;
+cb73: // BIT 6,E
+    cbInstruction<0x73>(cpu);
+    NEXT_INSTRUCTION;
+cb74: // BIT 6,H
+    cbInstruction<0x74>(cpu);
+    NEXT_INSTRUCTION;
+cb75: // BIT 6,L
+    cbInstruction<0x75>(cpu);
+    NEXT_INSTRUCTION;
+cb76: // BIT 6,(HL)
+    cbInstruction<0x76>(cpu);
+    NEXT_INSTRUCTION;
+cb77: // BIT 6,A
+    cbInstruction<0x77>(cpu);
+    NEXT_INSTRUCTION;
+cb78: // BIT 7,B
+    cbInstruction<0x78>(cpu);
+    NEXT_INSTRUCTION;
+cb79: // BIT 7,C
+    cbInstruction<0x79>(cpu);
+    NEXT_INSTRUCTION;
+cb7A: // BIT 7,D
+    cbInstruction<0x7A>(cpu);
+    NEXT_INSTRUCTION;
+cb7B: // BIT 7,E
+    cbInstruction<0x7B>(cpu);
+    NEXT_INSTRUCTION;
+cb7C: // BIT 7,H
+    cbInstruction<0x7C>(cpu);
+    NEXT_INSTRUCTION;
+cb7D: // BIT 7,L
+    cbInstruction<0x7D>(cpu);
+    NEXT_INSTRUCTION;
+cb7E: // BIT 7,(HL)
+    cbInstruction<0x7E>(cpu);
+    NEXT_INSTRUCTION;
+cb7F: // BIT 7,A
+    cbInstruction<0x7F>(cpu);
+    NEXT_INSTRUCTION;
+cb80: // RES 0,B
+    cbInstruction<0x80>(cpu);
+    NEXT_INSTRUCTION;
+cb81: // RES 0,C
+    cbInstruction<0x81>(cpu);
+    NEXT_INSTRUCTION;
+cb82: // RES 0,D
+    cbInstruction<0x82>(cpu);
+    NEXT_INSTRUCTION;
+cb83: // RES 0,E
+    cbInstruction<0x83>(cpu);
+    NEXT_INSTRUCTION;
+cb84: // RES 0,H
+    cbInstruction<0x84>(cpu);
+    NEXT_INSTRUCTION;
+cb85: // RES 0,L
+    cbInstruction<0x85>(cpu);
+    NEXT_INSTRUCTION;
+cb86: // RES 0,(HL)
+    cbInstruction<0x86>(cpu);
+    NEXT_INSTRUCTION;
+cb87: // RES 0,A
+    cbInstruction<0x87>(cpu);
+    NEXT_INSTRUCTION;
+cb88: // RES 1,B
+    cbInstruction<0x88>(cpu);
+    NEXT_INSTRUCTION;
+cb89: // RES 1,C
+    cbInstruction<0x89>(cpu);
+    NEXT_INSTRUCTION;
+cb8A: // RES 1,D
+    cbInstruction<0x8A>(cpu);
+    NEXT_INSTRUCTION;
+cb8B: // RES 1,E
+    cbInstruction<0x8B>(cpu);
+    NEXT_INSTRUCTION;
+cb8C: // RES 1,H
+    cbInstruction<0x8C>(cpu);
+    NEXT_INSTRUCTION;
+cb8D: // RES 1,L
+    cbInstruction<0x8D>(cpu);
+    NEXT_INSTRUCTION;
+cb8E: // RES 1,(HL)
+    cbInstruction<0x8E>(cpu);
+    NEXT_INSTRUCTION;
+cb8F: // RES 1,A
+    cbInstruction<0x8F>(cpu);
+    NEXT_INSTRUCTION;
+cb90: // RES 2,B
+    cbInstruction<0x90>(cpu);
+    NEXT_INSTRUCTION;
+cb91: // RES 2,C
+    cbInstruction<0x91>(cpu);
+    NEXT_INSTRUCTION;
+cb92: // RES 2,D
+    cbInstruction<0x92>(cpu);
+    NEXT_INSTRUCTION;
+cb93: // RES 2,E
+    cbInstruction<0x93>(cpu);
+    NEXT_INSTRUCTION;
+cb94: // RES 2,H
+    cbInstruction<0x94>(cpu);
+    NEXT_INSTRUCTION;
+cb95: // RES 2,L
+    cbInstruction<0x95>(cpu);
+    NEXT_INSTRUCTION;
+cb96: // RES 2,(HL)
+    cbInstruction<0x96>(cpu);
+    NEXT_INSTRUCTION;
+cb97: // RES 2,A
+    cbInstruction<0x97>(cpu);
+    NEXT_INSTRUCTION;
+cb98: // RES 3,B
+    cbInstruction<0x98>(cpu);
+    NEXT_INSTRUCTION;
+cb99: // RES 3,C
+    cbInstruction<0x99>(cpu);
+    NEXT_INSTRUCTION;
+cb9A: // RES 3,D
+    cbInstruction<0x9A>(cpu);
+    NEXT_INSTRUCTION;
+cb9B: // RES 3,E
+    cbInstruction<0x9B>(cpu);
+    NEXT_INSTRUCTION;
+cb9C: // RES 3,H
+    cbInstruction<0x9C>(cpu);
+    NEXT_INSTRUCTION;
+cb9D: // RES 3,L
+    cbInstruction<0x9D>(cpu);
+    NEXT_INSTRUCTION;
+cb9E: // RES 3,(HL)
+    cbInstruction<0x9E>(cpu);
+    NEXT_INSTRUCTION;
+cb9F: // RES 3,A
+    cbInstruction<0x9F>(cpu);
+    NEXT_INSTRUCTION;
+cbA0: // RES 4,B
+    cbInstruction<0xA0>(cpu);
+    NEXT_INSTRUCTION;
+cbA1: // RES 4,C
+    cbInstruction<0xA1>(cpu);
+    NEXT_INSTRUCTION;
+cbA2: // RES 4,D
+    cbInstruction<0xA2>(cpu);
+    NEXT_INSTRUCTION;
+cbA3: // RES 4,E
+    cbInstruction<0xA3>(cpu);
+    NEXT_INSTRUCTION;
+cbA4: // RES 4,H
+    cbInstruction<0xA4>(cpu);
+    NEXT_INSTRUCTION;
+cbA5: // RES 4,L
+    cbInstruction<0xA5>(cpu);
+    NEXT_INSTRUCTION;
+cbA6: // RES 4,(HL)
+    cbInstruction<0xA6>(cpu);
+    NEXT_INSTRUCTION;
+cbA7: // RES 4,A
+    cbInstruction<0xA7>(cpu);
+    NEXT_INSTRUCTION;
+cbA8: // RES 5,B
+    cbInstruction<0xA8>(cpu);
+    NEXT_INSTRUCTION;
+cbA9: // RES 5,C
+    cbInstruction<0xA9>(cpu);
+    NEXT_INSTRUCTION;
+cbAA: // RES 5,D
+    cbInstruction<0xAA>(cpu);
+    NEXT_INSTRUCTION;
+cbAB: // RES 5,E
+    cbInstruction<0xAB>(cpu);
+    NEXT_INSTRUCTION;
+cbAC: // RES 5,H
+    cbInstruction<0xAC>(cpu);
+    NEXT_INSTRUCTION;
+cbAD: // RES 5,L
+    cbInstruction<0xAD>(cpu);
+    NEXT_INSTRUCTION;
+cbAE: // RES 5,(HL)
+    cbInstruction<0xAE>(cpu);
+    NEXT_INSTRUCTION;
+cbAF: // RES 5,A
+    cbInstruction<0xAF>(cpu);
+    NEXT_INSTRUCTION;
+cbB0: // RES 6,B
+    cbInstruction<0xB0>(cpu);
+    NEXT_INSTRUCTION;
+cbB1: // RES 6,C
+    cbInstruction<0xB1>(cpu);
+    NEXT_INSTRUCTION;
+cbB2: // RES 6,D
+    cbInstruction<0xB2>(cpu);
+    NEXT_INSTRUCTION;
+cbB3: // RES 6,E
+    cbInstruction<0xB3>(cpu);
+    NEXT_INSTRUCTION;
+cbB4: // RES 6,H
+    cbInstruction<0xB4>(cpu);
+    NEXT_INSTRUCTION;
+cbB5: // RES 6,L
+    cbInstruction<0xB5>(cpu);
+    NEXT_INSTRUCTION;
+cbB6: // RES 6,(HL)
+    cbInstruction<0xB6>(cpu);
+    NEXT_INSTRUCTION;
+cbB7: // RES 6,A
+    cbInstruction<0xB7>(cpu);
+    NEXT_INSTRUCTION;
+cbB8: // RES 7,B
+    cbInstruction<0xB8>(cpu);
+    NEXT_INSTRUCTION;
+cbB9: // RES 7,C
+    cbInstruction<0xB9>(cpu);
+    NEXT_INSTRUCTION;
+cbBA: // RES 7,D
+    cbInstruction<0xBA>(cpu);
+    NEXT_INSTRUCTION;
+cbBB: // RES 7,E
+    cbInstruction<0xBB>(cpu);
+    NEXT_INSTRUCTION;
+cbBC: // RES 7,H
+    cbInstruction<0xBC>(cpu);
+    NEXT_INSTRUCTION;
+cbBD: // RES 7,L
+    cbInstruction<0xBD>(cpu);
+    NEXT_INSTRUCTION;
+cbBE: // RES 7,(HL)
+    cbInstruction<0xBE>(cpu);
+    NEXT_INSTRUCTION;
+cbBF: // RES 7,A
+    cbInstruction<0xBF>(cpu);
+    NEXT_INSTRUCTION;
+cbC0: // SET 0,B
+    cbInstruction<0xC0>(cpu);
+    NEXT_INSTRUCTION;
+cbC1: // SET 0,C
+    cbInstruction<0xC1>(cpu);
+    NEXT_INSTRUCTION;
+cbC2: // SET 0,D
+    cbInstruction<0xC2>(cpu);
+    NEXT_INSTRUCTION;
+cbC3: // SET 0,E
+    cbInstruction<0xC3>(cpu);
+    NEXT_INSTRUCTION;
+cbC4: // SET 0,H
+    cbInstruction<0xC4>(cpu);
+    NEXT_INSTRUCTION;
+cbC5: // SET 0,L
+    cbInstruction<0xC5>(cpu);
+    NEXT_INSTRUCTION;
+cbC6: // SET 0,(HL)
+    cbInstruction<0xC6>(cpu);
+    NEXT_INSTRUCTION;
+cbC7: // SET 0,A
+    cbInstruction<0xC7>(cpu);
+    NEXT_INSTRUCTION;
+cbC8: // SET 1,B
+    cbInstruction<0xC8>(cpu);
+    NEXT_INSTRUCTION;
+cbC9: // SET 1,C
+    cbInstruction<0xC9>(cpu);
+    NEXT_INSTRUCTION;
+cbCA: // SET 1,D
+    cbInstruction<0xCA>(cpu);
+    NEXT_INSTRUCTION;
+cbCB: // SET 1,E
+    cbInstruction<0xCB>(cpu);
+    NEXT_INSTRUCTION;
+cbCC: // SET 1,H
+    cbInstruction<0xCC>(cpu);
+    NEXT_INSTRUCTION;
+cbCD: // SET 1,L
+    cbInstruction<0xCD>(cpu);
+    NEXT_INSTRUCTION;
+cbCE: // SET 1,(HL)
+    cbInstruction<0xCE>(cpu);
+    NEXT_INSTRUCTION;
+cbCF: // SET 1,A
+    cbInstruction<0xCF>(cpu);
+    NEXT_INSTRUCTION;
+cbD0: // SET 2,B
+    cbInstruction<0xD0>(cpu);
+    NEXT_INSTRUCTION;
+cbD1: // SET 2,C
+    cbInstruction<0xD1>(cpu);
+    NEXT_INSTRUCTION;
+cbD2: // SET 2,D
+    cbInstruction<0xD2>(cpu);
+    NEXT_INSTRUCTION;
+cbD3: // SET 2,E
+    cbInstruction<0xD3>(cpu);
+    NEXT_INSTRUCTION;
+cbD4: // SET 2,H
+    cbInstruction<0xD4>(cpu);
+    NEXT_INSTRUCTION;
+cbD5: // SET 2,L
+    cbInstruction<0xD5>(cpu);
+    NEXT_INSTRUCTION;
+cbD6: // SET 2,(HL)
+    cbInstruction<0xD6>(cpu);
+    NEXT_INSTRUCTION;
+cbD7: // SET 2,A
+    cbInstruction<0xD7>(cpu);
+    NEXT_INSTRUCTION;
+cbD8: // SET 3,B
+    cbInstruction<0xD8>(cpu);
+    NEXT_INSTRUCTION;
+cbD9: // SET 3,C
+    cbInstruction<0xD9>(cpu);
+    NEXT_INSTRUCTION;
+cbDA: // SET 3,D
+    cbInstruction<0xDA>(cpu);
+    NEXT_INSTRUCTION;
+cbDB: // SET 3,E
+    cbInstruction<0xDB>(cpu);
+    NEXT_INSTRUCTION;
+cbDC: // SET 3,H
+    cbInstruction<0xDC>(cpu);
+    NEXT_INSTRUCTION;
+cbDD: // SET 3,L
+    cbInstruction<0xDD>(cpu);
+    NEXT_INSTRUCTION;
+cbDE: // SET 3,(HL)
+    cbInstruction<0xDE>(cpu);
+    NEXT_INSTRUCTION;
+cbDF: // SET 3,A
+    cbInstruction<0xDF>(cpu);
+    NEXT_INSTRUCTION;
+cbE0: // SET 4,B
+    cbInstruction<0xE0>(cpu);
+    NEXT_INSTRUCTION;
+cbE1: // SET 4,C
+    cbInstruction<0xE1>(cpu);
+    NEXT_INSTRUCTION;
+cbE2: // SET 4,D
+    cbInstruction<0xE2>(cpu);
+    NEXT_INSTRUCTION;
+cbE3: // SET 4,E
+    cbInstruction<0xE3>(cpu);
+    NEXT_INSTRUCTION;
+cbE4: // SET 4,H
+    cbInstruction<0xE4>(cpu);
+    NEXT_INSTRUCTION;
+cbE5: // SET 4,L
+    cbInstruction<0xE5>(cpu);
+    NEXT_INSTRUCTION;
+cbE6: // SET 4,(HL)
+    cbInstruction<0xE6>(cpu);
+    NEXT_INSTRUCTION;
+cbE7: // SET 4,A
+    cbInstruction<0xE7>(cpu);
+    NEXT_INSTRUCTION;
+cbE8: // SET 5,B
+    cbInstruction<0xE8>(cpu);
+    NEXT_INSTRUCTION;
+cbE9: // SET 5,C
+    cbInstruction<0xE9>(cpu);
+    NEXT_INSTRUCTION;
+cbEA: // SET 5,D
+    cbInstruction<0xEA>(cpu);
+    NEXT_INSTRUCTION;
+cbEB: // SET 5,E
+    cbInstruction<0xEB>(cpu);
+    NEXT_INSTRUCTION;
+cbEC: // SET 5,H
+    cbInstruction<0xEC>(cpu);
+    NEXT_INSTRUCTION;
+cbED: // SET 5,L
+    cbInstruction<0xED>(cpu);
+    NEXT_INSTRUCTION;
+cbEE: // SET 5,(HL)
+    cbInstruction<0xEE>(cpu);
+    NEXT_INSTRUCTION;
+cbEF: // SET 5,A
+    cbInstruction<0xEF>(cpu);
+    NEXT_INSTRUCTION;
+cbF0: // SET 6,B
+    cbInstruction<0xF0>(cpu);
+    NEXT_INSTRUCTION;
+cbF1: // SET 6,C
+    cbInstruction<0xF1>(cpu);
+    NEXT_INSTRUCTION;
+cbF2: // SET 6,D
+    cbInstruction<0xF2>(cpu);
+    NEXT_INSTRUCTION;
+cbF3: // SET 6,E
+    cbInstruction<0xF3>(cpu);
+    NEXT_INSTRUCTION;
+cbF4: // SET 6,H
+    cbInstruction<0xF4>(cpu);
+    NEXT_INSTRUCTION;
+cbF5: // SET 6,L
+    cbInstruction<0xF5>(cpu);
+    NEXT_INSTRUCTION;
+cbF6: // SET 6,(HL)
+    cbInstruction<0xF6>(cpu);
+    NEXT_INSTRUCTION;
+cbF7: // SET 6,A
+    cbInstruction<0xF7>(cpu);
+    NEXT_INSTRUCTION;
+cbF8: // SET 7,B
+    cbInstruction<0xF8>(cpu);
+    NEXT_INSTRUCTION;
+cbF9: // SET 7,C
+    cbInstruction<0xF9>(cpu);
+    NEXT_INSTRUCTION;
+cbFA: // SET 7,D
+    cbInstruction<0xFA>(cpu);
+    NEXT_INSTRUCTION;
+cbFB: // SET 7,E
+    cbInstruction<0xFB>(cpu);
+    NEXT_INSTRUCTION;
+cbFC: // SET 7,H
+    cbInstruction<0xFC>(cpu);
+    NEXT_INSTRUCTION;
+cbFD: // SET 7,L
+    cbInstruction<0xFD>(cpu);
+    NEXT_INSTRUCTION;
+cbFE: // SET 7,(HL)
+    cbInstruction<0xFE>(cpu);
+    NEXT_INSTRUCTION;
+cbFF: // SET 7,A
+    cbInstruction<0xFF>(cpu);
     NEXT_INSTRUCTION;
 
 freeJR0:
