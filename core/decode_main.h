@@ -15,6 +15,8 @@
 
 #include "core/access.h"
 #include "core/alu.h"
+#include "core/decode_cb.h"
+#include "core/decode_xxcb.h"
 #include "core/decoders.h"
 #include "core/flow.h"
 #include "core/registers.h"
@@ -233,6 +235,75 @@ template <StepMode mode> FrameSteps runInstructions(CpuState& record, uint64_t* 
         {&&cbF4, CyclesCB[0xF4]}, {&&cbF5, CyclesCB[0xF5]}, {&&cbF6, CyclesCB[0xF6]}, {&&cbF7, CyclesCB[0xF7]},
         {&&cbF8, CyclesCB[0xF8]}, {&&cbF9, CyclesCB[0xF9]}, {&&cbFA, CyclesCB[0xFA]}, {&&cbFB, CyclesCB[0xFB]},
         {&&cbFC, CyclesCB[0xFC]}, {&&cbFD, CyclesCB[0xFD]}, {&&cbFE, CyclesCB[0xFE]}, {&&cbFF, CyclesCB[0xFF]},
+    };
+    // DD CB d op / FD CB d op by the operation byte, with the CyclesXXCB costs. Only the memory
+    // forms act, except BIT, whose every form tests the memory byte; the other register-naming
+    // forms do nothing: no access at the operand address, no register or flag change, no cost.
+    static const Entry indexedBitOps[256] = {
+        {&&xxcbNothing, CyclesXXCB[0x00]}, {&&xxcbNothing, CyclesXXCB[0x01]}, {&&xxcbNothing, CyclesXXCB[0x02]}, {&&xxcbNothing, CyclesXXCB[0x03]},
+        {&&xxcbNothing, CyclesXXCB[0x04]}, {&&xxcbNothing, CyclesXXCB[0x05]}, {&&xxcbRotate0, CyclesXXCB[0x06]}, {&&xxcbNothing, CyclesXXCB[0x07]},
+        {&&xxcbNothing, CyclesXXCB[0x08]}, {&&xxcbNothing, CyclesXXCB[0x09]}, {&&xxcbNothing, CyclesXXCB[0x0A]}, {&&xxcbNothing, CyclesXXCB[0x0B]},
+        {&&xxcbNothing, CyclesXXCB[0x0C]}, {&&xxcbNothing, CyclesXXCB[0x0D]}, {&&xxcbRotate1, CyclesXXCB[0x0E]}, {&&xxcbNothing, CyclesXXCB[0x0F]},
+        {&&xxcbNothing, CyclesXXCB[0x10]}, {&&xxcbNothing, CyclesXXCB[0x11]}, {&&xxcbNothing, CyclesXXCB[0x12]}, {&&xxcbNothing, CyclesXXCB[0x13]},
+        {&&xxcbNothing, CyclesXXCB[0x14]}, {&&xxcbNothing, CyclesXXCB[0x15]}, {&&xxcbRotate2, CyclesXXCB[0x16]}, {&&xxcbNothing, CyclesXXCB[0x17]},
+        {&&xxcbNothing, CyclesXXCB[0x18]}, {&&xxcbNothing, CyclesXXCB[0x19]}, {&&xxcbNothing, CyclesXXCB[0x1A]}, {&&xxcbNothing, CyclesXXCB[0x1B]},
+        {&&xxcbNothing, CyclesXXCB[0x1C]}, {&&xxcbNothing, CyclesXXCB[0x1D]}, {&&xxcbRotate3, CyclesXXCB[0x1E]}, {&&xxcbNothing, CyclesXXCB[0x1F]},
+        {&&xxcbNothing, CyclesXXCB[0x20]}, {&&xxcbNothing, CyclesXXCB[0x21]}, {&&xxcbNothing, CyclesXXCB[0x22]}, {&&xxcbNothing, CyclesXXCB[0x23]},
+        {&&xxcbNothing, CyclesXXCB[0x24]}, {&&xxcbNothing, CyclesXXCB[0x25]}, {&&xxcbRotate4, CyclesXXCB[0x26]}, {&&xxcbNothing, CyclesXXCB[0x27]},
+        {&&xxcbNothing, CyclesXXCB[0x28]}, {&&xxcbNothing, CyclesXXCB[0x29]}, {&&xxcbNothing, CyclesXXCB[0x2A]}, {&&xxcbNothing, CyclesXXCB[0x2B]},
+        {&&xxcbNothing, CyclesXXCB[0x2C]}, {&&xxcbNothing, CyclesXXCB[0x2D]}, {&&xxcbRotate5, CyclesXXCB[0x2E]}, {&&xxcbNothing, CyclesXXCB[0x2F]},
+        {&&xxcbNothing, CyclesXXCB[0x30]}, {&&xxcbNothing, CyclesXXCB[0x31]}, {&&xxcbNothing, CyclesXXCB[0x32]}, {&&xxcbNothing, CyclesXXCB[0x33]},
+        {&&xxcbNothing, CyclesXXCB[0x34]}, {&&xxcbNothing, CyclesXXCB[0x35]}, {&&xxcbRotate6, CyclesXXCB[0x36]}, {&&xxcbNothing, CyclesXXCB[0x37]},
+        {&&xxcbNothing, CyclesXXCB[0x38]}, {&&xxcbNothing, CyclesXXCB[0x39]}, {&&xxcbNothing, CyclesXXCB[0x3A]}, {&&xxcbNothing, CyclesXXCB[0x3B]},
+        {&&xxcbNothing, CyclesXXCB[0x3C]}, {&&xxcbNothing, CyclesXXCB[0x3D]}, {&&xxcbRotate7, CyclesXXCB[0x3E]}, {&&xxcbNothing, CyclesXXCB[0x3F]},
+        {&&xxcbBit0, CyclesXXCB[0x40]}, {&&xxcbBit0, CyclesXXCB[0x41]}, {&&xxcbBit0, CyclesXXCB[0x42]}, {&&xxcbBit0, CyclesXXCB[0x43]},
+        {&&xxcbBit0, CyclesXXCB[0x44]}, {&&xxcbBit0, CyclesXXCB[0x45]}, {&&xxcbBit0, CyclesXXCB[0x46]}, {&&xxcbBit0, CyclesXXCB[0x47]},
+        {&&xxcbBit1, CyclesXXCB[0x48]}, {&&xxcbBit1, CyclesXXCB[0x49]}, {&&xxcbBit1, CyclesXXCB[0x4A]}, {&&xxcbBit1, CyclesXXCB[0x4B]},
+        {&&xxcbBit1, CyclesXXCB[0x4C]}, {&&xxcbBit1, CyclesXXCB[0x4D]}, {&&xxcbBit1, CyclesXXCB[0x4E]}, {&&xxcbBit1, CyclesXXCB[0x4F]},
+        {&&xxcbBit2, CyclesXXCB[0x50]}, {&&xxcbBit2, CyclesXXCB[0x51]}, {&&xxcbBit2, CyclesXXCB[0x52]}, {&&xxcbBit2, CyclesXXCB[0x53]},
+        {&&xxcbBit2, CyclesXXCB[0x54]}, {&&xxcbBit2, CyclesXXCB[0x55]}, {&&xxcbBit2, CyclesXXCB[0x56]}, {&&xxcbBit2, CyclesXXCB[0x57]},
+        {&&xxcbBit3, CyclesXXCB[0x58]}, {&&xxcbBit3, CyclesXXCB[0x59]}, {&&xxcbBit3, CyclesXXCB[0x5A]}, {&&xxcbBit3, CyclesXXCB[0x5B]},
+        {&&xxcbBit3, CyclesXXCB[0x5C]}, {&&xxcbBit3, CyclesXXCB[0x5D]}, {&&xxcbBit3, CyclesXXCB[0x5E]}, {&&xxcbBit3, CyclesXXCB[0x5F]},
+        {&&xxcbBit4, CyclesXXCB[0x60]}, {&&xxcbBit4, CyclesXXCB[0x61]}, {&&xxcbBit4, CyclesXXCB[0x62]}, {&&xxcbBit4, CyclesXXCB[0x63]},
+        {&&xxcbBit4, CyclesXXCB[0x64]}, {&&xxcbBit4, CyclesXXCB[0x65]}, {&&xxcbBit4, CyclesXXCB[0x66]}, {&&xxcbBit4, CyclesXXCB[0x67]},
+        {&&xxcbBit5, CyclesXXCB[0x68]}, {&&xxcbBit5, CyclesXXCB[0x69]}, {&&xxcbBit5, CyclesXXCB[0x6A]}, {&&xxcbBit5, CyclesXXCB[0x6B]},
+        {&&xxcbBit5, CyclesXXCB[0x6C]}, {&&xxcbBit5, CyclesXXCB[0x6D]}, {&&xxcbBit5, CyclesXXCB[0x6E]}, {&&xxcbBit5, CyclesXXCB[0x6F]},
+        {&&xxcbBit6, CyclesXXCB[0x70]}, {&&xxcbBit6, CyclesXXCB[0x71]}, {&&xxcbBit6, CyclesXXCB[0x72]}, {&&xxcbBit6, CyclesXXCB[0x73]},
+        {&&xxcbBit6, CyclesXXCB[0x74]}, {&&xxcbBit6, CyclesXXCB[0x75]}, {&&xxcbBit6, CyclesXXCB[0x76]}, {&&xxcbBit6, CyclesXXCB[0x77]},
+        {&&xxcbBit7, CyclesXXCB[0x78]}, {&&xxcbBit7, CyclesXXCB[0x79]}, {&&xxcbBit7, CyclesXXCB[0x7A]}, {&&xxcbBit7, CyclesXXCB[0x7B]},
+        {&&xxcbBit7, CyclesXXCB[0x7C]}, {&&xxcbBit7, CyclesXXCB[0x7D]}, {&&xxcbBit7, CyclesXXCB[0x7E]}, {&&xxcbBit7, CyclesXXCB[0x7F]},
+        {&&xxcbNothing, CyclesXXCB[0x80]}, {&&xxcbNothing, CyclesXXCB[0x81]}, {&&xxcbNothing, CyclesXXCB[0x82]}, {&&xxcbNothing, CyclesXXCB[0x83]},
+        {&&xxcbNothing, CyclesXXCB[0x84]}, {&&xxcbNothing, CyclesXXCB[0x85]}, {&&xxcbReset0, CyclesXXCB[0x86]}, {&&xxcbNothing, CyclesXXCB[0x87]},
+        {&&xxcbNothing, CyclesXXCB[0x88]}, {&&xxcbNothing, CyclesXXCB[0x89]}, {&&xxcbNothing, CyclesXXCB[0x8A]}, {&&xxcbNothing, CyclesXXCB[0x8B]},
+        {&&xxcbNothing, CyclesXXCB[0x8C]}, {&&xxcbNothing, CyclesXXCB[0x8D]}, {&&xxcbReset1, CyclesXXCB[0x8E]}, {&&xxcbNothing, CyclesXXCB[0x8F]},
+        {&&xxcbNothing, CyclesXXCB[0x90]}, {&&xxcbNothing, CyclesXXCB[0x91]}, {&&xxcbNothing, CyclesXXCB[0x92]}, {&&xxcbNothing, CyclesXXCB[0x93]},
+        {&&xxcbNothing, CyclesXXCB[0x94]}, {&&xxcbNothing, CyclesXXCB[0x95]}, {&&xxcbReset2, CyclesXXCB[0x96]}, {&&xxcbNothing, CyclesXXCB[0x97]},
+        {&&xxcbNothing, CyclesXXCB[0x98]}, {&&xxcbNothing, CyclesXXCB[0x99]}, {&&xxcbNothing, CyclesXXCB[0x9A]}, {&&xxcbNothing, CyclesXXCB[0x9B]},
+        {&&xxcbNothing, CyclesXXCB[0x9C]}, {&&xxcbNothing, CyclesXXCB[0x9D]}, {&&xxcbReset3, CyclesXXCB[0x9E]}, {&&xxcbNothing, CyclesXXCB[0x9F]},
+        {&&xxcbNothing, CyclesXXCB[0xA0]}, {&&xxcbNothing, CyclesXXCB[0xA1]}, {&&xxcbNothing, CyclesXXCB[0xA2]}, {&&xxcbNothing, CyclesXXCB[0xA3]},
+        {&&xxcbNothing, CyclesXXCB[0xA4]}, {&&xxcbNothing, CyclesXXCB[0xA5]}, {&&xxcbReset4, CyclesXXCB[0xA6]}, {&&xxcbNothing, CyclesXXCB[0xA7]},
+        {&&xxcbNothing, CyclesXXCB[0xA8]}, {&&xxcbNothing, CyclesXXCB[0xA9]}, {&&xxcbNothing, CyclesXXCB[0xAA]}, {&&xxcbNothing, CyclesXXCB[0xAB]},
+        {&&xxcbNothing, CyclesXXCB[0xAC]}, {&&xxcbNothing, CyclesXXCB[0xAD]}, {&&xxcbReset5, CyclesXXCB[0xAE]}, {&&xxcbNothing, CyclesXXCB[0xAF]},
+        {&&xxcbNothing, CyclesXXCB[0xB0]}, {&&xxcbNothing, CyclesXXCB[0xB1]}, {&&xxcbNothing, CyclesXXCB[0xB2]}, {&&xxcbNothing, CyclesXXCB[0xB3]},
+        {&&xxcbNothing, CyclesXXCB[0xB4]}, {&&xxcbNothing, CyclesXXCB[0xB5]}, {&&xxcbReset6, CyclesXXCB[0xB6]}, {&&xxcbNothing, CyclesXXCB[0xB7]},
+        {&&xxcbNothing, CyclesXXCB[0xB8]}, {&&xxcbNothing, CyclesXXCB[0xB9]}, {&&xxcbNothing, CyclesXXCB[0xBA]}, {&&xxcbNothing, CyclesXXCB[0xBB]},
+        {&&xxcbNothing, CyclesXXCB[0xBC]}, {&&xxcbNothing, CyclesXXCB[0xBD]}, {&&xxcbReset7, CyclesXXCB[0xBE]}, {&&xxcbNothing, CyclesXXCB[0xBF]},
+        {&&xxcbNothing, CyclesXXCB[0xC0]}, {&&xxcbNothing, CyclesXXCB[0xC1]}, {&&xxcbNothing, CyclesXXCB[0xC2]}, {&&xxcbNothing, CyclesXXCB[0xC3]},
+        {&&xxcbNothing, CyclesXXCB[0xC4]}, {&&xxcbNothing, CyclesXXCB[0xC5]}, {&&xxcbSet0, CyclesXXCB[0xC6]}, {&&xxcbNothing, CyclesXXCB[0xC7]},
+        {&&xxcbNothing, CyclesXXCB[0xC8]}, {&&xxcbNothing, CyclesXXCB[0xC9]}, {&&xxcbNothing, CyclesXXCB[0xCA]}, {&&xxcbNothing, CyclesXXCB[0xCB]},
+        {&&xxcbNothing, CyclesXXCB[0xCC]}, {&&xxcbNothing, CyclesXXCB[0xCD]}, {&&xxcbSet1, CyclesXXCB[0xCE]}, {&&xxcbNothing, CyclesXXCB[0xCF]},
+        {&&xxcbNothing, CyclesXXCB[0xD0]}, {&&xxcbNothing, CyclesXXCB[0xD1]}, {&&xxcbNothing, CyclesXXCB[0xD2]}, {&&xxcbNothing, CyclesXXCB[0xD3]},
+        {&&xxcbNothing, CyclesXXCB[0xD4]}, {&&xxcbNothing, CyclesXXCB[0xD5]}, {&&xxcbSet2, CyclesXXCB[0xD6]}, {&&xxcbNothing, CyclesXXCB[0xD7]},
+        {&&xxcbNothing, CyclesXXCB[0xD8]}, {&&xxcbNothing, CyclesXXCB[0xD9]}, {&&xxcbNothing, CyclesXXCB[0xDA]}, {&&xxcbNothing, CyclesXXCB[0xDB]},
+        {&&xxcbNothing, CyclesXXCB[0xDC]}, {&&xxcbNothing, CyclesXXCB[0xDD]}, {&&xxcbSet3, CyclesXXCB[0xDE]}, {&&xxcbNothing, CyclesXXCB[0xDF]},
+        {&&xxcbNothing, CyclesXXCB[0xE0]}, {&&xxcbNothing, CyclesXXCB[0xE1]}, {&&xxcbNothing, CyclesXXCB[0xE2]}, {&&xxcbNothing, CyclesXXCB[0xE3]},
+        {&&xxcbNothing, CyclesXXCB[0xE4]}, {&&xxcbNothing, CyclesXXCB[0xE5]}, {&&xxcbSet4, CyclesXXCB[0xE6]}, {&&xxcbNothing, CyclesXXCB[0xE7]},
+        {&&xxcbNothing, CyclesXXCB[0xE8]}, {&&xxcbNothing, CyclesXXCB[0xE9]}, {&&xxcbNothing, CyclesXXCB[0xEA]}, {&&xxcbNothing, CyclesXXCB[0xEB]},
+        {&&xxcbNothing, CyclesXXCB[0xEC]}, {&&xxcbNothing, CyclesXXCB[0xED]}, {&&xxcbSet5, CyclesXXCB[0xEE]}, {&&xxcbNothing, CyclesXXCB[0xEF]},
+        {&&xxcbNothing, CyclesXXCB[0xF0]}, {&&xxcbNothing, CyclesXXCB[0xF1]}, {&&xxcbNothing, CyclesXXCB[0xF2]}, {&&xxcbNothing, CyclesXXCB[0xF3]},
+        {&&xxcbNothing, CyclesXXCB[0xF4]}, {&&xxcbNothing, CyclesXXCB[0xF5]}, {&&xxcbSet6, CyclesXXCB[0xF6]}, {&&xxcbNothing, CyclesXXCB[0xF7]},
+        {&&xxcbNothing, CyclesXXCB[0xF8]}, {&&xxcbNothing, CyclesXXCB[0xF9]}, {&&xxcbNothing, CyclesXXCB[0xFA]}, {&&xxcbNothing, CyclesXXCB[0xFB]},
+        {&&xxcbNothing, CyclesXXCB[0xFC]}, {&&xxcbNothing, CyclesXXCB[0xFD]}, {&&xxcbSet7, CyclesXXCB[0xFE]}, {&&xxcbNothing, CyclesXXCB[0xFF]},
     };
     RunningCpu cpu = startRunning(record);
     const int32_t start = cpu.cycleBudget;
@@ -1362,12 +1433,113 @@ xxBE:
 xx76:
     enterHalt(cpu);
     NEXT_INSTRUCTION;
+// DD CB d op: `index` becomes the operand address (the index register itself is not written), and
+// the step, counted as zero-cost at indexedStep, is counted back when its form costs something.
 xxCB:
     {
-        const int32_t before = cpu.cycleBudget;
-        executeXXCB(cpu, index);
-        if (cpu.cycleBudget != before) --zeroCostSteps;
+        index = static_cast<uint16_t>(index + static_cast<int8_t>(fetchByte(cpu)));
+        const Entry& entry = indexedBitOps[fetchByte(cpu)];
+        cpu.cycleBudget -= entry.cost;
+        zeroCostSteps -= entry.cost != 0;
+        goto* entry.code;
     }
+xxcbRotate0:
+    rotateInPlace(cpu, index, 0);
+    NEXT_INSTRUCTION;
+xxcbRotate1:
+    rotateInPlace(cpu, index, 1);
+    NEXT_INSTRUCTION;
+xxcbRotate2:
+    rotateInPlace(cpu, index, 2);
+    NEXT_INSTRUCTION;
+xxcbRotate3:
+    rotateInPlace(cpu, index, 3);
+    NEXT_INSTRUCTION;
+xxcbRotate4:
+    rotateInPlace(cpu, index, 4);
+    NEXT_INSTRUCTION;
+xxcbRotate5:
+    rotateInPlace(cpu, index, 5);
+    NEXT_INSTRUCTION;
+xxcbRotate6:
+    rotateInPlace(cpu, index, 6);
+    NEXT_INSTRUCTION;
+xxcbRotate7:
+    rotateInPlace(cpu, index, 7);
+    NEXT_INSTRUCTION;
+xxcbBit0:
+    bitTest(cpu, 0, readMemory(index));
+    NEXT_INSTRUCTION;
+xxcbBit1:
+    bitTest(cpu, 1, readMemory(index));
+    NEXT_INSTRUCTION;
+xxcbBit2:
+    bitTest(cpu, 2, readMemory(index));
+    NEXT_INSTRUCTION;
+xxcbBit3:
+    bitTest(cpu, 3, readMemory(index));
+    NEXT_INSTRUCTION;
+xxcbBit4:
+    bitTest(cpu, 4, readMemory(index));
+    NEXT_INSTRUCTION;
+xxcbBit5:
+    bitTest(cpu, 5, readMemory(index));
+    NEXT_INSTRUCTION;
+xxcbBit6:
+    bitTest(cpu, 6, readMemory(index));
+    NEXT_INSTRUCTION;
+xxcbBit7:
+    bitTest(cpu, 7, readMemory(index));
+    NEXT_INSTRUCTION;
+xxcbReset0:
+    resetBit(index, 0);
+    NEXT_INSTRUCTION;
+xxcbReset1:
+    resetBit(index, 1);
+    NEXT_INSTRUCTION;
+xxcbReset2:
+    resetBit(index, 2);
+    NEXT_INSTRUCTION;
+xxcbReset3:
+    resetBit(index, 3);
+    NEXT_INSTRUCTION;
+xxcbReset4:
+    resetBit(index, 4);
+    NEXT_INSTRUCTION;
+xxcbReset5:
+    resetBit(index, 5);
+    NEXT_INSTRUCTION;
+xxcbReset6:
+    resetBit(index, 6);
+    NEXT_INSTRUCTION;
+xxcbReset7:
+    resetBit(index, 7);
+    NEXT_INSTRUCTION;
+xxcbSet0:
+    setBit(index, 0);
+    NEXT_INSTRUCTION;
+xxcbSet1:
+    setBit(index, 1);
+    NEXT_INSTRUCTION;
+xxcbSet2:
+    setBit(index, 2);
+    NEXT_INSTRUCTION;
+xxcbSet3:
+    setBit(index, 3);
+    NEXT_INSTRUCTION;
+xxcbSet4:
+    setBit(index, 4);
+    NEXT_INSTRUCTION;
+xxcbSet5:
+    setBit(index, 5);
+    NEXT_INSTRUCTION;
+xxcbSet6:
+    setBit(index, 6);
+    NEXT_INSTRUCTION;
+xxcbSet7:
+    setBit(index, 7);
+    NEXT_INSTRUCTION;
+xxcbNothing:
     NEXT_INSTRUCTION;
 xxPrefix:
     cpu.PC = static_cast<uint16_t>(cpu.PC - 1);
