@@ -22,8 +22,9 @@ CORE_INLINE void alu8(auto& cpu, unsigned op, uint8_t v) {
     case ALU_ADC: {
         const int r = a + v + (op == ALU_ADC ? carryIn : 0);
         const uint8_t w = static_cast<uint8_t>(r);
-        const unsigned f = ZSTable[w] | ((a ^ v ^ r) & FLAG_H) | ((a ^ w) & (v ^ w) & 0x80 ? FLAG_PV : 0) |
-                           (r > 0xFF ? FLAG_C : 0);
+        // Overflow when both operands differ in sign from the result: bit 7 shifted onto PV (bit 2);
+        // the carry is bit 8 of the sum.
+        const unsigned f = ZSTable[w] | ((a ^ v ^ r) & FLAG_H) | (((a ^ w) & (v ^ w) & 0x80) >> 5) | ((r >> 8) & FLAG_C);
         cpu.AF = static_cast<uint16_t>(w << 8 | f);
         return;
     }
@@ -32,8 +33,10 @@ CORE_INLINE void alu8(auto& cpu, unsigned op, uint8_t v) {
     case ALU_CP: {
         const int r = a - v - (op == ALU_SBC ? carryIn : 0);
         const uint8_t w = static_cast<uint8_t>(r);
-        const unsigned f = FLAG_N | ZSTable[w] | ((a ^ v ^ r) & FLAG_H) |
-                           ((a ^ v) & (a ^ w) & 0x80 ? FLAG_PV : 0) | (r < 0 ? FLAG_C : 0);
+        // Overflow when the operands differ in sign and the result has the subtrahend's; a borrow
+        // leaves r negative, which sets bit 8 of its two's complement.
+        const unsigned f = FLAG_N | ZSTable[w] | ((a ^ v ^ r) & FLAG_H) | (((a ^ v) & (a ^ w) & 0x80) >> 5) |
+                           ((static_cast<unsigned>(r) >> 8) & FLAG_C);
         cpu.AF = static_cast<uint16_t>((op == ALU_CP ? a : w) << 8 | f);
         return;
     }
