@@ -24,7 +24,8 @@ CORE_INLINE void alu8(auto& cpu, unsigned op, uint8_t v) {
         const uint8_t w = static_cast<uint8_t>(r);
         // Overflow when both operands differ in sign from the result: bit 7 shifted onto PV (bit 2);
         // the carry is bit 8 of the sum.
-        const unsigned f = ZSTable[w] | ((a ^ v ^ r) & FLAG_H) | (((a ^ w) & (v ^ w) & 0x80) >> 5) | ((r >> 8) & FLAG_C);
+        const unsigned f =
+            ZSTable[w] | ((a ^ v ^ r) & FLAG_H) | (((a ^ w) & (v ^ w) & 0x80) >> 5) | ((r >> 8) & FLAG_C);
         cpu.AF = static_cast<uint16_t>(w << 8 | f);
         return;
     }
@@ -104,5 +105,6 @@ CORE_INLINE uint8_t rotateShift(auto& cpu, unsigned y, uint8_t v) {
 // BIT y: keeps S, bits 5 and 3, PV and C of the old F; sets H; Z when the bit is 0.
 constexpr uint8_t FLAGS_KEPT_BY_BIT = FLAG_S | FLAGS_BITS_5_3 | FLAG_PV | FLAG_C;
 CORE_INLINE void bitTest(auto& cpu, unsigned y, uint8_t v) {
-    setF(cpu, static_cast<uint8_t>((regF(cpu) & FLAGS_KEPT_BY_BIT) | FLAG_H | ((v >> (y & 7)) & 1 ? 0 : FLAG_Z)));
+    setF(cpu,
+         static_cast<uint8_t>((regF(cpu) & FLAGS_KEPT_BY_BIT) | FLAG_H | ((v >> (y & 7)) & 1 ? 0 : FLAG_Z)));
 }

@@ -23,4 +23,3 @@ CORE_INLINE void resetBit(uint16_t address, unsigned bit) {
 CORE_INLINE void setBit(uint16_t address, unsigned bit) {
     writeMemory(address, static_cast<uint8_t>(readMemory(address) | (1u << bit)));
 }
-

@@ -13,7 +13,7 @@
 // Counts the budget and stores each new value in the caller's record, where the hooks may read it;
 // it is never read back from there, so a store through the hooks costs no reload.
 class LiveBudget {
-public:
+  public:
     [[gnu::always_inline]] explicit LiveBudget(int32_t& shown) : value(shown), shown(shown) {}
     [[gnu::always_inline]] operator int32_t() const { return value; }
     [[gnu::always_inline]] LiveBudget& operator=(int32_t v) {
@@ -25,7 +25,7 @@ public:
     [[gnu::always_inline]] LiveBudget& operator+=(int32_t n) { return *this = value + n; }
     [[gnu::always_inline]] void reload() { value = shown; }
 
-private:
+  private:
     int32_t value;
     int32_t& shown;
 };
@@ -40,8 +40,10 @@ struct RunningCpu {
 };
 
 CORE_INLINE RunningCpu startRunning(CpuState& cpu) {
-    return {cpu.AF,  cpu.BC,  cpu.DE,  cpu.HL,  cpu.IX,  cpu.IY, cpu.PC, cpu.SP,
-            cpu.AF2, cpu.BC2, cpu.DE2, cpu.HL2, cpu.IFF, cpu.I,  LiveBudget(cpu.cycleBudget), cpu, 0};
+    return {cpu.AF,  cpu.BC,  cpu.DE,  cpu.HL,  cpu.IX,
+            cpu.IY,  cpu.PC,  cpu.SP,  cpu.AF2, cpu.BC2,
+            cpu.DE2, cpu.HL2, cpu.IFF, cpu.I,   LiveBudget(cpu.cycleBudget),
+            cpu,     0};
 }
 
 CORE_INLINE void storeRegisters(const RunningCpu& r) {
