@@ -7,7 +7,4 @@
 
 #include "core/running_cpu.h"
 
-CORE_INLINE void executeCB(RunningCpu& cpu);
 CORE_INLINE void executeED(RunningCpu& cpu);
-// DD CB / FD CB, entered with PC on the displacement byte; index is the value of IX or IY.
-CORE_INLINE void executeXXCB(RunningCpu& cpu, uint16_t index);
