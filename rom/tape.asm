@@ -11,15 +11,15 @@ CASSETTE_BIT equ 40h
 CASSETTE_OUT equ 06h            ; latch bits 1 and 2: both on is the high level, both off the low
 KEY_COLUMNS equ 3Bh             ; columns with a key in every row: column 2 has none in rows
                                 ; 0, 3 and 4, which read as held, and CTRL and SHIFT besides
-PASS_T      equ 43              ; T-states of one pass of cycleIn's loops
 SIGNAL_CYCLES equ 32            ; cycles in a row that tell a signal from a gap
 MEASURE_CYCLES equ 68           ; four leader bytes of 17 cycles; their sum / 64 lies between
                                 ; a short cycle and a long one (1.5 short cycles at VZ speed)
 
-; Passes of tapeCycle's delay loops per half cycle: 13 T-states each; the rest of a half cycle,
-; about 95 T-states on average, is the latch write and the steps between cycles (see tapeCycle).
-SHORT_PASSES equ (TAPE_SHORT_HALF_T - 95) / 13
-LONG_PASSES equ (TAPE_LONG_HALF_T - 95) / 13
+; Passes of tapeCycle's delay loops per half cycle: a DJNZ, 8 T-states on this machine whether
+; it jumps or not; the rest of a half cycle, about 100 T-states on average, is the latch write
+; and the steps between cycles (see tapeCycle).
+SHORT_PASSES equ (TAPE_SHORT_HALF_T - 100) / 8
+LONG_PASSES equ (TAPE_LONG_HALF_T - 100) / 8
 PAUSE_COUNT equ TAPE_PAUSE_T / 26  ; delay loop passes of the pause before the addresses
 
 ; ---------------------------------------------------------------- LOAD
@@ -233,7 +233,7 @@ tapeBit:
         scf
         ret
 
-; C = the passes (PASS_T T-states each) until the cassette input next rises, after a high
+; C = the passes (43 T-states each) until the cassette input next rises, after a high
 ; part and a low part; 255 when that takes longer, which a gap or the end of the tape does. In
 ; a gap a key breaks off the load. Keeps BC but C, DE and HL.
 cycleIn:
@@ -443,9 +443,9 @@ tapeByteOutLast:
         pop af
         ret
 
-; One cycle on the cassette output: the high level, then the low one, each for 13 * B + 69
-; T-states counted from its latch write to the next (the low half a little more, by the
-; caller's own steps before its next cycle). Keeps B, DE and HL.
+; One cycle on the cassette output: the high level for 8 * B + 74 T-states from its latch write
+; to the next, then the low level for 8 * B + 101 and the caller's own steps before its next
+; cycle. Keeps B, DE and HL.
 tapeCycle:
         ld a, (tapeHigh)
         call writeLatch

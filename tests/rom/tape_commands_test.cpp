@@ -1,6 +1,7 @@
 // The open ROM's LOAD and SAVE, driven through the machine's cassette: LOAD reads a record that
 // the tape library encodes (at the VZ ROM's speed, slower and faster, at two sample rates), SAVE's
-// output decodes with the tape library's reader into the record that was saved.
+// output decodes with the tape library's reader into the record that was saved, at the VZ ROM's
+// speed.
 #include "rom_session.h"
 
 #include "core/cpu.h"
@@ -159,29 +160,35 @@ TEST(OpenRomTape, SaveWritesAMachineCodeRecordOfTheMemory) {
     EXPECT_EQ(decoded.record.name, "GREETING");
     EXPECT_EQ(decoded.record.start, PROGRAM_START);
     EXPECT_EQ(decoded.record.data, program);
+    const double vzCell = tape::BIT_CELL_US * CASSETTE_OUT_SAMPLE_RATE / 1e6;
+    EXPECT_NEAR(decoded.cellLength, vzCell, vzCell * 0.02) << "the bit cell, in samples, against the VZ ROM's";
     EXPECT_EQ(outputLatch & 0x06, 0) << "the cassette output left at rest";
 }
 
-struct SaveLineCase {
+struct TapeLineCase {
     const char* typed;
-    const char* answer;
+    const char* answer; // the lines after the echoed command, before the next prompt
 };
 
-TEST(OpenRomTape, SaveRefusesBadLines) {
-    const SaveLineCase cases[] = {
-        {"SAVE", "?"},
-        {"SAVE 8000", "?"},
-        {"SAVE 8000 8000 X", "?"},
-        {"SAVE 8000 7FFF X", "?"},
-        {"SAVE 8000 80G0 X", "?"},
-        {"SAVE 80000 8100 X", "?"},
-        {"SAVE 8000 8100X", "?"},
-        {"LOAD X", "?"},
+// Addresses must be hexadecimal, END above START; a name is cut to the 17 characters a VZ keeps.
+TEST(OpenRomTape, TapeCommandLines) {
+    const TapeLineCase cases[] = {
+        {"SAVE", "?\n"},
+        {"SAVE 8000", "?\n"},
+        {"SAVE 8000 8000 X", "?\n"},
+        {"SAVE 8000 7FFF X", "?\n"},
+        {"SAVE 8000 80G0 X", "?\n"},
+        {"SAVE 80000 8100 X", "?\n"},
+        {"SAVE 8000 8100X", "?\n"},
+        {"LOAD X", "?\n"},
+        {"SAVE 0 1 ABCDEFGHIJKLMNOPQRSTU", "SAVING ABCDEFGHIJKLMNOPQ\n"},
+        {"SAVE 0 1", "SAVING\n"},
     };
-    for (const SaveLineCase& c : cases) {
+    for (const TapeLineCase& c : cases) {
         bootOpenRom();
         typeText(std::string("CLS\n") + c.typed + "\n");
-        EXPECT_EQ(screenText(), std::string(">") + c.typed + "\n" + c.answer + "\n>|\n") << c.typed;
+        runFrames(6 * FRAMES_PER_SECOND);
+        EXPECT_EQ(withoutCursor(screenText()), std::string(">") + c.typed + "\n" + c.answer + ">\n") << c.typed;
     }
 }
 
