@@ -50,3 +50,8 @@ CORE_INLINE uint16_t exchangeWithStackTop(auto& cpu, uint16_t v) {
     writeMemory(upper, static_cast<uint8_t>(v >> 8));
     return static_cast<uint16_t>(high << 8 | low);
 }
+
+// The operand address index + d of the DD and FD forms; the displacement is the byte at PC.
+CORE_INLINE uint16_t indexedAddress(auto& cpu, uint16_t index) {
+    return static_cast<uint16_t>(index + static_cast<int8_t>(fetchByte(cpu)));
+}

@@ -56,8 +56,9 @@ void raiseInterrupt(CpuState& cpu, uint16_t request);
 // the budget is 0 or more and fewer than ZERO_COST_STEP_LIMIT steps have charged nothing; it
 // neither refills the budget nor offers an interrupt.
 struct FrameSteps {
-    int32_t budgetBeforeLast; // before the last step (a HALT or trapHook may have set the budget since)
-    int32_t zeroCostSteps;
+    int32_t spent;         // the budget used: its start less its end, or, when a HALT ended the run,
+                           // less what was left when the HALT gave the rest up
+    int32_t zeroCostSteps; // steps that charged nothing
 };
 FrameSteps runSteps(CpuState& cpu);
 // The same, adding the number of steps to `steps`.

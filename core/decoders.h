@@ -1,17 +1,13 @@
-// The decoders, entered from the unprefixed decoder with PC on the byte after the prefix. Each
-// fetches its own opcode, charges its own cycle table and executes one whole instruction. They are
-// all forced inline into the step, which core/step.cpp alone compiles.
+// The prefix decoders, entered from the unprefixed decoder with PC on the byte after the prefix.
+// Each fetches its own opcode, charges its own cycle table and executes one whole instruction. They
+// are all forced inline into the instruction loop, which core/step.cpp alone compiles.
 #pragma once
 
 #include <cstdint>
 
 #include "core/running_cpu.h"
 
-// The unprefixed opcode already fetched; charged: see core/decode_main.h.
-template <bool charged> CORE_INLINE void executeUnprefixed(RunningCpu& cpu, uint8_t opcode);
 CORE_INLINE void executeCB(RunningCpu& cpu);
 CORE_INLINE void executeED(RunningCpu& cpu);
-// DD and FD share one decoder; index names IX or IY.
-template <uint16_t RunningCpu::*index> CORE_INLINE void executeXX(RunningCpu& cpu);
 // DD CB / FD CB, entered with PC on the displacement byte; index is the value of IX or IY.
 CORE_INLINE void executeXXCB(RunningCpu& cpu, uint16_t index);

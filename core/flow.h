@@ -31,13 +31,13 @@ CORE_INLINE void jumpRelative(auto& cpu, uint8_t e) {
 // The extra T-states of a taken JR cc, CALL cc and RET cc.
 constexpr int32_t TAKEN_JR_EXTRA = 5, TAKEN_CALL_EXTRA = 7, TAKEN_RET_EXTRA = 6;
 
-template <bool charged> CORE_INLINE void chargeTaken(auto& cpu, int32_t extra) {
-    if constexpr (charged) cpu.cycleBudget -= extra;
+CORE_INLINE void chargeTaken(auto& cpu, bool charged, int32_t extra) {
+    if (charged) cpu.cycleBudget -= extra;
 }
 
-template <bool charged> CORE_INLINE void jumpRelativeIf(auto& cpu, unsigned cc) {
+CORE_INLINE void jumpRelativeIf(auto& cpu, bool charged, unsigned cc) {
     if (condition(cpu, cc)) {
-        chargeTaken<charged>(cpu, TAKEN_JR_EXTRA);
+        chargeTaken(cpu, charged, TAKEN_JR_EXTRA);
         jumpRelative(cpu, fetchByte(cpu));
     } else {
         ++cpu.PC;
@@ -54,17 +54,17 @@ CORE_INLINE void call(auto& cpu, uint16_t target) {
     cpu.PC = target;
 }
 
-template <bool charged> CORE_INLINE void callIf(auto& cpu, unsigned cc) {
+CORE_INLINE void callIf(auto& cpu, bool charged, unsigned cc) {
     const uint16_t target = fetchWord(cpu);
     if (condition(cpu, cc)) {
-        chargeTaken<charged>(cpu, TAKEN_CALL_EXTRA);
+        chargeTaken(cpu, charged, TAKEN_CALL_EXTRA);
         call(cpu, target);
     }
 }
 
-template <bool charged> CORE_INLINE void returnIf(auto& cpu, unsigned cc) {
+CORE_INLINE void returnIf(auto& cpu, bool charged, unsigned cc) {
     if (condition(cpu, cc)) {
-        chargeTaken<charged>(cpu, TAKEN_RET_EXTRA);
+        chargeTaken(cpu, charged, TAKEN_RET_EXTRA);
         cpu.PC = popWord(cpu);
     }
 }
@@ -77,6 +77,7 @@ CORE_INLINE void restart(auto& cpu, uint8_t opcode) {
 // PC goes back onto the HALT opcode and the rest of the frame is given up, so the frame loop stops
 // after this step; an accepted interrupt later steps PC past the opcode.
 CORE_INLINE void enterHalt(auto& cpu) {
+    cpu.budgetLeftAtHalt = cpu.cycleBudget;
     cpu.PC = static_cast<uint16_t>(cpu.PC - 1);
     cpu.IFF |= IFF_HALT;
     cpu.cycleBudget = -1;

@@ -16,11 +16,12 @@ struct RunningCpu {
     uint8_t IFF, I;
     int32_t& cycleBudget; // the caller's record's own
     CpuState& record;
+    int32_t budgetLeftAtHalt; // what a HALT gave up, for FrameSteps
 };
 
 CORE_INLINE RunningCpu startRunning(CpuState& cpu) {
     return {cpu.AF,  cpu.BC,  cpu.DE,  cpu.HL,  cpu.IX,  cpu.IY, cpu.PC, cpu.SP,
-            cpu.AF2, cpu.BC2, cpu.DE2, cpu.HL2, cpu.IFF, cpu.I,  cpu.cycleBudget, cpu};
+            cpu.AF2, cpu.BC2, cpu.DE2, cpu.HL2, cpu.IFF, cpu.I,  cpu.cycleBudget, cpu, 0};
 }
 
 CORE_INLINE void storeRegisters(const RunningCpu& r) {

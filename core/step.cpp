@@ -1,6 +1,6 @@
-// The instruction step and the frame loop. The step fetches the opcode and hands it to the
-// unprefixed decoder, which charges its CyclesMain cost before running it; every decoder is forced
-// inline here, so a frame runs as one loop over the registers in a private RunningCpu.
+// The instruction step and the frame loop, both the instruction loop of core/decode_main.h with
+// every decoder forced inline, so that a frame runs as one loop over the registers in a private
+// RunningCpu.
 //
 // Zero-cost steps: DD/FD in front of a plain instruction or of another prefix, ED second bytes
 // without an instruction, and the register forms of DD CB charge no T-states, so a loop made only
@@ -14,44 +14,20 @@
 #include "core/decode_cb.h"
 #include "core/decode_ed.h"
 #include "core/decode_main.h"
-#include "core/decode_xx.h"
 #include "core/decode_xxcb.h"
 #include "core/running_cpu.h"
 
-namespace {
-
-CORE_INLINE void step(RunningCpu& cpu) {
-    executeUnprefixed<true>(cpu, readMemory(cpu.PC++));
-}
-
-template <bool countSteps> CORE_INLINE FrameSteps runFrameSteps(CpuState& record, uint64_t* steps) {
-    RunningCpu cpu = startRunning(record);
-    FrameSteps run{record.cycleBudget, 0};
-    while (cpu.cycleBudget >= 0) {
-        run.budgetBeforeLast = cpu.cycleBudget;
-        step(cpu);
-        if constexpr (countSteps) ++*steps;
-        if (cpu.cycleBudget == run.budgetBeforeLast && ++run.zeroCostSteps == ZERO_COST_STEP_LIMIT) break;
-    }
-    storeRegisters(cpu);
-    return run;
-}
-
-} // namespace
-
-uint16_t executeOne(CpuState& record) {
-    RunningCpu cpu = startRunning(record);
-    step(cpu);
-    storeRegisters(cpu);
-    return record.PC;
+uint16_t executeOne(CpuState& cpu) {
+    runInstructions<StepMode::One>(cpu, nullptr);
+    return cpu.PC;
 }
 
 FrameSteps runSteps(CpuState& cpu) {
-    return runFrameSteps<false>(cpu, nullptr);
+    return runInstructions<StepMode::Frame>(cpu, nullptr);
 }
 
 FrameSteps runCountedSteps(CpuState& cpu, uint64_t& steps) {
-    return runFrameSteps<true>(cpu, &steps);
+    return runInstructions<StepMode::CountedFrame>(cpu, &steps);
 }
 
 uint16_t runFrame(CpuState& cpu) {

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     CpuState cpu{};
     cpu.cyclesPerFrame = CYCLES_PER_FRAME;
     resetCpu(cpu);
-    uint16_t* const words[] = {&cpu.AF, &cpu.BC, &cpu.DE, &cpu.HL, &cpu.IX, &cpu.IY,
+    uint16_t* const words[] = {&cpu.AF, &cpu.BC, &cpu.DE,  &cpu.HL,  &cpu.IX,  &cpu.IY,
                                &cpu.PC, &cpu.SP, &cpu.AF2, &cpu.BC2, &cpu.DE2, &cpu.HL2};
     for (std::size_t i = 0; i < std::size(words); ++i)
         *words[i] = word(data + 2 * i);

@@ -9,16 +9,23 @@
 //     0  the samples themselves;
 //     1  tape bytes after a leader of 0x80 bytes;
 //     2  tape bytes after the leader and the five 0xFE;
-//     3  a record: type, name length, name, start address, data; it gets a correct checksum and a
-//        clean recording, so with no option but -inverse and -c it must decode to exactly its
-//        VZ file.
-//   The recording values give the short period, the long period, the amplitude and the leader.
+//     3  a record: type, name length, name, start address, data. It is recorded in full, with its
+//        checksum and, when the leader value has its top bit, the VZ's pause before the
+//        addresses, so with no option but -inverse and -c and a clear signal it must decode to
+//        exactly its VZ file.
+//   The recording values give the short cycle (whole samples in the low nibble, sixteenths in the
+//   high one), the long cycle, the amplitude and the leader.
 // Every run must end with one of the documented statuses.
 #include "console.h"
 #include "ending.h"
 #include "run.h"
 
-#include "fuzz/recording.h"
+#include "tape/cassette_format.h"
+#include "tape/encoder.h"
+#include "tape/record_bytes.h"
+#include "tape/vz_file.h"
+
+#include "machine/vz_format.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -75,37 +82,19 @@ bool documentedStatus(int status) {
            status == 12; // a failed write to stdout, where the build already has it
 }
 
-struct Record {
-    uint8_t type;
-    std::vector<uint8_t> name;
-    uint16_t start;
-    std::vector<uint8_t> data;
-};
-
-Record recordFrom(const uint8_t* payload, std::size_t size) {
-    Record record{};
+tape::TapeRecord recordFrom(const uint8_t* payload, std::size_t size) {
+    tape::TapeRecord record;
     std::size_t at = 0;
     auto next = [&]() -> uint8_t { return at < size ? payload[at++] : 0; };
     record.type = next();
-    const std::size_t nameLength = next() % 18;
+    const std::size_t nameLength = next() % (tape::NAME_LIMIT + 1);
     for (std::size_t i = 0; i < nameLength; ++i) {
         const uint8_t c = next();
-        record.name.push_back(c == 0 ? ' ' : c); // a 0x00 would end the name on tape
+        record.name.push_back(static_cast<char>(c == 0 ? ' ' : c)); // a 0x00 would end the name on tape
     }
     record.start = static_cast<uint16_t>(next() | next() << 8);
     if (at < size) record.data.assign(payload + at, payload + size);
     return record;
-}
-
-std::vector<uint8_t> expectedVzFile(const Record& record) {
-    std::vector<uint8_t> file = {'V', 'Z', 'F', 'O'};
-    for (std::size_t i = 0; i < 17; ++i)
-        file.push_back(i < record.name.size() ? record.name[i] : 0);
-    file.push_back(record.type);
-    file.push_back(static_cast<uint8_t>(record.start));
-    file.push_back(static_cast<uint8_t>(record.start >> 8));
-    file.insert(file.end(), record.data.begin(), record.data.end());
-    return file;
 }
 
 } // namespace
@@ -137,30 +126,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (flags & (0x04 << i)) arguments.push_back(valued[i] + std::to_string(data[1 + i]));
     }
 
-    RecordingShape shape;
-    shape.shortPeriod = 3 + data[5] % 16;
-    shape.longPeriod = shape.shortPeriod + 2 + data[6] % 32;
-    shape.amplitude = data[7] % 128;
-    shape.inverted = flags & 0x01;
-    std::filesystem::current_path(folder);
-    const std::vector<uint8_t> leader(mode == 3 ? RECORD_LEADER_BYTES + data[8] % 96 : data[8], 0x80);
+    tape::SignalTiming timing;
+    timing.shortCycle = 3 + (data[5] & 0x0F) + (data[5] >> 4) / 16.0;
+    timing.longCycle = timing.shortCycle + 2 + data[6] % 32;
+    const int amplitude = data[7] % 128;
+    const bool withPause = mode == 3 && (data[8] & 0x80);
+    if (withPause) timing.pause = timing.shortCycle * tape::PAUSE_US / tape::SHORT_CYCLE_US;
+    const int leaderCount = mode == 3 ? RECORD_LEADER_BYTES + (data[8] & 0x7F) % 96 : data[8];
 
+    std::filesystem::current_path(folder);
     std::vector<uint8_t> samples;
-    Record record{};
+    tape::TapeRecord record;
     if (mode == 0) {
         samples.assign(payload, payload + payloadSize);
     } else {
-        std::vector<uint8_t> bytes = leader;
-        if (mode == 2) bytes.insert(bytes.end(), 5, 0xFE);
+        tape::Signal signal;
         if (mode == 3) {
             record = recordFrom(payload, payloadSize);
-            const std::vector<uint8_t> tail = recordBytes(record.type, record.name, record.start, record.data);
-            bytes.insert(bytes.end(), tail.begin(), tail.end());
+            tape::RecordLayout layout;
+            layout.leaderCount = leaderCount;
+            tape::appendRecord(signal, tape::recordBytes(record, layout), timing);
         } else {
+            std::vector<uint8_t> bytes(static_cast<std::size_t>(leaderCount), tape::LEADER_BYTE);
+            if (mode == 2) bytes.insert(bytes.end(), tape::SYNC_COUNT, tape::SYNC_BYTE);
             bytes.insert(bytes.end(), payload, payload + payloadSize);
+            tape::appendBytes(signal, bytes.data(), bytes.size(), timing);
         }
-        appendTapeBytes(samples, bytes, shape);
-        samples.insert(samples.end(), 200, 128);
+        tape::appendClosingEdge(signal, timing);
+        tape::appendSilence(signal, 200);
+        if (flags & 0x01) {
+            for (float& sample : signal.samples)
+                sample = -sample;
+        }
+        samples = tape::unsignedSamples(signal.samples, amplitude);
     }
     writeFile(INPUT_NAME, samples);
 
@@ -170,11 +168,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const int status = runDatasift(arguments, console, nullptr);
     if (!documentedStatus(status)) fail("undocumented exit status " + std::to_string(status), transcript);
 
-    const bool clean = mode == 3 && (flags & 0x3C) == 0 && shape.amplitude > 10 && shape.longPeriod >= shape.shortPeriod + 4;
+    const bool clean =
+        mode == 3 && (flags & 0x3C) == 0 && amplitude > 10 && timing.longCycle >= timing.shortCycle + 5;
     if (clean) {
         if (status != static_cast<int>(Ending::AllDone))
             fail("a clean recording of a record ended with status " + std::to_string(status), transcript);
-        if (readFile(VZ_NAME) != expectedVzFile(record)) fail("the VZ file is not the record's", transcript);
+        if (readFile(VZ_NAME) != tape::vzFileFromRecord(record, VZ_MAGIC))
+            fail("the VZ file is not the record's", transcript);
     }
     clearFolder();
     std::filesystem::current_path(startFolder);

@@ -13,7 +13,7 @@
 #include "samples.h"
 #include "settings.h"
 
-#include "fuzz/recording.h"
+#include "tape/encoder.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -107,7 +107,8 @@ void run(PeriodScanner scanner, const RunSettings& settings, const std::vector<i
             const int wanted = fromChunk ? byteWithinChunk(reference, source.trigbit, chunkEnd, after) : -1;
             const int64_t before = samplePosition(source);
             const int got = readByteWithinChunk(source);
-            if (got != wanted && (got >= 0 || mustTake)) fail("byte within the chunk", id, before, got, wanted);
+            if (got != wanted && (got >= 0 || mustTake))
+                fail("byte within the chunk", id, before, got, wanted);
             if (got >= 0) reference = after;
             if (samplePosition(source) != reference.position)
                 fail("position after a byte", id, before, samplePosition(source), reference.position);
@@ -121,8 +122,9 @@ void run(PeriodScanner scanner, const RunSettings& settings, const std::vector<i
         if (samplePosition(source) != reference.position)
             fail("position after a period", id, before, samplePosition(source), reference.position);
     }
-    if (source.state != SourceState::EndOfInput) fail("state at the end", id, samplePosition(source),
-                                                      static_cast<int>(source.state), static_cast<int>(SourceState::EndOfInput));
+    if (source.state != SourceState::EndOfInput)
+        fail("state at the end", id, samplePosition(source), static_cast<int>(source.state),
+             static_cast<int>(SourceState::EndOfInput));
 }
 
 } // namespace
@@ -150,14 +152,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     std::vector<uint8_t> recorded(payload, payload + payloadSize);
     if (data[2] & 0x04) {
-        RecordingShape shape;
-        shape.shortPeriod = std::max(2, settings.trigbit - (data[7] & 0x0F));
-        shape.longPeriod = settings.trigbit + 1 + (data[7] >> 4);
-        shape.inverted = settings.inverse;
-        recorded.clear();
-        appendTapeBytes(recorded, std::vector<uint8_t>(payload, payload + payloadSize), shape);
+        tape::SignalTiming timing;
+        timing.shortCycle = std::max(2, settings.trigbit - (data[7] & 0x0F));
+        timing.longCycle = settings.trigbit + 1 + (data[7] >> 4);
+        tape::Signal signal;
+        tape::appendBytes(signal, payload, payloadSize, timing);
+        if (settings.inverse) {
+            for (float& sample : signal.samples)
+                sample = -sample;
+        }
+        recorded = tape::unsignedSamples(signal.samples, 100);
     }
-    std::vector<uint8_t> samples(wantedLength == 0 ? recorded.size() : std::min(wantedLength, LONGEST_RECORDING));
+    std::vector<uint8_t> samples(wantedLength == 0 ? recorded.size()
+                                                   : std::min(wantedLength, LONGEST_RECORDING));
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = recorded[i % recorded.size()];
     if (ftruncate(fileFd, 0) != 0 ||

@@ -15,9 +15,9 @@ trap 'rm -rf "$work"' EXIT
 
 # The longest input each one takes: a whole program file for the loader, a few kilobytes for the
 # others, which repeat or encode their input into something larger.
-declare -A max_len=([vz_loader]=65600 [datasift_run]=8192 [period_reader]=4096 [core_frame]=4096)
+declare -A max_len=([vz_loader]=65600 [tape_vz_file]=65600 [tape_reader]=16384 [datasift_run]=8192 [period_reader]=4096 [core_frame]=4096)
 # Real program files, where the shared fixtures are beside the checkout, start the loader's corpus.
-declare -A seeds=([vz_loader]="$here/../../shared/fixtures/vz")
+declare -A seeds=([vz_loader]="$here/../../shared/fixtures/vz" [tape_vz_file]="$here/../../shared/fixtures/vz")
 
 passed=0
 failed=0
@@ -33,7 +33,7 @@ for binary in "$build"/bin/fuzz_*; do
     -max_total_time="$seconds" -max_len="${max_len[$name]:-4096}" -timeout=10 -rss_limit_mb=2560 \
     -print_final_stats=1 -artifact_prefix="$findings/$name-" >"$work/$name.log" 2>&1
   status=$?
-  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$work/$name.log"
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$work/$name.log"
   if [ "$status" -eq 0 ]; then
     passed=$((passed + 1))
   else

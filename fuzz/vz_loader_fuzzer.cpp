@@ -34,15 +34,16 @@ std::array<uint8_t, 65536> before;
 void fillWithPattern() {
     for (std::size_t i = 0; i < sizeof memoryImage; ++i)
         memoryImage[i] = static_cast<uint8_t>(i * 151 + (i >> 8) * 7 + 3);
-    cpu = CpuState{0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888,
-                   0x9999, 0xAAAA, 0xBBBB, 0xCCCC, IFF_HALT | IFF_1, 0x3F, 71600, 1234};
+    cpu = CpuState{0x1111, 0x2222, 0x3333, 0x4444, 0x5555,           0x6666, 0x7777, 0x8888,
+                   0x9999, 0xAAAA, 0xBBBB, 0xCCCC, IFF_HALT | IFF_1, 0x3F,   71600,  1234};
     std::memcpy(before.data(), memoryImage, before.size());
 }
 
 bool sameCpu(const CpuState& a, const CpuState& b) {
     return a.AF == b.AF && a.BC == b.BC && a.DE == b.DE && a.HL == b.HL && a.IX == b.IX && a.IY == b.IY &&
-           a.PC == b.PC && a.SP == b.SP && a.AF2 == b.AF2 && a.BC2 == b.BC2 && a.DE2 == b.DE2 && a.HL2 == b.HL2 &&
-           a.IFF == b.IFF && a.I == b.I && a.cyclesPerFrame == b.cyclesPerFrame && a.cycleBudget == b.cycleBudget;
+           a.PC == b.PC && a.SP == b.SP && a.AF2 == b.AF2 && a.BC2 == b.BC2 && a.DE2 == b.DE2 &&
+           a.HL2 == b.HL2 && a.IFF == b.IFF && a.I == b.I && a.cyclesPerFrame == b.cyclesPerFrame &&
+           a.cycleBudget == b.cycleBudget;
 }
 
 // True when the body [start, start + size) modulo 65536 covers address.
@@ -63,10 +64,12 @@ void checkLoaded(const uint8_t* data, std::size_t size, const CpuState& cpuBefor
             continue;
         }
         if (memoryImage[i] == before[i]) continue;
-        const bool pointer = header.type == TYPE_BASIC && (address == BASIC_END_POINTER || address == BASIC_END_POINTER + 1) &&
+        const bool pointer = header.type == TYPE_BASIC &&
+                             (address == BASIC_END_POINTER || address == BASIC_END_POINTER + 1) &&
                              !bodyCovers(header.startAddress, bodySize, BASIC_END_POINTER) &&
                              !bodyCovers(header.startAddress, bodySize, BASIC_END_POINTER + 1);
-        const uint8_t endByte = address == BASIC_END_POINTER ? static_cast<uint8_t>(end) : static_cast<uint8_t>(end >> 8);
+        const uint8_t endByte =
+            address == BASIC_END_POINTER ? static_cast<uint8_t>(end) : static_cast<uint8_t>(end >> 8);
         if (!pointer || memoryImage[i] != endByte) fail("a byte outside the body changed", i);
     }
     CpuState expected = cpuBefore;
@@ -99,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string error = "untouched";
     const bool loaded = loadVzFile(filePath, error);
     const bool loadable = size >= VZ_HEADER_SIZE && size - VZ_HEADER_SIZE <= 65536;
-    if (loaded != loadable) fail(loadable ? "a loadable file was refused" : "a file that cannot load was loaded");
+    if (loaded != loadable)
+        fail(loadable ? "a loadable file was refused" : "a file that cannot load was loaded");
     if (!loaded) {
         if (error.rfind(filePath + ": ", 0) != 0) fail("the error does not start with the file's name");
         if (std::memcmp(memoryImage, before.data(), before.size()) != 0) fail("a failed load changed memory");

@@ -23,7 +23,8 @@ std::vector<int16_t> pushBuffer;
 AudioPush planAudioPush(int32_t frameSamples, int64_t queuedBytes, int64_t freeBytes) {
     const int64_t low = int64_t{AUDIO_LOW_FRAMES} * SPEAKER_SAMPLES_PER_FRAME * BYTES_PER_SAMPLE;
     AudioPush push{};
-    push.samplesTaken = static_cast<int32_t>(std::clamp<int64_t>(freeBytes / BYTES_PER_SAMPLE, 0, frameSamples));
+    push.samplesTaken =
+        static_cast<int32_t>(std::clamp<int64_t>(freeBytes / BYTES_PER_SAMPLE, 0, frameSamples));
     const int64_t queuedAfter = queuedBytes + push.samplesTaken * BYTES_PER_SAMPLE;
     if (queuedAfter < low) {
         const int64_t room = freeBytes / BYTES_PER_SAMPLE - push.samplesTaken;
@@ -51,7 +52,8 @@ bool startAudioOutput(std::string& notice) {
     sink->setBufferSize(AUDIO_BUFFER_FRAMES * SPEAKER_SAMPLES_PER_FRAME * BYTES_PER_SAMPLE);
     sinkInput = sink->start();
     if (sinkInput == nullptr || sink->error() != QAudio::NoError) {
-        notice = "the audio output " + device.description().toStdString() + " cannot be opened; running on without sound";
+        notice = "the audio output " + device.description().toStdString() +
+                 " cannot be opened; running on without sound";
         stopAudioOutput();
         return false;
     }

@@ -24,6 +24,7 @@ struct SoundAndTape {
 };
 
 SoundAndTape sound;
+CassettePlayer tapePlayer;
 
 void report(OutputFile& file) {
     if (file.reported) return;
@@ -31,8 +32,7 @@ void report(OutputFile& file) {
     std::fprintf(stderr, "pelmo: %s\n", file.writer.error.c_str());
 }
 
-template <typename Sample>
-void write(OutputFile& file, const Sample* samples, int32_t count) {
+template <typename Sample> void write(OutputFile& file, const Sample* samples, int32_t count) {
     if (file.writer.file != nullptr && !writeWav(file.writer, samples, count)) report(file);
 }
 
@@ -51,27 +51,29 @@ bool startSoundAndTape(const HostOptions& options, std::string& error) {
     sound = SoundAndTape{};
     machineHost.speakerSamples = nullptr;
     machineHost.cassetteSamples = nullptr;
-    machineHost.cassetteLevel = nullptr;
-    cassettePlayer = CassettePlayer{};
+    machineHost.cassetteIn = nullptr;
+    tapePlayer = CassettePlayer{};
     if (!options.tapePath.empty()) {
         TapeLevels tape;
         if (!readTape(options.tapePath, options.tapeRate, tape, error)) return false;
-        cassettePlayer.levels = std::move(tape.levels);
-        cassettePlayer.sampleRate = tape.sampleRate;
+        tapePlayer.levels = std::move(tape.levels);
+        tapePlayer.sampleRate = tape.sampleRate;
         sound.tapeGiven = true;
     }
-    if (!options.soundOutPath.empty() && !openWav16(sound.soundOut.writer, options.soundOutPath, SPEAKER_SAMPLE_RATE)) {
+    if (!options.soundOutPath.empty() &&
+        !openWav16(sound.soundOut.writer, options.soundOutPath, SPEAKER_SAMPLE_RATE)) {
         error = sound.soundOut.writer.error;
         return false;
     }
-    if (!options.recordPath.empty() && !openWav8(sound.record.writer, options.recordPath, CASSETTE_OUT_SAMPLE_RATE)) {
+    if (!options.recordPath.empty() &&
+        !openWav8(sound.record.writer, options.recordPath, CASSETTE_OUT_SAMPLE_RATE)) {
         error = sound.record.writer.error;
         closeWav(sound.soundOut.writer);
         return false;
     }
     if (options.sound || !options.soundOutPath.empty()) machineHost.speakerSamples = takeSpeaker;
     if (!options.recordPath.empty()) machineHost.cassetteSamples = takeCassette;
-    if (sound.tapeGiven) machineHost.cassetteLevel = cassettePlayerLevel;
+    if (sound.tapeGiven) machineHost.cassetteIn = &tapePlayer;
     return true;
 }
 
@@ -89,7 +91,7 @@ bool tapeWaitingToStart() {
 void restartTape() {
     if (!sound.tapeGiven) return;
     sound.tapeStarted = true;
-    startCassette(machineTime());
+    startCassette(tapePlayer, machineTime());
 }
 
 bool soundFileFailed() {
@@ -101,7 +103,7 @@ bool finishSoundAndTape() {
     sound.playing = false;
     machineHost.speakerSamples = nullptr;
     machineHost.cassetteSamples = nullptr;
-    machineHost.cassetteLevel = nullptr;
+    machineHost.cassetteIn = nullptr;
     bool good = true;
     for (OutputFile* file : {&sound.soundOut, &sound.record}) {
         if (!closeWav(file->writer)) {

@@ -23,8 +23,7 @@ bool fail(std::string& error, const std::string& path, const std::string& reason
 }
 
 // Reads the whole file in chunks, handing each chunk of interleaved frames to take.
-template <typename Take>
-bool readChunks(SNDFILE* file, int channels, Take take) {
+template <typename Take> bool readChunks(SNDFILE* file, int channels, Take take) {
     std::vector<float> chunk(static_cast<std::size_t>(CHUNK_FRAMES * channels));
     for (;;) {
         const sf_count_t frames = sf_readf_float(file, chunk.data(), CHUNK_FRAMES);
@@ -47,7 +46,9 @@ bool readTape(const std::string& path, int32_t rawRate, TapeLevels& tape, std::s
     if (file == nullptr) {
         // libsndfile words a failed system call as "System error : ..."; the plain reason reads better.
         const int reason = errno;
-        return fail(error, path, sf_error(nullptr) == SF_ERR_SYSTEM && reason != 0 ? std::strerror(reason) : sf_strerror(nullptr));
+        return fail(error, path,
+                    sf_error(nullptr) == SF_ERR_SYSTEM && reason != 0 ? std::strerror(reason)
+                                                                      : sf_strerror(nullptr));
     }
     const int channels = info.channels;
 
@@ -86,7 +87,8 @@ bool readTape(const std::string& path, int32_t rawRate, TapeLevels& tape, std::s
     sf_seek(file, 0, SEEK_SET);
     good = readChunks(file, channels, [&](const float* frames, sf_count_t count) {
         // The polarity of the cassette input: 1 while the recording is above its centre.
-        for (sf_count_t i = 0; i < count; ++i) levels.push_back(frames[i * channels + loudest] > centre ? 1 : 0);
+        for (sf_count_t i = 0; i < count; ++i)
+            levels.push_back(frames[i * channels + loudest] > centre ? 1 : 0);
     });
     const std::string reason = good ? "" : sf_strerror(file);
     sf_close(file);

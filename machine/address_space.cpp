@@ -42,8 +42,8 @@ constexpr uint8_t CASSETTE_IN_BIT = 0x40;
 
 uint8_t readKeyboardWindow(uint16_t address) {
     const uint8_t value = readKeyboardMatrix(address);
-    if (machineHost.cassetteLevel == nullptr) return value;
-    const uint8_t level = machineHost.cassetteLevel(machineTime()) != 0 ? CASSETTE_IN_BIT : 0;
+    if (machineHost.cassetteIn == nullptr) return value;
+    const uint8_t level = cassetteLevelAt(*machineHost.cassetteIn, machineTime()) != 0 ? CASSETTE_IN_BIT : 0;
     return static_cast<uint8_t>((value & ~CASSETTE_IN_BIT) | level);
 }
 

@@ -1,11 +1,13 @@
 // What the machine exchanges with the program that hosts it: one record of callbacks that the
 // host fills in before the first frame, and the call that runs one frame with it. A callback
 // left empty means the machine has nothing there: no key down, no picture shown, no time-stamps
-// kept for the speaker or the cassette output, and a cassette input that always reads 0. So the
+// kept for the speaker or the cassette output, and no cassette input (bit 6 as the plain machine
+// has it). So the
 // default machine is the plain one, and tests and tools link the machine without stubs.
 #pragma once
 
 #include "core/cpu.h"
+#include "machine/cassette_player.h"
 
 #include <cstdint>
 
@@ -34,9 +36,9 @@ struct MachineHost {
     // Cassette out: CASSETTE_OUT_SAMPLES_PER_FRAME unsigned 8-bit samples at 22050 Hz after each
     // frame, from the frame in which a program first drives the cassette output bits on.
     void (*cassetteSamples)(const uint8_t* samples, int32_t count) = nullptr;
-    // Cassette level in: 1 while the recording being played is above its centre at the given
-    // emulated time (machineTime), else 0.
-    int (*cassetteLevel)(int64_t tState) = nullptr;
+    // Cassette level in: the recording the host plays into bit 6 of keyboard reads, read at the
+    // emulated time of each read (machineTime).
+    CassettePlayer* cassetteIn = nullptr;
 };
 
 extern MachineHost machineHost;

@@ -7,15 +7,22 @@
 
 LatchLog latchLog;
 
-int speakerLevel(uint8_t latch) {
+namespace {
+
+constexpr int speakerLevelOf(uint8_t latch) {
     return ((latch & LATCH_SPEAKER_A) != 0) - ((latch & LATCH_SPEAKER_B) != 0);
 }
 
-int cassetteLevel(uint8_t latch) {
+constexpr int cassetteLevelOf(uint8_t latch) {
     return (latch & LATCH_CASSETTE_BITS) >> 1;
 }
 
-namespace {
+template <int (*level)(uint8_t)> constexpr LevelTable tableOf() {
+    LevelTable table{};
+    for (int value = 0; value < 256; ++value)
+        table[static_cast<std::size_t>(value)] = static_cast<int8_t>(level(static_cast<uint8_t>(value)));
+    return table;
+}
 
 // The position of a write on the scale of integrateLevels: a frame is sampleCount spans of
 // T_STATES_PER_FRAME each. The last instruction of a frame may end a few T-states past it.
@@ -30,52 +37,61 @@ int32_t roundedQuotient(int64_t sum, int64_t divisor) {
 
 } // namespace
 
-void integrateLevels(const LatchLog& log, int (*level)(uint8_t), int32_t sampleCount, int32_t* sums) {
-    const int64_t span = T_STATES_PER_FRAME;
-    int current = level(log.latchAtStart);
-    int64_t position = 0;
-    int32_t sample = 0;
-    int64_t sum = 0;
-    auto integrateUntil = [&](int64_t target) {
-        while (position < target) {
-            const int64_t sampleEnd = (sample + 1) * span;
-            const int64_t stop = std::min(target, sampleEnd);
-            sum += current * (stop - position);
-            position = stop;
-            if (position == sampleEnd) {
-                sums[sample++] = static_cast<int32_t>(sum);
-                sum = 0;
-            }
-        }
-    };
+const LevelTable SPEAKER_LEVELS = tableOf<speakerLevelOf>();
+const LevelTable CASSETTE_LEVELS = tableOf<cassetteLevelOf>();
+
+// The level is a step function of time: levelAtStart, then a step of delta_k at each write's
+// position p_k. Over span n, [nS, (n+1)S) with S = T_STATES_PER_FRAME, a step at p_k adds
+// delta_k x S when it lies before the span, delta_k x ((m_k + 1)S - p_k) when it lies inside
+// (m_k = p_k div S = n), and nothing after. So each write adds to its own span and carries into
+// all later ones, which one running sum hands on: no branch per write or per sample boundary.
+void integrateLevels(const LatchLog& log, const LevelTable& levelOf, int32_t sampleCount, int32_t* sums) {
+    constexpr int64_t span = T_STATES_PER_FRAME;
+    // inside[n] for steps within span n; carried[n] for steps that apply in full from span n on.
+    // One extra span of each takes a step at the very end of the frame.
+    int64_t inside[SPEAKER_SAMPLES_PER_FRAME + 1] = {};
+    int64_t carried[SPEAKER_SAMPLES_PER_FRAME + 2] = {};
+    int current = levelOf[log.latchAtStart];
     for (int32_t i = 0; i < log.count; ++i) {
-        integrateUntil(scaledOffset(log.writes[i].offset, sampleCount));
-        current = level(log.writes[i].value);
+        const int next = levelOf[log.writes[i].value];
+        const int64_t delta = next - current;
+        if (delta == 0) continue; // most latch writes leave one of the two signals alone
+        current = next;
+        const int64_t position = scaledOffset(log.writes[i].offset, sampleCount);
+        const int64_t n = position / span;
+        inside[n] += delta * ((n + 1) * span - position);
+        carried[n + 1] += delta * span;
     }
-    integrateUntil(span * sampleCount);
+    int64_t running = int64_t{levelOf[log.latchAtStart]} * span;
+    for (int32_t n = 0; n < sampleCount; ++n) {
+        running += carried[n];
+        sums[n] = static_cast<int32_t>(running + inside[n]);
+    }
 }
 
 void speakerSamplesOf(const LatchLog& log, int16_t* samples) {
     int32_t sums[SPEAKER_SAMPLES_PER_FRAME];
-    integrateLevels(log, speakerLevel, SPEAKER_SAMPLES_PER_FRAME, sums);
+    integrateLevels(log, SPEAKER_LEVELS, SPEAKER_SAMPLES_PER_FRAME, sums);
     for (int32_t n = 0; n < SPEAKER_SAMPLES_PER_FRAME; ++n)
-        samples[n] = static_cast<int16_t>(roundedQuotient(int64_t{sums[n]} * SPEAKER_AMPLITUDE, T_STATES_PER_FRAME));
+        samples[n] =
+            static_cast<int16_t>(roundedQuotient(int64_t{sums[n]} * SPEAKER_AMPLITUDE, T_STATES_PER_FRAME));
 }
 
 void cassetteSamplesOf(const LatchLog& log, uint8_t* samples) {
     int32_t sums[CASSETTE_OUT_SAMPLES_PER_FRAME];
-    integrateLevels(log, cassetteLevel, CASSETTE_OUT_SAMPLES_PER_FRAME, sums);
+    integrateLevels(log, CASSETTE_LEVELS, CASSETTE_OUT_SAMPLES_PER_FRAME, sums);
     // Level L lies at 128 + (2L - 3) * STEP / 2; the sums hold L integrated over the span.
     for (int32_t n = 0; n < CASSETTE_OUT_SAMPLES_PER_FRAME; ++n) {
         const int64_t doubled = 2 * int64_t{sums[n]} - 3 * int64_t{T_STATES_PER_FRAME};
-        samples[n] = static_cast<uint8_t>(128 + roundedQuotient(doubled * CASSETTE_OUT_STEP, 2 * int64_t{T_STATES_PER_FRAME}));
+        samples[n] = static_cast<uint8_t>(
+            128 + roundedQuotient(doubled * CASSETTE_OUT_STEP, 2 * int64_t{T_STATES_PER_FRAME}));
     }
 }
 
 int32_t firstCassetteSample(const LatchLog& log) {
-    if (cassetteLevel(log.latchAtStart) != 0) return 0;
+    if ((log.latchAtStart & LATCH_CASSETTE_BITS) != 0) return 0;
     for (int32_t i = 0; i < log.count; ++i) {
-        if (cassetteLevel(log.writes[i].value) != 0)
+        if ((log.writes[i].value & LATCH_CASSETTE_BITS) != 0)
             return static_cast<int32_t>(scaledOffset(log.writes[i].offset, CASSETTE_OUT_SAMPLES_PER_FRAME) /
                                         T_STATES_PER_FRAME);
     }

@@ -4,10 +4,11 @@
 // over the sample's own span of T-states, so tones above the sample rate do not alias badly.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-constexpr uint8_t LATCH_SPEAKER_A = 0x01;  // speaker, one side
-constexpr uint8_t LATCH_SPEAKER_B = 0x20;  // speaker, the other side (push-pull with A)
+constexpr uint8_t LATCH_SPEAKER_A = 0x01; // speaker, one side
+constexpr uint8_t LATCH_SPEAKER_B = 0x20; // speaker, the other side (push-pull with A)
 constexpr uint8_t LATCH_CASSETTE_LOW = 0x02;
 constexpr uint8_t LATCH_CASSETTE_HIGH = 0x04;
 constexpr uint8_t LATCH_CASSETTE_BITS = LATCH_CASSETTE_LOW | LATCH_CASSETTE_HIGH;
@@ -41,13 +42,16 @@ inline void logLatchWrite(uint8_t value, int32_t offset) {
     latchLog.writes[latchLog.count++] = {offset, value};
 }
 
-int speakerLevel(uint8_t latch);  // bit 0 - bit 5: -1, 0 or +1
-int cassetteLevel(uint8_t latch); // bit 2 and bit 1 as a number 0-3
+// A signal's level for every latch value.
+using LevelTable = std::array<int8_t, 256>;
+extern const LevelTable SPEAKER_LEVELS;  // bit 0 - bit 5: -1, 0 or +1
+extern const LevelTable CASSETTE_LEVELS; // bit 2 and bit 1 as a number 0-3
 
-// Averages level(latch) over sampleCount equal spans of one frame of T_STATES_PER_FRAME,
-// starting from the latch value latchAtStart and changing at each logged write. sums[n] gets
-// the level integrated over span n, in units where a span is T_STATES_PER_FRAME long.
-void integrateLevels(const LatchLog& log, int (*level)(uint8_t), int32_t sampleCount, int32_t* sums);
+// Averages a level over sampleCount (at most SPEAKER_SAMPLES_PER_FRAME) equal spans of one frame
+// of T_STATES_PER_FRAME, starting from the latch value latchAtStart and changing at each logged
+// write. sums[n] gets the level integrated over span n, in units where a span is
+// T_STATES_PER_FRAME long.
+void integrateLevels(const LatchLog& log, const LevelTable& level, int32_t sampleCount, int32_t* sums);
 
 // The frame's speaker samples from the log.
 void speakerSamplesOf(const LatchLog& log, int16_t* samples);

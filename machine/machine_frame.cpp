@@ -9,7 +9,7 @@ MachineHost machineHost;
 
 namespace {
 
-int64_t framesRun = 0;    // frames since power-on: the coarse part of machineTime
+int64_t framesRun = 0;      // frames since power-on: the coarse part of machineTime
 bool cassetteOutOn = false; // a program has driven the cassette output since power-on
 
 void handOutLatchSignals() {

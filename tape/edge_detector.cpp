@@ -1,5 +1,7 @@
 #include "tape/edge_detector.h"
 
+#include "tape/cassette_format.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -10,74 +12,113 @@ namespace {
 
 // The smallest level the follower climbs from, far below one step of an 8-bit sample.
 constexpr float LEVEL_FLOOR = 1e-4f;
+constexpr uint64_t CLICK_DELAY = EdgeDetector::CLICK_DELAY;
+constexpr std::size_t BLOCK = 64;
 
 }  // namespace
 
 EdgeDetector newEdgeDetector(double sampleRate) {
     EdgeDetector detector;
-    detector.centreRate = static_cast<float>(1 - std::exp(-2 * std::numbers::pi * 150.0 / sampleRate));
-    detector.levelRate = static_cast<float>(1.0 / (0.010 * sampleRate));
-    const std::size_t width = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(0.00012 * sampleRate)));
-    detector.window.assign(width, 0.0f);
-    detector.delay = (static_cast<double>(width) - 1) / 2;
+    const std::size_t cell = static_cast<std::size_t>(std::lround(BIT_CELL_US * 1e-6 * sampleRate));
+    detector.centreWidth = std::clamp<std::size_t>(cell | 1, 1, EdgeDetector::CENTRE_RING - 1);
+    detector.smoothWidth = std::clamp<std::size_t>(static_cast<std::size_t>(std::lround(0.00012 * sampleRate)), 1, EdgeDetector::SMOOTH_RING - 1);
+    detector.levelRate = static_cast<float>(1 - std::exp(-static_cast<double>(BLOCK) / (0.010 * sampleRate)));
+    detector.delay = static_cast<double>(CLICK_DELAY - 1) + static_cast<double>(detector.centreWidth - 1) / 2 + (static_cast<double>(detector.smoothWidth) - 1) / 2;
     return detector;
 }
 
 double meanSignal(const SignalHistory& history, double from, double to) {
-    const double first = std::round(from + history.delay), last = std::round(to + history.delay);
-    if (last <= first || first < 0) return 0;
+    // Sample n holds the signal over the moments [n - 0.5, n + 0.5), so parts of samples count
+    // in part: a cell of a few samples is still cut into sixths exactly.
+    const double a = from + history.delay, b = to + history.delay;
+    if (b <= a || a < 0) return 0;
+    const uint64_t first = static_cast<uint64_t>(std::floor(a + 0.5)), last = static_cast<uint64_t>(std::floor(b + 0.5));
     double sum = 0;
-    for (uint64_t n = static_cast<uint64_t>(first); n < static_cast<uint64_t>(last) && n < history.end; ++n) sum += history.values[n % SignalHistory::SIZE];
-    return sum / (last - first);
+    for (uint64_t n = first; n <= last && n < history.end; ++n) {
+        const double centre = static_cast<double>(n);
+        const double overlap = std::min(b, centre + 0.5) - std::max(a, centre - 0.5);
+        if (overlap > 0) sum += overlap * history.values[n % SignalHistory::SIZE];
+    }
+    return sum / (b - a);
 }
 
 void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::vector<Edge>& edges, SignalHistory& history) {
+    constexpr uint64_t CENTRE_MASK = EdgeDetector::CENTRE_RING - 1, SMOOTH_MASK = EdgeDetector::SMOOTH_RING - 1, CLICK_MASK = CLICK_DELAY - 1;
     history.delay = d.delay;
     float* recent = history.values.data();
-    const float centreRate = d.centreRate, levelRate = d.levelRate;
-    const std::size_t width = d.window.size();
-    const double scale = 1.0 / static_cast<double>(width);
-    float previousClean = d.previousClean, centre = d.centre, level = d.level, previousOutput = d.previousOutput;
-    double windowSum = d.windowSum;
-    std::size_t windowIndex = d.windowIndex;
+    const uint64_t width = d.centreWidth, smoothWidth = d.smoothWidth;
+    const float centreScale = 1.0f / static_cast<float>(width), smoothScale = 1.0f / static_cast<float>(smoothWidth);
+    float level = d.level, blockCentre = d.blockCentre, distanceSum = d.distanceSum;
+    float centreSum = d.centreSum, smoothSum = d.smoothSum, previousOutput = d.previousOutput, lastGood = d.lastGood;
+    uint64_t clickRun = d.clickRun;
+    std::size_t blockFill = d.blockFill;
     int state = d.state;
     double lastUp = d.lastUpCrossing, lastDown = d.lastDownCrossing;
     const double start = static_cast<double>(d.position);
+    const std::size_t before = edges.size();
+    edges.resize(before + count + 1);
+    Edge* found = edges.data() + before;
+    std::size_t taken = 0;
     for (std::size_t i = 0; i < count; ++i) {
+        const uint64_t at = d.position + i;
         const float input = samples[i];
-        const float reach = 3 * level + LEVEL_FLOOR;
-        const float offCentre = std::clamp(input - centre, -reach, reach);
-        centre += offCentre * centreRate;
-        level += (std::fabs(offCentre) - level) * levelRate;
-        // A sample far beyond the signal's level is a click: the last good sample stands for it.
-        const float clean = std::fabs(input - centre) > 2.5f * level + LEVEL_FLOOR ? previousClean : input;
-        previousClean = clean;
-        const float centred = clean - centre;
-        windowSum += centred - d.window[windowIndex];
-        d.window[windowIndex] = centred;
-        if (++windowIndex == width) windowIndex = 0;
-        const float output = static_cast<float>(windowSum * scale);
-        recent[(d.position + i) % SignalHistory::SIZE] = output;
-        if ((output >= 0) != (previousOutput >= 0)) {
-            const double crossing = start + static_cast<double>(i) - 1 + previousOutput / (previousOutput - output);
-            (output >= 0 ? lastUp : lastDown) = crossing;
+        const float distance = std::fabs(input - blockCentre);
+        distanceSum += std::min(distance, 3 * level + LEVEL_FLOOR);
+        d.delayed[at & CLICK_MASK] = input;
+        if (distance > 2.5f * level + LEVEL_FLOOR) {
+            ++clickRun;
+        } else {
+            if (clickRun > 0 && clickRun < CLICK_DELAY) {
+                for (uint64_t k = 1; k <= clickRun; ++k) {
+                    d.delayed[(at - clickRun - 1 + k) & CLICK_MASK] = lastGood + (input - lastGood) * static_cast<float>(k) / static_cast<float>(clickRun + 1);
+                }
+            }
+            clickRun = 0;
+            lastGood = input;
         }
+        const float mended = d.delayed[(at + 1) & CLICK_MASK];
+        centreSum += mended - d.mended[(at - width) & CENTRE_MASK];
+        d.mended[at & CENTRE_MASK] = mended;
+        const float centred = d.mended[(at - (width - 1) / 2) & CENTRE_MASK] - centreSum * centreScale;
+        smoothSum += centred - d.centred[(at - smoothWidth) & SMOOTH_MASK];
+        d.centred[at & SMOOTH_MASK] = centred;
+        const float output = smoothSum * smoothScale;
+        recent[at % SignalHistory::SIZE] = output;
+        // Without branches: a crossing or an edge comes every few samples, too irregularly for a
+        // branch predictor.
+        const bool above = output >= 0, wasAbove = previousOutput >= 0;
+        const float step = previousOutput - output;
+        const double crossing = start + static_cast<double>(i) - 1 + previousOutput / (step == 0 ? 1.0f : step);
+        lastUp = above && !wasAbove ? crossing : lastUp;
+        lastDown = !above && wasAbove ? crossing : lastDown;
         previousOutput = output;
         const float band = 0.25f * level;
-        if (state <= 0 && output > band) {
-            if (state < 0) edges.push_back(Edge{lastUp - d.delay, true});
-            state = 1;
-        } else if (state >= 0 && output < -band) {
-            if (state > 0) edges.push_back(Edge{lastDown - d.delay, false});
-            state = -1;
+        const bool goUp = state <= 0 && output > band, goDown = state >= 0 && output < -band;
+        found[taken] = Edge{(goUp ? lastUp : lastDown) - d.delay, goUp};
+        taken += (goUp && state < 0) || (goDown && state > 0) ? 1 : 0;
+        state = goUp ? 1 : goDown ? -1 : state;
+        if (++blockFill == BLOCK) {
+            level += (distanceSum / static_cast<float>(BLOCK) - level) * d.levelRate;
+            distanceSum = 0;
+            blockFill = 0;
+            // The running sums afresh, so that rounding cannot pile up over hours.
+            centreSum = 0;
+            for (uint64_t k = 0; k < width; ++k) centreSum += d.mended[(at - k) & CENTRE_MASK];
+            smoothSum = 0;
+            for (uint64_t k = 0; k < smoothWidth; ++k) smoothSum += d.centred[(at - k) & SMOOTH_MASK];
+            blockCentre = centreSum * centreScale;
         }
     }
-    d.previousClean = previousClean;
-    d.centre = centre;
+    edges.resize(before + taken);
     d.level = level;
+    d.blockCentre = blockCentre;
+    d.distanceSum = distanceSum;
+    d.centreSum = centreSum;
+    d.smoothSum = smoothSum;
     d.previousOutput = previousOutput;
-    d.windowSum = windowSum;
-    d.windowIndex = windowIndex;
+    d.lastGood = lastGood;
+    d.clickRun = clickRun;
+    d.blockFill = blockFill;
     d.state = state;
     d.lastUpCrossing = lastUp;
     d.lastDownCrossing = lastDown;

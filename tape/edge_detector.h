@@ -1,15 +1,19 @@
 // From samples to the edges of the cassette signal.
 //
-// The signal is conditioned for any recording: the centre, followed by a one-pole low-pass at
-// 150 Hz, is taken away (DC offset, slow drift of the centre); a level follower (the mean distance
-// from the centre over about 10 ms) measures the amplitude, so a quiet recording is read like a
-// loud one; both take each sample as at most three times the level from the centre, so that a click
-// moves neither; a sample more than 2.5 times the level from the centre (a sine peaks at 1.6
-// times its mean distance) is a click and is
-// replaced by the last good one, so a click leaves no edge; and a short moving average
-// (0.12 ms, well below the 277 us of a short half-cycle) takes the edge off noise. An edge is
-// reported when the result crosses a hysteresis band of a quarter of the level, at the moment of
-// the last zero crossing before it, so noise inside the band neither adds edges nor moves them.
+// The signal is conditioned for any recording, in one pass with no long chain of work from one
+// sample to the next:
+// - a level follower (the mean distance from the centre, over blocks of 64 samples, followed with
+//   a time constant of 10 ms) measures the amplitude, so a quiet recording is read like a loud one;
+// - a sample more than 2.5 times the level from the centre (a sine peaks at 1.6 times its mean
+//   distance) is a click, and up to seven of them in a row are replaced by a straight line between
+//   their good neighbours;
+// - the centre, the mean over one bit cell (whose cycles have no mean of their own), is taken
+//   away: DC offset, slow drift, hum;
+// - a short moving average (0.12 ms, well below the 277 us of a short half-cycle) takes the edge
+//   off noise.
+// An edge is reported when the result crosses a hysteresis band of a quarter of the level, at the
+// moment of the last zero crossing before it, so noise inside the band neither adds edges nor
+// moves them. Meant for 8 to 32 kHz; the reader averages faster recordings down first.
 #pragma once
 
 #include <cstddef>
@@ -36,13 +40,23 @@ struct SignalHistory {
 double meanSignal(const SignalHistory& history, double from, double to);
 
 struct EdgeDetector {
-    float centreRate = 0;
-    float levelRate = 0;
-    std::vector<float> window;  // the last values of the moving average
-    double delay = 0;           // the moving average's lag, taken off every edge time
-    float previousClean = 0, centre = 0, level = 0, previousOutput = 0;
-    double windowSum = 0;
-    std::size_t windowIndex = 0;
+    static constexpr std::size_t CLICK_DELAY = 8;   // longest click mended, plus one
+    static constexpr std::size_t CENTRE_RING = 128; // longest centre window, plus one
+    static constexpr std::size_t SMOOTH_RING = 8;   // longest moving average, plus one
+    std::size_t centreWidth = 1;  // samples of the centre's window, odd
+    std::size_t smoothWidth = 1;  // samples of the moving average
+    float levelRate = 0;          // share of a block's level taken into the level
+    double delay = 0;             // lag of the conditioning, taken off every edge time
+
+    float delayed[CLICK_DELAY] = {};   // the last samples, clicks mended
+    uint64_t clickRun = 0;             // click samples in a row just taken
+    float lastGood = 0;
+    float mended[CENTRE_RING] = {};
+    float centred[SMOOTH_RING] = {};
+    float centreSum = 0, smoothSum = 0;
+    float blockCentre = 0, level = 0, distanceSum = 0;
+    std::size_t blockFill = 0;
+    float previousOutput = 0;
     int state = 0;  // +1 above the band, -1 below it, 0 not yet known
     double lastUpCrossing = 0, lastDownCrossing = 0;
     uint64_t position = 0;  // samples taken so far

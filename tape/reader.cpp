@@ -6,6 +6,9 @@ namespace tape {
 
 namespace {
 
+// The views work at this rate or up to twice it: a short half-cycle of the VZ ROM keeps at least
+// four samples, and a click of a few samples stays distinct from the signal.
+constexpr double MIN_VIEW_RATE = 16000;
 // A record read from another view counts as the same one when it starts this close (seconds).
 constexpr double SAME_RECORD = 0.5;
 // A leader broken by noise is read again from its rest, which this long a leader can hold.
@@ -31,19 +34,27 @@ TapeReader newTapeReader(double sampleRate, int channels) {
     TapeReader reader;
     reader.sampleRate = sampleRate;
     reader.channels = std::max(1, channels);
+    reader.step = sampleRate >= 2 * MIN_VIEW_RATE ? static_cast<std::size_t>(sampleRate / MIN_VIEW_RATE) : 1;
     reader.views.resize(reader.channels == 1 ? 1 : 4);
-    for (TapeReader::View& view : reader.views) view.detector = newEdgeDetector(sampleRate);
+    for (TapeReader::View& view : reader.views) view.detector = newEdgeDetector(viewRate(reader));
     return reader;
+}
+
+double viewRate(const TapeReader& reader) {
+    return reader.sampleRate / static_cast<double>(reader.step);
 }
 
 void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frames) {
     // In pieces that the signal history holds with room for the cells still undecided.
     constexpr std::size_t PIECE = SignalHistory::SIZE / 8;
     const std::size_t channels = static_cast<std::size_t>(reader.channels);
+    const float scale = 1.0f / static_cast<float>(reader.step);
     for (std::size_t done = 0; done < frames; done += PIECE) {
         const std::size_t count = std::min(PIECE, frames - done);
         const float* piece = interleaved + done * channels;
         reader.mono.resize(count);
+        reader.averaged.resize(count / reader.step + 1);
+        std::size_t partFrames = reader.partFrames, taken = 0;
         for (std::size_t v = 0; v < reader.views.size(); ++v) {
             TapeReader::View& view = reader.views[v];
             const float* source = piece;
@@ -54,10 +65,29 @@ void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frame
                 }
                 source = reader.mono.data();
             }
-            detectEdges(view.detector, source, count, view.decoder.edges, view.history);
-            const double settled = static_cast<double>(reader.frames + count) - 0.002 * reader.sampleRate;
+            if (reader.step > 1) {
+                partFrames = reader.partFrames;
+                taken = 0;
+                float sum = view.partSum;
+                for (std::size_t i = 0; i < count; ++i) {
+                    sum += source[i];
+                    if (++partFrames == reader.step) {
+                        reader.averaged[taken++] = sum * scale;
+                        sum = 0;
+                        partFrames = 0;
+                    }
+                }
+                view.partSum = sum;
+                source = reader.averaged.data();
+            } else {
+                taken = count;
+            }
+            detectEdges(view.detector, source, taken, view.decoder.edges, view.history);
+            const double settled = static_cast<double>(reader.viewSamples + taken) - 0.002 * viewRate(reader);
             decodeEdges(view.decoder, view.history, settled, false, view.records);
         }
+        reader.partFrames = partFrames;
+        reader.viewSamples += taken;
         reader.frames += count;
     }
 }
@@ -65,12 +95,12 @@ void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frame
 std::vector<FoundRecord> finishReading(TapeReader& reader) {
     std::vector<DecodedRecord> all;
     for (TapeReader::View& view : reader.views) {
-        decodeEdges(view.decoder, view.history, static_cast<double>(reader.frames), true, view.records);
+        decodeEdges(view.decoder, view.history, static_cast<double>(reader.viewSamples), true, view.records);
         // A leader broken by noise or a click and read again from its rest is one record.
         std::vector<DecodedRecord>& records = view.records;
         for (std::size_t i = 0; i + 1 < records.size(); ++i) {
             if (records[i].fault != RecordFault::None && records[i].reached <= RecordPart::Sync &&
-                records[i + 1].start - records[i].start < LONGEST_LEADER * reader.sampleRate) {
+                records[i + 1].start - records[i].start < LONGEST_LEADER * viewRate(reader)) {
                 records[i].fault = RecordFault::None;
                 records[i].reached = RecordPart::Leader;
                 records[i].start = -1;  // marked for removal
@@ -83,7 +113,7 @@ std::vector<FoundRecord> finishReading(TapeReader& reader) {
     }
     std::stable_sort(all.begin(), all.end(), [](const DecodedRecord& a, const DecodedRecord& b) { return placeOf(a) < placeOf(b); });
     std::vector<FoundRecord> found;
-    const double window = SAME_RECORD * reader.sampleRate;
+    const double window = SAME_RECORD * viewRate(reader);
     for (DecodedRecord& r : all) {
         if (!found.empty() && placeOf(r) - placeOf(found.back().decoded) < window) {
             if (better(r, found.back().decoded)) found.back().decoded = std::move(r);
@@ -92,8 +122,8 @@ std::vector<FoundRecord> finishReading(TapeReader& reader) {
         found.push_back(FoundRecord{std::move(r), 0, 0});
     }
     for (FoundRecord& f : found) {
-        f.seconds = f.decoded.start / reader.sampleRate;
-        f.faultSeconds = f.decoded.faultAt / reader.sampleRate;
+        f.seconds = f.decoded.start / viewRate(reader);
+        f.faultSeconds = f.decoded.faultAt / viewRate(reader);
     }
     return found;
 }

@@ -4,7 +4,9 @@
 // reader is fed by a sound file, a test's generated signal or anything else alike. A mono
 // recording is read as it is. Of a stereo recording each channel is read, and their sum and
 // difference as well (a copy with one channel inverted cancels in the sum), and for every record
-// the best reading wins.
+// the best reading wins. Recordings faster than 32 kHz are first averaged down by a whole factor
+// to between 16 and 32 kHz: a short half-cycle still spans four samples or more, and the reader's
+// work per second of recording stays the same at any rate.
 #pragma once
 
 #include <cstddef>
@@ -22,20 +24,27 @@ struct FoundRecord {
 };
 
 struct TapeReader {
-    double sampleRate = 0;
+    double sampleRate = 0;  // of the recording
     int channels = 1;
+    std::size_t step = 1;   // recording frames averaged into one sample of the views
     struct View {
         EdgeDetector detector;
         SignalHistory history;
         RecordDecoder decoder;
         std::vector<DecodedRecord> records;
+        float partSum = 0;  // of the frames of the current step so far
     };
     std::vector<View> views;
     std::vector<float> mono;
-    uint64_t frames = 0;
+    std::vector<float> averaged;
+    std::size_t partFrames = 0;  // frames of the current step taken so far
+    uint64_t frames = 0;         // recording frames taken
+    uint64_t viewSamples = 0;    // samples the views have taken
 };
 
 TapeReader newTapeReader(double sampleRate, int channels);
+// The sample rate the views work at, in which the decoded records' positions are counted.
+double viewRate(const TapeReader& reader);
 void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frames);
 // Ends the recording: the records found, in order.
 std::vector<FoundRecord> finishReading(TapeReader& reader);

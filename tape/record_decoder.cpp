@@ -28,12 +28,16 @@ uint64_t firstEdgeFrom(const RecordDecoder& d, double time) {
     return d.edgeBase + static_cast<uint64_t>(it - d.edges.begin());
 }
 
-// The edge of the cell polarity nearest to time within reach, or none (returns false).
+// The edge of the cell polarity nearest to time within reach, or none (returns false). An edge
+// with a neighbour closer than a fifth of a short cycle belongs to a click, not to the signal.
 bool nearestCellEdge(const RecordDecoder& d, double time, double reach, double& found) {
+    const double glitch = d.cell / 15;
     bool any = false;
     for (uint64_t i = firstEdgeFrom(d, time - reach); i < edgeEnd(d) && edgeAt(d, i).time <= time + reach; ++i) {
         const Edge& e = edgeAt(d, i);
         if (e.rising != d.rising) continue;
+        if (i > d.edgeBase && e.time - edgeAt(d, i - 1).time < glitch) continue;
+        if (i + 1 < edgeEnd(d) && edgeAt(d, i + 1).time - e.time < glitch) continue;
         if (!any || std::fabs(e.time - time) < std::fabs(found - time)) found = e.time;
         any = true;
     }
@@ -61,6 +65,13 @@ int cellBit(const RecordDecoder& d, double from, double to, double& fit, double&
 Cell readCell(RecordDecoder& d, double available, bool finished) {
     const double half = d.cell / 6;
     if (d.waitForSignal) {
+        // A signal where the next cell should be means there is no pause.
+        double fit = 0, size = 0;
+        if (!finished && available < d.cellStart + 1.5 * d.cell) return Cell::NeedMore;
+        cellBit(d, d.cellStart, d.cellStart + d.cell, fit, size);
+        if (size > 0.5 * d.amplitude) d.waitForSignal = false;
+    }
+    if (d.waitForSignal) {
         // The first cell start after the pause whose cell fits a bit well. The silence may leave the
         // level on the side of a cell's first half, so that the cell shows only from its second
         // edge on: each edge of the other direction stands for a start half a short cycle earlier.
@@ -74,9 +85,11 @@ Cell readCell(RecordDecoder& d, double available, bool finished) {
             double end = start + d.cell, fit = 0, size = 0;
             nearestCellEdge(d, start + d.cell, half * 0.6, end);
             cellBit(d, start, end, fit, size);
-            // The first start that fits well, or a better one within half a short cycle of it. A start
-            // a short cycle late fits a 1 bit as well, one in the silence before fits only in part.
-            if (fit >= 0.8 && fit > bestFit) {
+            // The first start with a cell of full size that fits a bit, or a better one within half a
+            // short cycle of it. A start in the silence before has a cell of part size; one a short
+            // cycle late would fit a 1 bit as well, so the first one counts.
+            const bool first = best < 0 && size > 0.75 * d.amplitude && fit >= 0.5;
+            if (first || (best >= 0 && fit > bestFit)) {
                 best = start;
                 bestFit = fit;
             }
@@ -91,13 +104,16 @@ Cell readCell(RecordDecoder& d, double available, bool finished) {
     const double expected = d.cellStart + d.cell;
     if (!finished && available < expected + 2 * half) return Cell::NeedMore;
     if (finished && expected > available + half) return Cell::Ends;
-    double end = expected;
-    const bool found = nearestCellEdge(d, expected, half * 0.6, end);
+    // The clock moves only part of the way to the edge found, so that one edge moved by a click
+    // or by noise cannot pull it off the cells.
+    double edge = expected;
+    const bool found = nearestCellEdge(d, expected, half * 0.8, edge);
+    const double end = expected + 0.6 * (edge - expected);
     double fit = 0, size = 0;
     const int bit = cellBit(d, d.cellStart, end, fit, size);
     if (fit > 0.5) d.amplitude += 0.1 * (size - d.amplitude);
     if (found) {
-        d.cell += 0.25 * (end - d.cellStart - d.cell);
+        d.cell += 0.15 * (edge - d.cellStart - d.cell);
         d.missedEdges = 0;
     } else {
         ++d.missedEdges;

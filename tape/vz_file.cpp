@@ -1,5 +1,7 @@
 #include "tape/vz_file.h"
 
+#include <algorithm>
+
 #include "machine/vz_format.h"
 
 namespace tape {
@@ -32,8 +34,9 @@ std::vector<uint8_t> vzFileFromRecord(const TapeRecord& record, const std::array
     header.type = record.type;
     header.startAddress = record.start;
     const auto head = encodeVzHeader(header);
-    std::vector<uint8_t> file(head.begin(), head.end());
-    file.insert(file.end(), record.data.begin(), record.data.end());
+    std::vector<uint8_t> file(VZ_HEADER_SIZE + record.data.size());
+    std::copy(head.begin(), head.end(), file.begin());
+    for (std::size_t i = 0; i < record.data.size(); ++i) file[VZ_HEADER_SIZE + i] = record.data[i];
     return file;
 }
 

@@ -13,12 +13,14 @@ namespace {
 // A trigger amplitude of 128 or more never completes a period, so the trials stay below it.
 constexpr int HIGHEST_USEFUL_TRIGAMP = 127;
 
-}  // namespace
+} // namespace
 
 std::vector<RunSettings> trialSettings(const RunSettings& given) {
     std::vector<int16_t> amplitudes;
-    for (int t = given.trigamp / 2, n = 0; t >= 1 && n < 3; t /= 2, ++n) amplitudes.push_back(static_cast<int16_t>(t));
-    for (int t = given.trigamp * 2, n = 0; t <= HIGHEST_USEFUL_TRIGAMP && n < 3; t *= 2, ++n) amplitudes.push_back(static_cast<int16_t>(t));
+    for (int t = given.trigamp / 2, n = 0; t >= 1 && n < 3; t /= 2, ++n)
+        amplitudes.push_back(static_cast<int16_t>(t));
+    for (int t = given.trigamp * 2, n = 0; t <= HIGHEST_USEFUL_TRIGAMP && n < 3; t *= 2, ++n)
+        amplitudes.push_back(static_cast<int16_t>(t));
 
     std::vector<RunSettings> trials;
     RunSettings turned = given;
@@ -32,14 +34,16 @@ std::vector<RunSettings> trialSettings(const RunSettings& given) {
             trials.push_back(trial);
         }
     }
-    for (RunSettings& trial : trials) trial.content = false;
+    for (RunSettings& trial : trials)
+        trial.content = false;
     return trials;
 }
 
 std::string changeFrom(const RunSettings& given, const RunSettings& trial) {
     std::string added;
     if (trial.inverse && !given.inverse) added = "-inverse";
-    if (trial.trigamp != given.trigamp) added += (added.empty() ? "-t:" : " -t:") + std::to_string(trial.trigamp);
+    if (trial.trigamp != given.trigamp)
+        added += (added.empty() ? "-t:" : " -t:") + std::to_string(trial.trigamp);
     std::string change = given.inverse && !trial.inverse ? "without -inverse" : "";
     if (!added.empty()) change += (change.empty() ? "with " : ", with ") + added;
     return change;

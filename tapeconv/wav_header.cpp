@@ -5,8 +5,12 @@
 
 namespace {
 
-uint32_t little16(const uint8_t* at) { return at[0] | uint32_t{at[1]} << 8; }
-uint32_t little32(const uint8_t* at) { return little16(at) | little16(at + 2) << 16; }
+uint32_t little16(const uint8_t* at) {
+    return at[0] | uint32_t{at[1]} << 8;
+}
+uint32_t little32(const uint8_t* at) {
+    return little16(at) | little16(at + 2) << 16;
+}
 
 bool tagIs(const uint8_t* at, const char* tag) {
     for (int i = 0; i < 4; ++i) {
@@ -17,7 +21,7 @@ bool tagIs(const uint8_t* at, const char* tag) {
 
 constexpr uint32_t FORMAT_PCM = 1;
 constexpr uint32_t FORMAT_FLOAT = 3;
-constexpr uint32_t FORMAT_EXTENSIBLE = 0xFFFE;  // the real format follows in the extension
+constexpr uint32_t FORMAT_EXTENSIBLE = 0xFFFE; // the real format follows in the extension
 
 std::string describe(uint32_t format, uint32_t channels, uint32_t bits) {
     std::string text = std::to_string(bits) + "-bit ";
@@ -33,14 +37,14 @@ std::string describe(uint32_t format, uint32_t channels, uint32_t bits) {
     return text + " with " + std::to_string(channels) + " channels";
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> unsuitableWavFormat(const uint8_t* bytes, std::size_t size) {
     if (size < 12 || !tagIs(bytes, "RIFF") || !tagIs(bytes + 8, "WAVE")) return std::nullopt;
     for (std::size_t at = 12; at + 8 <= size;) {
         const uint32_t length = little32(bytes + at + 4);
         if (!tagIs(bytes + at, "fmt ")) {
-            at += 8 + std::size_t{length} + (length & 1);  // chunks are padded to even lengths
+            at += 8 + std::size_t{length} + (length & 1); // chunks are padded to even lengths
             continue;
         }
         if (length < 16 || at + 24 > size) return std::nullopt;

@@ -1,8 +1,14 @@
-// Emulated T-states per second of this core on a mixed workload, frame by frame as the machine
-// runs it, and (when libz80ex is installed) of libz80ex on the same program as a peer.
+// Emulated T-states per second of this core, frame by frame as the machine runs it, on two
+// workloads of our own: a mixed one (block moves, indexed loads and stores, arithmetic, rotates,
+// bit operations, calls) and an exerciser-like one (rounds of the ALU group, rotates and shifts,
+// indexed bit operations and block instructions). When libz80ex is installed it runs the same
+// programs as a peer, and the *Ratio cases time both cores frame for frame in turn, so that the
+// load of a shared machine weighs on both alike; their times_libz80ex counter is how many times
+// faster this core is.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,57 +17,51 @@
 
 namespace {
 
+constexpr int32_t FRAME = T_STATES_PER_FRAME;
+
+struct Workload {
+    const char* path;
+    uint16_t origin; // where the program is loaded and started
+};
+const Workload MIXED{MIXED_BIN, 0x0000};
+const Workload EXERCISER{EXERCISER_BIN, 0x0100};
+
 std::array<uint8_t, 65536> memory;
 
-void loadWorkload() {
-    memory.fill(0);
-    std::FILE* file = std::fopen(WORKLOAD_BIN, "rb");
-    if (!file || std::fread(memory.data(), 1, memory.size(), file) == 0) {
-        std::fprintf(stderr, "cannot read %s\n", WORKLOAD_BIN);
+void loadInto(std::array<uint8_t, 65536>& target, const Workload& w) {
+    target.fill(0);
+    std::FILE* file = std::fopen(w.path, "rb");
+    if (!file || std::fread(target.data() + w.origin, 1, target.size() - w.origin, file) == 0) {
+        std::fprintf(stderr, "cannot read %s\n", w.path);
         std::exit(1);
     }
     std::fclose(file);
 }
 
-void coreFrames(benchmark::State& state) {
-    loadWorkload();
+CpuState startCore(const Workload& w) {
+    loadInto(memory, w);
     CpuState cpu{};
-    cpu.cyclesPerFrame = T_STATES_PER_FRAME;
+    cpu.cyclesPerFrame = FRAME;
     resetCpu(cpu);
-    int64_t tstates = 0;
-    for (auto _ : state) {
-        // The frame runs until its budget is negative; count what it really used.
-        const int32_t start = cpu.cycleBudget;
-        int32_t used = 0;
-        while (cpu.cycleBudget >= 0) {
-            const int32_t before = cpu.cycleBudget;
-            executeOne(cpu);
-            used += before - cpu.cycleBudget;
-        }
-        cpu.cycleBudget = start;
-        tstates += used;
-    }
-    if (cpu.IFF & IFF_HALT) state.SkipWithError("the workload halted");
-    state.SetItemsProcessed(tstates);
-    state.counters["T-states/s"] =
-        benchmark::Counter(static_cast<double>(tstates), benchmark::Counter::kIsRate);
+    cpu.PC = w.origin;
+    return cpu;
 }
-BENCHMARK(coreFrames)->Unit(benchmark::kMicrosecond);
 
-// runFrame itself, as the host calls it: one frame of 71600 T-states per iteration.
-void coreRunFrame(benchmark::State& state) {
-    loadWorkload();
-    CpuState cpu{};
-    cpu.cyclesPerFrame = T_STATES_PER_FRAME;
-    resetCpu(cpu);
+void setRate(benchmark::State& state, double tstates) {
+    state.SetItemsProcessed(static_cast<int64_t>(tstates));
+    state.counters["T-states/s"] = benchmark::Counter(tstates, benchmark::Counter::kIsRate);
+}
+
+// runFrame as the host calls it: one frame of T_STATES_PER_FRAME T-states per iteration.
+void pelmoFrames(benchmark::State& state, const Workload& w) {
+    CpuState cpu = startCore(w);
     for (auto _ : state)
         benchmark::DoNotOptimize(runFrame(cpu));
-    state.SetItemsProcessed(state.iterations() * T_STATES_PER_FRAME);
-    state.counters["T-states/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * T_STATES_PER_FRAME,
-                           benchmark::Counter::kIsRate);
+    if (cpu.IFF & IFF_HALT) state.SkipWithError("the workload halted");
+    setRate(state, static_cast<double>(state.iterations()) * FRAME);
 }
-BENCHMARK(coreRunFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pelmoFrames, mixed, MIXED)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pelmoFrames, exerciser, EXERCISER)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -98,24 +98,59 @@ Z80EX_BYTE peerInterruptRead(Z80EX_CONTEXT*, void*) {
     return 0xFF;
 }
 
-void z80exFrames(benchmark::State& state) {
-    loadWorkload();
-    peerMemory = memory;
+Z80EX_CONTEXT* startPeer(const Workload& w) {
+    loadInto(peerMemory, w);
     Z80EX_CONTEXT* cpu = z80ex_create(peerRead, nullptr, peerWrite, nullptr, peerPortRead, nullptr,
                                       peerPortWrite, nullptr, peerInterruptRead, nullptr);
-    int64_t tstates = 0;
-    for (auto _ : state) {
-        int used = 0;
-        while (used <= T_STATES_PER_FRAME)
-            used += z80ex_step(cpu);
-        tstates += used;
-    }
-    z80ex_destroy(cpu);
-    state.SetItemsProcessed(tstates);
-    state.counters["T-states/s"] =
-        benchmark::Counter(static_cast<double>(tstates), benchmark::Counter::kIsRate);
+    z80ex_set_reg(cpu, regPC, w.origin);
+    return cpu;
 }
-BENCHMARK(z80exFrames)->Unit(benchmark::kMicrosecond);
+
+// One frame's worth of steps; returns the T-states run (one instruction past the frame, as ours).
+int peerFrame(Z80EX_CONTEXT* cpu) {
+    int used = 0;
+    while (used <= FRAME)
+        used += z80ex_step(cpu);
+    return used;
+}
+
+void z80exFrames(benchmark::State& state, const Workload& w) {
+    Z80EX_CONTEXT* cpu = startPeer(w);
+    double tstates = 0;
+    for (auto _ : state)
+        tstates += peerFrame(cpu);
+    z80ex_destroy(cpu);
+    setRate(state, tstates);
+}
+BENCHMARK_CAPTURE(z80exFrames, mixed, MIXED)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(z80exFrames, exerciser, EXERCISER)->Unit(benchmark::kMicrosecond);
+
+// Each iteration runs one frame on each core and times both; the ratio is of T-states per second.
+void ratioToZ80ex(benchmark::State& state, const Workload& w) {
+    using Clock = std::chrono::steady_clock;
+    CpuState cpu = startCore(w);
+    Z80EX_CONTEXT* peer = startPeer(w);
+    Clock::duration ours{}, theirs{};
+    double ourTstates = 0, theirTstates = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        runFrame(cpu);
+        const auto t1 = Clock::now();
+        theirTstates += peerFrame(peer);
+        const auto t2 = Clock::now();
+        ourTstates += FRAME;
+        ours += t1 - t0;
+        theirs += t2 - t1;
+    }
+    z80ex_destroy(peer);
+    const double ourRate = ourTstates / std::chrono::duration<double>(ours).count();
+    const double theirRate = theirTstates / std::chrono::duration<double>(theirs).count();
+    state.counters["times_libz80ex"] = ourRate / theirRate;
+    state.counters["pelmo_GT/s"] = ourRate / 1e9;
+    state.counters["libz80ex_GT/s"] = theirRate / 1e9;
+}
+BENCHMARK_CAPTURE(ratioToZ80ex, mixed, MIXED)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(ratioToZ80ex, exerciser, EXERCISER)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 } // namespace
 #endif

@@ -1,6 +1,7 @@
 // Table-driven single-step checks for the prefixed decoders: a case places its instruction bytes
 // at CASE_CODE, sets the registers and memory bytes it names, runs one executeOne on the flat-RAM
-// harness and compares every register, PC, the cost and the memory bytes it expects.
+// harness and compares every field of the record (the alternate registers, IFF, I and the budget
+// included), the cost and the memory bytes it expects.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ constexpr uint16_t CASE_CODE = 0x8000;
 struct Registers {
     uint16_t AF = 0, BC = 0, DE = 0, HL = 0, IX = 0, IY = 0, SP = 0xF000;
     uint8_t IFF = 0, I = 0;
+    uint16_t AF2 = 0, BC2 = 0, DE2 = 0, HL2 = 0;
 };
 
 using MemoryBytes = std::vector<std::pair<uint16_t, uint8_t>>;
@@ -38,6 +40,16 @@ struct StepCase {
 inline void applyRegisters(CpuState& cpu, const Registers& r) {
     cpu.AF = r.AF, cpu.BC = r.BC, cpu.DE = r.DE, cpu.HL = r.HL;
     cpu.IX = r.IX, cpu.IY = r.IY, cpu.SP = r.SP, cpu.IFF = r.IFF, cpu.I = r.I;
+    cpu.AF2 = r.AF2, cpu.BC2 = r.BC2, cpu.DE2 = r.DE2, cpu.HL2 = r.HL2;
+}
+
+// Every field of the record; the size check makes a new field fail to compile until it is listed.
+inline bool sameRecord(const CpuState& a, const CpuState& b) {
+    static_assert(sizeof(CpuState) == 36, "compare the new field of CpuState here");
+    return a.AF == b.AF && a.BC == b.BC && a.DE == b.DE && a.HL == b.HL && a.IX == b.IX && a.IY == b.IY &&
+           a.PC == b.PC && a.SP == b.SP && a.AF2 == b.AF2 && a.BC2 == b.BC2 && a.DE2 == b.DE2 &&
+           a.HL2 == b.HL2 && a.IFF == b.IFF && a.I == b.I && a.cyclesPerFrame == b.cyclesPerFrame &&
+           a.cycleBudget == b.cycleBudget;
 }
 
 // Prepares the harness for the case and returns the processor, PC on the case's first byte.
@@ -63,9 +75,7 @@ inline testing::AssertionResult stepMatches(const StepCase& c) {
     want.cycleBudget = cpu.cyclesPerFrame - c.cost;
 
     std::string faults;
-    if (cpu.AF != want.AF || cpu.BC != want.BC || cpu.DE != want.DE || cpu.HL != want.HL ||
-        cpu.IX != want.IX || cpu.IY != want.IY || cpu.SP != want.SP || cpu.PC != want.PC ||
-        cpu.IFF != want.IFF || cpu.I != want.I || cost != c.cost)
+    if (!sameRecord(cpu, want) || cost != c.cost)
         faults += "\n  got:    " + describeCpu(cpu) + " cost=" + std::to_string(cost) +
                   "\n  wanted: " + describeCpu(want) + " cost=" + std::to_string(c.cost);
     for (const auto& [address, value] : c.memoryAfter)

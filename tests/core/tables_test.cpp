@@ -83,18 +83,60 @@ TEST(Tables, DaaFlagsFollowTheNewAccumulator) {
     }
 }
 
+// T-states of every CB opcode, as the Z80 manual lists them: 8 on a register, 12 for BIT on the
+// byte at HL, 15 for the rotates, shifts, RES and SET that write that byte back.
 TEST(Tables, CyclesCbByOperandAndGroup) {
-    for (unsigned op = 0; op < 256; ++op) {
-        const unsigned want = (op & 7) != 6 ? 8 : (op >= 0x40 && op < 0x80 ? 12 : 15);
-        EXPECT_EQ(CyclesCB[op], want) << "CB " << std::hex << op;
-    }
+    // clang-format off
+    const uint8_t manual[256] = {
+    //   0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
+         8,  8,  8,  8,  8,  8, 15,  8,  8,  8,  8,  8,  8,  8, 15,  8,  // 0
+         8,  8,  8,  8,  8,  8, 15,  8,  8,  8,  8,  8,  8,  8, 15,  8,  // 1
+         8,  8,  8,  8,  8,  8, 15,  8,  8,  8,  8,  8,  8,  8, 15,  8,  // 2
+         8,  8,  8,  8,  8,  8, 15,  8,  8,  8,  8,  8,  8,  8, 15,  8,  // 3
+         8,  8,  8,  8,  8,  8, 12,  8,  8,  8,  8,  8,  8,  8, 12,  8,  // 4
+         8,  8,  8,  8,  8,  8, 12,  8,  8,  8,  8,  8,  8,  8, 12,  8,  // 5
+         8,  8,  8,  8,  8,  8, 12,  8,  8,  8,  8,  8,  8,  8, 12,  8,  // 6
+         8,  8,  8,  8,  8,  8, 12,  8,  8,  8,  8,  8,  8,  8, 12,  8,  // 7
+         8,  8,  8,  8,  8,  8, 15,  8,  8,  8,  8,  8,  8,  8, 15,  8,  // 8
+         8,  8,  8,  8,  8,  8, 15,  8,  8,  8,  8,  8,  8,  8, 15,  8,  // 9
+         8,  8,  8,  8,  8,  8, 15,  8,  8,  8,  8,  8,  8,  8, 15,  8,  // A
+         8,  8,  8,  8,  8,  8, 15,  8,  8,  8,  8,  8,  8,  8, 15,  8,  // B
+         8,  8,  8,  8,  8,  8, 15,  8,  8,  8,  8,  8,  8,  8, 15,  8,  // C
+         8,  8,  8,  8,  8,  8, 15,  8,  8,  8,  8,  8,  8,  8, 15,  8,  // D
+         8,  8,  8,  8,  8,  8, 15,  8,  8,  8,  8,  8,  8,  8, 15,  8,  // E
+         8,  8,  8,  8,  8,  8, 15,  8,  8,  8,  8,  8,  8,  8, 15,  8,  // F
+    };
+    // clang-format on
+    for (unsigned op = 0; op < 256; ++op)
+        EXPECT_EQ(CyclesCB[op], manual[op]) << "CB " << std::hex << op;
 }
 
+// DD CB d op / FD CB d op: 20 for BIT, 23 for the forms that write the indexed byte back (the
+// manual's figures), and nothing for the register-naming forms, which do nothing here.
 TEST(Tables, CyclesXxcbByOperandAndGroup) {
-    for (unsigned op = 0; op < 256; ++op) {
-        const unsigned want = (op >= 0x40 && op < 0x80) ? 20 : ((op & 7) == 6 ? 23 : 0);
-        EXPECT_EQ(CyclesXXCB[op], want) << "DD CB d " << std::hex << op;
-    }
+    // clang-format off
+    const uint8_t manual[256] = {
+    //   0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
+         0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // 0
+         0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // 1
+         0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // 2
+         0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // 3
+        20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20,  // 4
+        20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20,  // 5
+        20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20,  // 6
+        20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20,  // 7
+         0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // 8
+         0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // 9
+         0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // A
+         0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // B
+         0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // C
+         0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // D
+         0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // E
+         0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // F
+    };
+    // clang-format on
+    for (unsigned op = 0; op < 256; ++op)
+        EXPECT_EQ(CyclesXXCB[op], manual[op]) << "DD CB d " << std::hex << op;
 }
 
 TEST(Tables, CyclesMainSpotChecks) {

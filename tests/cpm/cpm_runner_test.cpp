@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,13 +45,36 @@ const std::string& scratchDir() {
     return dir.path;
 }
 
-Result runCpm(const std::string& arguments) {
+// Where the program's stdout goes: a file read back, a full device, or a pipe whose reading end
+// is closed before z80-cpm starts, so that every write fails at once.
+enum class Stdout { File, FullDevice, ClosedPipe };
+
+// Every run is stopped by timeout(1) after a minute, whatever the program does.
+Result runCpm(const std::string& arguments, Stdout target = Stdout::File) {
     const std::string& dir = scratchDir();
     const std::string out = dir + "z80cpm.out", err = dir + "z80cpm.err";
-    const std::string command =
-        std::string("'") + Z80_CPM_BINARY + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
+    std::remove(out.c_str());
+    int pipeEnds[2] = {-1, -1};
+    std::string redirect = " >'" + out + "'";
+    if (target == Stdout::FullDevice) redirect = " >/dev/full";
+    if (target == Stdout::ClosedPipe) {
+        if (pipe(pipeEnds) != 0) return {-1, "", "pipe failed"};
+        close(pipeEnds[0]);
+        redirect = " >&" + std::to_string(pipeEnds[1]);
+    }
+    const std::string command = std::string("timeout -k 5 60 '") + Z80_CPM_BINARY + "' " + arguments + redirect +
+                                " 2>'" + err + "'";
     const int status = std::system(command.c_str());
+    if (pipeEnds[1] >= 0) close(pipeEnds[1]);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+}
+
+// The number before " instructions" in the --stats line.
+unsigned long long instructionsIn(const std::string& err) {
+    const size_t at = err.find(" instructions");
+    if (at == std::string::npos) return 0;
+    const size_t start = err.rfind(' ', at - 1) + 1;
+    return std::stoull(err.substr(start, at - start));
 }
 
 std::string program(const char* name) {
@@ -84,7 +109,17 @@ TEST(CpmRunner, ProgramsEndAsTheyShould) {
         {"a bad limit", "--max-tstates 0 " + program("hello"), 1, "",
          "--max-tstates needs a positive whole number"},
         {"an unknown option", "--fast " + program("hello"), 1, "", "unknown option --fast"},
+        {"an unknown option with a value", "--fast=1 " + program("hello"), 1, "", "unknown option --fast\n"},
+        {"--opt=value", "--max-tstates=1000 " + program("spin"), 3, "",
+         "stopped after 1008 T-states (--max-tstates 1000) at PC=0x0100"},
+        {"a limit out of range says the range", "--max-tstates=18446744073709551616 " + program("hello"), 1, "",
+         "1 to 18446744073709551615"},
+        {"a limit without its value", program("hello") + " --max-tstates", 1, "", "--max-tstates needs a value"},
+        {"--version", "--version", 0, "z80-cpm " PELMO_VERSION "\n", ""},
+        {"a FIFO is refused without waiting for a writer", std::string("'") + scratchDir() + "fifo.com'", 2, "",
+         "not a regular file"},
     };
+    mkfifo((scratchDir() + "fifo.com").c_str(), 0600);
     for (const RunCase& c : cases) {
         const Result r = runCpm(c.arguments);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "; stderr: " << r.err;
@@ -94,6 +129,41 @@ TEST(CpmRunner, ProgramsEndAsTheyShould) {
         else
             EXPECT_NE(r.err.find(c.errContains), std::string::npos) << c.name << "; stderr: " << r.err;
     }
+}
+
+// A failed write to stdout ends the run with a message and exit code 5, whether the device is full
+// or nobody reads the pipe; --help and --version check theirs too.
+TEST(CpmRunner, FailedOutputIsReported) {
+    for (const Stdout target : {Stdout::FullDevice, Stdout::ClosedPipe}) {
+        for (const std::string& arguments : {program("hello"), std::string("--version"), std::string("--help")}) {
+            const Result r = runCpm(arguments, target);
+            EXPECT_EQ(r.exitCode, 5) << arguments << "; stderr: " << r.err;
+            EXPECT_NE(r.err.find(arguments == program("hello") ? "z80-cpm: cannot write" : "z80-cpm:"),
+                      std::string::npos)
+                << arguments << "; stderr: " << r.err;
+        }
+    }
+}
+
+// Function 9 on memory without a '$' prints a whole turn of memory per call, and each character
+// counts against the limit: two calls go past 100000 T-states (before, the same run printed 64 KB
+// for every call's few T-states, a thousand times over).
+TEST(CpmRunner, StringWithoutDollarIsChargedPerCharacter) {
+    const Result r = runCpm("--max-tstates 100000 " + program("no_dollar"));
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(r.out.size(), 2u * 65536);
+    EXPECT_NE(r.err.find("131072 characters printed by BDOS function 9 counted one T-state each"), std::string::npos)
+        << r.err;
+}
+
+// Chains of DD prefixes ended by a NOP and a jump back: each frame ends after 65536 zero-cost steps
+// and counts as a whole frame, so the limit stops the run after two frames, not after the 5967
+// chain passes a frame's budget would allow each.
+TEST(CpmRunner, ZeroCostChainsCountTowardTheLimit) {
+    const Result r = runCpm("--stats --max-tstates 100000 " + program("dd_chains"));
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("2 frames were spent on instructions that cost no T-states"), std::string::npos) << r.err;
+    EXPECT_LT(instructionsIn(r.err), 2u * 65536 + 1000) << r.err;
 }
 
 // The program area runs from 0100h up to the BDOS at FE00h: 64768 bytes fit, one more does not.

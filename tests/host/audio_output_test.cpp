@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int32_t FRAME = 882;           // samples of one frame
+constexpr int32_t FRAME = 882; // samples of one frame
 constexpr int64_t FRAME_BYTES = 2 * FRAME;
 
 // The queue in the audio device stays between the low mark and the buffer's size: a frame's
@@ -19,7 +19,10 @@ TEST(AudioPush, KeepsTheQueueBetweenItsMarks) {
     const Case cases[] = {
         {"the start: an empty queue is padded to the low mark", 0, 4 * FRAME_BYTES, {FRAME, FRAME}},
         {"at the low mark: the frame goes in as it is", 2 * FRAME_BYTES, 2 * FRAME_BYTES, {FRAME, 0}},
-        {"running low: padded back up", FRAME_BYTES / 2, 4 * FRAME_BYTES - FRAME_BYTES / 2, {FRAME, FRAME / 2}},
+        {"running low: padded back up",
+         FRAME_BYTES / 2,
+         4 * FRAME_BYTES - FRAME_BYTES / 2,
+         {FRAME, FRAME / 2}},
         {"nearly full: the rest of the frame is dropped", 4 * FRAME_BYTES - 1000, 1000, {500, 0}},
         {"full: nothing goes in", 4 * FRAME_BYTES, 0, {0, 0}},
         {"a small buffer: padding stops where it is full", 0, FRAME_BYTES + 200, {FRAME, 100}},

@@ -1,8 +1,10 @@
 # Installs the build into a fresh prefix and checks what the desktop needs from it: the program,
 # its desktop entry (valid, declaring the .vz type), the type's shared-mime-info file (accepted
 # by update-mime-database), both icons, the bash completion and every manual page of man/
-# (formatted by groff without a warning). Run as: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -P it.
+# (formatted by groff without a warning), and that pelmo's page describes every option its
+# --help lists. Run as: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -P it.
 set(prefix ${BUILD_DIR}/install-check)
+
 file(REMOVE_RECURSE ${prefix})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
                 RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
@@ -67,4 +69,20 @@ if(GROFF)
 else()
   message(STATUS "groff not found (Debian groff-base): the manual pages were not formatted")
 endif()
+
+# Every option pelmo --help lists is in its manual page (where a dash is written "\-").
+execute_process(COMMAND ${prefix}/bin/pelmo --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+file(READ ${SOURCE_DIR}/man/pelmo.1 manual)
+string(REPLACE "\\-" "-" manual "${manual}")
+string(REGEX MATCHALL "\n  --[a-z-]+" options "${help}")
+if(NOT status EQUAL 0 OR options STREQUAL "")
+  message(SEND_ERROR "pelmo --help listed no options")
+endif()
+foreach(option ${options})
+  string(STRIP "${option}" option)
+  string(FIND "${manual}" "${option}" at)
+  if(at EQUAL -1)
+    message(SEND_ERROR "man/pelmo.1 does not describe ${option}, which pelmo --help lists")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${prefix})

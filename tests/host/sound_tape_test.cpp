@@ -4,7 +4,9 @@
 #include "child_process.h"
 #include "fixture_files.h"
 
+#include <csignal>
 #include <sndfile.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <filesystem>
@@ -21,8 +23,8 @@ constexpr double T_STATES_PER_SECOND = 3580000.0;
 
 // DI / LD A,01h / loop: LD (6800h),A / XOR 21h / LD B,200 / DJNZ $ / JR loop: the speaker's two
 // sides in turn, one half cycle every 13 + 7 + 7 + 8 x 200 + 12 T-states.
-const std::vector<uint8_t> TONE_BODY = {0xF3, 0x3E, 0x01, 0x32, 0x00, 0x68, 0xEE, 0x21,
-                                        0x06, 200,  0x10, 0xFE, 0x18, 0xF5};
+const std::vector<uint8_t> TONE_BODY = {0xF3, 0x3E, 0x01, 0x32, 0x00, 0x68, 0xEE,
+                                        0x21, 0x06, 200,  0x10, 0xFE, 0x18, 0xF5};
 constexpr double TONE_HALF_CYCLE = 13 + 7 + 7 + 8 * 200 + 12;
 
 // DI / loop: LD A,(68FEh) / AND 40h / JR Z,out / LD A,06h / out: LD (6800h),A / JR loop: the
@@ -63,8 +65,8 @@ double risingFrequency(const std::vector<short>& samples, std::size_t from) {
 // The signal of an 8-bit tape written by vzwav again in another form: each sample v (0-255) as
 // the level (v - 128) / 128 scaled by gain plus offset, on the channel `signal` of `channels`,
 // with the other channel a tenth as loud.
-bool rewriteTape(const std::string& from, const std::string& to, int format, int channels, int signal, double gain,
-                 double offset) {
+bool rewriteTape(const std::string& from, const std::string& to, int format, int channels, int signal,
+                 double gain, double offset) {
     Sound tape;
     std::string error;
     if (!readSound(from, tape, error)) return false;
@@ -77,7 +79,8 @@ bool rewriteTape(const std::string& from, const std::string& to, int format, int
     std::vector<float> frames;
     for (short v : tape.samples) {
         const double level = v / 32768.0 * gain + offset;
-        for (int c = 0; c < channels; ++c) frames.push_back(static_cast<float>(c == signal ? level : level / 10));
+        for (int c = 0; c < channels; ++c)
+            frames.push_back(static_cast<float>(c == signal ? level : level / 10));
     }
     sf_writef_float(file, frames.data(), tape.info.frames);
     return sf_close(file) == 0;
@@ -95,7 +98,7 @@ bool rawTape(const std::string& from, const std::string& to) {
 }
 
 class SoundAndTape : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scratch = makeScratchDirectory("sound");
         ASSERT_FALSE(scratch.empty());
@@ -103,7 +106,8 @@ protected:
         ASSERT_TRUE(writeBytes(scratch + "/echo.vz", vzFile(0xF1, 0x8000, ECHO_BODY)));
         // A program for the tape: 300 bytes of a pattern at 0x9000.
         std::vector<uint8_t> body(300);
-        for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i * 37 + (i >> 3));
+        for (std::size_t i = 0; i < body.size(); ++i)
+            body[i] = static_cast<uint8_t>(i * 37 + (i >> 3));
         program = vzFile(0xF1, 0x9000, body);
         ASSERT_TRUE(writeBytes(scratch + "/program.vz", program));
     }
@@ -130,13 +134,14 @@ TEST_F(SoundAndTape, SoundOutHoldsTheToneOfAToggleLoop) {
     ASSERT_EQ(tone.info.frames, 100 * SAMPLES_PER_FRAME) << "one frame of samples per emulated frame";
     const double wanted = T_STATES_PER_SECOND / (2 * TONE_HALF_CYCLE);
     EXPECT_NEAR(risingFrequency(tone.samples, 3 * SAMPLES_PER_FRAME), wanted, wanted * 0.005);
-    EXPECT_TRUE(std::all_of(tone.samples.begin(), tone.samples.begin() + 2 * SAMPLES_PER_FRAME,
-                            [](short v) { return v == 0; }))
-        << "silence before the program runs";
+    EXPECT_TRUE(std::all_of(tone.samples.begin(), tone.samples.begin() + 2 * SAMPLES_PER_FRAME, [](short v) {
+        return v == 0;
+    })) << "silence before the program runs";
 
     // Headless, the file depends only on the program and the options.
     const std::string first = readWholeFile(scratch + "/tone.wav");
-    ASSERT_EQ(pelmo({"--frames", "100", "--load-after", "2", "--sound-out", "tone.wav", "tone.vz"}).exitCode, 0);
+    ASSERT_EQ(pelmo({"--frames", "100", "--load-after", "2", "--sound-out", "tone.wav", "tone.vz"}).exitCode,
+              0);
     EXPECT_TRUE(first == readWholeFile(scratch + "/tone.wav")) << "a second run wrote another file";
 }
 
@@ -148,8 +153,10 @@ TEST_F(SoundAndTape, ATapeEchoedToTheCassetteOutputDecodesToTheSameProgram) {
     const std::string t22 = scratch + "/tape22.wav", t44 = scratch + "/tape44.wav";
     ASSERT_TRUE(rawTape(t22, scratch + "/tape22.pcm"));
     ASSERT_TRUE(rawTape(t44, scratch + "/tape44.PCM"));
-    ASSERT_TRUE(rewriteTape(t22, scratch + "/stereo16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 1, 0.5, 0.0));
-    ASSERT_TRUE(rewriteTape(t44, scratch + "/offset.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 0, 0.3, 0.4));
+    ASSERT_TRUE(
+        rewriteTape(t22, scratch + "/stereo16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 1, 0.5, 0.0));
+    ASSERT_TRUE(
+        rewriteTape(t44, scratch + "/offset.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 0, 0.3, 0.4));
     ASSERT_TRUE(rewriteTape(t22, scratch + "/float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 0, 0.8, -0.1));
 
     struct Case {
@@ -182,7 +189,8 @@ TEST_F(SoundAndTape, ATapeEchoedToTheCassetteOutputDecodesToTheSameProgram) {
         ChildResult decoded = runChild({DATASIFT_BINARY, "echo.wav"}, {}, scratch);
         EXPECT_EQ(decoded.exitCode, 0) << c.name << ": " << decoded.output;
         EXPECT_TRUE(readWholeFile(scratch + "/echo.VZ") == std::string(program.begin(), program.end()))
-            << c.name << ": datasift did not decode the program from the recording\n" << decoded.output;
+            << c.name << ": datasift did not decode the program from the recording\n"
+            << decoded.output;
     }
 }
 
@@ -200,8 +208,8 @@ TEST_F(SoundAndTape, TheTapeStartsOnceTheTypedTextIsIn) {
     };
     int64_t untyped = -1;
     for (const Case& c : cases) {
-        std::vector<std::string> arguments = {"--frames", "100", "--load-after", "5", "--tape", "tape.wav",
-                                              "--record", "echo.wav"};
+        std::vector<std::string> arguments = {"--frames", "100",      "--load-after", "5",
+                                              "--tape",   "tape.wav", "--record",     "echo.wav"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         arguments.push_back("echo.vz");
         ChildResult run = pelmo(arguments);
@@ -210,7 +218,8 @@ TEST_F(SoundAndTape, TheTapeStartsOnceTheTypedTextIsIn) {
         std::string error;
         ASSERT_TRUE(readSound(scratch + "/echo.wav", recorded, error)) << c.name << ": " << error;
         if (untyped < 0) untyped = recorded.info.frames;
-        EXPECT_EQ(untyped - recorded.info.frames, int64_t{c.framesLater} * RECORD_SAMPLES_PER_FRAME) << c.name;
+        EXPECT_EQ(untyped - recorded.info.frames, int64_t{c.framesLater} * RECORD_SAMPLES_PER_FRAME)
+            << c.name;
     }
 }
 
@@ -227,7 +236,8 @@ TEST_F(SoundAndTape, TheDefaultMachineHasNoCassetteAndWritesNothing) {
     // Without options, the tone program sounds nowhere and no file appears.
     ASSERT_EQ(pelmo({"--frames", "30", "--load-after", "2", "tone.vz"}).exitCode, 0);
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch)) files.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(scratch))
+        files.push_back(entry.path().filename());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"echo.vz", "program.vz", "tone.vz"}));
 }
@@ -252,6 +262,25 @@ TEST_F(SoundAndTape, FilesThatFailAreNamedAndEndTheRun) {
         EXPECT_EQ(run.exitCode, 5) << c.options[1];
         EXPECT_EQ(run.errors.substr(0, c.message.size()), c.message) << c.options[1];
     }
+}
+
+// A file size limit lets the header and the first frames through and then fails the writes with
+// EFBIG, as a disk that fills up during the run would (SIGXFSZ ignored, so write() returns the
+// error; the child inherits both).
+TEST_F(SoundAndTape, AWriteThatFailsDuringTheRunIsNamedAndEndsIt) {
+    rlimit normal{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &normal), 0);
+    rlimit small = normal;
+    small.rlim_cur = 64 * 1024;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ChildResult run = pelmo({"--frames", "400", "--load-after", "2", "--sound-out", "tone.wav", "tone.vz"});
+    setrlimit(RLIMIT_FSIZE, &normal);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(run.exitCode, 5) << run.errors;
+    EXPECT_NE(run.errors.find("pelmo: tone.wav: File too large\n"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("400 frames"), std::string::npos) << "the run goes on after the failure\n"
+                                                                << run.errors;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "host/load_command.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
+#include "host/sound_and_tape.h"
 #include "host/window_run.h"
 #include "machine/address_space.h"
 
@@ -357,6 +358,32 @@ TEST(WindowRun, EndsWithExitCodeOneAndTheLastFrame) {
         << "the next File / Load offers the file of the command line";
     EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));
     std::filesystem::remove_all(scratch);
+}
+
+// F9 has no VZ key: it starts the tape from its beginning, before its scheduled start as well.
+TEST_F(WindowTest, F9StartsTheTapeFromItsBeginning) {
+    // 100 samples above the centre, then low: high for the first 16236 T-states of the tape.
+    std::vector<uint8_t> tape(22050, 50);
+    std::fill(tape.begin(), tape.begin() + 100, 200);
+    options.tapePath = writeProgram("tape.pcm", tape);
+    std::string error;
+    ASSERT_TRUE(startSoundAndTape(options, error)) << error;
+    keyboardRows[0] = 0x3F;
+    auto cassetteBit = [] { return (readMemory(0x68FE) & 0x40) != 0; };
+    frameStep();
+    EXPECT_TRUE(tapeWaitingToStart()) << "the schedule starts it only at --load-after";
+    EXPECT_FALSE(cassetteBit());
+
+    sendKey(QEvent::KeyPress, Qt::Key_F9);
+    sendKey(QEvent::KeyRelease, Qt::Key_F9);
+    EXPECT_FALSE(tapeWaitingToStart());
+    EXPECT_TRUE(cassetteBit()) << "the first samples play";
+    frameStep();
+    EXPECT_FALSE(cassetteBit()) << "a frame later the tape is past them";
+    sendKey(QEvent::KeyPress, Qt::Key_F9);
+    sendKey(QEvent::KeyRelease, Qt::Key_F9);
+    EXPECT_TRUE(cassetteBit()) << "F9 again: from the beginning";
+    EXPECT_TRUE(finishSoundAndTape());
 }
 
 } // namespace

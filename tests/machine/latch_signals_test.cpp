@@ -28,7 +28,7 @@ void takeCassette(const uint8_t* samples, int32_t count) {
 }
 
 class LatchSignals : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         speakerOut.clear();
@@ -45,7 +45,8 @@ protected:
     }
 
     void runFrames(int count) {
-        for (int i = 0; i < count; ++i) runMachineFrame(false);
+        for (int i = 0; i < count; ++i)
+            runMachineFrame(false);
     }
 };
 
@@ -99,16 +100,17 @@ TEST_F(LatchSignals, NoWritesOrEqualSidesAreSilence) {
         std::vector<uint8_t> program;
     };
     const Case cases[] = {
-        {"no latch write", {0x18, 0xFE}},                                // JR $
-        {"both sides high", toggleLoop(0x21, 0x00, 20)},                 // writes 0x21 again and again
-        {"display and cassette bits only", toggleLoop(0x08, 0x1E, 20)},  // bits 1-4, never 0 or 5
+        {"no latch write", {0x18, 0xFE}},                               // JR $
+        {"both sides high", toggleLoop(0x21, 0x00, 20)},                // writes 0x21 again and again
+        {"display and cassette bits only", toggleLoop(0x08, 0x1E, 20)}, // bits 1-4, never 0 or 5
     };
     for (const Case& c : cases) {
         SetUp();
         start(c.program);
         runFrames(3);
         ASSERT_EQ(speakerOut.size(), std::size_t(3 * SPEAKER_SAMPLES_PER_FRAME)) << c.name;
-        EXPECT_EQ(std::count(speakerOut.begin(), speakerOut.end(), 0), std::ptrdiff_t(speakerOut.size())) << c.name;
+        EXPECT_EQ(std::count(speakerOut.begin(), speakerOut.end(), 0), std::ptrdiff_t(speakerOut.size()))
+            << c.name;
     }
 }
 
@@ -121,7 +123,8 @@ TEST_F(LatchSignals, ASampleAveragesTheLevelOverItsSpan) {
     logLatchWrite(0x00, offset);
     int16_t samples[SPEAKER_SAMPLES_PER_FRAME];
     speakerSamplesOf(log, samples);
-    const double share = (double{offset} * SPEAKER_SAMPLES_PER_FRAME - 10.0 * T_STATES_PER_FRAME) / T_STATES_PER_FRAME;
+    const double share =
+        (double{offset} * SPEAKER_SAMPLES_PER_FRAME - 10.0 * T_STATES_PER_FRAME) / T_STATES_PER_FRAME;
     EXPECT_EQ(samples[9], SPEAKER_AMPLITUDE);
     EXPECT_EQ(samples[10], std::lround(share * SPEAKER_AMPLITUDE));
     EXPECT_EQ(samples[11], 0);
@@ -135,7 +138,8 @@ TEST_F(LatchSignals, CassetteOutputStartsAtTheFirstWriteOfItsBits) {
     runFrames(1);
     ASSERT_EQ(cassetteCounts.size(), 1u) << "the frame with the first write hands out samples";
     const int32_t writeAt = 2 * 256 * 8 + 7 + 13; // when the write has taken effect
-    EXPECT_EQ(cassetteCounts[0], CASSETTE_OUT_SAMPLES_PER_FRAME - writeAt * CASSETTE_OUT_SAMPLES_PER_FRAME / T_STATES_PER_FRAME);
+    EXPECT_EQ(cassetteCounts[0],
+              CASSETTE_OUT_SAMPLES_PER_FRAME - writeAt * CASSETTE_OUT_SAMPLES_PER_FRAME / T_STATES_PER_FRAME);
     EXPECT_EQ(cassetteOut.back(), 248) << "level 3";
     runFrames(2);
     EXPECT_EQ(cassetteCounts.back(), CASSETTE_OUT_SAMPLES_PER_FRAME) << "whole frames after that";
@@ -153,7 +157,8 @@ TEST_F(LatchSignals, CassetteLevelsLieAboutTheCentre) {
         uint8_t samples[CASSETTE_OUT_SAMPLES_PER_FRAME];
         cassetteSamplesOf(latchLog, samples);
         EXPECT_EQ(samples[0], c.sample) << "latch 0x" << std::hex << int{c.latch};
-        EXPECT_EQ(samples[CASSETTE_OUT_SAMPLES_PER_FRAME - 1], c.sample) << "latch 0x" << std::hex << int{c.latch};
+        EXPECT_EQ(samples[CASSETTE_OUT_SAMPLES_PER_FRAME - 1], c.sample)
+            << "latch 0x" << std::hex << int{c.latch};
     }
 }
 

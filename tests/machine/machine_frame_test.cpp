@@ -23,16 +23,11 @@ void traceWait() {
     // The picture is composed before the wait: the first cell shows the code the program stored.
     trace.push_back(frameBitmap[24 * FRAME_WIDTH + 32] == PIXEL_BLACK ? "wait, not composed" : "wait");
 }
-void traceShow(const uint32_t*) { trace.push_back("show"); }
+void traceShow(const uint32_t*) {
+    trace.push_back("show");
+}
 void traceSpeaker(const int16_t*, int32_t) {
     trace.push_back(videoRam[0] == 0xFF ? "speaker" : "speaker before the program ran");
-}
-
-std::vector<int64_t> levelTimes;
-int levelAnswer = 0;
-int traceLevel(int64_t tState) {
-    levelTimes.push_back(tState);
-    return levelAnswer;
 }
 
 using MachineFrame = MachineTest;
@@ -73,32 +68,36 @@ TEST_F(MachineFrame, TimeCountsFramesAndThePositionInTheFrame) {
 
 TEST_F(MachineFrame, Bit6OfKeyboardReadsIsTheCassetteLevel) {
     keyboardRows[0] = 0x3F; // no key in row 0
+    // At 22050 Hz a sample lasts 162.4 T-states: the tape is high for the first two, low for the
+    // third, high for the fourth, from 1000 T-states after power-on.
+    CassettePlayer tape;
+    tape.levels = {1, 1, 0, 1};
+    tape.sampleRate = 22050;
+    startCassette(tape, 1000);
     struct Case {
         const char* name;
-        bool tape;
-        int level;
+        CassettePlayer* tape;
+        int32_t at; // T-states into the first frame
         uint16_t address;
         uint8_t wanted;
     };
     const Case cases[] = {
-        {"no tape: the plain matrix", false, 0, 0x68FE, 0x3F},
-        {"no tape, no row selected", false, 0, 0x68FF, 0xFF},
-        {"tape above its centre", true, 1, 0x68FE, 0x7F},
-        {"tape below its centre", true, 0, 0x68FE, 0x3F},
-        {"tape below, no row selected", true, 0, 0x6FFF, 0xBF},
+        {"no tape: the plain matrix", nullptr, 1100, 0x68FE, 0x3F},
+        {"no tape, no row selected", nullptr, 1100, 0x68FF, 0xFF},
+        {"before the tape starts", &tape, 999, 0x68FE, 0x3F},
+        {"first sample, high", &tape, 1000, 0x68FE, 0x7F},
+        {"second sample, high", &tape, 1324, 0x68FE, 0x7F},
+        {"third sample, low", &tape, 1325, 0x68FE, 0x3F},
+        {"third sample, low, no row selected", &tape, 1400, 0x6FFF, 0xBF},
+        {"fourth sample, high", &tape, 1488, 0x68FE, 0x7F},
+        {"after the end", &tape, 1650, 0x68FE, 0x3F},
+        {"back in the first sample", &tape, 1100, 0x68FE, 0x7F},
     };
     for (const Case& c : cases) {
-        machineHost.cassetteLevel = c.tape ? traceLevel : nullptr;
-        levelAnswer = c.level;
-        levelTimes.clear();
-        cpu.cycleBudget = T_STATES_PER_FRAME - 500;
+        machineHost.cassetteIn = c.tape;
+        cpu.cycleBudget = T_STATES_PER_FRAME - c.at;
         EXPECT_EQ(readMemory(c.address), c.wanted) << c.name;
-        if (c.tape) {
-            EXPECT_EQ(levelTimes, std::vector<int64_t>{500}) << c.name << ": asked at the time of the read";
-        }
     }
-    EXPECT_EQ(readMemory(0x7000), videoRam[0]) << "other addresses do not ask the tape";
-    EXPECT_EQ(levelTimes.size(), 1u);
 }
 
 } // namespace

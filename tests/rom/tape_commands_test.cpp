@@ -37,13 +37,7 @@ struct Playback {
     int64_t startTState = 0;
 };
 Playback playback;
-
-int playedLevel(int64_t tState) {
-    const double seconds = static_cast<double>(tState - playback.startTState) / T_STATES_PER_SECOND;
-    const double index = seconds * playback.sampleRate;
-    if (index < 0 || index >= static_cast<double>(playback.samples.size())) return 0;
-    return playback.samples[static_cast<std::size_t>(index)] > 0 ? 1 : 0;
-}
+CassettePlayer player; // what the machine hears: 1 while the signal is above its centre
 
 std::vector<uint8_t> greetingProgram() {
     std::ifstream in(PROGRAM_DIR "/greeting.bin", std::ios::binary);
@@ -70,7 +64,11 @@ void playRecord(const tape::TapeBytes& bytes, double sampleRate, double speed) {
     tape::appendRecord(signal, bytes, timing);
     tape::appendClosingEdge(signal, timing);
     playback = {signal.samples, sampleRate, machineTime()};
-    machineHost.cassetteLevel = playedLevel;
+    player.levels.clear();
+    for (auto sample : signal.samples) player.levels.push_back(sample > 0 ? 1 : 0);
+    player.sampleRate = static_cast<int32_t>(sampleRate);
+    startCassette(player, machineTime());
+    machineHost.cassetteIn = &player;
 }
 
 // Frames that the record lasts on tape, and a second to spare.

@@ -19,10 +19,12 @@ namespace {
 
 std::vector<std::string> childEnvironment(const std::vector<std::string>& extra) {
     std::vector<std::string> result;
-    for (char** entry = environ; *entry != nullptr; ++entry) result.emplace_back(*entry);
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        result.emplace_back(*entry);
     for (const std::string& setting : extra) {
         std::string name = setting.substr(0, setting.find('='));
-        std::erase_if(result, [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
+        std::erase_if(result,
+                      [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
         if (setting.size() > name.size() + 1) result.push_back(setting);
     }
     return result;
@@ -30,7 +32,8 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& extra)
 
 std::vector<char*> pointersTo(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
-    for (std::string& s : strings) pointers.push_back(s.data());
+    for (std::string& s : strings)
+        pointers.push_back(s.data());
     pointers.push_back(nullptr);
     return pointers;
 }
@@ -49,10 +52,11 @@ int streamFor(int given, const std::string& path, int flags) {
 
 void removeScratch(const RunningChild& child) {
     std::error_code ignored;
-    if (!child.outputPath.empty()) std::filesystem::remove_all(std::filesystem::path(child.outputPath).parent_path(), ignored);
+    if (!child.outputPath.empty())
+        std::filesystem::remove_all(std::filesystem::path(child.outputPath).parent_path(), ignored);
 }
 
-}  // namespace
+} // namespace
 
 RunningChild startChild(const ChildSetup& setup) {
     RunningChild child;
@@ -73,7 +77,8 @@ RunningChild startChild(const ChildSetup& setup) {
     // dup2 of a descriptor onto itself leaves it open across exec; copies are made first so that
     // a stream given as 0, 1 or 2 survives the others being set.
     int copies[3] = {dup(in), dup(out), dup(err)};
-    for (int fd = 0; fd < 3; ++fd) dup2(copies[fd], fd);
+    for (int fd = 0; fd < 3; ++fd)
+        dup2(copies[fd], fd);
     for (int extra : {in, out, err, copies[0], copies[1], copies[2]}) {
         if (extra > STDERR_FILENO) close(extra);
     }
@@ -143,16 +148,23 @@ bool waitUntilBlockedInWrite(pid_t pid, int timeoutSeconds) {
 
 ChildResult runChild(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
                      const std::string& workingDirectory, int timeoutSeconds) {
-    return runChild(ChildSetup{.argv = argv, .environment = extraEnvironment, .workingDirectory = workingDirectory}, timeoutSeconds);
+    return runChild(
+        ChildSetup{.argv = argv, .environment = extraEnvironment, .workingDirectory = workingDirectory},
+        timeoutSeconds);
 }
 
-RunningChild startChild(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
-                        const std::string& workingDirectory, int notifyFd, int* notifyRead) {
+RunningChild startChild(const std::vector<std::string>& argv,
+                        const std::vector<std::string>& extraEnvironment, const std::string& workingDirectory,
+                        int notifyFd, int* notifyRead) {
     int pipeEnds[2] = {-1, -1};
     if (notifyFd >= 0 && pipe(pipeEnds) != 0) return {};
     std::string log = makeScratchDirectory("log") + "/output";
     int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ChildSetup setup{.argv = argv, .environment = extraEnvironment, .workingDirectory = workingDirectory, .outputFd = logFd, .errorFd = logFd};
+    ChildSetup setup{.argv = argv,
+                     .environment = extraEnvironment,
+                     .workingDirectory = workingDirectory,
+                     .outputFd = logFd,
+                     .errorFd = logFd};
     if (notifyFd >= 0) setup.inChild = [&] { dup2(pipeEnds[1], notifyFd); };
     RunningChild child = startChild(setup);
     close(logFd);

@@ -10,13 +10,13 @@
 // What a child is started with. A stream left at -1 is /dev/null for stdin and captured for
 // stdout and stderr.
 struct ChildSetup {
-    std::vector<std::string> argv;         // argv[0] is a path
-    std::vector<std::string> environment;  // added to the current one: "NAME=value"; "NAME=" removes NAME
-    std::string workingDirectory;          // empty: the test's own
+    std::vector<std::string> argv;        // argv[0] is a path
+    std::vector<std::string> environment; // added to the current one: "NAME=value"; "NAME=" removes NAME
+    std::string workingDirectory;         // empty: the test's own
     int inputFd = -1;
     int outputFd = -1;
     int errorFd = -1;
-    std::function<void()> inChild;         // runs in the child after the redirections, just before exec
+    std::function<void()> inChild; // runs in the child after the redirections, just before exec
 };
 
 // The exit code as the shell shows it (0-255, 128 + N for a child killed by signal N), or
@@ -25,8 +25,8 @@ constexpr int NO_EXIT = -1000;
 
 struct ChildResult {
     int exitCode = NO_EXIT;
-    std::string output;  // stdout, when captured
-    std::string errors;  // stderr, when captured
+    std::string output; // stdout, when captured
+    std::string errors; // stderr, when captured
 };
 
 // Runs the child to its end, for at most timeoutSeconds.
@@ -34,8 +34,8 @@ ChildResult runChild(const ChildSetup& setup, int timeoutSeconds = 30);
 
 struct RunningChild {
     pid_t pid = -1;
-    std::string outputPath;  // captured stdout
-    std::string errorPath;   // captured stderr
+    std::string outputPath; // captured stdout
+    std::string errorPath;  // captured stderr
 };
 
 // Starts a child that runs alongside the test.
@@ -55,10 +55,12 @@ bool waitUntilBlockedInWrite(pid_t pid, int timeoutSeconds);
 // The forms the host tests use: argv with extra environment and a working directory; stdout and
 // stderr of startChild go to one file. When notifyFd >= 0 the write end of a pipe is passed to the
 // child as that descriptor number and the read end comes back in notifyRead.
-ChildResult runChild(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment = {},
+ChildResult runChild(const std::vector<std::string>& argv,
+                     const std::vector<std::string>& extraEnvironment = {},
                      const std::string& workingDirectory = {}, int timeoutSeconds = 30);
-RunningChild startChild(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
-                        const std::string& workingDirectory, int notifyFd = -1, int* notifyRead = nullptr);
+RunningChild startChild(const std::vector<std::string>& argv,
+                        const std::vector<std::string>& extraEnvironment, const std::string& workingDirectory,
+                        int notifyFd = -1, int* notifyRead = nullptr);
 
 std::string readWholeFile(const std::string& path);
 // A fresh directory below the system's temporary directory.

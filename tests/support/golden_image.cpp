@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,26 @@ std::string keepActual(const uint32_t* pixels, int width, int height, const std:
     std::string error;
     if (!writePng(actual.string(), pixels, width, height, error)) return "; could not keep it: " + error;
     return "; the picture made is in " + actual.string();
+}
+
+// A pixel of the difference picture: where both agree, the picture's own pixel at a quarter of
+// its brightness, so that the layout stays recognisable; where they differ, magenta.
+constexpr uint32_t DIFFERENCE_PIXEL = 0xFFFF00FF;
+uint32_t dimmed(uint32_t pixel) {
+    return 0xFF000000u | (pixel >> 2 & 0x3F3F3F);
+}
+
+// Writes NAME.diff.png, the difference picture of two pictures of the same size.
+std::string keepDifference(const uint32_t* pixels, const std::vector<uint32_t>& golden, int width, int height,
+                           const std::string& goldenPath, const std::string& actualDir) {
+    std::vector<uint32_t> difference(golden.size());
+    for (std::size_t i = 0; i < golden.size(); ++i)
+        difference[i] = pixels[i] == golden[i] ? dimmed(pixels[i]) : DIFFERENCE_PIXEL;
+    const std::filesystem::path path =
+        std::filesystem::path(actualDir) / (std::filesystem::path(goldenPath).stem().string() + ".diff.png");
+    std::string error;
+    if (!writePng(path.string(), difference.data(), width, height, error)) return "; no difference picture: " + error;
+    return ", the differing pixels in magenta in " + path.string();
 }
 
 } // namespace
@@ -75,7 +96,8 @@ testing::AssertionResult matchesGoldenImage(const uint32_t* pixels, int width, i
     return testing::AssertionFailure()
            << goldenPath << ": " << differing << " pixel(s) differ; first at (" << firstX << ", " << firstY
            << "): got " << hexPixel(pixels[first]) << ", wanted " << hexPixel(golden.pixels[first])
-           << keepActual(pixels, width, height, goldenPath, actualDir);
+           << keepActual(pixels, width, height, goldenPath, actualDir)
+           << keepDifference(pixels, golden.pixels, width, height, goldenPath, actualDir);
 }
 
 namespace {

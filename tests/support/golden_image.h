@@ -4,8 +4,9 @@
 //   EXPECT_TRUE(matchesGoldenImage(frameBitmap, 320, 240, GOLDEN_DIR "/text_set0.png", ACTUAL_DIR));
 //
 // On a mismatch the result names the first differing pixel (x, y, got, wanted) and the number of
-// differing pixels, and the picture that was made is written to ACTUAL_DIR/NAME.actual.png for a
-// look. With PELMO_UPDATE_GOLDEN=1 in the environment the golden file is (re)written from the
+// differing pixels, the picture that was made is written to ACTUAL_DIR/NAME.actual.png for a
+// look, and beside it NAME.diff.png shows the differing pixels in magenta over a dimmed copy of
+// the rest. With PELMO_UPDATE_GOLDEN=1 in the environment the golden file is (re)written from the
 // picture instead and the check passes.
 #pragma once
 

@@ -229,6 +229,16 @@ TEST(GoldenImage, NamesTheFirstDifferingPixelAndKeepsThePicture) {
     PixelImage kept;
     ASSERT_TRUE(readPng(actual, kept, error)) << error;
     EXPECT_EQ(kept.pixels, pixels);
+
+    // The difference picture: magenta where the pixels differ, the rest at a quarter brightness.
+    PixelImage difference;
+    ASSERT_TRUE(readPng(scratch + "/golden_mismatch.diff.png", difference, error)) << error;
+    EXPECT_NE(message.find("golden_mismatch.diff.png"), std::string::npos) << message;
+    for (int i = 0; i < 16 * 12; ++i) {
+        const bool differs = i == 5 * 16 + 3 || i == 11 * 16 + 15;
+        const uint32_t wanted = differs ? 0xFFFF00FFu : 0xFF000000u | (pixels[i] >> 2 & 0x3F3F3F);
+        ASSERT_EQ(difference.pixels[i], wanted) << "pixel " << i % 16 << ", " << i / 16;
+    }
 }
 
 TEST(GoldenImage, SizeMismatchAndMissingGoldenFail) {

@@ -1,6 +1,9 @@
 // The robust reader on generated recordings, fed straight from memory.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "tape/encoder.h"
 #include "tape/reader.h"
 #include "tape_cases.h"
 
@@ -33,6 +36,28 @@ void expectRecords(const TapeCase& c) {
 
 TEST(TapeReader, EveryDamageOfTheTable) {
     for (const TapeCase& c : tapeCases()) expectRecords(c);
+}
+
+// Clean recordings at common rates, in the VZ ROM's timing and in vzwav's default one (a short
+// cycle of rate / 2756 whole samples, about two thirds of the ROM's), as 8-bit samples.
+TEST(TapeReader, CleanAtEveryRate) {
+    const tape::TapeRecord record = madeUpRecord("RATES", tape::TYPE_MACHINE_CODE, 0x9000, 120, 4);
+    for (double rate : {8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 44100.0, 48000.0, 96000.0}) {
+        const double shortCycle = std::round(rate / 2756);
+        for (const tape::SignalTiming& timing : {tape::vzTiming(rate), tape::SignalTiming{shortCycle, 2 * shortCycle, 0}}) {
+            SCOPED_TRACE(std::to_string(rate) + " Hz, short cycle " + std::to_string(timing.shortCycle));
+            tape::Signal signal;
+            tape::appendSilence(signal, 1000);
+            tape::appendRecord(signal, tape::recordBytes(record), timing);
+            tape::appendSilence(signal, 1000);
+            std::vector<float> samples;
+            for (uint8_t v : tape::unsignedSamples(signal.samples, 100)) samples.push_back((v - 128.0f) / 128.0f);
+            const std::vector<tape::FoundRecord> found = tape::readRecording(samples, rate, 1);
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].decoded.fault, tape::RecordFault::None) << describe(found[0]);
+            EXPECT_EQ(found[0].decoded.record.data, record.data);
+        }
+    }
 }
 
 }  // namespace

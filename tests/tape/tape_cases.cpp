@@ -67,7 +67,7 @@ std::vector<TapeCase> makeCases() {
         {"stereo, same", one, 22050, level({.stereo = Stereo::Same}), {true}, "s16", false, "reads 16-bit stereo frames as 8-bit samples"},
         {"stereo, other noise", one, 22050, level({.stereo = Stereo::OtherNoise}), {true}, "u8", false, "reads both channels as one"},
         {"stereo, other inverted", one, 22050, level({.stereo = Stereo::OtherInverted}), {true}, "u8", false, "reads both channels as one"},
-        {"stereo, other silent", one, 22050, level({.stereo = Stereo::OtherSilent}), {true}, "u8", false, "reads both channels as one"},
+        {"stereo, other silent", one, 22050, level({.stereo = Stereo::OtherSilent}), {true}, "u8", true, "reads both channels as one, which only stretches the periods"},
         {"tape-like", one, 22050, level(tapeLike), {true}, "u8", false, "the quiet, offset signal stays inside its trigger band"},
         {"8 kHz", one, 8000, level({}), {true}, "u8", true, ""},
         {"44.1 kHz, 16-bit", one, 44100, level({}), {true}, "s16", false, "reads 16-bit samples as 8-bit ones"},

@@ -50,7 +50,8 @@ TEST(Bytes, FastPathAgreesWithCellByCellReadingAtEveryChunkEnd) {
     // Data of every value, so bytes have 16 to 24 periods; every byte is 192 samples long here,
     // so shifting the recording by 0 to 191 samples puts every point of a byte at the chunk ends.
     RecordOnTape record{.data = {}};
-    for (int i = 0; i < 400; ++i) record.data.push_back(static_cast<uint8_t>(i * 37));
+    for (int i = 0; i < 400; ++i)
+        record.data.push_back(static_cast<uint8_t>(i * 37));
     const std::vector<uint8_t> recording = makeRecording(record, SignalShape{});
     ASSERT_GT(recording.size(), 3 * SAMPLE_CHUNK_SIZE);
     for (std::size_t shift = 0; shift < 192; ++shift) {
@@ -65,7 +66,8 @@ TEST(Bytes, FastPathAgreesWithCellByCellReadingAtEveryChunkEnd) {
             int got = readTapeByte(*fast.session);
             int wanted = byteCellByCell(cellByCell.session->source);
             ASSERT_EQ(got, wanted) << "byte " << bytes;
-            ASSERT_EQ(samplePosition(fast.session->source), samplePosition(cellByCell.session->source)) << "byte " << bytes;
+            ASSERT_EQ(samplePosition(fast.session->source), samplePosition(cellByCell.session->source))
+                << "byte " << bytes;
             if (got < 0) break;
         }
         EXPECT_GT(bytes, record.data.size()) << "the record was not read to its end";
@@ -79,4 +81,4 @@ TEST(Bytes, TapeNameKeptToItsBound) {
     EXPECT_EQ(run.session->record.tapeName, std::string(TAPE_NAME_KEPT, 'N'));
 }
 
-}  // namespace
+} // namespace

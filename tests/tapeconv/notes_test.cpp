@@ -10,14 +10,18 @@
 namespace {
 
 void put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void putTag(std::vector<uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
 // A WAV header: RIFF, WAVE, an optional LIST chunk of odd length, then "fmt " with the format tag,
 // channels and bits (and the extension naming the real format when the tag is 0xFFFE).
-std::vector<uint8_t> wavHeader(uint32_t tag, uint32_t channels, uint32_t bits, bool listFirst = false, uint32_t subFormat = 1) {
+std::vector<uint8_t> wavHeader(uint32_t tag, uint32_t channels, uint32_t bits, bool listFirst = false,
+                               uint32_t subFormat = 1) {
     std::vector<uint8_t> out;
     putTag(out, "RIFF");
     put(out, 0, 4);
@@ -25,7 +29,7 @@ std::vector<uint8_t> wavHeader(uint32_t tag, uint32_t channels, uint32_t bits, b
     if (listFirst) {
         putTag(out, "LIST");
         put(out, 3, 4);
-        out.insert(out.end(), {'a', 'b', 'c', 0});  // padded to an even length
+        out.insert(out.end(), {'a', 'b', 'c', 0}); // padded to an even length
     }
     putTag(out, "fmt ");
     put(out, tag == 0xFFFE ? 40 : 16, 4);
@@ -48,7 +52,11 @@ std::vector<uint8_t> wavHeader(uint32_t tag, uint32_t channels, uint32_t bits, b
 }
 
 TEST(WavHeader, SaysWhatIsNotEightBitUnsignedMono) {
-    struct Case { const char* name; std::vector<uint8_t> bytes; const char* note; };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* note;
+    };
     const std::vector<Case> cases = {
         {"8-bit PCM mono", wavHeader(1, 1, 8), nullptr},
         {"16-bit PCM stereo", wavHeader(1, 2, 16), "16-bit PCM stereo"},
@@ -59,7 +67,13 @@ TEST(WavHeader, SaysWhatIsNotEightBitUnsignedMono) {
         {"extensible, 8-bit PCM mono", wavHeader(0xFFFE, 1, 8, false, 1), nullptr},
         {"a-law", wavHeader(6, 1, 8), "8-bit format 6 mono"},
         {"no WAV file", std::vector<uint8_t>(64, 0x80), nullptr},
-        {"cut inside the format", [] { auto b = wavHeader(1, 2, 16); b.resize(30); return b; }(), nullptr},
+        {"cut inside the format",
+         [] {
+             auto b = wavHeader(1, 2, 16);
+             b.resize(30);
+             return b;
+         }(),
+         nullptr},
     };
     for (const Case& c : cases) {
         std::optional<std::string> note = unsuitableWavFormat(c.bytes.data(), c.bytes.size());
@@ -72,7 +86,7 @@ TEST(WavHeader, SaysWhatIsNotEightBitUnsignedMono) {
 }
 
 TEST(Hint, TrialsTurnThePhaseThenTryLowerAndHigherTriggers) {
-    RunSettings given;  // trigamp 10, normal phase
+    RunSettings given; // trigamp 10, normal phase
     given.content = true;
     given.readnum = 7;
     std::vector<std::string> changes;
@@ -82,8 +96,9 @@ TEST(Hint, TrialsTurnThePhaseThenTryLowerAndHigherTriggers) {
         changes.push_back(changeFrom(given, trial));
     }
     const std::vector<std::string> wanted = {
-        "with -inverse", "with -t:5",  "with -t:2",  "with -t:1",  "with -t:20", "with -t:40", "with -t:80",
-        "with -inverse -t:5", "with -inverse -t:2", "with -inverse -t:1", "with -inverse -t:20", "with -inverse -t:40",
+        "with -inverse",       "with -t:5",          "with -t:2",           "with -t:1",
+        "with -t:20",          "with -t:40",         "with -t:80",          "with -inverse -t:5",
+        "with -inverse -t:2",  "with -inverse -t:1", "with -inverse -t:20", "with -inverse -t:40",
         "with -inverse -t:80",
     };
     EXPECT_EQ(changes, wanted);
@@ -99,7 +114,8 @@ TEST(Hint, ChangesInTheWordsOfTheCommandLine) {
     normal.trigamp = 50;
     EXPECT_EQ(changeFrom(inverse, normal), "without -inverse, with -t:50");
     // No trigger of 128 or more is tried: such a trigger never completes a period.
-    for (const RunSettings& trial : trialSettings(inverse)) EXPECT_LE(trial.trigamp, 127);
+    for (const RunSettings& trial : trialSettings(inverse))
+        EXPECT_LE(trial.trigamp, 127);
 }
 
-}  // namespace
+} // namespace

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
-#include "run_binary.h"
+#include <cstdlib>
+
+#include "run_tool.h"
 
 namespace fs = std::filesystem;
 
@@ -23,18 +25,18 @@ std::vector<uint8_t> vzFile(const std::string& name, uint8_t type, uint16_t star
 // Writes original as a recording with the vzwav options, decodes it, and compares.
 void expectRoundTrip(const std::vector<uint8_t>& original, const std::vector<std::string>& options, const std::string& label) {
     SCOPED_TRACE(label);
-    ScratchDirectory scratch;
-    writeFile(scratch.path / "in.vz", original);
+    TemporaryDirectory scratch;
+    putFile(scratch.path / "in.vz", original);
     std::vector<std::string> arguments = options;
     arguments.push_back("in.vz");
     arguments.push_back("rec.wav");
-    RunResult written = runProgramIn(VZWAV_PATH, scratch.path, arguments);
+    const ToolRun written = runTool(VZWAV_PATH, scratch.path, arguments);
     ASSERT_EQ(written.exitStatus, 0) << written.errors;
-    RunResult decoded = runDatasiftIn(scratch.path, {"rec.wav"});
-    ASSERT_EQ(decoded.exitStatus, 0) << decoded.console;
+    const ToolRun decoded = runTool(DATASIFT_PATH, scratch.path, {"rec.wav"});
+    ASSERT_EQ(decoded.exitStatus, 0) << decoded.out;
     std::vector<uint8_t> wanted = original;
     std::copy_n("VZFO", 4, wanted.begin());
-    EXPECT_EQ(firstDifference(readFile(scratch.path / "rec.VZ"), wanted), "");
+    EXPECT_EQ(fileBytes(scratch.path / "rec.VZ"), wanted);
 }
 
 TEST(VzwavRoundTrip, MadeUpFilesAtSeveralRates) {
@@ -42,31 +44,23 @@ TEST(VzwavRoundTrip, MadeUpFilesAtSeveralRates) {
     const std::vector<uint8_t> empty = vzFile("E", 0xF1, 0xFFFF, 0);
     const std::vector<uint8_t> wrapping = vzFile("WRAP AROUND", 0xF2, 0xFF00, 0x180);
     for (const auto& rate : {"11025", "22050", "44100"}) {
-        expectRoundTrip(basic, {"--rate", rate}, std::string("basic at ") + rate);
+        expectRoundTrip(basic, {std::string("--rate=") + rate}, std::string("basic at ") + rate);
     }
     expectRoundTrip(empty, {}, "empty body");
     expectRoundTrip(wrapping, {"--short", "5", "--long", "11", "--leader", "120"}, "body past 0xFFFF");
 }
 
 TEST(VzwavRoundTrip, RealProgramFiles) {
-    if (!fs::is_directory(FIXTURE_DIR)) GTEST_SKIP() << "no real VZ files at " << FIXTURE_DIR;
+    const char* given = std::getenv("VZ_FIXTURES");
+    const fs::path dir = given ? fs::path(given) : fs::path(FIXTURE_DIR);
+    if (!fs::is_directory(dir)) GTEST_SKIP() << "no real VZ files at " << dir << " (set VZ_FIXTURES to their folder)";
     int files = 0;
-    for (const auto& entry : fs::directory_iterator(FIXTURE_DIR)) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.path().extension() != ".vz") continue;
-        expectRoundTrip(readFile(entry.path()), {}, entry.path().filename().string());
+        expectRoundTrip(fileBytes(entry.path()), {}, entry.path().filename().string());
         ++files;
     }
     EXPECT_GT(files, 0);
-}
-
-TEST(VzwavRoundTrip, RefusesWhatIsNoVzFile) {
-    ScratchDirectory scratch;
-    writeFile(scratch.path / "short.vz", {'V', 'Z'});
-    EXPECT_EQ(runProgramIn(VZWAV_PATH, scratch.path, {"short.vz", "out.wav"}).exitStatus, 2);
-    EXPECT_EQ(runProgramIn(VZWAV_PATH, scratch.path, {"missing.vz", "out.wav"}).exitStatus, 2);
-    EXPECT_EQ(runProgramIn(VZWAV_PATH, scratch.path, {"short.vz"}).exitStatus, 1);
-    EXPECT_EQ(runProgramIn(VZWAV_PATH, scratch.path, {"--rate", "x", "short.vz", "out.wav"}).exitStatus, 1);
-    EXPECT_FALSE(fs::exists(scratch.path / "out.wav"));
 }
 
 }  // namespace

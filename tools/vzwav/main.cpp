@@ -1,13 +1,15 @@
 // vzwav: writes a VZ program file as a cassette recording (8-bit unsigned mono WAV), the reverse
-// of datasift. See the README for the options and exit statuses.
+// of datasift. See the README and vzwav(1) for the options and exit statuses.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <getopt.h>
 #include <sndfile.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "tape/encoder.h"
@@ -18,71 +20,186 @@ namespace {
 constexpr const char* USAGE =
     "Usage: vzwav [options] FILE.vz OUT.wav\n"
     "Writes a VZ program file as a cassette recording: 8-bit unsigned mono WAV.\n"
-    "  --rate HZ       sample rate (default 22050)\n"
-    "  --short N       samples per short period (default: rate / 2756, 8 at 22050 Hz)\n"
-    "  --long N        samples per long period (default: twice the short period)\n"
-    "  --leader N      leader bytes before the record (default 255)\n"
-    "  --help          show this text\n";
+    "  --rate=HZ       sample rate, 4000 to 192000 (default 22050)\n"
+    "  --short=N       samples per short period, 2 to 16000 (default: rate / 2756, 8 at 22050 Hz)\n"
+    "  --long=N        samples per long period, 3 to 16000 (default: twice the short period)\n"
+    "  --leader=N      leader bytes before the record, 110 to 100000 (default 255)\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n"
+    "Exit status: 0 written, 1 bad command line, 2 the VZ file cannot be used, 3 the WAV could not\n"
+    "be written.\n";
 
 enum Status { OK = 0, USAGE_ERROR = 1, INPUT_ERROR = 2, OUTPUT_ERROR = 3 };
 
-bool readNumber(const char* text, int lowest, int highest, int& value) {
+struct Range {
+    const char* option;
+    long lowest, highest;
+};
+
+constexpr Range RATE{"--rate", 4000, 192000}, SHORT{"--short", 2, 16000}, LONG{"--long", 3, 16000}, LEADER{"--leader", 110, 100000};
+
+bool readNumber(const char* text, const Range& range, int& value) {
     char* end = nullptr;
     errno = 0;
-    long number = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || number < lowest || number > highest) return false;
+    const long number = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || number < range.lowest || number > range.highest) {
+        std::fprintf(stderr, "vzwav: %s needs a whole number from %ld to %ld, not '%s'\n", range.option, range.lowest, range.highest, text);
+        return false;
+    }
     value = static_cast<int>(number);
     return true;
+}
+
+// The whole VZ file; false with a message when it cannot be read or is no regular file.
+bool readVzFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    struct stat status{};
+    if (fd < 0 || fstat(fd, &status) != 0) {
+        std::fprintf(stderr, "vzwav: %s: %s\n", path.c_str(), std::strerror(errno));
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        std::fprintf(stderr, "vzwav: %s: %s\n", path.c_str(), S_ISDIR(status.st_mode) ? "is a directory" : "is not a regular file");
+        close(fd);
+        return false;
+    }
+    bytes.clear();
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            std::fprintf(stderr, "vzwav: %s: %s\n", path.c_str(), std::strerror(errno));
+            close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    close(fd);
+    return true;
+}
+
+// True when output names the input file itself: the same path, or the same device and inode.
+bool isTheInput(const std::string& input, const std::string& output) {
+    if (input == output) return true;
+    struct stat in{}, out{};
+    return stat(input.c_str(), &in) == 0 && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+// Writes the samples as an 8-bit unsigned mono WAV. A regular file (or a new one) is written
+// under a temporary name beside it and takes its name only when complete, so a failed write
+// leaves what was there; anything else (a device, a pipe) is written directly.
+bool writeWav(const std::string& path, const std::vector<uint8_t>& samples, int rate) {
+    struct stat status{};
+    const bool exists = stat(path.c_str(), &status) == 0;
+    const bool direct = exists && !S_ISREG(status.st_mode);
+    std::string target = path;
+    int fd = -1;
+    if (direct) {
+        fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    } else {
+        target = path + ".partial-XXXXXX";
+        fd = mkstemp(target.data());
+    }
+    if (fd < 0) {
+        std::fprintf(stderr, "vzwav: %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+    errno = 0;
+    SNDFILE* output = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    bool written = false;
+    int failure = errno;
+    if (output) {
+        written = sf_write_raw(output, samples.data(), static_cast<sf_count_t>(samples.size())) == static_cast<sf_count_t>(samples.size());
+        failure = written ? 0 : errno;
+        if (sf_close(output) != 0 && written) {
+            written = false;
+            failure = errno;
+        }
+    } else {
+        close(fd);
+    }
+    if (written && !direct) {
+        fchmodat(AT_FDCWD, target.c_str(), exists ? (status.st_mode & 07777) : 0644, 0);
+        written = std::rename(target.c_str(), path.c_str()) == 0;
+    }
+    if (!written) {
+        std::fprintf(stderr, "vzwav: %s: could not write the whole recording%s%s\n", path.c_str(), failure ? ": " : "", failure ? std::strerror(failure) : "");
+        if (!direct) unlink(target.c_str());
+    }
+    return written;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    enum { RATE_OPTION = 256, SHORT_OPTION, LONG_OPTION, LEADER_OPTION, HELP_OPTION, VERSION_OPTION };
+    static const option options[] = {
+        {"rate", required_argument, nullptr, RATE_OPTION},     {"short", required_argument, nullptr, SHORT_OPTION},
+        {"long", required_argument, nullptr, LONG_OPTION},     {"leader", required_argument, nullptr, LEADER_OPTION},
+        {"help", no_argument, nullptr, HELP_OPTION},           {"version", no_argument, nullptr, VERSION_OPTION},
+        {nullptr, 0, nullptr, 0},
+    };
     int rate = 22050, shortPeriod = 0, longPeriod = 0, leader = 255;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        if (argument == "--help") {
+    opterr = 0;
+    for (;;) {
+        const int previous = optind;
+        const int option = getopt_long(argc, argv, ":", options, nullptr);
+        if (option == -1) break;
+        switch (option) {
+        case RATE_OPTION:
+            if (!readNumber(optarg, RATE, rate)) return USAGE_ERROR;
+            break;
+        case SHORT_OPTION:
+            if (!readNumber(optarg, SHORT, shortPeriod)) return USAGE_ERROR;
+            break;
+        case LONG_OPTION:
+            if (!readNumber(optarg, LONG, longPeriod)) return USAGE_ERROR;
+            break;
+        case LEADER_OPTION:
+            if (!readNumber(optarg, LEADER, leader)) return USAGE_ERROR;
+            break;
+        case HELP_OPTION:
             std::fputs(USAGE, stdout);
-            return OK;
-        }
-        int* target = argument == "--rate" ? &rate : argument == "--short" ? &shortPeriod : argument == "--long" ? &longPeriod
-                    : argument == "--leader" ? &leader : nullptr;
-        if (target) {
-            int highest = target == &rate ? 1000000 : target == &leader ? 100000 : 16000;
-            if (i + 1 >= argc || !readNumber(argv[i + 1], target == &leader ? 110 : 1, highest, *target)) {
-                std::fprintf(stderr, "vzwav: %s needs a number%s\n", argument.c_str(), target == &leader ? " of at least 110" : "");
-                return USAGE_ERROR;
-            }
-            ++i;
-        } else if (argument.size() > 1 && argument[0] == '-' && argument.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "vzwav: unknown option %s\n%s", argument.c_str(), USAGE);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? OK : OUTPUT_ERROR;
+        case VERSION_OPTION:
+            std::printf("vzwav %s\n", PELMO_VERSION);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? OK : OUTPUT_ERROR;
+        default: {
+            const char* given = optind > previous && optind <= argc ? argv[optind - 1] : "?";
+            std::fprintf(stderr, option == ':' ? "vzwav: the option %s needs a value\n%s" : "vzwav: unknown option %s\n%s", given, USAGE);
             return USAGE_ERROR;
-        } else {
-            files.push_back(argument);
+        }
         }
     }
-    if (files.size() != 2) {
+    if (argc - optind != 2) {
         std::fputs(USAGE, stderr);
         return USAGE_ERROR;
     }
+    const std::string input = argv[optind], outputPath = argv[optind + 1];
     if (shortPeriod == 0) shortPeriod = std::max(2, (rate + 1378) / 2756);
     if (longPeriod == 0) longPeriod = 2 * shortPeriod;
     if (longPeriod <= shortPeriod) {
-        std::fprintf(stderr, "vzwav: the long period must be longer than the short one\n");
+        std::fprintf(stderr, "vzwav: the long period (%d) must be longer than the short one (%d)\n", longPeriod, shortPeriod);
         return USAGE_ERROR;
     }
-
-    std::ifstream input(files[0], std::ios::binary);
-    if (!input) {
-        std::fprintf(stderr, "vzwav: %s: %s\n", files[0].c_str(), std::strerror(errno));
+    if (isTheInput(input, outputPath)) {
+        std::fprintf(stderr, "vzwav: %s is the VZ file itself; it is not replaced\n", outputPath.c_str());
         return INPUT_ERROR;
     }
-    std::vector<uint8_t> vzFile((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+
+    std::vector<uint8_t> vzFile;
+    if (!readVzFile(input, vzFile)) return INPUT_ERROR;
     tape::TapeRecord record;
     std::string error;
     if (!tape::recordFromVzFile(vzFile, record, error)) {
-        std::fprintf(stderr, "vzwav: %s: %s\n", files[0].c_str(), error.c_str());
+        std::fprintf(stderr, "vzwav: %s: %s\n", input.c_str(), error.c_str());
         return INPUT_ERROR;
     }
     const tape::SignalTiming timing{static_cast<double>(shortPeriod), static_cast<double>(longPeriod), 0};
@@ -91,22 +208,5 @@ int main(int argc, char** argv) {
     tape::appendRecord(signal, tape::recordBytes(record, tape::RecordLayout{leader, tape::TRAILER_COUNT}), timing);
     tape::appendClosingEdge(signal, timing);
     tape::appendSilence(signal, 1000);
-    std::vector<uint8_t> samples = tape::unsignedSamples(signal.samples, 100);
-
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
-    SNDFILE* output = sf_open(files[1].c_str(), SFM_WRITE, &info);
-    if (!output) {
-        std::fprintf(stderr, "vzwav: %s: %s\n", files[1].c_str(), sf_strerror(nullptr));
-        return OUTPUT_ERROR;
-    }
-    sf_count_t written = sf_write_raw(output, samples.data(), static_cast<sf_count_t>(samples.size()));
-    int closed = sf_close(output);
-    if (written != static_cast<sf_count_t>(samples.size()) || closed != 0) {
-        std::fprintf(stderr, "vzwav: %s: could not write the whole recording\n", files[1].c_str());
-        return OUTPUT_ERROR;
-    }
-    return OK;
+    return writeWav(outputPath, tape::unsignedSamples(signal.samples, 100), rate) ? OK : OUTPUT_ERROR;
 }

@@ -22,23 +22,28 @@ constexpr uint16_t CPM_BDOS_ENTRY = 0xFE00;
 constexpr size_t CPM_PROGRAM_MAX = CPM_BDOS_ENTRY - CPM_PROGRAM_START;
 
 // How a run ended.
-enum class CpmEnd { Exited, Halted, TimeLimit };
+enum class CpmEnd { Exited, Halted, TimeLimit, OutputFailed };
 
 struct CpmCounters {
-    uint64_t instructions = 0;
-    uint64_t tstates = 0;
-    uint64_t zeroCostFrames = 0; // frames ended by the core's bound on zero-cost steps
+    uint64_t instructions = 0;      // counted only when asked for
+    uint64_t tstates = 0;           // spent by the processor
+    uint64_t printedCharacters = 0; // by BDOS function 9, each charged as one T-state
+    uint64_t zeroCostFrames = 0;    // frames ended by the core's bound on zero-cost steps
+    int outputError = 0;            // errno of the failed write to stdout
 };
 
 // Loads the file at 0x0100 into a freshly laid-out memory. False, with a message naming the file
-// and the fault, when it cannot be opened or read, is empty, or does not fit below the BDOS.
+// and the fault, when it cannot be opened or read, is not a regular file (a FIFO is refused
+// without waiting for a writer), is empty, or does not fit below the BDOS.
 bool loadCpmProgram(const std::string& path, std::string& error);
 
 // Registers as the CCP leaves them for a program: PC at 0x0100, the stack holding 0x0000.
 void startCpmProgram(CpuState& cpu);
 
-// Runs frames of cyclesPerFrame T-states, without interrupts, until the program ends through BDOS
-// function 0 or warm boot, halts for good, or has used more than maxTstates (0: no limit). A frame
-// ended by the bound on zero-cost steps counts as a whole frame against the limit, so that a loop
-// of prefixed instructions costing nothing is stopped like any other runaway.
-CpmEnd runCpmProgram(CpuState& cpu, uint64_t maxTstates, CpmCounters& counters);
+// Runs frames of cyclesPerFrame T-states in the core's frame loop, without interrupts, until the
+// program ends through BDOS function 0 or warm boot, halts for good, cannot write its output, or
+// has used more than maxTstates (0: no limit). Against the limit count the processor's T-states,
+// one for each character that function 9 prints, and a whole frame for every frame ended by the
+// bound on zero-cost steps, so that neither a string without its '$' nor a loop of prefixed
+// instructions costing nothing outruns it. Instructions are counted when countInstructions is set.
+CpmEnd runCpmProgram(CpuState& cpu, uint64_t maxTstates, bool countInstructions, CpmCounters& counters);

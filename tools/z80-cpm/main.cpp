@@ -1,6 +1,9 @@
 // z80-cpm: runs a CP/M .COM program, such as an instruction exerciser, on Pelmo's Z80 core.
+#include <getopt.h>
+
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +15,7 @@
 
 namespace {
 
-constexpr int EXIT_USAGE = 1, EXIT_FILE = 2, EXIT_TIME_LIMIT = 3, EXIT_HALTED = 4;
+constexpr int EXIT_USAGE = 1, EXIT_FILE = 2, EXIT_TIME_LIMIT = 3, EXIT_HALTED = 4, EXIT_OUTPUT = 5;
 
 const char usageText[] =
     "usage: z80-cpm [--max-tstates N] [--stats] PROGRAM.COM\n"
@@ -20,7 +23,8 @@ const char usageText[] =
     "BDOS functions 2 and 9, ended by BDOS function 0 or a jump to 0x0000.\n"
     "  --max-tstates N  stop the program after N T-states (exit code 3)\n"
     "  --stats          print the instructions, T-states and wall time on stderr\n"
-    "  --help           print this text\n";
+    "  --help           print this text\n"
+    "  --version        print the version\n";
 
 struct Options {
     std::string program;
@@ -43,32 +47,79 @@ int usageError(const std::string& message) {
     return EXIT_USAGE;
 }
 
+enum class Parsed { Run, Help, Version, Error };
+
+Parsed parseOptions(int argc, char** argv, Options& options, std::string& error) {
+    enum { OPT_MAX_TSTATES = 1, OPT_STATS, OPT_HELP, OPT_VERSION };
+    static const option longOptions[] = {
+        {"max-tstates", required_argument, nullptr, OPT_MAX_TSTATES},
+        {"stats", no_argument, nullptr, OPT_STATS},
+        {"help", no_argument, nullptr, OPT_HELP},
+        {"version", no_argument, nullptr, OPT_VERSION},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0; // the messages below say what was wrong
+    int c;
+    while ((c = getopt_long(argc, argv, ":h", longOptions, nullptr)) != -1) {
+        switch (c) {
+        case OPT_MAX_TSTATES:
+            if (!parseCount(optarg, options.maxTstates)) {
+                error = "--max-tstates needs a positive whole number, 1 to 18446744073709551615, not '" +
+                        std::string(optarg) + "'";
+                return Parsed::Error;
+            }
+            break;
+        case OPT_STATS: options.stats = true; break;
+        case 'h':
+        case OPT_HELP: return Parsed::Help;
+        case OPT_VERSION: return Parsed::Version;
+        case ':':
+            error = std::string(argv[optind - 1]) + " needs a value";
+            return Parsed::Error;
+        default: {
+            std::string option = argv[optind - 1];
+            option = option.substr(0, option.find('='));
+            error = "unknown option " + option;
+            return Parsed::Error;
+        }
+        }
+    }
+    if (optind == argc) {
+        error = "no program given";
+        return Parsed::Error;
+    }
+    if (argc - optind > 1) {
+        error = "only one program can be run";
+        return Parsed::Error;
+    }
+    options.program = argv[optind];
+    return Parsed::Run;
+}
+
+void reportOutputError(int error) {
+    std::fprintf(stderr, "z80-cpm: cannot write to stdout: %s\n", std::strerror(error));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(usageText, stdout);
-            return 0;
-        } else if (arg == "--stats") {
-            options.stats = true;
-        } else if (arg == "--max-tstates") {
-            if (i + 1 == argc || !parseCount(argv[i + 1], options.maxTstates))
-                return usageError("--max-tstates needs a positive whole number");
-            ++i;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usageError("unknown option " + arg);
-        } else if (!options.program.empty()) {
-            return usageError("only one program can be run");
-        } else {
-            options.program = arg;
-        }
-    }
-    if (options.program.empty()) return usageError("no program given");
+    // A reader that has gone away makes writes fail with EPIPE, reported like any other failure.
+    std::signal(SIGPIPE, SIG_IGN);
 
+    Options options;
     std::string error;
+    const Parsed parsed = parseOptions(argc, argv, options, error);
+    switch (parsed) {
+    case Parsed::Help:
+    case Parsed::Version:
+        std::fputs(parsed == Parsed::Help ? usageText : "z80-cpm " PELMO_VERSION "\n", stdout);
+        if (std::fflush(stdout) == 0) return 0;
+        reportOutputError(errno);
+        return EXIT_OUTPUT;
+    case Parsed::Error: return usageError(error);
+    case Parsed::Run: break;
+    }
+
     if (!loadCpmProgram(options.program, error)) {
         std::fprintf(stderr, "z80-cpm: %s\n", error.c_str());
         return EXIT_FILE;
@@ -79,9 +130,12 @@ int main(int argc, char** argv) {
     startCpmProgram(cpu);
     CpmCounters counters;
     const auto started = std::chrono::steady_clock::now();
-    const CpmEnd end = runCpmProgram(cpu, options.maxTstates, counters);
+    CpmEnd end = runCpmProgram(cpu, options.maxTstates, options.stats, counters);
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
-    std::fflush(stdout);
+    if (end != CpmEnd::OutputFailed && std::fflush(stdout) != 0) {
+        counters.outputError = errno;
+        end = CpmEnd::OutputFailed;
+    }
 
     if (options.stats)
         std::fprintf(stderr, "z80-cpm: %llu instructions, %llu T-states, %.3f s wall time\n",
@@ -93,6 +147,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "z80-cpm: stopped after %llu T-states (--max-tstates %llu) at PC=0x%04X\n",
                      static_cast<unsigned long long>(counters.tstates),
                      static_cast<unsigned long long>(options.maxTstates), cpu.PC);
+        if (counters.printedCharacters != 0)
+            std::fprintf(stderr, "z80-cpm: %llu characters printed by BDOS function 9 counted one T-state each\n",
+                         static_cast<unsigned long long>(counters.printedCharacters));
         if (counters.zeroCostFrames != 0)
             std::fprintf(stderr,
                          "z80-cpm: %llu frames were spent on instructions that cost no T-states; "
@@ -102,6 +159,7 @@ int main(int argc, char** argv) {
     case CpmEnd::Halted:
         std::fprintf(stderr, "z80-cpm: HALT at PC=0x%04X with no interrupt to end it\n", cpu.PC);
         return EXIT_HALTED;
+    case CpmEnd::OutputFailed: reportOutputError(counters.outputError); return EXIT_OUTPUT;
     }
     return EXIT_HALTED;
 }

@@ -1,0 +1,137 @@
+// A 30-minute recording at 44.1 kHz, 8-bit mono WAV in the VZ ROM's timing: one record of 65535
+// bytes behind a leader of some 15 minutes, so that datasift (which stops after one record) reads
+// the whole file as well. Goal: vztape under 1 s on one core, and within 5 times datasift.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tape/encoder.h"
+#include "tape/reader.h"
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+constexpr double RATE = 44100;
+constexpr double MINUTES = 30;
+
+struct Fixture {
+    fs::path directory;
+    std::vector<float> samples;
+};
+
+void appendLe(std::vector<uint8_t>& bytes, uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+const Fixture& fixture() {
+    static Fixture made = [] {
+        Fixture f;
+        std::string pattern = (fs::temp_directory_path() / "vztape-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        f.directory = pattern;
+        tape::TapeRecord record{tape::TYPE_MACHINE_CODE, "BENCH", 0x0000, std::vector<uint8_t>(65535)};
+        uint32_t seed = 1;
+        for (uint8_t& byte : record.data) {
+            seed = seed * 1103515245u + 12345u;
+            byte = static_cast<uint8_t>(seed >> 16);
+        }
+        const double byteSeconds = 8 * tape::BIT_CELL_US * 1e-6;
+        const int leader = static_cast<int>((MINUTES * 60 - 1) / byteSeconds) - 65535 - 40;
+        tape::Signal signal;
+        tape::appendSilence(signal, 0.2 * RATE);
+        tape::appendRecord(signal, tape::recordBytes(record, {leader, tape::TRAILER_COUNT}), tape::vzTiming(RATE));
+        tape::appendClosingEdge(signal, tape::vzTiming(RATE));
+        tape::appendSilence(signal, MINUTES * 60 * RATE - static_cast<double>(signal.samples.size()));
+        f.samples = std::move(signal.samples);
+        const std::vector<uint8_t> data = tape::unsignedSamples(f.samples, 90);
+        std::vector<uint8_t> header = {'R', 'I', 'F', 'F'};
+        appendLe(header, static_cast<uint32_t>(36 + data.size()), 4);
+        for (char c : std::string("WAVEfmt ")) header.push_back(static_cast<uint8_t>(c));
+        appendLe(header, 16, 4);
+        appendLe(header, 1, 2);
+        appendLe(header, 1, 2);
+        appendLe(header, static_cast<uint32_t>(RATE), 4);
+        appendLe(header, static_cast<uint32_t>(RATE), 4);
+        appendLe(header, 1, 2);
+        appendLe(header, 8, 2);
+        for (char c : std::string("data")) header.push_back(static_cast<uint8_t>(c));
+        appendLe(header, static_cast<uint32_t>(data.size()), 4);
+        std::ofstream file(f.directory / "tape.wav", std::ios::binary);
+        file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+        file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        std::atexit([] { fs::remove_all(fixture().directory); });
+        return f;
+    }();
+    return made;
+}
+
+// Runs a program on the recording in the fixture's directory; its exit status.
+int runOnRecording(const char* program, std::vector<std::string> arguments) {
+    std::vector<char*> argv = {const_cast<char*>(program)};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const fs::path previous = fs::current_path();
+    fs::current_path(fixture().directory);
+    const int spawned = posix_spawn(&child, program, &actions, nullptr, argv.data(), environ);
+    fs::current_path(previous);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void setMinutes(benchmark::State& state) {
+    state.counters["recording_minutes"] = MINUTES;
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fixture().samples.size()));
+}
+
+void Vztape(benchmark::State& state) {
+    fixture();
+    for (auto _ : state) {
+        if (runOnRecording(VZTAPE_PATH, {"--list", "tape.wav"}) != 0) state.SkipWithError("vztape did not read the record");
+    }
+    setMinutes(state);
+}
+
+void Datasift(benchmark::State& state) {
+    fixture();
+    for (auto _ : state) {
+        if (runOnRecording(DATASIFT_PATH, {"tape.wav"}) != 0) state.SkipWithError("datasift did not read the record");
+    }
+    setMinutes(state);
+}
+
+// The reader alone, on the float samples in memory: no file, no conversion.
+void ReaderInMemory(benchmark::State& state) {
+    const Fixture& f = fixture();
+    for (auto _ : state) {
+        const std::vector<tape::FoundRecord> found = tape::readRecording(f.samples, RATE, 1);
+        if (found.size() != 1 || found[0].decoded.fault != tape::RecordFault::None) state.SkipWithError("the reader did not read the record");
+    }
+    setMinutes(state);
+}
+
+BENCHMARK(Vztape)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Datasift)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(ReaderInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

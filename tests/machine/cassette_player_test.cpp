@@ -1,0 +1,69 @@
+// The cassette player's level at any emulated time is that of sample
+// floor((time - start) x rate / 3,580,000), 0 outside the recording, however the reads jump about.
+#include "machine/cassette_player.h"
+#include "machine/host_interface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+int levelByDefinition(const CassettePlayer& player, int64_t time) {
+    if (!player.playing || time < player.startTime) return 0;
+    const int64_t sample = (time - player.startTime) * player.sampleRate / T_STATES_PER_SECOND;
+    return sample < static_cast<int64_t>(player.levels.size())
+               ? player.levels[static_cast<std::size_t>(sample)]
+               : 0;
+}
+
+TEST(CassettePlayer, EveryReadGivesTheLevelOfItsSample) {
+    struct Case {
+        const char* name;
+        int32_t rate;
+        int64_t step; // T-states between reads
+        int samples;
+    };
+    const Case cases[] = {
+        {"reads every 7 T-states at 22050 Hz", 22050, 7, 3000},
+        {"reads every 300 T-states at 8000 Hz, past several samples", 8000, 300, 600},
+        {"reads every 13 T-states at 192000 Hz", 192000, 13, 10000},
+        {"long runs of equal levels at 44100 Hz", 44100, 11, 20000},
+    };
+    for (const Case& c : cases) {
+        CassettePlayer player;
+        player.sampleRate = c.rate;
+        for (int i = 0; i < c.samples; ++i)
+            player.levels.push_back(
+                static_cast<uint8_t>(c.samples == 20000 ? i / 5000 % 2 : (i * 7 / 3 + i / 11) % 2));
+        EXPECT_EQ(cassetteLevelAt(player, 5000), 0) << c.name << ": before it plays";
+        startCassette(player, 12345);
+        const int64_t end = 12345 + int64_t{c.samples + 5} * T_STATES_PER_SECOND / c.rate;
+        int mismatches = 0;
+        for (int64_t time = 12000; time < end && mismatches < 5; time += c.step) {
+            if (cassetteLevelAt(player, time) != levelByDefinition(player, time)) {
+                ADD_FAILURE() << c.name << ": wrong level at " << time;
+                ++mismatches;
+            }
+        }
+        // Backwards and forwards again, as after a restart.
+        for (int64_t time : {end - 1000, int64_t{12345}, int64_t{12344}, end, int64_t{20000}})
+            EXPECT_EQ(cassetteLevelAt(player, time), levelByDefinition(player, time))
+                << c.name << " at " << time;
+    }
+}
+
+TEST(CassettePlayer, ARestartPlaysFromTheFirstSampleAgain) {
+    CassettePlayer player;
+    player.levels = {1, 0, 0, 0};
+    player.sampleRate = 22050;
+    startCassette(player, 0);
+    EXPECT_EQ(cassetteLevelAt(player, 10), 1);
+    EXPECT_EQ(cassetteLevelAt(player, 400), 0);
+    startCassette(player, 500);
+    EXPECT_EQ(cassetteLevelAt(player, 499), 0);
+    EXPECT_EQ(cassetteLevelAt(player, 510), 1);
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+// vzwav's command line and its refusals: nothing is written over the VZ file, bad input is a
+// message and status 2, a failed write status 3.
+#include <gtest/gtest.h>
+
+#include "run_tool.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(VzwavCommandLine, StatusAndMessageForEveryMistake) {
+    TemporaryDirectory scratch;
+    std::vector<uint8_t> program = {'V', 'Z', 'F', '0', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF1, 0x00, 0x80, 0xC9};
+    putFile(scratch.path / "game.vz", program);
+    putFile(scratch.path / "short.vz", {'V', 'Z'});
+    fs::create_directory(scratch.path / "folder.vz");
+    fs::create_symlink("game.vz", scratch.path / "link.wav");
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;  // part of stderr
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, ""},
+        {{"--help"}, 0, ""},
+        {{"game.vz"}, 1, "Usage: vzwav"},
+        {{"--bogus", "game.vz", "out.wav"}, 1, "unknown option --bogus"},
+        {{"--rate=3999", "game.vz", "out.wav"}, 1, "--rate needs a whole number from 4000 to 192000, not '3999'"},
+        {{"--rate", "192001", "game.vz", "out.wav"}, 1, "from 4000 to 192000"},
+        {{"--leader=109", "game.vz", "out.wav"}, 1, "--leader needs a whole number from 110 to 100000"},
+        {{"--short=x", "game.vz", "out.wav"}, 1, "--short needs a whole number from 2 to 16000"},
+        {{"--short=9", "--long=9", "game.vz", "out.wav"}, 1, "the long period (9) must be longer than the short one (9)"},
+        {{"game.vz", "--rate"}, 1, "the option --rate needs a value"},
+        {{"game.vz", "game.vz"}, 2, "game.vz is the VZ file itself"},
+        {{"game.vz", "./game.vz"}, 2, "is the VZ file itself"},
+        {{"game.vz", "link.wav"}, 2, "link.wav is the VZ file itself"},
+        {{"folder.vz", "out.wav"}, 2, "folder.vz: is a directory"},
+        {{"missing.vz", "out.wav"}, 2, "missing.vz: No such file or directory"},
+        {{"short.vz", "out.wav"}, 2, "short.vz: shorter than the 24-byte VZ header"},
+        {{"/dev/null", "out.wav"}, 2, "is not a regular file"},
+        {{"game.vz", "/dev/full"}, 3, "/dev/full: could not write the whole recording"},
+        {{"game.vz", "no/such/folder/out.wav"}, 3, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const std::string& a : c.arguments) label += a + " ";
+        SCOPED_TRACE(label);
+        const ToolRun run = runTool(VZWAV_PATH, scratch.path, c.arguments);
+        EXPECT_EQ(run.exitStatus, c.status) << run.errors;
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_EQ(fileBytes(scratch.path / "game.vz"), program) << "the VZ file is untouched";
+        EXPECT_FALSE(fs::exists(scratch.path / "out.wav"));
+    }
+    EXPECT_EQ(runTool(VZWAV_PATH, scratch.path, {"--version"}).out, "vzwav 0.1.0\n");
+}
+
+// A failed write leaves an existing recording as it was, and no partial file beside it. The
+// name is so long that no temporary name beside it can be made.
+TEST(VzwavCommandLine, FailedWriteKeepsTheOldRecording) {
+    TemporaryDirectory scratch;
+    putFile(scratch.path / "game.vz", {'V', 'Z', 'F', '0', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF1, 0x00, 0x80, 0xC9});
+    const std::string name = std::string(246, 'o') + ".wav";
+    putFile(scratch.path / name, {'o', 'l', 'd'});
+    const ToolRun run = runTool(VZWAV_PATH, scratch.path, {"game.vz", name});
+    EXPECT_EQ(run.exitStatus, 3);
+    EXPECT_NE(run.errors.find("File name too long"), std::string::npos) << run.errors;
+    EXPECT_EQ(fileBytes(scratch.path / name), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path), fs::directory_iterator()), 2);
+}
+
+}  // namespace
