@@ -65,7 +65,8 @@ void playRecord(const tape::TapeBytes& bytes, double sampleRate, double speed) {
     tape::appendClosingEdge(signal, timing);
     playback = {signal.samples, sampleRate, machineTime()};
     player.levels.clear();
-    for (auto sample : signal.samples) player.levels.push_back(sample > 0 ? 1 : 0);
+    for (auto sample : signal.samples)
+        player.levels.push_back(sample > 0 ? 1 : 0);
     player.sampleRate = static_cast<int32_t>(sampleRate);
     startCassette(player, machineTime());
     machineHost.cassetteIn = &player;
@@ -73,7 +74,8 @@ void playRecord(const tape::TapeBytes& bytes, double sampleRate, double speed) {
 
 // Frames that the record lasts on tape, and a second to spare.
 int framesToPlay() {
-    return static_cast<int>(static_cast<double>(playback.samples.size()) / playback.sampleRate * FRAMES_PER_SECOND) +
+    return static_cast<int>(static_cast<double>(playback.samples.size()) / playback.sampleRate *
+                            FRAMES_PER_SECOND) +
            FRAMES_PER_SECOND;
 }
 
@@ -106,7 +108,8 @@ TEST(OpenRomTape, LoadReadsARecordAtTheSpeedOfItsLeader) {
         const std::vector<uint8_t> program = greetingProgram();
         EXPECT_TRUE(std::equal(program.begin(), program.end(), memoryImage + PROGRAM_START)) << c.name;
         EXPECT_EQ(screenRow(12), c.started ? "HELLO FROM A VZ FILE" : "") << c.name;
-        const uint16_t basicEnd = static_cast<uint16_t>(memoryImage[BASIC_END_POINTER] | memoryImage[BASIC_END_POINTER + 1] << 8);
+        const uint16_t basicEnd =
+            static_cast<uint16_t>(memoryImage[BASIC_END_POINTER] | memoryImage[BASIC_END_POINTER + 1] << 8);
         EXPECT_EQ(basicEnd, c.type == tape::TYPE_BASIC ? PROGRAM_START + program.size() : 0x7AEB) << c.name;
     }
 }
@@ -134,7 +137,8 @@ TEST(OpenRomTape, AKeyBreaksOffAWaitingLoad) {
 // The cassette output of a run, as the host receives it.
 std::vector<float> recorded;
 void recordSamples(const uint8_t* samples, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) recorded.push_back((samples[i] - 128) / 128.0f);
+    for (int32_t i = 0; i < count; ++i)
+        recorded.push_back((samples[i] - 128) / 128.0f);
 }
 
 TEST(OpenRomTape, SaveWritesAMachineCodeRecordOfTheMemory) {
@@ -159,7 +163,8 @@ TEST(OpenRomTape, SaveWritesAMachineCodeRecordOfTheMemory) {
     EXPECT_EQ(decoded.record.start, PROGRAM_START);
     EXPECT_EQ(decoded.record.data, program);
     const double vzCell = tape::BIT_CELL_US * CASSETTE_OUT_SAMPLE_RATE / 1e6;
-    EXPECT_NEAR(decoded.cellLength, vzCell, vzCell * 0.02) << "the bit cell, in samples, against the VZ ROM's";
+    EXPECT_NEAR(decoded.cellLength, vzCell, vzCell * 0.02)
+        << "the bit cell, in samples, against the VZ ROM's";
     EXPECT_EQ(outputLatch & 0x06, 0) << "the cassette output left at rest";
 }
 
@@ -186,7 +191,8 @@ TEST(OpenRomTape, TapeCommandLines) {
         bootOpenRom();
         typeText(std::string("CLS\n") + c.typed + "\n");
         runFrames(6 * FRAMES_PER_SECOND);
-        EXPECT_EQ(withoutCursor(screenText()), std::string(">") + c.typed + "\n" + c.answer + ">\n") << c.typed;
+        EXPECT_EQ(withoutCursor(screenText()), std::string(">") + c.typed + "\n" + c.answer + ">\n")
+            << c.typed;
     }
 }
 
