@@ -12,6 +12,7 @@ CASSETTE_OUT equ 06h            ; latch bits 1 and 2: both on is the high level,
 KEY_COLUMNS equ 3Bh             ; columns with a key in every row: column 2 has none in rows
                                 ; 0, 3 and 4, which read as held, and CTRL and SHIFT besides
 SIGNAL_CYCLES equ 32            ; cycles in a row that tell a signal from a gap
+STABLE_READS equ 4              ; reads (about 55 us) that a new level must last to count
 MEASURE_CYCLES equ 68           ; four leader bytes of 17 cycles; their sum / 64 lies between
                                 ; a short cycle and a long one (1.5 short cycles at VZ speed)
 
@@ -132,12 +133,15 @@ showTapePlain:
 ; Waits for the leader, measures its cycles and reads up to the record's type byte, which is
 ; left in tapeType. The cursor is on a fresh line, so that showing the name never scrolls.
 tapeFindRecord:
+        xor a
+        ld (tapeInverted), a
+tapeFindLeader:
         ld b, SIGNAL_CYCLES     ; a signal: cycles in a row, none of them a gap
 tapeSignal:
         call cycleIn
         ld a, c
         inc a
-        jr z, tapeFindRecord
+        jr z, tapeFindLeader
         djnz tapeSignal
         ld hl, 0                ; the sum of MEASURE_CYCLES cycles of the leader
         ld b, MEASURE_CYCLES
@@ -146,7 +150,7 @@ tapeMeasure:
         call cycleIn
         ld a, c
         inc a
-        jr z, tapeFindRecord
+        jr z, tapeFindLeader
         ld e, c
         add hl, de
         djnz tapeMeasure
@@ -162,6 +166,34 @@ tapeDivide:
 tapeThresholdOk:
         ld a, l
         ld (tapeThreshold), a
+        ld a, (tapeInverted)    ; measured upside down, a leader's cycles run from the middle of
+        or a                    ; one to the middle of the next: most of them half short and half
+        jr nz, tapeAlign        ; long, near the threshold; the right way up, none is
+        ld a, l
+        srl a
+        srl a
+        srl a
+        ld e, a                 ; an eighth of the threshold
+        ld b, MEASURE_CYCLES
+        ld d, 0                 ; cycles that near
+tapePolarity:
+        call cycleIn
+        ld a, (tapeThreshold)
+        sub c
+        jr nc, tapePolarityDistance
+        neg
+tapePolarityDistance:
+        cp e
+        jr nc, tapePolarityFar
+        inc d
+tapePolarityFar:
+        djnz tapePolarity
+        ld a, d
+        cp MEASURE_CYCLES / 4
+        jr c, tapeAlign
+        ld a, CASSETTE_BIT
+        ld (tapeInverted), a
+        jr tapeFindLeader
 tapeAlign:                      ; a long cycle ends a 0 bit: the next cycle starts a bit cell
         call cycleIn
         ld a, (tapeThreshold)
@@ -233,35 +265,56 @@ tapeBit:
         scf
         ret
 
-; C = the passes (43 T-states each) until the cassette input next rises, after a high
-; part and a low part; 255 when that takes longer, which a gap or the end of the tape does. In
-; a gap a key breaks off the load. Keeps BC but C, DE and HL.
+; C = the passes (about 50 T-states each) until the cassette input next rises, after a high
+; part and a low part; 255 when that takes longer, which a gap or the end of the tape does. A
+; level counts once it has lasted STABLE_READS reads, so that a click or the chatter of a slow
+; edge adds no cycle; tapeInverted turns an upside-down recording the right way up. In a gap a
+; key breaks off the load. Keeps BC but C, DE and HL.
 cycleIn:
+        push bc
+        push de
+        ld a, (tapeInverted)
+        ld e, a
         ld c, 0
 cycleInHigh:
+        ld b, STABLE_READS
+cycleInHighRead:
         ld a, (CASSETTE_IN)
         inc c
         jr z, cycleInGap
+        xor e
         and CASSETTE_BIT
         jr nz, cycleInHigh
+        djnz cycleInHighRead
 cycleInLow:
+        ld b, STABLE_READS
+cycleInLowRead:
         ld a, (CASSETTE_IN)
         inc c
         jr z, cycleInGap
+        xor e
         and CASSETTE_BIT
         jr z, cycleInLow
+        djnz cycleInLowRead
+cycleInEnd:
+        ld a, c
+        pop de
+        pop bc
+        ld c, a
         ret
 cycleInGap:
         ld c, 0FFh
 cycleInGapHigh:
         call tapeBreakCheck
+        xor e
         and CASSETTE_BIT
         jr nz, cycleInGapHigh
 cycleInGapLow:
         call tapeBreakCheck
+        xor e
         and CASSETTE_BIT
         jr z, cycleInGapLow
-        ret
+        jr cycleInEnd
 
 ; A = the keyboard with every row selected, cassette bit included. A key pressed after every
 ; key was up (the RETURN that started LOAD may still be down) breaks off the load.

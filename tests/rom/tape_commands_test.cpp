@@ -8,6 +8,7 @@
 #include "machine/address_space.h"
 #include "machine/host_interface.h"
 #include "machine/keyboard.h"
+#include "tape/damage.h"
 #include "tape/encoder.h"
 #include "tape/reader.h"
 #include "tape/record_bytes.h"
@@ -30,13 +31,6 @@ std::string withoutCursor(std::string text) {
     return text;
 }
 
-// The recording the cassette input plays, from the moment playback started.
-struct Playback {
-    std::vector<float> samples;
-    double sampleRate = 22050;
-    int64_t startTState = 0;
-};
-Playback playback;
 CassettePlayer player; // what the machine hears: 1 while the signal is above its centre
 
 std::vector<uint8_t> greetingProgram() {
@@ -53,8 +47,10 @@ tape::TapeRecord greetingRecord(uint8_t type) {
     return record;
 }
 
-// Starts playing the record now, its cycles speed times as fast as the VZ ROM writes them.
-void playRecord(const tape::TapeBytes& bytes, double sampleRate, double speed) {
+// Starts playing the record now, its cycles speed times as fast as the VZ ROM writes them,
+// damaged as a real recording may be.
+void playRecord(const tape::TapeBytes& bytes, double sampleRate, double speed,
+                const tape::TapeDamage& damage = {}) {
     tape::SignalTiming timing = tape::vzTiming(sampleRate);
     timing.shortCycle /= speed;
     timing.longCycle /= speed;
@@ -63,9 +59,8 @@ void playRecord(const tape::TapeBytes& bytes, double sampleRate, double speed) {
     tape::appendSilence(signal, sampleRate / 10);
     tape::appendRecord(signal, bytes, timing);
     tape::appendClosingEdge(signal, timing);
-    playback = {signal.samples, sampleRate, machineTime()};
     player.levels.clear();
-    for (auto sample : signal.samples)
+    for (float sample : tape::applyDamage(signal.samples, sampleRate, damage).samples)
         player.levels.push_back(sample > 0 ? 1 : 0);
     player.sampleRate = static_cast<int32_t>(sampleRate);
     startCassette(player, machineTime());
@@ -74,9 +69,7 @@ void playRecord(const tape::TapeBytes& bytes, double sampleRate, double speed) {
 
 // Frames that the record lasts on tape, and a second to spare.
 int framesToPlay() {
-    return static_cast<int>(static_cast<double>(playback.samples.size()) / playback.sampleRate *
-                            FRAMES_PER_SECOND) +
-           FRAMES_PER_SECOND;
+    return static_cast<int>(player.levels.size() * FRAMES_PER_SECOND / player.sampleRate) + FRAMES_PER_SECOND;
 }
 
 struct LoadCase {
@@ -85,7 +78,24 @@ struct LoadCase {
     double sampleRate;
     double speed;
     bool started; // the greeting ran, which prints its line in row 12
+    tape::TapeDamage damage = {};
 };
+
+tape::TapeDamage wavering() {
+    tape::TapeDamage damage;
+    damage.wobble = 0.03;
+    damage.wobbleHz = 0.7;
+    return damage;
+}
+
+tape::TapeDamage worn() {
+    tape::TapeDamage damage;
+    damage.lowPassHz = 2500;
+    damage.inverted = true;
+    damage.gain = 0.4;
+    damage.offset = 0.1;
+    return damage;
+}
 
 TEST(OpenRomTape, LoadReadsARecordAtTheSpeedOfItsLeader) {
     const LoadCase cases[] = {
@@ -94,13 +104,15 @@ TEST(OpenRomTape, LoadReadsARecordAtTheSpeedOfItsLeader) {
         {"a tape 12 % slow", tape::TYPE_MACHINE_CODE, 22050, 0.88, true},
         {"a tape 12 % fast", tape::TYPE_MACHINE_CODE, 22050, 1.12, true},
         {"half again as fast, as vzwav writes", tape::TYPE_MACHINE_CODE, 44100, 1.53, true},
+        {"speed wavering by 3 %", tape::TYPE_MACHINE_CODE, 44100, 1.0, true, wavering()},
+        {"low-passed, inverted, quiet and off centre", tape::TYPE_MACHINE_CODE, 44100, 1.0, true, worn()},
         {"BASIC only put in memory", tape::TYPE_BASIC, 22050, 1.0, false},
         {"data only put in memory", 0x41, 22050, 1.0, false},
     };
     for (const LoadCase& c : cases) {
         bootOpenRom();
         typeText("CLS\nLOAD\n");
-        playRecord(tape::recordBytes(greetingRecord(c.type)), c.sampleRate, c.speed);
+        playRecord(tape::recordBytes(greetingRecord(c.type)), c.sampleRate, c.speed, c.damage);
         EXPECT_EQ(screenRow(1), "WAITING") << c.name;
         runFrames(framesToPlay());
         EXPECT_EQ(screenRow(2), "GREETING") << c.name << "\n" << screenText();
