@@ -9,7 +9,8 @@ uint16_t endAddress(const TapeRecord& record) {
 uint16_t recordChecksum(const TapeRecord& record) {
     const uint16_t end = endAddress(record);
     unsigned sum = (record.start & 0xFF) + (record.start >> 8) + (end & 0xFF) + (end >> 8);
-    for (uint8_t byte : record.data) sum += byte;
+    for (uint8_t byte : record.data)
+        sum += byte;
     return static_cast<uint16_t>(sum);
 }
 
@@ -17,4 +18,4 @@ const char* typeName(uint8_t type) {
     return type == TYPE_BASIC ? "BASIC" : type == TYPE_MACHINE_CODE ? "MC" : "DATA";
 }
 
-}  // namespace tape
+} // namespace tape

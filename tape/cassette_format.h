@@ -30,26 +30,26 @@ namespace tape {
 // Timing of the signal, in microseconds.
 constexpr double SHORT_CYCLE_US = 554.0;
 constexpr double LONG_CYCLE_US = 1110.0;
-constexpr double BIT_CELL_US = 3 * SHORT_CYCLE_US;  // three short cycles, or one short and one long
-constexpr double PAUSE_US = 3000.0;                  // between the name's 0x00 and the start address
+constexpr double BIT_CELL_US = 3 * SHORT_CYCLE_US; // three short cycles, or one short and one long
+constexpr double PAUSE_US = 3000.0;                // between the name's 0x00 and the start address
 
 // Layout of a record.
 constexpr uint8_t LEADER_BYTE = 0x80;
 constexpr uint8_t SYNC_BYTE = 0xFE;
 constexpr int SYNC_COUNT = 5;
-constexpr int LEADER_COUNT = 255;        // what the VZ ROM writes
-constexpr int MIN_LEADER_COUNT = 128;    // the shortest leader seen on real tapes
-constexpr int TRAILER_COUNT = 16;        // zero bytes after the checksum
-constexpr std::size_t NAME_LIMIT = 17;   // characters the VZ keeps of a name
+constexpr int LEADER_COUNT = 255;      // what the VZ ROM writes
+constexpr int MIN_LEADER_COUNT = 128;  // the shortest leader seen on real tapes
+constexpr int TRAILER_COUNT = 16;      // zero bytes after the checksum
+constexpr std::size_t NAME_LIMIT = 17; // characters the VZ keeps of a name
 constexpr uint8_t TYPE_BASIC = 0xF0;
 constexpr uint8_t TYPE_MACHINE_CODE = 0xF1;
 
 // One record as the machine sees it: what a tape holds once the signal is decoded.
 struct TapeRecord {
     uint8_t type = TYPE_MACHINE_CODE;
-    std::string name;            // raw bytes, without the terminating 0x00
-    uint16_t start = 0;          // address of the first data byte
-    std::vector<uint8_t> data;   // at most 65535 bytes
+    std::string name;          // raw bytes, without the terminating 0x00
+    uint16_t start = 0;        // address of the first data byte
+    std::vector<uint8_t> data; // at most 65535 bytes
 };
 
 // The exclusive end address written to tape: start + length, modulo 65536.
@@ -61,4 +61,4 @@ uint16_t recordChecksum(const TapeRecord& record);
 // A short name for a type byte: "BASIC", "MC", or "DATA".
 const char* typeName(uint8_t type);
 
-}  // namespace tape
+} // namespace tape

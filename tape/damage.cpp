@@ -14,23 +14,28 @@ std::size_t sampleAt(const std::vector<float>& samples, double sampleRate, doubl
     return std::min(samples.size(), static_cast<std::size_t>(index));
 }
 
-}  // namespace
+} // namespace
 
 void addNoise(std::vector<float>& samples, double deviation, uint32_t seed) {
     std::mt19937 random(seed);
     std::normal_distribution<double> noise(0.0, deviation);
-    for (float& s : samples) s = static_cast<float>(s + noise(random));
+    for (float& s : samples)
+        s = static_cast<float>(s + noise(random));
 }
 
-void addClicks(std::vector<float>& samples, double sampleRate, double perSecond, double height, uint32_t seed) {
+void addClicks(std::vector<float>& samples, double sampleRate, double perSecond, double height,
+               uint32_t seed) {
     std::mt19937 random(seed);
     const double spacing = sampleRate / perSecond;
     std::uniform_real_distribution<double> jitter(0.2, 1.8);
     std::uniform_int_distribution<int> width(1, 3), sign(0, 1);
-    for (double at = spacing * jitter(random); at < static_cast<double>(samples.size()); at += spacing * jitter(random)) {
+    for (double at = spacing * jitter(random); at < static_cast<double>(samples.size());
+         at += spacing * jitter(random)) {
         const float level = static_cast<float>(sign(random) ? height : -height);
-        const std::size_t first = static_cast<std::size_t>(at), last = std::min(samples.size(), first + static_cast<std::size_t>(width(random)));
-        for (std::size_t i = first; i < last; ++i) samples[i] = level;
+        const std::size_t first = static_cast<std::size_t>(at),
+                          last = std::min(samples.size(), first + static_cast<std::size_t>(width(random)));
+        for (std::size_t i = first; i < last; ++i)
+            samples[i] = level;
     }
 }
 
@@ -45,15 +50,18 @@ void lowPass(std::vector<float>& samples, double sampleRate, double cutoffHz) {
 }
 
 void scaleAndOffset(std::vector<float>& samples, double gain, double offset) {
-    for (float& s : samples) s = static_cast<float>(s * gain + offset);
+    for (float& s : samples)
+        s = static_cast<float>(s * gain + offset);
 }
 
 void driftCentre(std::vector<float>& samples, double sampleRate, double size, double periodSeconds) {
     const double step = 2 * std::numbers::pi / (periodSeconds * sampleRate);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(samples[i] + size * std::sin(step * static_cast<double>(i)));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(samples[i] + size * std::sin(step * static_cast<double>(i)));
 }
 
-std::vector<float> varySpeed(const std::vector<float>& samples, double sampleRate, double speed, double depth, double wobbleHz) {
+std::vector<float> varySpeed(const std::vector<float>& samples, double sampleRate, double speed, double depth,
+                             double wobbleHz) {
     std::vector<float> result;
     result.reserve(static_cast<std::size_t>(static_cast<double>(samples.size()) / speed * (1 + depth)) + 1);
     const double step = 2 * std::numbers::pi * wobbleHz / sampleRate;
@@ -68,12 +76,14 @@ std::vector<float> varySpeed(const std::vector<float>& samples, double sampleRat
 }
 
 void invert(std::vector<float>& samples) {
-    for (float& s : samples) s = -s;
+    for (float& s : samples)
+        s = -s;
 }
 
 void dropout(std::vector<float>& samples, double sampleRate, double at, double length, double residual) {
     const double slope = 0.001;
-    const std::size_t first = sampleAt(samples, sampleRate, at - slope), last = sampleAt(samples, sampleRate, at + length + slope);
+    const std::size_t first = sampleAt(samples, sampleRate, at - slope),
+                      last = sampleAt(samples, sampleRate, at + length + slope);
     for (std::size_t i = first; i < last; ++i) {
         const double t = static_cast<double>(i) / sampleRate;
         const double into = std::min(t - (at - slope), at + length + slope - t) / slope;
@@ -89,20 +99,25 @@ void cut(std::vector<float>& samples, double sampleRate, double at) {
 std::vector<float> interleave(const std::vector<float>& left, const std::vector<float>& right) {
     const std::size_t frames = std::max(left.size(), right.size());
     std::vector<float> both(2 * frames, 0.0f);
-    for (std::size_t i = 0; i < left.size(); ++i) both[2 * i] = left[i];
-    for (std::size_t i = 0; i < right.size(); ++i) both[2 * i + 1] = right[i];
+    for (std::size_t i = 0; i < left.size(); ++i)
+        both[2 * i] = left[i];
+    for (std::size_t i = 0; i < right.size(); ++i)
+        both[2 * i + 1] = right[i];
     return both;
 }
 
 DamagedRecording applyDamage(std::vector<float> samples, double sampleRate, const TapeDamage& damage) {
-    if (damage.speed != 1 || damage.wobble != 0) samples = varySpeed(samples, sampleRate, damage.speed, damage.wobble, damage.wobbleHz);
+    if (damage.speed != 1 || damage.wobble != 0)
+        samples = varySpeed(samples, sampleRate, damage.speed, damage.wobble, damage.wobbleHz);
     if (damage.lowPassHz > 0) lowPass(samples, sampleRate, damage.lowPassHz);
-    if (damage.dropoutAt >= 0) dropout(samples, sampleRate, damage.dropoutAt, damage.dropoutLength, damage.dropoutResidual);
+    if (damage.dropoutAt >= 0)
+        dropout(samples, sampleRate, damage.dropoutAt, damage.dropoutLength, damage.dropoutResidual);
     if (damage.inverted) invert(samples);
     scaleAndOffset(samples, damage.gain, damage.offset);
     if (damage.drift != 0) driftCentre(samples, sampleRate, damage.drift, damage.driftPeriod);
     if (damage.noise > 0) addNoise(samples, damage.noise, damage.seed);
-    if (damage.clicksPerSecond > 0) addClicks(samples, sampleRate, damage.clicksPerSecond, damage.clickHeight, damage.seed + 1);
+    if (damage.clicksPerSecond > 0)
+        addClicks(samples, sampleRate, damage.clicksPerSecond, damage.clickHeight, damage.seed + 1);
     if (damage.cutAt >= 0) cut(samples, sampleRate, damage.cutAt);
     using Stereo = TapeDamage::Stereo;
     if (damage.stereo == Stereo::Mono) return DamagedRecording{std::move(samples), 1};
@@ -120,4 +135,4 @@ DamagedRecording applyDamage(std::vector<float> samples, double sampleRate, cons
     return DamagedRecording{interleave(other, samples), 2};
 }
 
-}  // namespace tape
+} // namespace tape

@@ -15,15 +15,18 @@ constexpr float LEVEL_FLOOR = 1e-4f;
 constexpr uint64_t CLICK_DELAY = EdgeDetector::CLICK_DELAY;
 constexpr std::size_t BLOCK = 64;
 
-}  // namespace
+} // namespace
 
 EdgeDetector newEdgeDetector(double sampleRate) {
     EdgeDetector detector;
     const std::size_t cell = static_cast<std::size_t>(std::lround(BIT_CELL_US * 1e-6 * sampleRate));
     detector.centreWidth = std::clamp<std::size_t>(cell | 1, 1, EdgeDetector::CENTRE_RING - 1);
-    detector.smoothWidth = std::clamp<std::size_t>(static_cast<std::size_t>(std::lround(0.00012 * sampleRate)), 1, EdgeDetector::SMOOTH_RING - 1);
+    detector.smoothWidth = std::clamp<std::size_t>(
+        static_cast<std::size_t>(std::lround(0.00012 * sampleRate)), 1, EdgeDetector::SMOOTH_RING - 1);
     detector.levelRate = static_cast<float>(1 - std::exp(-static_cast<double>(BLOCK) / (0.010 * sampleRate)));
-    detector.delay = static_cast<double>(CLICK_DELAY - 1) + static_cast<double>(detector.centreWidth - 1) / 2 + (static_cast<double>(detector.smoothWidth) - 1) / 2;
+    detector.delay = static_cast<double>(CLICK_DELAY - 1) +
+                     static_cast<double>(detector.centreWidth - 1) / 2 +
+                     (static_cast<double>(detector.smoothWidth) - 1) / 2;
     return detector;
 }
 
@@ -32,7 +35,8 @@ double meanSignal(const SignalHistory& history, double from, double to) {
     // in part: a cell of a few samples is still cut into sixths exactly.
     const double a = from + history.delay, b = to + history.delay;
     if (b <= a || a < 0) return 0;
-    const uint64_t first = static_cast<uint64_t>(std::floor(a + 0.5)), last = static_cast<uint64_t>(std::floor(b + 0.5));
+    const uint64_t first = static_cast<uint64_t>(std::floor(a + 0.5)),
+                   last = static_cast<uint64_t>(std::floor(b + 0.5));
     double sum = 0;
     for (uint64_t n = first; n <= last && n < history.end; ++n) {
         const double centre = static_cast<double>(n);
@@ -42,25 +46,31 @@ double meanSignal(const SignalHistory& history, double from, double to) {
     return sum / (b - a);
 }
 
-void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::vector<Edge>& edges, SignalHistory& history) {
-    constexpr uint64_t CENTRE_MASK = EdgeDetector::CENTRE_RING - 1, SMOOTH_MASK = EdgeDetector::SMOOTH_RING - 1, CLICK_MASK = CLICK_DELAY - 1;
+void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::vector<Edge>& edges,
+                 SignalHistory& history) {
+    constexpr uint64_t CENTRE_MASK = EdgeDetector::CENTRE_RING - 1,
+                       SMOOTH_MASK = EdgeDetector::SMOOTH_RING - 1, CLICK_MASK = CLICK_DELAY - 1;
     history.delay = d.delay;
     float* recent = history.values.data();
     const uint64_t width = d.centreWidth, smoothWidth = d.smoothWidth;
-    const float centreScale = 1.0f / static_cast<float>(width), smoothScale = 1.0f / static_cast<float>(smoothWidth);
+    const float centreScale = 1.0f / static_cast<float>(width),
+                smoothScale = 1.0f / static_cast<float>(smoothWidth);
     float level = d.level, blockCentre = d.blockCentre, distanceSum = d.distanceSum;
-    float centreSum = d.centreSum, smoothSum = d.smoothSum, previousOutput = d.previousOutput, lastGood = d.lastGood;
+    float centreSum = d.centreSum, smoothSum = d.smoothSum, previousOutput = d.previousOutput,
+          lastGood = d.lastGood;
     uint64_t clickRun = d.clickRun;
     std::size_t blockFill = d.blockFill;
     int state = d.state;
     double lastUp = d.lastUpCrossing, lastDown = d.lastDownCrossing;
     const double start = static_cast<double>(d.position);
+    const double delay = d.delay;
+    const uint64_t first = d.position;
     const std::size_t before = edges.size();
     edges.resize(before + count + 1);
     Edge* found = edges.data() + before;
     std::size_t taken = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const uint64_t at = d.position + i;
+        const uint64_t at = first + i;
         const float input = samples[i];
         const float distance = std::fabs(input - blockCentre);
         distanceSum += std::min(distance, 3 * level + LEVEL_FLOOR);
@@ -70,7 +80,9 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
         } else {
             if (clickRun > 0 && clickRun < CLICK_DELAY) {
                 for (uint64_t k = 1; k <= clickRun; ++k) {
-                    d.delayed[(at - clickRun - 1 + k) & CLICK_MASK] = lastGood + (input - lastGood) * static_cast<float>(k) / static_cast<float>(clickRun + 1);
+                    d.delayed[(at - clickRun - 1 + k) & CLICK_MASK] =
+                        lastGood +
+                        (input - lastGood) * static_cast<float>(k) / static_cast<float>(clickRun + 1);
                 }
             }
             clickRun = 0;
@@ -84,28 +96,31 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
         d.centred[at & SMOOTH_MASK] = centred;
         const float output = smoothSum * smoothScale;
         recent[at % SignalHistory::SIZE] = output;
-        // Without branches: a crossing or an edge comes every few samples, too irregularly for a
-        // branch predictor.
-        const bool above = output >= 0, wasAbove = previousOutput >= 0;
-        const float step = previousOutput - output;
-        const double crossing = start + static_cast<double>(i) - 1 + previousOutput / (step == 0 ? 1.0f : step);
-        lastUp = above && !wasAbove ? crossing : lastUp;
-        lastDown = !above && wasAbove ? crossing : lastDown;
+        if ((output >= 0) != (previousOutput >= 0)) {
+            const double crossing =
+                start + static_cast<double>(i) - 1 + previousOutput / (previousOutput - output);
+            (output >= 0 ? lastUp : lastDown) = crossing;
+        }
         previousOutput = output;
         const float band = 0.25f * level;
-        const bool goUp = state <= 0 && output > band, goDown = state >= 0 && output < -band;
-        found[taken] = Edge{(goUp ? lastUp : lastDown) - d.delay, goUp};
-        taken += (goUp && state < 0) || (goDown && state > 0) ? 1 : 0;
-        state = goUp ? 1 : goDown ? -1 : state;
+        if (state <= 0 && output > band) {
+            if (state < 0) found[taken++] = Edge{lastUp - delay, true};
+            state = 1;
+        } else if (state >= 0 && output < -band) {
+            if (state > 0) found[taken++] = Edge{lastDown - delay, false};
+            state = -1;
+        }
         if (++blockFill == BLOCK) {
             level += (distanceSum / static_cast<float>(BLOCK) - level) * d.levelRate;
             distanceSum = 0;
             blockFill = 0;
             // The running sums afresh, so that rounding cannot pile up over hours.
             centreSum = 0;
-            for (uint64_t k = 0; k < width; ++k) centreSum += d.mended[(at - k) & CENTRE_MASK];
+            for (uint64_t k = 0; k < width; ++k)
+                centreSum += d.mended[(at - k) & CENTRE_MASK];
             smoothSum = 0;
-            for (uint64_t k = 0; k < smoothWidth; ++k) smoothSum += d.centred[(at - k) & SMOOTH_MASK];
+            for (uint64_t k = 0; k < smoothWidth; ++k)
+                smoothSum += d.centred[(at - k) & SMOOTH_MASK];
             blockCentre = centreSum * centreScale;
         }
     }
@@ -126,4 +141,4 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
     history.end = d.position;
 }
 
-}  // namespace tape
+} // namespace tape

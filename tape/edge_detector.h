@@ -23,16 +23,16 @@
 namespace tape {
 
 struct Edge {
-    double time;  // in samples from the start of the recording
+    double time; // in samples from the start of the recording
     bool rising;
 };
 
 // The conditioned signal of the last samples, for decisions that weigh the signal itself.
 struct SignalHistory {
     static constexpr std::size_t SIZE = 1 << 15;
-    std::vector<float> values = std::vector<float>(SIZE, 0.0f);  // value of sample n at n % SIZE
-    double delay = 0;  // the conditioned sample n stands for the moment n - delay
-    uint64_t end = 0;  // samples written so far
+    std::vector<float> values = std::vector<float>(SIZE, 0.0f); // value of sample n at n % SIZE
+    double delay = 0; // the conditioned sample n stands for the moment n - delay
+    uint64_t end = 0; // samples written so far
 };
 
 // The mean of the conditioned signal over the moments [from, to), which must lie within the last
@@ -43,13 +43,13 @@ struct EdgeDetector {
     static constexpr std::size_t CLICK_DELAY = 8;   // longest click mended, plus one
     static constexpr std::size_t CENTRE_RING = 128; // longest centre window, plus one
     static constexpr std::size_t SMOOTH_RING = 8;   // longest moving average, plus one
-    std::size_t centreWidth = 1;  // samples of the centre's window, odd
-    std::size_t smoothWidth = 1;  // samples of the moving average
-    float levelRate = 0;          // share of a block's level taken into the level
-    double delay = 0;             // lag of the conditioning, taken off every edge time
+    std::size_t centreWidth = 1;                    // samples of the centre's window, odd
+    std::size_t smoothWidth = 1;                    // samples of the moving average
+    float levelRate = 0;                            // share of a block's level taken into the level
+    double delay = 0;                               // lag of the conditioning, taken off every edge time
 
-    float delayed[CLICK_DELAY] = {};   // the last samples, clicks mended
-    uint64_t clickRun = 0;             // click samples in a row just taken
+    float delayed[CLICK_DELAY] = {}; // the last samples, clicks mended
+    uint64_t clickRun = 0;           // click samples in a row just taken
     float lastGood = 0;
     float mended[CENTRE_RING] = {};
     float centred[SMOOTH_RING] = {};
@@ -57,15 +57,16 @@ struct EdgeDetector {
     float blockCentre = 0, level = 0, distanceSum = 0;
     std::size_t blockFill = 0;
     float previousOutput = 0;
-    int state = 0;  // +1 above the band, -1 below it, 0 not yet known
+    int state = 0; // +1 above the band, -1 below it, 0 not yet known
     double lastUpCrossing = 0, lastDownCrossing = 0;
-    uint64_t position = 0;  // samples taken so far
+    uint64_t position = 0; // samples taken so far
 };
 
 EdgeDetector newEdgeDetector(double sampleRate);
 
 // Takes count samples (at most SignalHistory::SIZE / 2), appends the edges they complete and
 // keeps the conditioned signal in history.
-void detectEdges(EdgeDetector& detector, const float* samples, std::size_t count, std::vector<Edge>& edges, SignalHistory& history);
+void detectEdges(EdgeDetector& detector, const float* samples, std::size_t count, std::vector<Edge>& edges,
+                 SignalHistory& history);
 
-}  // namespace tape
+} // namespace tape

@@ -15,11 +15,12 @@ void appendLevel(Signal& signal, double length, float level) {
     if (count > signal.samples.size()) signal.samples.resize(count, level);
 }
 
-}  // namespace
+} // namespace
 
 SignalTiming vzTiming(double sampleRate) {
     const double perMicrosecond = sampleRate / 1e6;
-    return SignalTiming{SHORT_CYCLE_US * perMicrosecond, LONG_CYCLE_US * perMicrosecond, PAUSE_US * perMicrosecond};
+    return SignalTiming{SHORT_CYCLE_US * perMicrosecond, LONG_CYCLE_US * perMicrosecond,
+                        PAUSE_US * perMicrosecond};
 }
 
 void appendSilence(Signal& signal, double length) {
@@ -33,7 +34,8 @@ void appendCycle(Signal& signal, double length) {
 
 void appendBytes(Signal& signal, const uint8_t* bytes, std::size_t count, const SignalTiming& timing) {
     const double cell = 3 * timing.shortCycle;
-    signal.samples.reserve(signal.samples.size() + static_cast<std::size_t>(static_cast<double>(count) * 8 * cell) + 8);
+    signal.samples.reserve(signal.samples.size() +
+                           static_cast<std::size_t>(static_cast<double>(count) * 8 * cell) + 8);
     for (std::size_t i = 0; i < count; ++i) {
         for (int bit = 7; bit >= 0; --bit) {
             appendCycle(signal, timing.shortCycle);
@@ -66,4 +68,4 @@ std::vector<uint8_t> unsignedSamples(const std::vector<float>& samples, int ampl
     return bytes;
 }
 
-}  // namespace tape
+} // namespace tape

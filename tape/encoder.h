@@ -17,7 +17,7 @@ namespace tape {
 struct SignalTiming {
     double shortCycle = 8;
     double longCycle = 16;
-    double pause = 0;  // silence between the name and the addresses; the VZ ROM leaves about 3 ms
+    double pause = 0; // silence between the name and the addresses; the VZ ROM leaves about 3 ms
 };
 
 // The VZ ROM's timing at a sample rate, its pause included.
@@ -25,7 +25,7 @@ SignalTiming vzTiming(double sampleRate);
 
 struct Signal {
     std::vector<float> samples;
-    double end = 0;  // the moment the signal written so far ends, in samples
+    double end = 0; // the moment the signal written so far ends, in samples
 };
 
 void appendSilence(Signal& signal, double length);
@@ -41,4 +41,4 @@ void appendClosingEdge(Signal& signal, const SignalTiming& timing);
 // The samples as 8-bit unsigned values around 128, +1 becoming 128 + amplitude.
 std::vector<uint8_t> unsignedSamples(const std::vector<float>& samples, int amplitude);
 
-}  // namespace tape
+} // namespace tape

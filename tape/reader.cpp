@@ -28,7 +28,7 @@ double placeOf(const DecodedRecord& r) {
     return r.syncAt > 0 ? r.syncAt : r.start;
 }
 
-}  // namespace
+} // namespace
 
 TapeReader newTapeReader(double sampleRate, int channels) {
     TapeReader reader;
@@ -36,7 +36,8 @@ TapeReader newTapeReader(double sampleRate, int channels) {
     reader.channels = std::max(1, channels);
     reader.step = sampleRate >= 2 * MIN_VIEW_RATE ? static_cast<std::size_t>(sampleRate / MIN_VIEW_RATE) : 1;
     reader.views.resize(reader.channels == 1 ? 1 : 4);
-    for (TapeReader::View& view : reader.views) view.detector = newEdgeDetector(viewRate(reader));
+    for (TapeReader::View& view : reader.views)
+        view.detector = newEdgeDetector(viewRate(reader));
     return reader;
 }
 
@@ -61,7 +62,10 @@ void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frame
             if (channels > 1) {
                 for (std::size_t i = 0; i < count; ++i) {
                     const float left = piece[i * channels], right = piece[i * channels + 1];
-                    reader.mono[i] = v == 0 ? left : v == 1 ? right : v == 2 ? 0.5f * (left + right) : 0.5f * (left - right);
+                    reader.mono[i] = v == 0   ? left
+                                     : v == 1 ? right
+                                     : v == 2 ? 0.5f * (left + right)
+                                              : 0.5f * (left - right);
                 }
                 source = reader.mono.data();
             }
@@ -103,7 +107,7 @@ std::vector<FoundRecord> finishReading(TapeReader& reader) {
                 records[i + 1].start - records[i].start < LONGEST_LEADER * viewRate(reader)) {
                 records[i].fault = RecordFault::None;
                 records[i].reached = RecordPart::Leader;
-                records[i].start = -1;  // marked for removal
+                records[i].start = -1; // marked for removal
             }
         }
         for (DecodedRecord& r : records) {
@@ -111,7 +115,8 @@ std::vector<FoundRecord> finishReading(TapeReader& reader) {
         }
         records.clear();
     }
-    std::stable_sort(all.begin(), all.end(), [](const DecodedRecord& a, const DecodedRecord& b) { return placeOf(a) < placeOf(b); });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const DecodedRecord& a, const DecodedRecord& b) { return placeOf(a) < placeOf(b); });
     std::vector<FoundRecord> found;
     const double window = SAME_RECORD * viewRate(reader);
     for (DecodedRecord& r : all) {
@@ -128,7 +133,8 @@ std::vector<FoundRecord> finishReading(TapeReader& reader) {
     return found;
 }
 
-std::vector<FoundRecord> readRecording(const std::vector<float>& interleaved, double sampleRate, int channels) {
+std::vector<FoundRecord> readRecording(const std::vector<float>& interleaved, double sampleRate,
+                                       int channels) {
     TapeReader reader = newTapeReader(sampleRate, channels);
     const std::size_t step = 65536 * static_cast<std::size_t>(reader.channels);
     for (std::size_t at = 0; at < interleaved.size(); at += step) {
@@ -138,4 +144,4 @@ std::vector<FoundRecord> readRecording(const std::vector<float>& interleaved, do
     return finishReading(reader);
 }
 
-}  // namespace tape
+} // namespace tape

@@ -19,27 +19,27 @@ namespace tape {
 
 struct FoundRecord {
     DecodedRecord decoded;
-    double seconds = 0;       // where the record starts in the recording
-    double faultSeconds = 0;  // where decoding stopped, for a damaged record
+    double seconds = 0;      // where the record starts in the recording
+    double faultSeconds = 0; // where decoding stopped, for a damaged record
 };
 
 struct TapeReader {
-    double sampleRate = 0;  // of the recording
+    double sampleRate = 0; // of the recording
     int channels = 1;
-    std::size_t step = 1;   // recording frames averaged into one sample of the views
+    std::size_t step = 1; // recording frames averaged into one sample of the views
     struct View {
         EdgeDetector detector;
         SignalHistory history;
         RecordDecoder decoder;
         std::vector<DecodedRecord> records;
-        float partSum = 0;  // of the frames of the current step so far
+        float partSum = 0; // of the frames of the current step so far
     };
     std::vector<View> views;
     std::vector<float> mono;
     std::vector<float> averaged;
-    std::size_t partFrames = 0;  // frames of the current step taken so far
-    uint64_t frames = 0;         // recording frames taken
-    uint64_t viewSamples = 0;    // samples the views have taken
+    std::size_t partFrames = 0; // frames of the current step taken so far
+    uint64_t frames = 0;        // recording frames taken
+    uint64_t viewSamples = 0;   // samples the views have taken
 };
 
 TapeReader newTapeReader(double sampleRate, int channels);
@@ -50,6 +50,7 @@ void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frame
 std::vector<FoundRecord> finishReading(TapeReader& reader);
 
 // The records of a recording held in memory.
-std::vector<FoundRecord> readRecording(const std::vector<float>& interleaved, double sampleRate, int channels);
+std::vector<FoundRecord> readRecording(const std::vector<float>& interleaved, double sampleRate,
+                                       int channels);
 
-}  // namespace tape
+} // namespace tape

@@ -9,12 +9,13 @@ void appendWord(std::vector<uint8_t>& bytes, uint16_t word) {
     bytes.push_back(static_cast<uint8_t>(word >> 8));
 }
 
-}  // namespace
+} // namespace
 
 TapeBytes recordBytes(const TapeRecord& record, const RecordLayout& layout) {
     TapeBytes tape;
     std::vector<uint8_t>& bytes = tape.bytes;
-    bytes.reserve(static_cast<std::size_t>(layout.leaderCount + layout.trailerCount) + record.name.size() + record.data.size() + 16);
+    bytes.reserve(static_cast<std::size_t>(layout.leaderCount + layout.trailerCount) + record.name.size() +
+                  record.data.size() + 16);
     bytes.assign(static_cast<std::size_t>(layout.leaderCount), LEADER_BYTE);
     bytes.insert(bytes.end(), SYNC_COUNT, SYNC_BYTE);
     bytes.push_back(record.type);
@@ -29,4 +30,4 @@ TapeBytes recordBytes(const TapeRecord& record, const RecordLayout& layout) {
     return tape;
 }
 
-}  // namespace tape
+} // namespace tape

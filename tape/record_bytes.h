@@ -15,10 +15,10 @@ struct RecordLayout {
 };
 
 struct TapeBytes {
-    std::vector<uint8_t> bytes;   // leader, sync, type, name, 0x00, addresses, data, checksum, trailer
-    std::size_t pauseBefore = 0;  // index of the first address byte, where the pause goes
+    std::vector<uint8_t> bytes;  // leader, sync, type, name, 0x00, addresses, data, checksum, trailer
+    std::size_t pauseBefore = 0; // index of the first address byte, where the pause goes
 };
 
 TapeBytes recordBytes(const TapeRecord& record, const RecordLayout& layout = {});
 
-}  // namespace tape
+} // namespace tape

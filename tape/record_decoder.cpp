@@ -7,9 +7,9 @@ namespace tape {
 
 namespace {
 
-constexpr std::size_t WINDOW = 34;       // halves in one leader byte
-constexpr int LEADER_RUNS = 14;          // runs in one leader byte: eight short, then pairs
-constexpr double MAX_PAUSE_CELLS = 120;  // how long the reader waits for the signal after the name
+constexpr std::size_t WINDOW = 34;      // halves in one leader byte
+constexpr int LEADER_RUNS = 14;         // runs in one leader byte: eight short, then pairs
+constexpr double MAX_PAUSE_CELLS = 120; // how long the reader waits for the signal after the name
 constexpr std::size_t MAX_NAME = 255;
 
 enum class Cell { Bit0, Bit1, NeedMore, Lost, Ends };
@@ -24,7 +24,8 @@ uint64_t edgeEnd(const RecordDecoder& d) {
 
 // Index of the first edge at or after time.
 uint64_t firstEdgeFrom(const RecordDecoder& d, double time) {
-    auto it = std::lower_bound(d.edges.begin(), d.edges.end(), time, [](const Edge& e, double t) { return e.time < t; });
+    auto it = std::lower_bound(d.edges.begin(), d.edges.end(), time,
+                               [](const Edge& e, double t) { return e.time < t; });
     return d.edgeBase + static_cast<uint64_t>(it - d.edges.begin());
 }
 
@@ -33,7 +34,8 @@ uint64_t firstEdgeFrom(const RecordDecoder& d, double time) {
 bool nearestCellEdge(const RecordDecoder& d, double time, double reach, double& found) {
     const double glitch = d.cell / 15;
     bool any = false;
-    for (uint64_t i = firstEdgeFrom(d, time - reach); i < edgeEnd(d) && edgeAt(d, i).time <= time + reach; ++i) {
+    for (uint64_t i = firstEdgeFrom(d, time - reach); i < edgeEnd(d) && edgeAt(d, i).time <= time + reach;
+         ++i) {
         const Edge& e = edgeAt(d, i);
         if (e.rising != d.rising) continue;
         if (i > d.edgeBase && e.time - edgeAt(d, i - 1).time < glitch) continue;
@@ -76,8 +78,10 @@ Cell readCell(RecordDecoder& d, double available, bool finished) {
         // level on the side of a cell's first half, so that the cell shows only from its second
         // edge on: each edge of the other direction stands for a start half a short cycle earlier.
         const double limit = d.cellStart + MAX_PAUSE_CELLS * d.cell;
+        const double sign = d.rising ? 1 : -1;
         double best = -1, bestFit = 0;
-        for (uint64_t i = firstEdgeFrom(d, d.cellStart - half); i < edgeEnd(d) && edgeAt(d, i).time <= limit; ++i) {
+        for (uint64_t i = firstEdgeFrom(d, d.cellStart - half); i < edgeEnd(d) && edgeAt(d, i).time <= limit;
+             ++i) {
             const Edge& e = edgeAt(d, i);
             const double start = e.rising == d.rising ? e.time : e.time - half;
             if (best >= 0 && start > best + half) break;
@@ -85,10 +89,11 @@ Cell readCell(RecordDecoder& d, double available, bool finished) {
             double end = start + d.cell, fit = 0, size = 0;
             nearestCellEdge(d, start + d.cell, half * 0.6, end);
             cellBit(d, start, end, fit, size);
-            // The first start with a cell of full size that fits a bit, or a better one within half a
-            // short cycle of it. A start in the silence before has a cell of part size; one a short
-            // cycle late would fit a 1 bit as well, so the first one counts.
-            const bool first = best < 0 && size > 0.75 * d.amplitude && fit >= 0.5;
+            // The first start whose first half-cycle has signal and whose cell fits a bit, or a better
+            // one within half a short cycle of it. A start in the silence before has silence in its
+            // first half; one a short cycle late would fit a 1 bit as well, so the first one counts.
+            const bool first = best < 0 && size > 0.5 * d.amplitude && fit >= 0.5 &&
+                               sign * meanSignal(*d.history, start, start + half) > 0.3 * d.amplitude;
             if (first || (best >= 0 && fit > bestFit)) {
                 best = start;
                 bestFit = fit;
@@ -97,6 +102,23 @@ Cell readCell(RecordDecoder& d, double available, bool finished) {
         if (best < 0) {
             if (!finished && available < limit + 1.5 * d.cell) return Cell::NeedMore;
             return finished && available < limit ? Cell::Ends : Cell::Lost;
+        }
+        // A head's low-pass weakens the first cycle after the silence below a full cell: a start one
+        // short cycle earlier with a cycle's first half and a fitting cell is the real one.
+        const double earlier = best - 2 * half;
+        double earlierFit = 0.5;
+        for (uint64_t i = firstEdgeFrom(d, earlier - half);
+             i < edgeEnd(d) && edgeAt(d, i).time <= earlier + 1.5 * half; ++i) {
+            const Edge& e = edgeAt(d, i);
+            const double start = e.rising == d.rising ? e.time : e.time - half;
+            if (std::fabs(start - earlier) > half / 2) continue;
+            double end = start + d.cell, fit = 0, size = 0;
+            nearestCellEdge(d, start + d.cell, half * 0.6, end);
+            cellBit(d, start, end, fit, size);
+            if (fit >= earlierFit && sign * meanSignal(*d.history, start, start + half) > 0.3 * d.amplitude) {
+                best = start;
+                earlierFit = fit;
+            }
         }
         d.cellStart = best;
         d.waitForSignal = false;
@@ -209,9 +231,11 @@ void takeByte(RecordDecoder& d, uint8_t byte, std::vector<DecodedRecord>& record
         }
         r.checksumRead = static_cast<uint16_t>(r.checksumRead | byte << 8);
         r.reached = RecordPart::End;
-        return finishRecord(d, r.checksumRead == static_cast<uint16_t>(d.checksum) ? RecordFault::None : RecordFault::Checksum, records);
-    case RecordPart::End:
-        return;
+        return finishRecord(d,
+                            r.checksumRead == static_cast<uint16_t>(d.checksum) ? RecordFault::None
+                                                                                : RecordFault::Checksum,
+                            records);
+    case RecordPart::End: return;
     }
 }
 
@@ -237,8 +261,10 @@ void lock(RecordDecoder& d) {
 void takeRun(RecordDecoder& d, int isShort, int length, uint64_t firstEdge) {
     const bool eightShort = isShort && length == 8;
     bool fits = false;
-    if (d.phase == 0) fits = eightShort;
-    else if (d.phase > 0) fits = length == 2 && isShort == (d.phase % 2 == 0);
+    if (d.phase == 0)
+        fits = eightShort;
+    else if (d.phase > 0)
+        fits = length == 2 && isShort == (d.phase % 2 == 0);
     if (fits) {
         if (d.phase == 0) {
             if (++d.goodBytes == 2) {
@@ -283,7 +309,8 @@ void search(RecordDecoder& d) {
 
 // Drops the edges that neither the search nor the record needs any more.
 void dropOldEdges(RecordDecoder& d) {
-    uint64_t keep = d.stage == RecordDecoder::Stage::Search ? std::min(d.searchNext, d.runStartEdge) : firstEdgeFrom(d, d.cellStart);
+    uint64_t keep = d.stage == RecordDecoder::Stage::Search ? std::min(d.searchNext, d.runStartEdge)
+                                                            : firstEdgeFrom(d, d.cellStart);
     keep = keep > 4 ? keep - 4 : 0;
     if (keep > d.edgeBase + 65536 && keep - d.edgeBase > d.edges.size() / 2) {
         d.edges.erase(d.edges.begin(), d.edges.begin() + static_cast<std::ptrdiff_t>(keep - d.edgeBase));
@@ -291,9 +318,10 @@ void dropOldEdges(RecordDecoder& d) {
     }
 }
 
-}  // namespace
+} // namespace
 
-void decodeEdges(RecordDecoder& d, const SignalHistory& history, double available, bool finished, std::vector<DecodedRecord>& records) {
+void decodeEdges(RecordDecoder& d, const SignalHistory& history, double available, bool finished,
+                 std::vector<DecodedRecord>& records) {
     d.history = &history;
     for (;;) {
         if (d.stage == RecordDecoder::Stage::Search) {
@@ -306,7 +334,8 @@ void decodeEdges(RecordDecoder& d, const SignalHistory& history, double availabl
             if (d.current.reached == RecordPart::Leader && d.leaderBytes < 32) {
                 resetSearch(d, firstEdgeFrom(d, d.cellStart) + 1);
             } else {
-                finishRecord(d, cell == Cell::Lost ? RecordFault::SignalLost : RecordFault::RecordingEnds, records);
+                finishRecord(d, cell == Cell::Lost ? RecordFault::SignalLost : RecordFault::RecordingEnds,
+                             records);
                 d.searchNext += 1;
             }
             continue;
@@ -318,8 +347,9 @@ void decodeEdges(RecordDecoder& d, const SignalHistory& history, double availabl
             takeByte(d, byte, records);
         }
     }
-    if (finished && d.stage == RecordDecoder::Stage::Record) finishRecord(d, RecordFault::RecordingEnds, records);
+    if (finished && d.stage == RecordDecoder::Stage::Record)
+        finishRecord(d, RecordFault::RecordingEnds, records);
     dropOldEdges(d);
 }
 
-}  // namespace tape
+} // namespace tape

@@ -12,9 +12,9 @@
 // cell length puts it, and follows the cell length from there on (wow, flutter, drift). Within a
 // cell the two bits differ only in the fourth and fifth sixths (a 1 is low then high there, a 0
 // high then low), so the bit is the sign of the signal's integral over those two: a matched
-// filter, which neither noise nor a stray or missing edge moves much. A cell whose level does not fit either bit, or several cells in a row without
-// an edge where the next should start, mean that the signal is lost. After the name the reader
-// waits for the signal to resume (the pause).
+// filter, which neither noise nor a stray or missing edge moves much. A cell whose level does not fit either
+// bit, or several cells in a row without an edge where the next should start, mean that the signal is lost.
+// After the name the reader waits for the signal to resume (the pause).
 #pragma once
 
 #include <cstddef>
@@ -29,51 +29,51 @@ namespace tape {
 
 enum class RecordFault {
     None,
-    Checksum,       // every byte read, but the checksum differs
-    SignalLost,     // the signal stopped making sense before the record's end (dropout, noise)
-    RecordingEnds,  // the recording ends inside the record
-    NoSync,         // a leader not followed by five sync bytes
-    NameTooLong,    // no 0x00 within 255 bytes after the type
+    Checksum,      // every byte read, but the checksum differs
+    SignalLost,    // the signal stopped making sense before the record's end (dropout, noise)
+    RecordingEnds, // the recording ends inside the record
+    NoSync,        // a leader not followed by five sync bytes
+    NameTooLong,   // no 0x00 within 255 bytes after the type
 };
 
 // The part of the record where decoding stopped.
 enum class RecordPart { Leader, Sync, Type, Name, Addresses, Data, Checksum, End };
 
 struct DecodedRecord {
-    TapeRecord record;            // what was read; data holds the bytes read so far
-    uint16_t end = 0;             // the end address as read
+    TapeRecord record; // what was read; data holds the bytes read so far
+    uint16_t end = 0;  // the end address as read
     uint16_t checksumRead = 0;
     RecordFault fault = RecordFault::None;
     RecordPart reached = RecordPart::Leader;
-    double start = 0;             // where the leader was found, in samples
-    double syncAt = 0;            // where the sync bytes begin, in samples (0 before they are read)
-    double faultAt = 0;           // where decoding stopped, in samples
-    double cellLength = 0;        // the cell length measured in the leader, in samples
+    double start = 0;      // where the leader was found, in samples
+    double syncAt = 0;     // where the sync bytes begin, in samples (0 before they are read)
+    double faultAt = 0;    // where decoding stopped, in samples
+    double cellLength = 0; // the cell length measured in the leader, in samples
 };
 
 struct RecordDecoder {
     enum class Stage { Search, Record };
     Stage stage = Stage::Search;
     std::vector<Edge> edges;
-    uint64_t edgeBase = 0;  // the number of edges dropped from the front of edges
+    uint64_t edgeBase = 0; // the number of edges dropped from the front of edges
 
     // Search
-    uint64_t searchNext = 0;  // next edge to look at
+    uint64_t searchNext = 0; // next edge to look at
     double halves[34] = {};
     std::size_t halfCount = 0;
     double halfSum = 0;
-    int runShort = -1;        // class of the current run: 1 short, 0 long, -1 none
+    int runShort = -1; // class of the current run: 1 short, 0 long, -1 none
     int runLength = 0;
     uint64_t runStartEdge = 0;
-    int phase = -1;           // place in the run pattern of a leader byte, -1 waiting for eight short
+    int phase = -1; // place in the run pattern of a leader byte, -1 waiting for eight short
     int goodBytes = 0;
-    double byteStart = 0;     // start of the leader byte being checked
+    double byteStart = 0; // start of the leader byte being checked
 
     // Record
     double cellStart = 0;
     double cell = 0;
-    double amplitude = 0;     // the mean size of the signal over the cells read so far
-    bool rising = true;       // direction of the edge that starts a cell
+    double amplitude = 0; // the mean size of the signal over the cells read so far
+    bool rising = true;   // direction of the edge that starts a cell
     bool waitForSignal = false;
     int missedEdges = 0;
     int weakCells = 0;
@@ -90,6 +90,7 @@ struct RecordDecoder {
 
 // Takes the edges up to now: every edge before available is final; finished says no more will come.
 // Completed records, good or not, are appended to records.
-void decodeEdges(RecordDecoder& decoder, const SignalHistory& history, double available, bool finished, std::vector<DecodedRecord>& records);
+void decodeEdges(RecordDecoder& decoder, const SignalHistory& history, double available, bool finished,
+                 std::vector<DecodedRecord>& records);
 
-}  // namespace tape
+} // namespace tape

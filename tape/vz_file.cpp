@@ -30,14 +30,16 @@ bool recordFromVzFile(const std::vector<uint8_t>& file, TapeRecord& record, std:
 std::vector<uint8_t> vzFileFromRecord(const TapeRecord& record, const std::array<uint8_t, 4>& magic) {
     VzHeader header{};
     header.magic = magic;
-    for (std::size_t i = 0; i < VZ_NAME_SIZE && i < record.name.size(); ++i) header.name[i] = static_cast<uint8_t>(record.name[i]);
+    for (std::size_t i = 0; i < VZ_NAME_SIZE && i < record.name.size(); ++i)
+        header.name[i] = static_cast<uint8_t>(record.name[i]);
     header.type = record.type;
     header.startAddress = record.start;
     const auto head = encodeVzHeader(header);
     std::vector<uint8_t> file(VZ_HEADER_SIZE + record.data.size());
     std::copy(head.begin(), head.end(), file.begin());
-    for (std::size_t i = 0; i < record.data.size(); ++i) file[VZ_HEADER_SIZE + i] = record.data[i];
+    for (std::size_t i = 0; i < record.data.size(); ++i)
+        file[VZ_HEADER_SIZE + i] = record.data[i];
     return file;
 }
 
-}  // namespace tape
+} // namespace tape

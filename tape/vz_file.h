@@ -19,6 +19,7 @@ constexpr std::array<uint8_t, 4> TAPE_TOOL_MAGIC = {'V', 'Z', 'F', '0'};
 bool recordFromVzFile(const std::vector<uint8_t>& file, TapeRecord& record, std::string& error);
 
 // The VZ file of a record, the name cut to 17 bytes.
-std::vector<uint8_t> vzFileFromRecord(const TapeRecord& record, const std::array<uint8_t, 4>& magic = TAPE_TOOL_MAGIC);
+std::vector<uint8_t> vzFileFromRecord(const TapeRecord& record,
+                                      const std::array<uint8_t, 4>& magic = TAPE_TOOL_MAGIC);
 
-}  // namespace tape
+} // namespace tape

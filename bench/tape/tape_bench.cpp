@@ -31,7 +31,8 @@ struct Fixture {
 };
 
 void appendLe(std::vector<uint8_t>& bytes, uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 const Fixture& fixture() {
@@ -50,14 +51,16 @@ const Fixture& fixture() {
         const int leader = static_cast<int>((MINUTES * 60 - 1) / byteSeconds) - 65535 - 40;
         tape::Signal signal;
         tape::appendSilence(signal, 0.2 * RATE);
-        tape::appendRecord(signal, tape::recordBytes(record, {leader, tape::TRAILER_COUNT}), tape::vzTiming(RATE));
+        tape::appendRecord(signal, tape::recordBytes(record, {leader, tape::TRAILER_COUNT}),
+                           tape::vzTiming(RATE));
         tape::appendClosingEdge(signal, tape::vzTiming(RATE));
         tape::appendSilence(signal, MINUTES * 60 * RATE - static_cast<double>(signal.samples.size()));
         f.samples = std::move(signal.samples);
         const std::vector<uint8_t> data = tape::unsignedSamples(f.samples, 90);
         std::vector<uint8_t> header = {'R', 'I', 'F', 'F'};
         appendLe(header, static_cast<uint32_t>(36 + data.size()), 4);
-        for (char c : std::string("WAVEfmt ")) header.push_back(static_cast<uint8_t>(c));
+        for (char c : std::string("WAVEfmt "))
+            header.push_back(static_cast<uint8_t>(c));
         appendLe(header, 16, 4);
         appendLe(header, 1, 2);
         appendLe(header, 1, 2);
@@ -65,7 +68,8 @@ const Fixture& fixture() {
         appendLe(header, static_cast<uint32_t>(RATE), 4);
         appendLe(header, 1, 2);
         appendLe(header, 8, 2);
-        for (char c : std::string("data")) header.push_back(static_cast<uint8_t>(c));
+        for (char c : std::string("data"))
+            header.push_back(static_cast<uint8_t>(c));
         appendLe(header, static_cast<uint32_t>(data.size()), 4);
         std::ofstream file(f.directory / "tape.wav", std::ios::binary);
         file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
@@ -79,7 +83,8 @@ const Fixture& fixture() {
 // Runs a program on the recording in the fixture's directory; its exit status.
 int runOnRecording(const char* program, std::vector<std::string> arguments) {
     std::vector<char*> argv = {const_cast<char*>(program)};
-    for (std::string& argument : arguments) argv.push_back(argument.data());
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -99,13 +104,15 @@ int runOnRecording(const char* program, std::vector<std::string> arguments) {
 
 void setMinutes(benchmark::State& state) {
     state.counters["recording_minutes"] = MINUTES;
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fixture().samples.size()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(fixture().samples.size()));
 }
 
 void Vztape(benchmark::State& state) {
     fixture();
     for (auto _ : state) {
-        if (runOnRecording(VZTAPE_PATH, {"--list", "tape.wav"}) != 0) state.SkipWithError("vztape did not read the record");
+        if (runOnRecording(VZTAPE_PATH, {"--list", "tape.wav"}) != 0)
+            state.SkipWithError("vztape did not read the record");
     }
     setMinutes(state);
 }
@@ -113,7 +120,8 @@ void Vztape(benchmark::State& state) {
 void Datasift(benchmark::State& state) {
     fixture();
     for (auto _ : state) {
-        if (runOnRecording(DATASIFT_PATH, {"tape.wav"}) != 0) state.SkipWithError("datasift did not read the record");
+        if (runOnRecording(DATASIFT_PATH, {"tape.wav"}) != 0)
+            state.SkipWithError("datasift did not read the record");
     }
     setMinutes(state);
 }
@@ -123,7 +131,8 @@ void ReaderInMemory(benchmark::State& state) {
     const Fixture& f = fixture();
     for (auto _ : state) {
         const std::vector<tape::FoundRecord> found = tape::readRecording(f.samples, RATE, 1);
-        if (found.size() != 1 || found[0].decoded.fault != tape::RecordFault::None) state.SkipWithError("the reader did not read the record");
+        if (found.size() != 1 || found[0].decoded.fault != tape::RecordFault::None)
+            state.SkipWithError("the reader did not read the record");
     }
     setMinutes(state);
 }
@@ -132,6 +141,6 @@ BENCHMARK(Vztape)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Datasift)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(ReaderInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

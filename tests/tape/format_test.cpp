@@ -20,7 +20,9 @@ TEST(TapeFormat, ChecksumCoversAddressesAndData) {
         {{tape::TYPE_BASIC, "A", 0x8000, {0x01, 0x02}}, 0x8002, 0x0105},
         {{tape::TYPE_MACHINE_CODE, "", 0x7AE9, {}}, 0x7AE9, 0xE9 + 0x7A + 0xE9 + 0x7A},
         // the end wraps past 0xFFFF; 300 bytes of 0xFF overflow the 16-bit sum
-        {{0xF2, "W", 0xFF00, std::vector<uint8_t>(300, 0xFF)}, 0x002C, static_cast<uint16_t>(0xFF + 0x2C + 300 * 0xFF)},
+        {{0xF2, "W", 0xFF00, std::vector<uint8_t>(300, 0xFF)},
+         0x002C,
+         static_cast<uint16_t>(0xFF + 0x2C + 300 * 0xFF)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tape::endAddress(c.record), c.end);
@@ -31,8 +33,8 @@ TEST(TapeFormat, ChecksumCoversAddressesAndData) {
 TEST(TapeFormat, RecordBytesInTapeOrder) {
     const TapeRecord record{tape::TYPE_BASIC, "HI", 0x8000, {0x01, 0x02}};
     const tape::TapeBytes tape = tape::recordBytes(record, {3, 2});
-    const std::vector<uint8_t> wanted = {0x80, 0x80, 0x80, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xF0, 'H', 'I', 0x00,
-                                         0x00, 0x80, 0x02, 0x80, 0x01, 0x02, 0x05, 0x01, 0x00, 0x00};
+    const std::vector<uint8_t> wanted = {0x80, 0x80, 0x80, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xF0, 'H',  'I',
+                                         0x00, 0x00, 0x80, 0x02, 0x80, 0x01, 0x02, 0x05, 0x01, 0x00, 0x00};
     EXPECT_EQ(tape.bytes, wanted);
     EXPECT_EQ(tape.pauseBefore, 12u);
 }
@@ -60,7 +62,8 @@ TEST(TapeSignal, BitCellsOfWholeSampleCycles) {
     const uint8_t bytes[] = {0x80};
     tape::appendBytes(signal, bytes, 1, tape::SignalTiming{4, 8, 0});
     std::string levels;
-    for (float s : signal.samples) levels += s > 0 ? '+' : '-';
+    for (float s : signal.samples)
+        levels += s > 0 ? '+' : '-';
     std::string bit0 = "++--++++----";
     EXPECT_EQ(levels, "++--++--++--" + bit0 + bit0 + bit0 + bit0 + bit0 + bit0 + bit0);
 }
@@ -73,10 +76,12 @@ TEST(TapeSignal, RealTimingAtAnyRate) {
         const std::vector<uint8_t> bytes(100, 0x55);
         const tape::SignalTiming timing = tape::vzTiming(rate);
         tape::appendBytes(signal, bytes.data(), bytes.size(), timing);
-        const double wanted = 100 * (4 * 3 * tape::SHORT_CYCLE_US + 4 * (tape::SHORT_CYCLE_US + tape::LONG_CYCLE_US)) * rate / 1e6;
+        const double wanted =
+            100 * (4 * 3 * tape::SHORT_CYCLE_US + 4 * (tape::SHORT_CYCLE_US + tape::LONG_CYCLE_US)) * rate /
+            1e6;
         EXPECT_NEAR(signal.end, wanted, 1e-6);
         EXPECT_NEAR(static_cast<double>(signal.samples.size()), wanted, 1.0);
     }
 }
 
-}  // namespace
+} // namespace

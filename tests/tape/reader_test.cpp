@@ -11,16 +11,19 @@ namespace {
 
 std::string describe(const tape::FoundRecord& found) {
     const tape::DecodedRecord& d = found.decoded;
-    return "record \"" + d.record.name + "\" at " + std::to_string(found.seconds) + " s, fault " + std::to_string(static_cast<int>(d.fault)) +
-           " in part " + std::to_string(static_cast<int>(d.reached)) + " at " + std::to_string(found.faultSeconds) + " s after " +
-           std::to_string(d.record.data.size()) + " data bytes";
+    return "record \"" + d.record.name + "\" at " + std::to_string(found.seconds) + " s, fault " +
+           std::to_string(static_cast<int>(d.fault)) + " in part " +
+           std::to_string(static_cast<int>(d.reached)) + " at " + std::to_string(found.faultSeconds) +
+           " s after " + std::to_string(d.record.data.size()) + " data bytes";
 }
 
 void expectRecords(const TapeCase& c) {
     SCOPED_TRACE(c.name);
     {
-        const tape::DamagedRecording recording = tape::applyDamage(cleanRecording(c.records, c.sampleRate), c.sampleRate, c.damage);
-        const std::vector<tape::FoundRecord> found = tape::readRecording(recording.samples, c.sampleRate, recording.channels);
+        const tape::DamagedRecording recording =
+            tape::applyDamage(cleanRecording(c.records, c.sampleRate), c.sampleRate, c.damage);
+        const std::vector<tape::FoundRecord> found =
+            tape::readRecording(recording.samples, c.sampleRate, recording.channels);
         ASSERT_EQ(found.size(), c.records.size()) << (found.empty() ? "nothing found" : describe(found[0]));
         for (std::size_t i = 0; i < found.size(); ++i) {
             const tape::DecodedRecord& d = found[i].decoded;
@@ -35,7 +38,8 @@ void expectRecords(const TapeCase& c) {
 }
 
 TEST(TapeReader, EveryDamageOfTheTable) {
-    for (const TapeCase& c : tapeCases()) expectRecords(c);
+    for (const TapeCase& c : tapeCases())
+        expectRecords(c);
 }
 
 // Clean recordings at common rates, in the VZ ROM's timing and in vzwav's default one (a short
@@ -44,14 +48,16 @@ TEST(TapeReader, CleanAtEveryRate) {
     const tape::TapeRecord record = madeUpRecord("RATES", tape::TYPE_MACHINE_CODE, 0x9000, 120, 4);
     for (double rate : {8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 44100.0, 48000.0, 96000.0}) {
         const double shortCycle = std::round(rate / 2756);
-        for (const tape::SignalTiming& timing : {tape::vzTiming(rate), tape::SignalTiming{shortCycle, 2 * shortCycle, 0}}) {
+        for (const tape::SignalTiming& timing :
+             {tape::vzTiming(rate), tape::SignalTiming{shortCycle, 2 * shortCycle, 0}}) {
             SCOPED_TRACE(std::to_string(rate) + " Hz, short cycle " + std::to_string(timing.shortCycle));
             tape::Signal signal;
             tape::appendSilence(signal, 1000);
             tape::appendRecord(signal, tape::recordBytes(record), timing);
             tape::appendSilence(signal, 1000);
             std::vector<float> samples;
-            for (uint8_t v : tape::unsignedSamples(signal.samples, 100)) samples.push_back((v - 128.0f) / 128.0f);
+            for (uint8_t v : tape::unsignedSamples(signal.samples, 100))
+                samples.push_back((v - 128.0f) / 128.0f);
             const std::vector<tape::FoundRecord> found = tape::readRecording(samples, rate, 1);
             ASSERT_EQ(found.size(), 1u);
             EXPECT_EQ(found[0].decoded.fault, tape::RecordFault::None) << describe(found[0]);
@@ -60,4 +66,37 @@ TEST(TapeReader, CleanAtEveryRate) {
     }
 }
 
-}  // namespace
+} // namespace
+
+namespace {
+
+// The reader takes samples as they come: fed in pieces of any size, a recording gives what it
+// gives as a whole, down to the positions.
+TEST(TapeReader, PiecesOfAnySizeReadAsTheWhole) {
+    const TapeCase& c = tapeCases()[0];
+    const std::vector<tape::TapeRecord> records = {
+        madeUpRecord("ONE", tape::TYPE_BASIC, 0x7AE9, 60, 5),
+        madeUpRecord("TWO", tape::TYPE_MACHINE_CODE, 0x9000, 40, 6)};
+    tape::TapeDamage damage = c.damage;
+    damage.noise = 0.1;
+    damage.stereo = tape::TapeDamage::Stereo::OtherInverted;
+    const tape::DamagedRecording recording = tape::applyDamage(cleanRecording(records, 44100), 44100, damage);
+    const std::vector<tape::FoundRecord> whole = tape::readRecording(recording.samples, 44100, 2);
+    ASSERT_EQ(whole.size(), 2u);
+    for (std::size_t piece : {1u, 7u, 4096u, 100000u}) {
+        SCOPED_TRACE(piece);
+        tape::TapeReader reader = tape::newTapeReader(44100, 2);
+        const std::size_t frames = recording.samples.size() / 2;
+        for (std::size_t at = 0; at < frames; at += piece)
+            tape::feedSamples(reader, recording.samples.data() + 2 * at, std::min(piece, frames - at));
+        const std::vector<tape::FoundRecord> pieces = tape::finishReading(reader);
+        ASSERT_EQ(pieces.size(), whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(pieces[i].decoded.record.data, whole[i].decoded.record.data);
+            EXPECT_EQ(pieces[i].decoded.fault, whole[i].decoded.fault);
+            EXPECT_EQ(pieces[i].seconds, whole[i].seconds);
+        }
+    }
+}
+
+} // namespace

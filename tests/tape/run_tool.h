@@ -1,5 +1,5 @@
-// Running a program of the project as a user would, in a directory of its own, with a time limit:
-// a program that hangs is killed and the test fails instead of waiting for ever.
+// Running a program of the project as a user would, in a directory of its own, through the tests'
+// child runner with its time limit: a program that hangs is killed and its test fails.
 #pragma once
 
 #include <filesystem>
@@ -7,15 +7,16 @@
 #include <vector>
 
 struct ToolRun {
-    int exitStatus = -1;  // exit code, or -1 when the process did not exit normally
+    int exitStatus = -1; // exit code, or -1 when the process did not exit normally
     bool timedOut = false;
-    std::string out;      // everything written to stdout
-    std::string errors;   // everything written to stderr
+    std::string out;    // everything written to stdout
+    std::string errors; // everything written to stderr
 };
 
 // Runs program with the arguments in directory, stdin from /dev/null, stdout to the file
 // stdoutPath when it is not empty (such as /dev/full) and to a pipe otherwise.
-ToolRun runTool(const std::string& program, const std::filesystem::path& directory, const std::vector<std::string>& arguments, int timeoutSeconds = 60,
+ToolRun runTool(const std::string& program, const std::filesystem::path& directory,
+                const std::vector<std::string>& arguments, int timeoutSeconds = 60,
                 const std::string& stdoutPath = "");
 
 // A fresh directory under the system's temporary directory, removed again by the destructor.

@@ -2,11 +2,15 @@
 
 #include <sndfile.h>
 
-bool writeSoundFile(const std::filesystem::path& path, const std::vector<float>& samples, int sampleRate, int channels, const std::string& format) {
+bool writeSoundFile(const std::filesystem::path& path, const std::vector<float>& samples, int sampleRate,
+                    int channels, const std::string& format) {
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
-    const int sub = format == "u8" ? SF_FORMAT_PCM_U8 : format == "s16" ? SF_FORMAT_PCM_16 : format == "s24" ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT;
+    const int sub = format == "u8"    ? SF_FORMAT_PCM_U8
+                    : format == "s16" ? SF_FORMAT_PCM_16
+                    : format == "s24" ? SF_FORMAT_PCM_24
+                                      : SF_FORMAT_FLOAT;
     info.format = SF_FORMAT_WAV | sub;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file) return false;

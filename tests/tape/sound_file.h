@@ -7,4 +7,5 @@
 
 // Writes interleaved samples as a WAV file of the format "u8", "s16", "s24" or "float"; false
 // when libsndfile refuses.
-bool writeSoundFile(const std::filesystem::path& path, const std::vector<float>& samples, int sampleRate, int channels, const std::string& format);
+bool writeSoundFile(const std::filesystem::path& path, const std::vector<float>& samples, int sampleRate,
+                    int channels, const std::string& format);

@@ -9,7 +9,8 @@
 #include "tape/damage.h"
 
 // A record with made-up data of the given size.
-tape::TapeRecord madeUpRecord(const std::string& name, uint8_t type, uint16_t start, std::size_t size, unsigned seed);
+tape::TapeRecord madeUpRecord(const std::string& name, uint8_t type, uint16_t start, std::size_t size,
+                              unsigned seed);
 
 // Half a second of silence, then each record followed by half a second of silence, at the VZ ROM's
 // timing (its pause included) with leaders of 128 bytes, the shortest real tapes have.
@@ -20,10 +21,10 @@ struct TapeCase {
     std::vector<tape::TapeRecord> records;
     double sampleRate = 22050;
     tape::TapeDamage damage;
-    std::vector<bool> good;       // for each record: read whole and correct, or reported damaged
-    std::string format = "u8";    // the file the vztape tests write: u8, s16, s24 or float
-    bool datasiftReadsFirst;      // what datasift makes of that file: true when its first record comes out right
-    std::string datasiftNote;     // and how it fails otherwise
+    std::vector<bool> good;    // for each record: read whole and correct, or reported damaged
+    std::string format = "u8"; // the file the vztape tests write: u8, s16, s24 or float
+    bool datasiftReadsFirst;   // what datasift makes of that file: true when its first record comes out right
+    std::string datasiftNote;  // and how it fails otherwise
 };
 
 const std::vector<TapeCase>& tapeCases();

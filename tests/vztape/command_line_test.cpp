@@ -15,7 +15,8 @@ namespace {
 
 const tape::TapeRecord HELLO = madeUpRecord("HELLO", tape::TYPE_BASIC, 0x7AE9, 100, 7);
 
-void writeTape(const fs::path& path, const std::vector<tape::TapeRecord>& records, const tape::TapeDamage& damage = {.gain = 0.7}) {
+void writeTape(const fs::path& path, const std::vector<tape::TapeRecord>& records,
+               const tape::TapeDamage& damage = {.gain = 0.7}) {
     const tape::DamagedRecording recording = tape::applyDamage(cleanRecording(records, 22050), 22050, damage);
     ASSERT_TRUE(writeSoundFile(path, recording.samples, 22050, recording.channels, "u8"));
 }
@@ -28,7 +29,7 @@ TEST(VztapeCommandLine, StatusForEveryKindOfRun) {
     struct Case {
         std::vector<std::string> arguments;
         int status;
-        std::string message;  // part of stderr
+        std::string message; // part of stderr
     };
     const Case cases[] = {
         {{"--list", "tape.wav"}, 0, ""},
@@ -47,7 +48,8 @@ TEST(VztapeCommandLine, StatusForEveryKindOfRun) {
     };
     for (const Case& c : cases) {
         std::string label;
-        for (const std::string& a : c.arguments) label += a + " ";
+        for (const std::string& a : c.arguments)
+            label += a + " ";
         SCOPED_TRACE(label);
         const ToolRun run = runTool(VZTAPE_PATH, scratch.path, c.arguments);
         EXPECT_EQ(run.exitStatus, c.status) << run.errors;
@@ -61,7 +63,9 @@ TEST(VztapeCommandLine, ListLineNamesEverything) {
     writeTape(scratch.path / "tape.wav", {HELLO});
     const ToolRun run = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "--list"});
     // The leader starts at 0.5 s; the reader places a record where it has seen its leader.
-    EXPECT_TRUE(std::regex_match(run.out, std::regex("  1     0\\.5[0-9] s  \"HELLO\"             BASIC 7AE9-7B4D    100  ok\n"))) << run.out;
+    EXPECT_TRUE(std::regex_match(
+        run.out, std::regex("  1     0\\.5[0-9] s  \"HELLO\"             BASIC 7AE9-7B4D    100  ok\n")))
+        << run.out;
 }
 
 // Two records of one name get numbered files; an existing file is kept unless --force; the
@@ -94,12 +98,15 @@ TEST(VztapeFiles, DamagedRecordOnlyOnRequest) {
     const tape::TapeRecord second = madeUpRecord("SECOND", tape::TYPE_MACHINE_CODE, 0x8000, 300, 9);
     // The first record ends at about 3.8 s; the second one's data start at about 6.1 s and run
     // for 4 s.
-    writeTape(scratch.path / "tape.wav", {HELLO, second}, {.dropoutAt = 7.0, .dropoutLength = 0.1, .gain = 0.7});
+    writeTape(scratch.path / "tape.wav", {HELLO, second},
+              {.dropoutAt = 7.0, .dropoutLength = 0.1, .gain = 0.7});
     ToolRun run = runTool(VZTAPE_PATH, scratch.path, {"tape.wav"});
     EXPECT_EQ(run.exitStatus, 4);
     EXPECT_EQ(fileBytes(scratch.path / "HELLO.vz"), tape::vzFileFromRecord(HELLO));
     EXPECT_FALSE(fs::exists(scratch.path / "SECOND.vz"));
-    EXPECT_NE(run.out.find("\"SECOND\"            MC    8000-812C    300  damaged: signal lost at 7.0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"SECOND\"            MC    8000-812C    300  damaged: signal lost at 7.0"),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find(" s in the data, after "), std::string::npos) << run.out;
 
     run = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "--keep-damaged", "-o", "kept"});
@@ -108,7 +115,8 @@ TEST(VztapeFiles, DamagedRecordOnlyOnRequest) {
     ASSERT_GT(kept.size(), 24u);
     EXPECT_LT(kept.size(), 24u + 300u);
     const std::vector<uint8_t> whole = tape::vzFileFromRecord(second);
-    EXPECT_TRUE(std::equal(kept.begin(), kept.end() - 1, whole.begin())) << "what was read before the dropout comes out right";
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end() - 1, whole.begin()))
+        << "what was read before the dropout comes out right";
 }
 
 TEST(VztapeFiles, FailedWritesAreReported) {
@@ -137,4 +145,4 @@ TEST(VztapeFiles, RawSamples) {
     EXPECT_EQ(fileBytes(scratch.path / "HELLO.vz"), tape::vzFileFromRecord(HELLO));
 }
 
-}  // namespace
+} // namespace

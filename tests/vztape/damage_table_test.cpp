@@ -17,8 +17,10 @@ std::string listOf(const ToolRun& run) {
 void checkCase(const TapeCase& c) {
     SCOPED_TRACE(c.name);
     TemporaryDirectory scratch;
-    const tape::DamagedRecording recording = tape::applyDamage(cleanRecording(c.records, c.sampleRate), c.sampleRate, c.damage);
-    ASSERT_TRUE(writeSoundFile(scratch.path / "tape.wav", recording.samples, static_cast<int>(c.sampleRate), recording.channels, c.format));
+    const tape::DamagedRecording recording =
+        tape::applyDamage(cleanRecording(c.records, c.sampleRate), c.sampleRate, c.damage);
+    ASSERT_TRUE(writeSoundFile(scratch.path / "tape.wav", recording.samples, static_cast<int>(c.sampleRate),
+                               recording.channels, c.format));
     const ToolRun run = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "-o", "out"});
     ASSERT_FALSE(run.timedOut);
     const bool allGood = std::find(c.good.begin(), c.good.end(), false) == c.good.end();
@@ -27,11 +29,16 @@ void checkCase(const TapeCase& c) {
     for (std::size_t i = 0; i < c.records.size(); ++i) {
         if (!c.good[i]) continue;
         ++written;
-        const std::string file = c.records[i].name.empty() ? "NONAME.vz" : c.records[i].name == "GAME/2" ? "GAME_2.vz" : c.records[i].name + ".vz";
-        EXPECT_EQ(fileBytes(scratch.path / "out" / file), tape::vzFileFromRecord(c.records[i])) << file << "\n" << listOf(run);
+        const std::string file = c.records[i].name.empty()       ? "NONAME.vz"
+                                 : c.records[i].name == "GAME/2" ? "GAME_2.vz"
+                                                                 : c.records[i].name + ".vz";
+        EXPECT_EQ(fileBytes(scratch.path / "out" / file), tape::vzFileFromRecord(c.records[i]))
+            << file << "\n"
+            << listOf(run);
     }
     std::size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch.path / "out")) files += entry.is_regular_file() ? 1 : 0;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path / "out"))
+        files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, written) << listOf(run);
     const std::size_t lines = static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n'));
     EXPECT_EQ(lines, c.records.size()) << listOf(run);
@@ -40,11 +47,14 @@ void checkCase(const TapeCase& c) {
     ASSERT_FALSE(datasift.timedOut);
     std::vector<uint8_t> wanted = tape::vzFileFromRecord(c.records[0], {'V', 'Z', 'F', 'O'});
     const bool datasiftRight = datasift.exitStatus == 0 && fileBytes(scratch.path / "tape.VZ") == wanted;
-    EXPECT_EQ(datasiftRight, c.datasiftReadsFirst) << "datasift exits with " << datasift.exitStatus << ":\n" << datasift.out.substr(datasift.out.size() > 600 ? datasift.out.size() - 600 : 0);
+    EXPECT_EQ(datasiftRight, c.datasiftReadsFirst)
+        << "datasift exits with " << datasift.exitStatus << ":\n"
+        << datasift.out.substr(datasift.out.size() > 600 ? datasift.out.size() - 600 : 0);
 }
 
 TEST(VztapeDamage, EveryCaseOfTheTable) {
-    for (const TapeCase& c : tapeCases()) checkCase(c);
+    for (const TapeCase& c : tapeCases())
+        checkCase(c);
 }
 
-}  // namespace
+} // namespace

@@ -23,14 +23,16 @@ void damageRecording(const fs::path& from, const fs::path& to, const tape::TapeD
     const std::vector<uint8_t> bytes = fileBytes(from);
     ASSERT_GT(bytes.size(), 44u);
     std::vector<float> samples;
-    for (std::size_t i = 44; i < bytes.size(); ++i) samples.push_back((static_cast<float>(bytes[i]) - 128.0f) / 128.0f);
+    for (std::size_t i = 44; i < bytes.size(); ++i)
+        samples.push_back((static_cast<float>(bytes[i]) - 128.0f) / 128.0f);
     const tape::DamagedRecording damaged = tape::applyDamage(samples, 22050, damage);
     ASSERT_TRUE(writeSoundFile(to, damaged.samples, 22050, damaged.channels, "s16"));
 }
 
 TEST(VztapeFixtures, RealProgramsThroughADamagedTape) {
     const fs::path dir = fixtureDir();
-    if (!fs::is_directory(dir)) GTEST_SKIP() << "no real VZ files at " << dir << " (set VZ_FIXTURES to their folder)";
+    if (!fs::is_directory(dir))
+        GTEST_SKIP() << "no real VZ files at " << dir << " (set VZ_FIXTURES to their folder)";
     tape::TapeDamage damage;
     damage.lowPassHz = 3000;
     damage.gain = 0.3;
@@ -53,14 +55,16 @@ TEST(VztapeFixtures, RealProgramsThroughADamagedTape) {
         run = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "-o", "out"});
         ASSERT_EQ(run.exitStatus, 0) << run.out << run.errors;
         std::vector<fs::path> written;
-        for (const auto& file : fs::directory_iterator(scratch.path / "out")) written.push_back(file.path());
+        for (const auto& file : fs::directory_iterator(scratch.path / "out"))
+            written.push_back(file.path());
         ASSERT_EQ(written.size(), 1u) << run.out;
         std::vector<uint8_t> original = fileBytes(entry.path()), back = fileBytes(written[0]);
         ASSERT_EQ(back.size(), original.size());
-        EXPECT_TRUE(std::equal(original.begin() + 4, original.end(), back.begin() + 4)) << "the record differs";
+        EXPECT_TRUE(std::equal(original.begin() + 4, original.end(), back.begin() + 4))
+            << "the record differs";
         ++files;
     }
     EXPECT_GT(files, 0);
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,8 @@ namespace {
 
 TEST(VzwavCommandLine, StatusAndMessageForEveryMistake) {
     TemporaryDirectory scratch;
-    std::vector<uint8_t> program = {'V', 'Z', 'F', '0', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF1, 0x00, 0x80, 0xC9};
+    std::vector<uint8_t> program = {'V', 'Z', 'F', '0', 'A', 0, 0, 0, 0,    0,    0,    0,   0,
+                                    0,   0,   0,   0,   0,   0, 0, 0, 0xF1, 0x00, 0x80, 0xC9};
     putFile(scratch.path / "game.vz", program);
     putFile(scratch.path / "short.vz", {'V', 'Z'});
     fs::create_directory(scratch.path / "folder.vz");
@@ -18,18 +19,22 @@ TEST(VzwavCommandLine, StatusAndMessageForEveryMistake) {
     struct Case {
         std::vector<std::string> arguments;
         int status;
-        std::string message;  // part of stderr
+        std::string message; // part of stderr
     };
     const Case cases[] = {
         {{"--version"}, 0, ""},
         {{"--help"}, 0, ""},
         {{"game.vz"}, 1, "Usage: vzwav"},
         {{"--bogus", "game.vz", "out.wav"}, 1, "unknown option --bogus"},
-        {{"--rate=3999", "game.vz", "out.wav"}, 1, "--rate needs a whole number from 4000 to 192000, not '3999'"},
+        {{"--rate=3999", "game.vz", "out.wav"},
+         1,
+         "--rate needs a whole number from 4000 to 192000, not '3999'"},
         {{"--rate", "192001", "game.vz", "out.wav"}, 1, "from 4000 to 192000"},
         {{"--leader=109", "game.vz", "out.wav"}, 1, "--leader needs a whole number from 110 to 100000"},
         {{"--short=x", "game.vz", "out.wav"}, 1, "--short needs a whole number from 2 to 16000"},
-        {{"--short=9", "--long=9", "game.vz", "out.wav"}, 1, "the long period (9) must be longer than the short one (9)"},
+        {{"--short=9", "--long=9", "game.vz", "out.wav"},
+         1,
+         "the long period (9) must be longer than the short one (9)"},
         {{"game.vz", "--rate"}, 1, "the option --rate needs a value"},
         {{"game.vz", "game.vz"}, 2, "game.vz is the VZ file itself"},
         {{"game.vz", "./game.vz"}, 2, "is the VZ file itself"},
@@ -43,7 +48,8 @@ TEST(VzwavCommandLine, StatusAndMessageForEveryMistake) {
     };
     for (const Case& c : cases) {
         std::string label;
-        for (const std::string& a : c.arguments) label += a + " ";
+        for (const std::string& a : c.arguments)
+            label += a + " ";
         SCOPED_TRACE(label);
         const ToolRun run = runTool(VZWAV_PATH, scratch.path, c.arguments);
         EXPECT_EQ(run.exitStatus, c.status) << run.errors;
@@ -58,7 +64,8 @@ TEST(VzwavCommandLine, StatusAndMessageForEveryMistake) {
 // name is so long that no temporary name beside it can be made.
 TEST(VzwavCommandLine, FailedWriteKeepsTheOldRecording) {
     TemporaryDirectory scratch;
-    putFile(scratch.path / "game.vz", {'V', 'Z', 'F', '0', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF1, 0x00, 0x80, 0xC9});
+    putFile(scratch.path / "game.vz", {'V', 'Z', 'F', '0', 'A', 0, 0, 0, 0,    0,    0,    0,   0,
+                                       0,   0,   0,   0,   0,   0, 0, 0, 0xF1, 0x00, 0x80, 0xC9});
     const std::string name = std::string(246, 'o') + ".wav";
     putFile(scratch.path / name, {'o', 'l', 'd'});
     const ToolRun run = runTool(VZWAV_PATH, scratch.path, {"game.vz", name});
@@ -68,4 +75,4 @@ TEST(VzwavCommandLine, FailedWriteKeepsTheOldRecording) {
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path), fs::directory_iterator()), 2);
 }
 
-}  // namespace
+} // namespace

@@ -14,16 +14,19 @@ namespace {
 
 std::vector<uint8_t> vzFile(const std::string& name, uint8_t type, uint16_t start, std::size_t bodySize) {
     std::vector<uint8_t> file = {'V', 'Z', 'F', 'O'};
-    for (std::size_t i = 0; i < 17; ++i) file.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+    for (std::size_t i = 0; i < 17; ++i)
+        file.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
     file.push_back(type);
     file.push_back(static_cast<uint8_t>(start));
     file.push_back(static_cast<uint8_t>(start >> 8));
-    for (std::size_t i = 0; i < bodySize; ++i) file.push_back(static_cast<uint8_t>(i * 37 + 11));
+    for (std::size_t i = 0; i < bodySize; ++i)
+        file.push_back(static_cast<uint8_t>(i * 37 + 11));
     return file;
 }
 
 // Writes original as a recording with the vzwav options, decodes it, and compares.
-void expectRoundTrip(const std::vector<uint8_t>& original, const std::vector<std::string>& options, const std::string& label) {
+void expectRoundTrip(const std::vector<uint8_t>& original, const std::vector<std::string>& options,
+                     const std::string& label) {
     SCOPED_TRACE(label);
     TemporaryDirectory scratch;
     putFile(scratch.path / "in.vz", original);
@@ -53,7 +56,8 @@ TEST(VzwavRoundTrip, MadeUpFilesAtSeveralRates) {
 TEST(VzwavRoundTrip, RealProgramFiles) {
     const char* given = std::getenv("VZ_FIXTURES");
     const fs::path dir = given ? fs::path(given) : fs::path(FIXTURE_DIR);
-    if (!fs::is_directory(dir)) GTEST_SKIP() << "no real VZ files at " << dir << " (set VZ_FIXTURES to their folder)";
+    if (!fs::is_directory(dir))
+        GTEST_SKIP() << "no real VZ files at " << dir << " (set VZ_FIXTURES to their folder)";
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.path().extension() != ".vz") continue;
@@ -63,4 +67,4 @@ TEST(VzwavRoundTrip, RealProgramFiles) {
     EXPECT_GT(files, 0);
 }
 
-}  // namespace
+} // namespace

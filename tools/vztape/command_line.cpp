@@ -22,14 +22,18 @@ namespace {
 
 enum LongOnly { RAW = 256, RATE, KEEP_DAMAGED, VERSION };
 
-}  // namespace
+} // namespace
 
 CommandLine parseCommandLine(int argc, char** argv, VztapeOptions& options, std::string& message) {
     static const option longOptions[] = {
-        {"output", required_argument, nullptr, 'o'}, {"list", no_argument, nullptr, 'l'},
-        {"raw", no_argument, nullptr, RAW},          {"rate", required_argument, nullptr, RATE},
-        {"keep-damaged", no_argument, nullptr, KEEP_DAMAGED}, {"force", no_argument, nullptr, 'f'},
-        {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, VERSION},
+        {"output", required_argument, nullptr, 'o'},
+        {"list", no_argument, nullptr, 'l'},
+        {"raw", no_argument, nullptr, RAW},
+        {"rate", required_argument, nullptr, RATE},
+        {"keep-damaged", no_argument, nullptr, KEEP_DAMAGED},
+        {"force", no_argument, nullptr, 'f'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, VERSION},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
@@ -52,7 +56,8 @@ CommandLine parseCommandLine(int argc, char** argv, VztapeOptions& options, std:
             errno = 0;
             const long rate = std::strtol(optarg, &end, 10);
             if (errno != 0 || end == optarg || *end != '\0' || rate < LOWEST_RATE || rate > HIGHEST_RATE) {
-                message = "--rate needs a whole number from " + std::to_string(LOWEST_RATE) + " to " + std::to_string(HIGHEST_RATE) + ", not '" + optarg + "'";
+                message = "--rate needs a whole number from " + std::to_string(LOWEST_RATE) + " to " +
+                          std::to_string(HIGHEST_RATE) + ", not '" + optarg + "'";
                 return CommandLine::Error;
             }
             options.rate = static_cast<int>(rate);
@@ -61,7 +66,8 @@ CommandLine parseCommandLine(int argc, char** argv, VztapeOptions& options, std:
         }
         default: {
             std::string given = optind > previous && optind <= argc ? argv[optind - 1] : "";
-            if (optopt > 0 && optopt < 128 && given.rfind("--", 0) != 0) given = std::string("-") + static_cast<char>(optopt);
+            if (optopt > 0 && optopt < 128 && given.rfind("--", 0) != 0)
+                given = std::string("-") + static_cast<char>(optopt);
             message = option == ':' ? "the option " + given + " needs a value" : "unknown option " + given;
             return CommandLine::Error;
         }

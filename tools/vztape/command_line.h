@@ -6,12 +6,12 @@
 struct VztapeOptions {
     std::string recording;
     std::string directory = ".";
-    bool list = false;         // decode and print, write nothing
-    bool raw = false;          // the recording is raw 8-bit unsigned samples
-    int rate = 22050;          // sample rate of raw samples
+    bool list = false; // decode and print, write nothing
+    bool raw = false;  // the recording is raw 8-bit unsigned samples
+    int rate = 22050;  // sample rate of raw samples
     bool rateGiven = false;
-    bool keepDamaged = false;  // write damaged records too, under a name that says so
-    bool force = false;        // replace existing files
+    bool keepDamaged = false; // write damaged records too, under a name that says so
+    bool force = false;       // replace existing files
 };
 
 enum class CommandLine { Run, Help, Version, Error };

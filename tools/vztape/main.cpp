@@ -17,7 +17,14 @@
 
 namespace {
 
-enum Status { ALL_GOOD = 0, USAGE_ERROR = 1, UNREADABLE = 2, NOTHING_FOUND = 3, DAMAGED = 4, WRITE_FAILED = 5 };
+enum Status {
+    ALL_GOOD = 0,
+    USAGE_ERROR = 1,
+    UNREADABLE = 2,
+    NOTHING_FOUND = 3,
+    DAMAGED = 4,
+    WRITE_FAILED = 5
+};
 
 // A progress bar for long recordings when someone watches stderr.
 struct Progress {
@@ -31,7 +38,8 @@ void showProgress(Progress& progress, uint64_t done, int64_t total) {
     if (percent == progress.lastPercent) return;
     progress.lastPercent = percent;
     const int filled = percent / 4;
-    std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(static_cast<std::size_t>(filled), '#').c_str(), std::string(static_cast<std::size_t>(25 - filled), ' ').c_str(), percent);
+    std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                 std::string(static_cast<std::size_t>(25 - filled), ' ').c_str(), percent);
 }
 
 void endProgress(const Progress& progress) {
@@ -51,7 +59,9 @@ int run(const VztapeOptions& options) {
         return UNREADABLE;
     }
     if (!notice.empty()) std::fprintf(stderr, "vztape: %s: %s\n", options.recording.c_str(), notice.c_str());
-    if (options.rateGiven && !input.raw) std::fprintf(stderr, "vztape: --rate is for raw samples; %s says %.0f Hz\n", options.recording.c_str(), input.sampleRate);
+    if (options.rateGiven && !input.raw)
+        std::fprintf(stderr, "vztape: --rate is for raw samples; %s says %.0f Hz\n",
+                     options.recording.c_str(), input.sampleRate);
 
     tape::TapeReader reader = tape::newTapeReader(input.sampleRate, input.channels);
     Progress progress;
@@ -61,7 +71,8 @@ int run(const VztapeOptions& options) {
         const long got = readFrames(input, samples, 65536);
         if (got < 0) {
             endProgress(progress);
-            std::fprintf(stderr, "vztape: %s: read error after %.2f s\n", options.recording.c_str(), static_cast<double>(reader.frames) / input.sampleRate);
+            std::fprintf(stderr, "vztape: %s: read error after %.2f s\n", options.recording.c_str(),
+                         static_cast<double>(reader.frames) / input.sampleRate);
             closeRecording(input);
             return UNREADABLE;
         }
@@ -73,15 +84,15 @@ int run(const VztapeOptions& options) {
     endProgress(progress);
     const std::vector<tape::FoundRecord> found = tape::finishReading(reader);
     if (found.empty()) {
-        std::fprintf(stderr, "vztape: %s (%s, %.2f s): no record found\n", options.recording.c_str(), input.description.c_str(),
-                     static_cast<double>(reader.frames) / input.sampleRate);
+        std::fprintf(stderr, "vztape: %s (%s, %.2f s): no record found\n", options.recording.c_str(),
+                     input.description.c_str(), static_cast<double>(reader.frames) / input.sampleRate);
         return NOTHING_FOUND;
     }
 
     OutputPlace place;
     place.directory = options.directory;
     place.force = options.force;
-    struct stat recording{};
+    struct stat recording {};
     if (stat(options.recording.c_str(), &recording) == 0) {
         place.recordingDevice = recording.st_dev;
         place.recordingInode = recording.st_ino;
@@ -90,7 +101,8 @@ int run(const VztapeOptions& options) {
         std::error_code failure;
         std::filesystem::create_directories(options.directory, failure);
         if (failure || !std::filesystem::is_directory(options.directory)) {
-            std::fprintf(stderr, "vztape: %s: cannot make this folder: %s\n", options.directory.c_str(), failure ? failure.message().c_str() : "not a folder");
+            std::fprintf(stderr, "vztape: %s: cannot make this folder: %s\n", options.directory.c_str(),
+                         failure ? failure.message().c_str() : "not a folder");
             return WRITE_FAILED;
         }
     }
@@ -100,7 +112,8 @@ int run(const VztapeOptions& options) {
         const bool good = d.fault == tape::RecordFault::None;
         damaged |= !good;
         std::string line = recordLine(static_cast<int>(i + 1), found[i]);
-        const bool write = !options.list && (good || (options.keepDamaged && d.reached > tape::RecordPart::Name));
+        const bool write =
+            !options.list && (good || (options.keepDamaged && d.reached > tape::RecordPart::Name));
         if (write) {
             const std::string path = choosePath(place, safeName(d.record.name) + (good ? "" : "-damaged"));
             if (writeWhole(path, tape::vzFileFromRecord(d.record), options.force, error)) {
@@ -119,23 +132,20 @@ int run(const VztapeOptions& options) {
     return writeFailed ? WRITE_FAILED : damaged ? DAMAGED : ALL_GOOD;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     VztapeOptions options;
     std::string message;
     switch (parseCommandLine(argc, argv, options, message)) {
-    case CommandLine::Help:
-        std::fputs(VZTAPE_USAGE, stdout);
-        return flushed() ? ALL_GOOD : WRITE_FAILED;
+    case CommandLine::Help: std::fputs(VZTAPE_USAGE, stdout); return flushed() ? ALL_GOOD : WRITE_FAILED;
     case CommandLine::Version:
         std::printf("vztape %s\n", PELMO_VERSION);
         return flushed() ? ALL_GOOD : WRITE_FAILED;
     case CommandLine::Error:
         std::fprintf(stderr, "vztape: %s\nTry 'vztape --help' for more information.\n", message.c_str());
         return USAGE_ERROR;
-    case CommandLine::Run:
-        break;
+    case CommandLine::Run: break;
     }
     return run(options);
 }

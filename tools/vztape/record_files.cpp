@@ -21,7 +21,7 @@ std::string choosePath(OutputPlace& place, const std::string& base) {
         const std::string file = base + (number ? "_" + std::to_string(number) : "") + ".vz";
         const std::string path = place.directory + "/" + file;
         if (place.taken.count(path)) continue;
-        struct stat status{};
+        struct stat status {};
         if (stat(path.c_str(), &status) == 0) {
             if (status.st_dev == place.recordingDevice && status.st_ino == place.recordingInode) continue;
             if (!place.force) continue;
@@ -54,7 +54,8 @@ bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, bool
     }
     fchmodat(AT_FDCWD, temporary.c_str(), 0644, 0);
     // rename replaces; link refuses a name that exists meanwhile.
-    const bool placed = force ? std::rename(temporary.c_str(), path.c_str()) == 0 : link(temporary.c_str(), path.c_str()) == 0;
+    const bool placed = force ? std::rename(temporary.c_str(), path.c_str()) == 0
+                              : link(temporary.c_str(), path.c_str()) == 0;
     if (!placed) error = std::strerror(errno);
     unlink(temporary.c_str());
     return placed;

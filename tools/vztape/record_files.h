@@ -10,9 +10,9 @@
 struct OutputPlace {
     std::string directory;
     bool force = false;
-    dev_t recordingDevice = 0;  // the recording, which is never replaced
+    dev_t recordingDevice = 0; // the recording, which is never replaced
     ino_t recordingInode = 0;
-    std::set<std::string> taken;  // files written in this run
+    std::set<std::string> taken; // files written in this run
 };
 
 // The tape name as a file name: "/" and control characters become "_"; an empty name is NONAME.

@@ -28,15 +28,16 @@ const char* partName(tape::RecordPart part) {
     return "";
 }
 
-}  // namespace
+} // namespace
 
 std::string faultText(const tape::FoundRecord& found) {
     const tape::DecodedRecord& d = found.decoded;
     char where[160];
     const uint16_t length = static_cast<uint16_t>(d.end - d.record.start);
-    if (d.reached == tape::RecordPart::Data || d.reached == tape::RecordPart::Checksum || d.reached == tape::RecordPart::End) {
-        std::snprintf(where, sizeof where, " at %.2f s %s, after %zu of %u data bytes", found.faultSeconds, partName(d.reached), d.record.data.size(),
-                      static_cast<unsigned>(length));
+    if (d.reached == tape::RecordPart::Data || d.reached == tape::RecordPart::Checksum ||
+        d.reached == tape::RecordPart::End) {
+        std::snprintf(where, sizeof where, " at %.2f s %s, after %zu of %u data bytes", found.faultSeconds,
+                      partName(d.reached), d.record.data.size(), static_cast<unsigned>(length));
     } else {
         std::snprintf(where, sizeof where, " at %.2f s %s", found.faultSeconds, partName(d.reached));
     }
@@ -45,7 +46,8 @@ std::string faultText(const tape::FoundRecord& found) {
     case RecordFault::None: return "ok";
     case RecordFault::Checksum: {
         char text[96];
-        std::snprintf(text, sizeof text, "damaged: checksum %04X read, %04X computed", d.checksumRead, tape::recordChecksum(d.record));
+        std::snprintf(text, sizeof text, "damaged: checksum %04X read, %04X computed", d.checksumRead,
+                      tape::recordChecksum(d.record));
         return text;
     }
     case RecordFault::SignalLost: return std::string("damaged: signal lost") + where;
@@ -60,13 +62,16 @@ std::string recordLine(int number, const tape::FoundRecord& found) {
     const tape::DecodedRecord& d = found.decoded;
     char line[256];
     if (d.reached <= tape::RecordPart::Type) {
-        std::snprintf(line, sizeof line, "%3d %8.2f s  %-19s %-5s %-9s %6s  ", number, found.seconds, "?", "?", "?", "?");
+        std::snprintf(line, sizeof line, "%3d %8.2f s  %-19s %-5s %-9s %6s  ", number, found.seconds, "?",
+                      "?", "?", "?");
     } else if (d.reached <= tape::RecordPart::Addresses) {
-        std::snprintf(line, sizeof line, "%3d %8.2f s  %-19s %-5s %-9s %6s  ", number, found.seconds, printable(d.record.name).c_str(), tape::typeName(d.record.type), "?", "?");
+        std::snprintf(line, sizeof line, "%3d %8.2f s  %-19s %-5s %-9s %6s  ", number, found.seconds,
+                      printable(d.record.name).c_str(), tape::typeName(d.record.type), "?", "?");
     } else {
         char range[16];
         std::snprintf(range, sizeof range, "%04X-%04X", d.record.start, d.end);
-        std::snprintf(line, sizeof line, "%3d %8.2f s  %-19s %-5s %-9s %6u  ", number, found.seconds, printable(d.record.name).c_str(), tape::typeName(d.record.type), range,
+        std::snprintf(line, sizeof line, "%3d %8.2f s  %-19s %-5s %-9s %6u  ", number, found.seconds,
+                      printable(d.record.name).c_str(), tape::typeName(d.record.type), range,
                       static_cast<unsigned>(static_cast<uint16_t>(d.end - d.record.start)));
     }
     return line + faultText(found);

@@ -12,7 +12,7 @@ bool openRaw(const std::string& path, int rate, RecordingInput& input, std::stri
         error = std::strerror(errno);
         return false;
     }
-    struct stat status{};
+    struct stat status {};
     if (fstat(fileno(input.raw), &status) == 0 && S_ISREG(status.st_mode)) input.frames = status.st_size;
     input.sampleRate = rate;
     input.channels = 1;
@@ -33,10 +33,11 @@ std::string formatName(int format) {
     }
 }
 
-}  // namespace
+} // namespace
 
-bool openRecording(const std::string& path, bool raw, int rawRate, RecordingInput& input, std::string& notice, std::string& error) {
-    struct stat status{};
+bool openRecording(const std::string& path, bool raw, int rawRate, RecordingInput& input, std::string& notice,
+                   std::string& error) {
+    struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
         error = std::strerror(errno);
         return false;
@@ -50,13 +51,17 @@ bool openRecording(const std::string& path, bool raw, int rawRate, RecordingInpu
     input.sound = sf_open(path.c_str(), SFM_READ, &info);
     if (!input.sound) {
         if (!openRaw(path, rawRate, input, error)) return false;
-        notice = "not a sound file libsndfile knows; reading it as raw 8-bit unsigned samples at " + std::to_string(rawRate) + " Hz";
+        notice = "not a sound file libsndfile knows; reading it as raw 8-bit unsigned samples at " +
+                 std::to_string(rawRate) + " Hz";
         return true;
     }
     input.sampleRate = info.samplerate;
     input.channels = info.channels;
     input.frames = info.frames;
-    input.description = formatName(info.format) + ", " + (info.channels == 1 ? std::string("mono") : info.channels == 2 ? std::string("stereo") : std::to_string(info.channels) + " channels") +
+    input.description = formatName(info.format) + ", " +
+                        (info.channels == 1   ? std::string("mono")
+                         : info.channels == 2 ? std::string("stereo")
+                                              : std::to_string(info.channels) + " channels") +
                         ", " + std::to_string(info.samplerate) + " Hz";
     return true;
 }
@@ -71,7 +76,8 @@ long readFrames(RecordingInput& input, std::vector<float>& samples, std::size_t 
     std::vector<uint8_t> bytes(frames);
     const std::size_t got = std::fread(bytes.data(), 1, frames, input.raw);
     if (got == 0 && std::ferror(input.raw)) return -1;
-    for (std::size_t i = 0; i < got; ++i) samples[i] = (static_cast<float>(bytes[i]) - 128.0f) / 128.0f;
+    for (std::size_t i = 0; i < got; ++i)
+        samples[i] = (static_cast<float>(bytes[i]) - 128.0f) / 128.0f;
     return static_cast<long>(got);
 }
 

@@ -12,13 +12,14 @@ struct RecordingInput {
     std::FILE* raw = nullptr;
     double sampleRate = 0;
     int channels = 1;
-    int64_t frames = 0;  // frames in the recording, 0 when unknown
+    int64_t frames = 0; // frames in the recording, 0 when unknown
     std::string description;
 };
 
 // Opens the recording; false with error set when it cannot be read. A file that libsndfile does
 // not know is read as raw samples at rawRate, and notice says so.
-bool openRecording(const std::string& path, bool raw, int rawRate, RecordingInput& input, std::string& notice, std::string& error);
+bool openRecording(const std::string& path, bool raw, int rawRate, RecordingInput& input, std::string& notice,
+                   std::string& error);
 
 // Reads up to frames frames into samples (interleaved); the count read, 0 at the end, -1 on a read error.
 long readFrames(RecordingInput& input, std::vector<float>& samples, std::size_t frames);

@@ -1,6 +1,8 @@
 // vzwav: writes a VZ program file as a cassette recording (8-bit unsigned mono WAV), the reverse
 // of datasift. See the README and vzwav(1) for the options and exit statuses.
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +23,8 @@ constexpr const char* USAGE =
     "Usage: vzwav [options] FILE.vz OUT.wav\n"
     "Writes a VZ program file as a cassette recording: 8-bit unsigned mono WAV.\n"
     "  --rate=HZ       sample rate, 4000 to 192000 (default 22050)\n"
-    "  --short=N       samples per short period, 2 to 16000 (default: rate / 2756, 8 at 22050 Hz)\n"
+    "  --short=N       samples per short period, 2 to 16000 (default: the VZ ROM's own cycles,\n"
+    "                  554 us short and 1110 us long, at any rate)\n"
     "  --long=N        samples per long period, 3 to 16000 (default: twice the short period)\n"
     "  --leader=N      leader bytes before the record, 110 to 100000 (default 255)\n"
     "  --help          show this text\n"
@@ -36,14 +39,16 @@ struct Range {
     long lowest, highest;
 };
 
-constexpr Range RATE{"--rate", 4000, 192000}, SHORT{"--short", 2, 16000}, LONG{"--long", 3, 16000}, LEADER{"--leader", 110, 100000};
+constexpr Range RATE{"--rate", 4000, 192000}, SHORT{"--short", 2, 16000}, LONG{"--long", 3, 16000},
+    LEADER{"--leader", 110, 100000};
 
 bool readNumber(const char* text, const Range& range, int& value) {
     char* end = nullptr;
     errno = 0;
     const long number = std::strtol(text, &end, 10);
     if (errno != 0 || end == text || *end != '\0' || number < range.lowest || number > range.highest) {
-        std::fprintf(stderr, "vzwav: %s needs a whole number from %ld to %ld, not '%s'\n", range.option, range.lowest, range.highest, text);
+        std::fprintf(stderr, "vzwav: %s needs a whole number from %ld to %ld, not '%s'\n", range.option,
+                     range.lowest, range.highest, text);
         return false;
     }
     value = static_cast<int>(number);
@@ -53,14 +58,15 @@ bool readNumber(const char* text, const Range& range, int& value) {
 // The whole VZ file; false with a message when it cannot be read or is no regular file.
 bool readVzFile(const std::string& path, std::vector<uint8_t>& bytes) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    struct stat status{};
+    struct stat status {};
     if (fd < 0 || fstat(fd, &status) != 0) {
         std::fprintf(stderr, "vzwav: %s: %s\n", path.c_str(), std::strerror(errno));
         if (fd >= 0) close(fd);
         return false;
     }
     if (!S_ISREG(status.st_mode)) {
-        std::fprintf(stderr, "vzwav: %s: %s\n", path.c_str(), S_ISDIR(status.st_mode) ? "is a directory" : "is not a regular file");
+        std::fprintf(stderr, "vzwav: %s: %s\n", path.c_str(),
+                     S_ISDIR(status.st_mode) ? "is a directory" : "is not a regular file");
         close(fd);
         return false;
     }
@@ -84,15 +90,17 @@ bool readVzFile(const std::string& path, std::vector<uint8_t>& bytes) {
 // True when output names the input file itself: the same path, or the same device and inode.
 bool isTheInput(const std::string& input, const std::string& output) {
     if (input == output) return true;
-    struct stat in{}, out{};
-    return stat(input.c_str(), &in) == 0 && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+    struct stat in {
+    }, out{};
+    return stat(input.c_str(), &in) == 0 && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
 }
 
 // Writes the samples as an 8-bit unsigned mono WAV. A regular file (or a new one) is written
 // under a temporary name beside it and takes its name only when complete, so a failed write
 // leaves what was there; anything else (a device, a pipe) is written directly.
 bool writeWav(const std::string& path, const std::vector<uint8_t>& samples, int rate) {
-    struct stat status{};
+    struct stat status {};
     const bool exists = stat(path.c_str(), &status) == 0;
     const bool direct = exists && !S_ISREG(status.st_mode);
     std::string target = path;
@@ -116,7 +124,8 @@ bool writeWav(const std::string& path, const std::vector<uint8_t>& samples, int 
     bool written = false;
     int failure = errno;
     if (output) {
-        written = sf_write_raw(output, samples.data(), static_cast<sf_count_t>(samples.size())) == static_cast<sf_count_t>(samples.size());
+        written = sf_write_raw(output, samples.data(), static_cast<sf_count_t>(samples.size())) ==
+                  static_cast<sf_count_t>(samples.size());
         failure = written ? 0 : errno;
         if (sf_close(output) != 0 && written) {
             written = false;
@@ -130,20 +139,24 @@ bool writeWav(const std::string& path, const std::vector<uint8_t>& samples, int 
         written = std::rename(target.c_str(), path.c_str()) == 0;
     }
     if (!written) {
-        std::fprintf(stderr, "vzwav: %s: could not write the whole recording%s%s\n", path.c_str(), failure ? ": " : "", failure ? std::strerror(failure) : "");
+        std::fprintf(stderr, "vzwav: %s: could not write the whole recording%s%s\n", path.c_str(),
+                     failure ? ": " : "", failure ? std::strerror(failure) : "");
         if (!direct) unlink(target.c_str());
     }
     return written;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     enum { RATE_OPTION = 256, SHORT_OPTION, LONG_OPTION, LEADER_OPTION, HELP_OPTION, VERSION_OPTION };
     static const option options[] = {
-        {"rate", required_argument, nullptr, RATE_OPTION},     {"short", required_argument, nullptr, SHORT_OPTION},
-        {"long", required_argument, nullptr, LONG_OPTION},     {"leader", required_argument, nullptr, LEADER_OPTION},
-        {"help", no_argument, nullptr, HELP_OPTION},           {"version", no_argument, nullptr, VERSION_OPTION},
+        {"rate", required_argument, nullptr, RATE_OPTION},
+        {"short", required_argument, nullptr, SHORT_OPTION},
+        {"long", required_argument, nullptr, LONG_OPTION},
+        {"leader", required_argument, nullptr, LEADER_OPTION},
+        {"help", no_argument, nullptr, HELP_OPTION},
+        {"version", no_argument, nullptr, VERSION_OPTION},
         {nullptr, 0, nullptr, 0},
     };
     int rate = 22050, shortPeriod = 0, longPeriod = 0, leader = 255;
@@ -173,7 +186,10 @@ int main(int argc, char** argv) {
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? OK : OUTPUT_ERROR;
         default: {
             const char* given = optind > previous && optind <= argc ? argv[optind - 1] : "?";
-            std::fprintf(stderr, option == ':' ? "vzwav: the option %s needs a value\n%s" : "vzwav: unknown option %s\n%s", given, USAGE);
+            std::fprintf(stderr,
+                         option == ':' ? "vzwav: the option %s needs a value\n%s"
+                                       : "vzwav: unknown option %s\n%s",
+                         given, USAGE);
             return USAGE_ERROR;
         }
         }
@@ -183,11 +199,20 @@ int main(int argc, char** argv) {
         return USAGE_ERROR;
     }
     const std::string input = argv[optind], outputPath = argv[optind + 1];
-    if (shortPeriod == 0) shortPeriod = std::max(2, (rate + 1378) / 2756);
-    if (longPeriod == 0) longPeriod = 2 * shortPeriod;
-    if (longPeriod <= shortPeriod) {
-        std::fprintf(stderr, "vzwav: the long period (%d) must be longer than the short one (%d)\n", longPeriod, shortPeriod);
-        return USAGE_ERROR;
+    // By default the cycles are the VZ ROM's own, so a real machine loads the recording; --short
+    // and --long give whole sample counts instead. The ROM's short pause after the name is left
+    // out: loaders do not need it, and datasift loses the bit clock on it.
+    tape::SignalTiming timing = tape::vzTiming(rate);
+    timing.pause = 0;
+    if (shortPeriod != 0 || longPeriod != 0) {
+        if (shortPeriod == 0) shortPeriod = std::max(2, static_cast<int>(std::lround(timing.shortCycle)));
+        if (longPeriod == 0) longPeriod = 2 * shortPeriod;
+        if (longPeriod <= shortPeriod) {
+            std::fprintf(stderr, "vzwav: the long period (%d) must be longer than the short one (%d)\n",
+                         longPeriod, shortPeriod);
+            return USAGE_ERROR;
+        }
+        timing = {static_cast<double>(shortPeriod), static_cast<double>(longPeriod), 0};
     }
     if (isTheInput(input, outputPath)) {
         std::fprintf(stderr, "vzwav: %s is the VZ file itself; it is not replaced\n", outputPath.c_str());
@@ -202,10 +227,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vzwav: %s: %s\n", input.c_str(), error.c_str());
         return INPUT_ERROR;
     }
-    const tape::SignalTiming timing{static_cast<double>(shortPeriod), static_cast<double>(longPeriod), 0};
     tape::Signal signal;
     tape::appendSilence(signal, 1000);
-    tape::appendRecord(signal, tape::recordBytes(record, tape::RecordLayout{leader, tape::TRAILER_COUNT}), timing);
+    tape::appendRecord(signal, tape::recordBytes(record, tape::RecordLayout{leader, tape::TRAILER_COUNT}),
+                       timing);
     tape::appendClosingEdge(signal, timing);
     tape::appendSilence(signal, 1000);
     return writeWav(outputPath, tape::unsignedSamples(signal.samples, 100), rate) ? OK : OUTPUT_ERROR;
