@@ -14,7 +14,7 @@ KEY_COLUMNS equ 3Bh             ; columns with a key in every row: column 2 has 
 SIGNAL_CYCLES equ 32            ; cycles in a row that tell a signal from a gap
 STABLE_READS equ 4              ; reads (about 55 us) that a new level must last to count
 MEASURE_CYCLES equ 68           ; four leader bytes of 17 cycles; their sum / 64 lies between
-                                ; a short cycle and a long one (1.5 short cycles at VZ speed)
+                                ; a short cycle and a long one (1.5 short cycles where a long is two)
 
 ; Passes of tapeCycle's delay loops per half cycle: a DJNZ, 8 T-states on this machine whether
 ; it jumps or not; the rest of a half cycle, about 100 T-states on average, is the latch write
@@ -253,7 +253,7 @@ tapeByteBit:
         ret
 
 ; Carry = the next bit: its cell's first cycle, then a long one for a 0, or two short ones for
-; a 1. Keeps BC but C, DE and HL.
+; a 1. Keeps B, DE and HL.
 tapeBit:
         call cycleIn
         call cycleIn
@@ -269,7 +269,7 @@ tapeBit:
 ; part and a low part; 255 when that takes longer, which a gap or the end of the tape does. A
 ; level counts once it has lasted STABLE_READS reads, so that a click or the chatter of a slow
 ; edge adds no cycle; tapeInverted turns an upside-down recording the right way up. In a gap a
-; key breaks off the load. Keeps BC but C, DE and HL.
+; key breaks off the load. Keeps B, DE and HL.
 cycleIn:
         push bc
         push de
