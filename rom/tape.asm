@@ -59,7 +59,13 @@ loadNameEnd:
         ld (hl), a
         ld hl, 0
         ld (tapeSum), hl
-        call tapeWordIn
+        call tapeSkipPause
+        call tapeByteAfterPause
+        ld l, a
+        call tapeSumAdd
+        call tapeByteIn
+        ld h, a
+        call tapeSumAdd
         ld (tapeStart), hl
         call tapeWordIn
         ld (tapeEnd), hl
@@ -166,11 +172,12 @@ tapeDivide:
 tapeThresholdOk:
         ld a, l
         ld (tapeThreshold), a
-        ld a, (tapeInverted)    ; measured upside down, a leader's cycles run from the middle of
-        or a                    ; one to the middle of the next: most of them half short and half
-        jr nz, tapeAlign        ; long, near the threshold; the right way up, none is
-        ld a, l
+        ; The polarity, and that this is a leader, not noise: measured upside down, a leader's
+        ; cycles run from the middle of one to the middle of the next, most of them half short
+        ; and half long, near the threshold, where the right way up none is; and every cycle of
+        ; a leader is at least three quarters of a short one and at most three short ones.
         srl a
+        ld (tapeHalfThreshold), a
         srl a
         srl a
         ld e, a                 ; an eighth of the threshold
@@ -178,10 +185,15 @@ tapeThresholdOk:
         ld d, 0                 ; cycles that near
 tapePolarity:
         call cycleIn
+        ld a, (tapeHalfThreshold)
+        cp c
+        jr nc, tapeFindLeader   ; too short for a leader
         ld a, (tapeThreshold)
         sub c
         jr nc, tapePolarityDistance
         neg
+        cp l
+        jr nc, tapeFindLeader   ; too long for a leader
 tapePolarityDistance:
         cp e
         jr nc, tapePolarityFar
@@ -191,9 +203,12 @@ tapePolarityFar:
         ld a, d
         cp MEASURE_CYCLES / 4
         jr c, tapeAlign
+        ld a, (tapeInverted)
+        or a
+        jr nz, tapeAlign        ; the other way up is no better: read it as it is
         ld a, CASSETTE_BIT
         ld (tapeInverted), a
-        jr tapeFindLeader
+        jp tapeFindLeader
 tapeAlign:                      ; a long cycle ends a 0 bit: the next cycle starts a bit cell
         call cycleIn
         ld a, (tapeThreshold)
@@ -210,7 +225,7 @@ tapeHunt:                       ; bits until the last eight read are the first s
 tapeSync:
         call tapeByteIn
         cp TAPE_SYNC_BYTE
-        jr nz, tapeFindRecord
+        jp nz, tapeFindRecord
         djnz tapeSync
         call tapeByteIn
         ld (tapeType), a
@@ -245,6 +260,7 @@ tapeByteIn:
         ld b, 8
 tapeByteBit:
         call tapeBit
+tapeByteGotBit:
         rl e
         djnz tapeByteBit
         ld a, e
@@ -252,10 +268,29 @@ tapeByteBit:
         pop bc
         ret
 
+; The same for the first byte after the pause, whose first cycle tapeSkipPause has read.
+tapeByteAfterPause:
+        push bc
+        push de
+        ld b, 8
+        call tapeBitRest
+        jr tapeByteGotBit
+
+; Waits out the pause after the name: a silent recording's noise gives cycles shorter than any
+; of the signal's; the first one as long as three quarters of a short cycle or more begins the
+; start address (without noise, the pause has made that cycle or the one before it long).
+tapeSkipPause:
+        call cycleIn
+        ld a, (tapeHalfThreshold)
+        cp c
+        jr nc, tapeSkipPause
+        ret
+
 ; Carry = the next bit: its cell's first cycle, then a long one for a 0, or two short ones for
 ; a 1. Keeps B, DE and HL.
 tapeBit:
         call cycleIn
+tapeBitRest:
         call cycleIn
         ld a, (tapeThreshold)
         cp c

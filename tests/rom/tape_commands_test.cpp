@@ -47,16 +47,18 @@ tape::TapeRecord greetingRecord(uint8_t type) {
     return record;
 }
 
-// Starts playing the record now, its cycles speed times as fast as the VZ ROM writes them,
-// damaged as a real recording may be.
+// Starts playing the record now, after a tenth of a second of silence (hiss when leadInNoise
+// is above 0), its cycles speed times as fast as the VZ ROM writes them, damaged as a real
+// recording may be.
 void playRecord(const tape::TapeBytes& bytes, double sampleRate, double speed,
-                const tape::TapeDamage& damage = {}) {
+                const tape::TapeDamage& damage = {}, double leadInNoise = 0) {
     tape::SignalTiming timing = tape::vzTiming(sampleRate);
     timing.shortCycle /= speed;
     timing.longCycle /= speed;
     timing.pause /= speed;
     tape::Signal signal;
     tape::appendSilence(signal, sampleRate / 10);
+    tape::addNoise(signal.samples, leadInNoise, 7);
     tape::appendRecord(signal, bytes, timing);
     tape::appendClosingEdge(signal, timing);
     player.levels.clear();
@@ -79,6 +81,7 @@ struct LoadCase {
     double speed;
     bool started; // the greeting ran, which prints its line in row 12
     tape::TapeDamage damage = {};
+    double leadInNoise = 0;
 };
 
 tape::TapeDamage wavering() {
@@ -106,13 +109,14 @@ TEST(OpenRomTape, LoadReadsARecordAtTheSpeedOfItsLeader) {
         {"half again as fast, as vzwav writes", tape::TYPE_MACHINE_CODE, 44100, 1.53, true},
         {"speed wavering by 3 %", tape::TYPE_MACHINE_CODE, 44100, 1.0, true, wavering()},
         {"low-passed, inverted, quiet and off centre", tape::TYPE_MACHINE_CODE, 44100, 1.0, true, worn()},
+        {"hiss before the leader", tape::TYPE_MACHINE_CODE, 44100, 1.0, true, {}, 0.05},
         {"BASIC only put in memory", tape::TYPE_BASIC, 22050, 1.0, false},
         {"data only put in memory", 0x41, 22050, 1.0, false},
     };
     for (const LoadCase& c : cases) {
         bootOpenRom();
         typeText("CLS\nLOAD\n");
-        playRecord(tape::recordBytes(greetingRecord(c.type)), c.sampleRate, c.speed, c.damage);
+        playRecord(tape::recordBytes(greetingRecord(c.type)), c.sampleRate, c.speed, c.damage, c.leadInNoise);
         EXPECT_EQ(screenRow(1), "WAITING") << c.name;
         runFrames(framesToPlay());
         EXPECT_EQ(screenRow(2), "GREETING") << c.name << "\n" << screenText();
