@@ -276,9 +276,11 @@ tapeByteAfterPause:
         call tapeBitRest
         jr tapeByteGotBit
 
-; Waits out the pause after the name: a silent recording's noise gives cycles shorter than any
-; of the signal's; the first one as long as three quarters of a short cycle or more begins the
-; start address (without noise, the pause has made that cycle or the one before it long).
+; Waits out the pause after the name: clicks and chatter in it give cycles shorter than the
+; signal's; the first one as long as three quarters of a short cycle or more begins the start
+; address (without noise, the pause has made that cycle or the one before it long). Loud hiss
+; in the pause can give cycles that long too and spoil the addresses; the load then waits for
+; data that never comes, until a key breaks it off.
 tapeSkipPause:
         call cycleIn
         ld a, (tapeHalfThreshold)
