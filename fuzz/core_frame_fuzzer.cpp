@@ -17,12 +17,11 @@
 namespace {
 
 constexpr int FRAMES = 3;
-constexpr int32_t CYCLES_PER_FRAME = 71600;
 // The most a single step touches: an interrupt in mode 2 (two pushes, a two-byte vector read) or
 // DD CB d op on memory (four fetches, a read and a write) stays below this.
 constexpr int64_t MAX_ACCESSES_PER_STEP = 8;
 constexpr int64_t FRAME_ACCESS_BOUND =
-    MAX_ACCESSES_PER_STEP * (CYCLES_PER_FRAME / 4 + 2 + ZERO_COST_STEP_LIMIT);
+    MAX_ACCESSES_PER_STEP * (T_STATES_PER_FRAME / 4 + 2 + ZERO_COST_STEP_LIMIT);
 
 std::array<uint8_t, 65536> memory;
 const uint8_t* portBytes = nullptr;
@@ -34,8 +33,8 @@ int64_t accessesThisFrame = 0;
 // rather than after seconds of work.
 void countAccess() {
     if (++accessesThisFrame > FRAME_ACCESS_BOUND) {
-        std::fprintf(stderr, "a frame of %d T-states made more than %lld memory accesses\n", CYCLES_PER_FRAME,
-                     static_cast<long long>(FRAME_ACCESS_BOUND));
+        std::fprintf(stderr, "a frame of %d T-states made more than %lld memory accesses\n",
+                     T_STATES_PER_FRAME, static_cast<long long>(FRAME_ACCESS_BOUND));
         std::abort();
     }
 }
@@ -71,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     constexpr std::size_t REGISTER_BYTES = 26;
     if (size <= REGISTER_BYTES) return -1;
     CpuState cpu{};
-    cpu.cyclesPerFrame = CYCLES_PER_FRAME;
+    cpu.cyclesPerFrame = T_STATES_PER_FRAME;
     resetCpu(cpu);
     uint16_t* const words[] = {&cpu.AF, &cpu.BC, &cpu.DE,  &cpu.HL,  &cpu.IX,  &cpu.IY,
                                &cpu.PC, &cpu.SP, &cpu.AF2, &cpu.BC2, &cpu.DE2, &cpu.HL2};

@@ -58,8 +58,10 @@ void writeMemory(uint16_t address, uint8_t value) {
     if (address >= RAM_START)
         memoryImage[address] = value;
     else if (address >= KEYBOARD_WINDOW_START) {
+        // Only a write that changes a speaker or cassette bit changes their signals.
+        if (latchLog.on && ((value ^ outputLatch) & LATCH_SIGNAL_BITS) != 0)
+            logLatchWrite(value, cpu.cyclesPerFrame - cpu.cycleBudget);
         outputLatch = value;
-        if (latchLog.on) logLatchWrite(value, cpu.cyclesPerFrame - cpu.cycleBudget);
     }
 }
 

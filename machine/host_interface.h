@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/cpu.h"
+#include "machine/address_space.h"
 #include "machine/cassette_player.h"
 
 #include <cstdint>
@@ -33,8 +34,9 @@ struct MachineHost {
     void (*showFrame)(const uint32_t* pixels) = nullptr;
     // Speaker out: SPEAKER_SAMPLES_PER_FRAME signed 16-bit samples at 44100 Hz after each frame.
     void (*speakerSamples)(const int16_t* samples, int32_t count) = nullptr;
-    // Cassette out: CASSETTE_OUT_SAMPLES_PER_FRAME unsigned 8-bit samples at 22050 Hz after each
-    // frame, from the frame in which a program first drives the cassette output bits on.
+    // Cassette out: unsigned 8-bit samples at 22050 Hz after each frame, from the sample of the
+    // first write since power-on that drives a cassette output bit on: the rest of that frame,
+    // then CASSETTE_OUT_SAMPLES_PER_FRAME each frame.
     void (*cassetteSamples)(const uint8_t* samples, int32_t count) = nullptr;
     // Cassette level in: the recording the host plays into bit 6 of keyboard reads, read at the
     // emulated time of each read (machineTime).
@@ -43,8 +45,14 @@ struct MachineHost {
 
 extern MachineHost machineHost;
 
-// Emulated T-states since power-on, at the processor's current position in the frame.
-int64_t machineTime();
+// Emulated T-states since power-on at the start of the running frame.
+extern int64_t frameStartTime;
+
+// Emulated T-states since power-on, at the processor's current position in the frame. Inline:
+// a tape loader asks for it on every poll of the cassette input.
+inline int64_t machineTime() {
+    return frameStartTime + (cpu.cyclesPerFrame - cpu.cycleBudget);
+}
 
 // One frame of the machine, in this order: the keyboard scan (only when scanKeys; the host passes
 // false while it is not the active application), the processor's frame with its interrupt, the

@@ -69,27 +69,47 @@ void integrateLevels(const LatchLog& log, const LevelTable& levelOf, int32_t sam
     }
 }
 
+namespace {
+
+// A sample from its span's integrated level (a span being T_STATES_PER_FRAME long).
+int16_t speakerSample(int64_t sum) {
+    return static_cast<int16_t>(roundedQuotient(sum * SPEAKER_AMPLITUDE, T_STATES_PER_FRAME));
+}
+
+// Level L lies at 128 + (2L - 3) x STEP / 2.
+uint8_t cassetteSample(int64_t sum) {
+    const int64_t doubled = 2 * sum - 3 * int64_t{T_STATES_PER_FRAME};
+    return static_cast<uint8_t>(
+        128 + roundedQuotient(doubled * CASSETTE_OUT_STEP, 2 * int64_t{T_STATES_PER_FRAME}));
+}
+
+// The frame's samples of one signal. Most frames write nothing to the latch: then every sample
+// holds the level the frame started with.
+template <typename Sample, int32_t COUNT>
+void samplesOf(const LatchLog& log, const LevelTable& level, Sample (*sample)(int64_t), Sample* samples) {
+    if (log.count == 0) {
+        std::fill_n(samples, COUNT, sample(int64_t{level[log.latchAtStart]} * T_STATES_PER_FRAME));
+        return;
+    }
+    int32_t sums[COUNT];
+    integrateLevels(log, level, COUNT, sums);
+    for (int32_t n = 0; n < COUNT; ++n)
+        samples[n] = sample(sums[n]);
+}
+
+} // namespace
+
 void speakerSamplesOf(const LatchLog& log, int16_t* samples) {
-    int32_t sums[SPEAKER_SAMPLES_PER_FRAME];
-    integrateLevels(log, SPEAKER_LEVELS, SPEAKER_SAMPLES_PER_FRAME, sums);
-    for (int32_t n = 0; n < SPEAKER_SAMPLES_PER_FRAME; ++n)
-        samples[n] =
-            static_cast<int16_t>(roundedQuotient(int64_t{sums[n]} * SPEAKER_AMPLITUDE, T_STATES_PER_FRAME));
+    samplesOf<int16_t, SPEAKER_SAMPLES_PER_FRAME>(log, SPEAKER_LEVELS, speakerSample, samples);
 }
 
 void cassetteSamplesOf(const LatchLog& log, uint8_t* samples) {
-    int32_t sums[CASSETTE_OUT_SAMPLES_PER_FRAME];
-    integrateLevels(log, CASSETTE_LEVELS, CASSETTE_OUT_SAMPLES_PER_FRAME, sums);
-    // Level L lies at 128 + (2L - 3) * STEP / 2; the sums hold L integrated over the span.
-    for (int32_t n = 0; n < CASSETTE_OUT_SAMPLES_PER_FRAME; ++n) {
-        const int64_t doubled = 2 * int64_t{sums[n]} - 3 * int64_t{T_STATES_PER_FRAME};
-        samples[n] = static_cast<uint8_t>(
-            128 + roundedQuotient(doubled * CASSETTE_OUT_STEP, 2 * int64_t{T_STATES_PER_FRAME}));
-    }
+    samplesOf<uint8_t, CASSETTE_OUT_SAMPLES_PER_FRAME>(log, CASSETTE_LEVELS, cassetteSample, samples);
 }
 
 int32_t firstCassetteSample(const LatchLog& log) {
     if ((log.latchAtStart & LATCH_CASSETTE_BITS) != 0) return 0;
+    if ((log.bitsWritten & LATCH_CASSETTE_BITS) == 0) return -1;
     for (int32_t i = 0; i < log.count; ++i) {
         if ((log.writes[i].value & LATCH_CASSETTE_BITS) != 0)
             return static_cast<int32_t>(scaledOffset(log.writes[i].offset, CASSETTE_OUT_SAMPLES_PER_FRAME) /

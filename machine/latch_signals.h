@@ -1,7 +1,8 @@
 // The output latch's timed signals: the speaker (bits 0 and 5) and the cassette output (bits 1
-// and 2). While the host takes either of them, every latch write is logged with its position in
-// the frame; after the frame the log becomes the frame's samples, each one the level averaged
-// over the sample's own span of T-states, so tones above the sample rate do not alias badly.
+// and 2). While the host takes either of them, every latch write that changes one of those bits
+// is logged with its position in the frame; after the frame the log becomes the frame's samples,
+// each one the level averaged over the sample's own span of T-states, so tones above the sample
+// rate do not alias badly.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@ constexpr uint8_t LATCH_SPEAKER_B = 0x20; // speaker, the other side (push-pull 
 constexpr uint8_t LATCH_CASSETTE_LOW = 0x02;
 constexpr uint8_t LATCH_CASSETTE_HIGH = 0x04;
 constexpr uint8_t LATCH_CASSETTE_BITS = LATCH_CASSETTE_LOW | LATCH_CASSETTE_HIGH;
+constexpr uint8_t LATCH_SIGNAL_BITS = LATCH_SPEAKER_A | LATCH_SPEAKER_B | LATCH_CASSETTE_BITS;
 
 // A full speaker swing (level +1 or -1) as a 16-bit sample: half of full scale, room to spare.
 constexpr int32_t SPEAKER_AMPLITUDE = 16384;
@@ -32,6 +34,7 @@ struct LatchLog {
     bool on = false;          // writes are logged only while the host takes speaker or cassette
     uint8_t latchAtStart = 0; // outputLatch when the frame began
     int32_t count = 0;
+    uint8_t bitsWritten = 0; // the OR of the values logged this frame
     LatchWrite writes[LATCH_LOG_CAPACITY];
 };
 
@@ -40,6 +43,7 @@ extern LatchLog latchLog;
 inline void logLatchWrite(uint8_t value, int32_t offset) {
     if (latchLog.count == LATCH_LOG_CAPACITY) --latchLog.count;
     latchLog.writes[latchLog.count++] = {offset, value};
+    latchLog.bitsWritten |= value;
 }
 
 // A signal's level for every latch value.

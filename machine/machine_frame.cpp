@@ -6,10 +6,10 @@
 #include "machine/machine_clock.h"
 
 MachineHost machineHost;
+int64_t frameStartTime = 0;
 
 namespace {
 
-int64_t framesRun = 0;      // frames since power-on: the coarse part of machineTime
 bool cassetteOutOn = false; // a program has driven the cassette output since power-on
 
 void handOutLatchSignals() {
@@ -32,13 +32,9 @@ void handOutLatchSignals() {
 } // namespace
 
 void resetMachineClock() {
-    framesRun = 0;
+    frameStartTime = 0;
     cassetteOutOn = false;
     latchLog.count = 0;
-}
-
-int64_t machineTime() {
-    return framesRun * T_STATES_PER_FRAME + (cpu.cyclesPerFrame - cpu.cycleBudget);
 }
 
 void runMachineFrame(bool scanKeys) {
@@ -46,9 +42,10 @@ void runMachineFrame(bool scanKeys) {
     latchLog.on = machineHost.speakerSamples != nullptr || machineHost.cassetteSamples != nullptr;
     latchLog.latchAtStart = outputLatch;
     latchLog.count = 0;
+    latchLog.bitsWritten = 0;
     runFrame(cpu);
     if (latchLog.on) handOutLatchSignals();
-    ++framesRun;
+    frameStartTime += T_STATES_PER_FRAME;
     composeFrame();
     if (machineHost.waitForFrameSlot != nullptr) machineHost.waitForFrameSlot();
     presentFrame();

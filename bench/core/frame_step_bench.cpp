@@ -15,11 +15,6 @@
 #include "machine/power_on.h"
 #include "rom/open_images.h"
 
-int32_t readKeyboardState() {
-    return 0;
-}
-void showFrame(const uint32_t*) {}
-
 namespace {
 
 constexpr double FRAME_SLOT_SECONDS = 0.020;

@@ -283,4 +283,18 @@ TEST_F(SoundAndTape, AWriteThatFailsDuringTheRunIsNamedAndEndsIt) {
                                                                 << run.errors;
 }
 
+// A real music demo from the shared fixtures, when they are there: it runs on the open ROM and
+// its recording is not silent.
+TEST_F(SoundAndTape, TheTriMadDemoIsNotSilent) {
+    const std::string demo = std::string(VZ_FIXTURE_DIR) + "/variant_magic2020_tri_mad.vz";
+    if (!std::filesystem::exists(demo)) GTEST_SKIP() << "no real VZ program files at " << VZ_FIXTURE_DIR;
+    ChildResult run = pelmo({"--frames", "600", "--load-after", "100", "--sound-out", "demo.wav", demo});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    Sound demoSound;
+    std::string error;
+    ASSERT_TRUE(readSound(scratch + "/demo.wav", demoSound, error)) << error;
+    EXPECT_TRUE(
+        std::any_of(demoSound.samples.begin(), demoSound.samples.end(), [](short v) { return v != 0; }));
+}
+
 } // namespace
