@@ -20,6 +20,7 @@
 #include "ending.h"
 #include "run.h"
 
+#include "fuzz/record_input.h"
 #include "tape/cassette_format.h"
 #include "tape/encoder.h"
 #include "tape/record_bytes.h"
@@ -78,23 +79,7 @@ std::vector<uint8_t> readFile(const char* name) {
 }
 
 bool documentedStatus(int status) {
-    return (status >= static_cast<int>(Ending::AllDone) && status <= static_cast<int>(Ending::InputFailed)) ||
-           status == 12; // a failed write to stdout, where the build already has it
-}
-
-tape::TapeRecord recordFrom(const uint8_t* payload, std::size_t size) {
-    tape::TapeRecord record;
-    std::size_t at = 0;
-    auto next = [&]() -> uint8_t { return at < size ? payload[at++] : 0; };
-    record.type = next();
-    const std::size_t nameLength = next() % (tape::NAME_LIMIT + 1);
-    for (std::size_t i = 0; i < nameLength; ++i) {
-        const uint8_t c = next();
-        record.name.push_back(static_cast<char>(c == 0 ? ' ' : c)); // a 0x00 would end the name on tape
-    }
-    record.start = static_cast<uint16_t>(next() | next() << 8);
-    if (at < size) record.data.assign(payload + at, payload + size);
-    return record;
+    return status >= static_cast<int>(Ending::AllDone) && status <= static_cast<int>(Ending::ConsoleFailed);
 }
 
 } // namespace
@@ -142,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     } else {
         tape::Signal signal;
         if (mode == 3) {
-            record = recordFrom(payload, payloadSize);
+            record = recordFromInput(payload, payloadSize, 65535);
             tape::RecordLayout layout;
             layout.leaderCount = leaderCount;
             tape::appendRecord(signal, tape::recordBytes(record, layout), timing);

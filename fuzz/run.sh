@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzzer of a PELMO_FUZZ build for a while, one after another, each on a fresh corpus
-# in a temporary folder. A fuzzer that finds a fault leaves the input in BUILD/fuzz-findings and
+# Runs every fuzzer of a PELMO_FUZZ build for a while, as many at once as there are processors
+# (each fuzzer uses one), each on a fresh corpus in a temporary folder. A fuzzer that finds a fault leaves the input in BUILD/fuzz-findings and
 # prints it in base64, so that it can be recovered from a CI log; the script then fails.
 #   fuzz/run.sh BUILD [SECONDS]   (SECONDS per fuzzer, default 30)
 set -uo pipefail
@@ -19,26 +19,40 @@ declare -A max_len=([vz_loader]=65600 [tape_vz_file]=65600 [tape_reader]=16384 [
 # Real program files, where the shared fixtures are beside the checkout, start the loader's corpus.
 declare -A seeds=([vz_loader]="$here/../../shared/fixtures/vz" [tape_vz_file]="$here/../../shared/fixtures/vz")
 
-passed=0
-failed=0
-shopt -s nullglob
-for binary in "$build"/bin/fuzz_*; do
-  name=${binary##*/fuzz_}
+# Runs one fuzzer; its output goes to its log and its exit status to a file beside it.
+run_one() {
+  local name=$1 binary=$2 seed=${seeds[$1]:-}
   mkdir -p "$work/$name"
-  echo "== fuzz_$name for ${seconds}s"
-  # -timeout catches a single input that hangs; the outer timeout only a fuzzer that never stops.
-  seed=${seeds[$name]:-}
   [ -n "$seed" ] && [ -d "$seed" ] || seed=
+  # -timeout catches a single input that hangs; the outer timeout only a fuzzer that never stops.
   timeout --kill-after=10 $((seconds + 120)) "$binary" "$work/$name" ${seed:+"$seed"} \
     -max_total_time="$seconds" -max_len="${max_len[$name]:-4096}" -timeout=10 -rss_limit_mb=2560 \
     -print_final_stats=1 -artifact_prefix="$findings/$name-" >"$work/$name.log" 2>&1
-  status=$?
+  echo $? >"$work/$name.status"
+}
+
+jobs=$(nproc 2>/dev/null || echo 1)
+names=()
+shopt -s nullglob
+for binary in "$build"/bin/fuzz_*; do
+  name=${binary##*/fuzz_}
+  names+=("$name")
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+  echo "== fuzz_$name for ${seconds}s"
+  run_one "$name" "$binary" &
+done
+wait
+
+passed=0
+failed=0
+for name in "${names[@]}"; do
+  status=$(cat "$work/$name.status")
+  echo "== fuzz_$name: status $status"
   grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$work/$name.log"
   if [ "$status" -eq 0 ]; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
-    echo "fuzz_$name failed with status $status:"
     tail -n 40 "$work/$name.log"
     for input in "$findings/$name-"*; do
       echo "input $input (base64):"

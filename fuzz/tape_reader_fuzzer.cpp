@@ -5,21 +5,24 @@
 //   flags bit 0 stereo; bit 1 the payload is a record (type, name length, name, start address,
 //   data), recorded with the VZ's timing and a leader of 128 bytes or more, otherwise it is the
 //   samples themselves (signed bytes); bit 2 inverted; bit 3 the second channel inverted rather
-//   than a copy. The damage values set the gain, the centre offset and noise of at most 2 % of the
-//   signal.
+//   than a copy. The damage values set the gain, the centre offset and noise of at most 3.75 % of
+//   the signal.
 // Always:
 //   - the samples fed in pieces of any size give the same records as the whole recording at once;
 //   - a record reported good carries the checksum and the end address that its content gives.
 // A recorded record, under that little damage, is found exactly once, good and as it was.
+#include "fuzz/record_input.h"
 #include "tape/cassette_format.h"
 #include "tape/damage.h"
 #include "tape/encoder.h"
 #include "tape/reader.h"
 #include "tape/record_bytes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -46,21 +49,6 @@ bool sameFinding(const tape::FoundRecord& a, const tape::FoundRecord& b) {
            a.faultSeconds == b.faultSeconds;
 }
 
-tape::TapeRecord recordFrom(const uint8_t* payload, std::size_t size) {
-    tape::TapeRecord record;
-    std::size_t at = 0;
-    auto next = [&]() -> uint8_t { return at < size ? payload[at++] : 0; };
-    record.type = next();
-    const std::size_t nameLength = next() % (tape::NAME_LIMIT + 1);
-    for (std::size_t i = 0; i < nameLength; ++i) {
-        const uint8_t c = next();
-        record.name.push_back(static_cast<char>(c == 0 ? ' ' : c)); // a 0x00 would end the name on tape
-    }
-    record.start = static_cast<uint16_t>(next() | next() << 8);
-    if (at < size) record.data.assign(payload + at, payload + std::min(size, at + LONGEST_DATA));
-    return record;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -76,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     tape::TapeRecord record;
     int channels = flags & 0x01 ? 2 : 1;
     if (recorded) {
-        record = recordFrom(payload, payloadSize);
+        record = recordFromInput(payload, payloadSize, LONGEST_DATA);
         tape::RecordLayout layout;
         layout.leaderCount = tape::MIN_LEADER_COUNT + data[3] % 32;
         const tape::SignalTiming timing = tape::vzTiming(rate);
@@ -89,9 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         damage.inverted = flags & 0x04;
         damage.gain = 0.2 + (data[3] >> 5) / 8.0;
         damage.offset = (data[4] - 128) / 1024.0;
-        // At 8000 samples per second, noise of 3.75 % of the signal still loses the sync now and then
-        // (crashes/tape_reader/); up to 2 % it does not, so that is what the fuzzer asks for until then.
-        damage.noise = damage.gain * (data[5] % 16) / 750.0;
+        damage.noise = damage.gain * (data[5] % 16) / 400.0;
         damage.seed = data[5];
         if (channels == 2)
             damage.stereo =
