@@ -1,8 +1,8 @@
 // The instruction loop and the decoder of the 256 unprefixed opcodes, as one threaded
 // interpreter: the code of every opcode ends with the checks of the frame loop and the fetch and
-// dispatch of the next opcode (NEXT_INSTRUCTION), so each instruction costs one indirect jump, made
+// dispatch of the next opcode (NEXT_INSTRUCTION), so each opcode byte costs one indirect jump, made
 // from the place where the previous one ended, which the processor predicts far better than a
-// single shared jump.
+// single shared jump. The DD/FD, CB and DD CB opcodes are dispatched the same way; ED is a switch.
 //
 // The step charges the opcode's CyclesMain cost before its code runs; a prefix byte costs nothing
 // there and hands the rest of the instruction to its decoder within the same step. A DD or FD

@@ -1,6 +1,6 @@
-// The prefix decoders, entered from the unprefixed decoder with PC on the byte after the prefix.
-// Each fetches its own opcode, charges its own cycle table and executes one whole instruction. They
-// are all forced inline into the instruction loop, which core/step.cpp alone compiles.
+// The ED decoder, entered from the instruction loop with PC on the byte after the prefix: it
+// fetches its own opcode, charges CyclesED and executes one whole instruction, forced inline into
+// the loop, which core/step.cpp alone compiles. (The other prefixes are labels of the loop.)
 #pragma once
 
 #include <cstdint>
