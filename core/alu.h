@@ -22,8 +22,10 @@ CORE_INLINE void alu8(auto& cpu, unsigned op, uint8_t v) {
     case ALU_ADC: {
         const int r = a + v + (op == ALU_ADC ? carryIn : 0);
         const uint8_t w = static_cast<uint8_t>(r);
-        const unsigned f = ZSTable[w] | ((a ^ v ^ r) & FLAG_H) | ((a ^ w) & (v ^ w) & 0x80 ? FLAG_PV : 0) |
-                           (r > 0xFF ? FLAG_C : 0);
+        // Overflow when both operands differ in sign from the result: bit 7 shifted onto PV (bit 2);
+        // the carry is bit 8 of the sum.
+        const unsigned f =
+            ZSTable[w] | ((a ^ v ^ r) & FLAG_H) | (((a ^ w) & (v ^ w) & 0x80) >> 5) | ((r >> 8) & FLAG_C);
         cpu.AF = static_cast<uint16_t>(w << 8 | f);
         return;
     }
@@ -32,8 +34,10 @@ CORE_INLINE void alu8(auto& cpu, unsigned op, uint8_t v) {
     case ALU_CP: {
         const int r = a - v - (op == ALU_SBC ? carryIn : 0);
         const uint8_t w = static_cast<uint8_t>(r);
-        const unsigned f = FLAG_N | ZSTable[w] | ((a ^ v ^ r) & FLAG_H) |
-                           ((a ^ v) & (a ^ w) & 0x80 ? FLAG_PV : 0) | (r < 0 ? FLAG_C : 0);
+        // Overflow when the operands differ in sign and the result has the subtrahend's; a borrow
+        // leaves r negative, which sets bit 8 of its two's complement.
+        const unsigned f = FLAG_N | ZSTable[w] | ((a ^ v ^ r) & FLAG_H) | (((a ^ v) & (a ^ w) & 0x80) >> 5) |
+                           ((static_cast<unsigned>(r) >> 8) & FLAG_C);
         cpu.AF = static_cast<uint16_t>((op == ALU_CP ? a : w) << 8 | f);
         return;
     }
@@ -101,5 +105,6 @@ CORE_INLINE uint8_t rotateShift(auto& cpu, unsigned y, uint8_t v) {
 // BIT y: keeps S, bits 5 and 3, PV and C of the old F; sets H; Z when the bit is 0.
 constexpr uint8_t FLAGS_KEPT_BY_BIT = FLAG_S | FLAGS_BITS_5_3 | FLAG_PV | FLAG_C;
 CORE_INLINE void bitTest(auto& cpu, unsigned y, uint8_t v) {
-    setF(cpu, static_cast<uint8_t>((regF(cpu) & FLAGS_KEPT_BY_BIT) | FLAG_H | ((v >> (y & 7)) & 1 ? 0 : FLAG_Z)));
+    setF(cpu,
+         static_cast<uint8_t>((regF(cpu) & FLAGS_KEPT_BY_BIT) | FLAG_H | ((v >> (y & 7)) & 1 ? 0 : FLAG_Z)));
 }

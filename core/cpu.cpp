@@ -1,6 +1,6 @@
 // Power-on reset and interrupt acceptance.
-#include "core/access.h"
 #include "core/cpu.h"
+#include "core/access.h"
 
 // Acceptance clears IFF_1 and bit 5 and keeps the rest before IFF_2 takes the old IFF_1.
 constexpr uint8_t IFF_KEPT_BY_ACCEPTANCE = static_cast<uint8_t>(~(IFF_1 | 0x20 | IFF_2));

@@ -10,18 +10,40 @@
 #include "core/cpu.h"
 #include "core/force_inline.h"
 
+// Counts the budget and stores each new value in the caller's record, where the hooks may read it;
+// it is never read back from there, so a store through the hooks costs no reload.
+class LiveBudget {
+  public:
+    [[gnu::always_inline]] explicit LiveBudget(int32_t& shown) : value(shown), shown(shown) {}
+    [[gnu::always_inline]] operator int32_t() const { return value; }
+    [[gnu::always_inline]] LiveBudget& operator=(int32_t v) {
+        value = v;
+        shown = v;
+        return *this;
+    }
+    [[gnu::always_inline]] LiveBudget& operator-=(int32_t n) { return *this = value - n; }
+    [[gnu::always_inline]] LiveBudget& operator+=(int32_t n) { return *this = value + n; }
+    [[gnu::always_inline]] void reload() { value = shown; }
+
+  private:
+    int32_t value;
+    int32_t& shown;
+};
+
 struct RunningCpu {
     uint16_t AF, BC, DE, HL, IX, IY, PC, SP;
     uint16_t AF2, BC2, DE2, HL2;
     uint8_t IFF, I;
-    int32_t& cycleBudget; // the caller's record's own
+    LiveBudget cycleBudget;
     CpuState& record;
     int32_t budgetLeftAtHalt; // what a HALT gave up, for FrameSteps
 };
 
 CORE_INLINE RunningCpu startRunning(CpuState& cpu) {
-    return {cpu.AF,  cpu.BC,  cpu.DE,  cpu.HL,  cpu.IX,  cpu.IY, cpu.PC, cpu.SP,
-            cpu.AF2, cpu.BC2, cpu.DE2, cpu.HL2, cpu.IFF, cpu.I,  cpu.cycleBudget, cpu, 0};
+    return {cpu.AF,  cpu.BC,  cpu.DE,  cpu.HL,  cpu.IX,
+            cpu.IY,  cpu.PC,  cpu.SP,  cpu.AF2, cpu.BC2,
+            cpu.DE2, cpu.HL2, cpu.IFF, cpu.I,   LiveBudget(cpu.cycleBudget),
+            cpu,     0};
 }
 
 CORE_INLINE void storeRegisters(const RunningCpu& r) {
@@ -36,6 +58,7 @@ CORE_INLINE void loadRegisters(RunningCpu& r) {
     r.AF = cpu.AF, r.BC = cpu.BC, r.DE = cpu.DE, r.HL = cpu.HL, r.IX = cpu.IX, r.IY = cpu.IY;
     r.PC = cpu.PC, r.SP = cpu.SP, r.AF2 = cpu.AF2, r.BC2 = cpu.BC2, r.DE2 = cpu.DE2, r.HL2 = cpu.HL2;
     r.IFF = cpu.IFF, r.I = cpu.I;
+    r.cycleBudget.reload();
 }
 
 // The trap hook works on the caller's record, which holds the registers as they stand for the

@@ -10,8 +10,9 @@ void noticeRomTrap() {
     uint16_t address;
     if (!takeRomTrap(address) || told) return;
     told = true;
-    std::fprintf(stderr,
-                 "pelmo: the program called the VZ system ROM at 0x%04X, which Pelmo's open ROM does not provide; "
-                 "supply vzrom.v20 (see README)\n",
-                 address);
+    std::fprintf(
+        stderr,
+        "pelmo: the program called the VZ system ROM at 0x%04X, which Pelmo's open ROM does not provide; "
+        "supply vzrom.v20 (see README)\n",
+        address);
 }

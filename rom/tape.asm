@@ -11,15 +11,16 @@ CASSETTE_BIT equ 40h
 CASSETTE_OUT equ 06h            ; latch bits 1 and 2: both on is the high level, both off the low
 KEY_COLUMNS equ 3Bh             ; columns with a key in every row: column 2 has none in rows
                                 ; 0, 3 and 4, which read as held, and CTRL and SHIFT besides
-PASS_T      equ 43              ; T-states of one pass of cycleIn's loops
 SIGNAL_CYCLES equ 32            ; cycles in a row that tell a signal from a gap
+STABLE_READS equ 4              ; reads (about 55 us) that a new level must last to count
 MEASURE_CYCLES equ 68           ; four leader bytes of 17 cycles; their sum / 64 lies between
-                                ; a short cycle and a long one (1.5 short cycles at VZ speed)
+                                ; a short cycle and a long one (1.5 short cycles where a long is two)
 
-; Passes of tapeCycle's delay loops per half cycle: 13 T-states each; the rest of a half cycle,
-; about 95 T-states on average, is the latch write and the steps between cycles (see tapeCycle).
-SHORT_PASSES equ (TAPE_SHORT_HALF_T - 95) / 13
-LONG_PASSES equ (TAPE_LONG_HALF_T - 95) / 13
+; Passes of tapeCycle's delay loops per half cycle: a DJNZ, 8 T-states on this machine whether
+; it jumps or not; the rest of a half cycle, about 100 T-states on average, is the latch write
+; and the steps between cycles (see tapeCycle).
+SHORT_PASSES equ (TAPE_SHORT_HALF_T - 100) / 8
+LONG_PASSES equ (TAPE_LONG_HALF_T - 100) / 8
 PAUSE_COUNT equ TAPE_PAUSE_T / 26  ; delay loop passes of the pause before the addresses
 
 ; ---------------------------------------------------------------- LOAD
@@ -58,7 +59,13 @@ loadNameEnd:
         ld (hl), a
         ld hl, 0
         ld (tapeSum), hl
-        call tapeWordIn
+        call tapeSkipPause
+        call tapeByteAfterPause
+        ld l, a
+        call tapeSumAdd
+        call tapeByteIn
+        ld h, a
+        call tapeSumAdd
         ld (tapeStart), hl
         call tapeWordIn
         ld (tapeEnd), hl
@@ -132,12 +139,15 @@ showTapePlain:
 ; Waits for the leader, measures its cycles and reads up to the record's type byte, which is
 ; left in tapeType. The cursor is on a fresh line, so that showing the name never scrolls.
 tapeFindRecord:
+        xor a
+        ld (tapeInverted), a
+tapeFindLeader:
         ld b, SIGNAL_CYCLES     ; a signal: cycles in a row, none of them a gap
 tapeSignal:
         call cycleIn
         ld a, c
         inc a
-        jr z, tapeFindRecord
+        jr z, tapeFindLeader
         djnz tapeSignal
         ld hl, 0                ; the sum of MEASURE_CYCLES cycles of the leader
         ld b, MEASURE_CYCLES
@@ -146,7 +156,7 @@ tapeMeasure:
         call cycleIn
         ld a, c
         inc a
-        jr z, tapeFindRecord
+        jr z, tapeFindLeader
         ld e, c
         add hl, de
         djnz tapeMeasure
@@ -162,6 +172,43 @@ tapeDivide:
 tapeThresholdOk:
         ld a, l
         ld (tapeThreshold), a
+        ; The polarity, and that this is a leader, not noise: measured upside down, a leader's
+        ; cycles run from the middle of one to the middle of the next, most of them half short
+        ; and half long, near the threshold, where the right way up none is; and every cycle of
+        ; a leader is at least three quarters of a short one and at most three short ones.
+        srl a
+        ld (tapeHalfThreshold), a
+        srl a
+        srl a
+        ld e, a                 ; an eighth of the threshold
+        ld b, MEASURE_CYCLES
+        ld d, 0                 ; cycles that near
+tapePolarity:
+        call cycleIn
+        ld a, (tapeHalfThreshold)
+        cp c
+        jr nc, tapeFindLeader   ; too short for a leader
+        ld a, (tapeThreshold)
+        sub c
+        jr nc, tapePolarityDistance
+        neg
+        cp l
+        jr nc, tapeFindLeader   ; too long for a leader
+tapePolarityDistance:
+        cp e
+        jr nc, tapePolarityFar
+        inc d
+tapePolarityFar:
+        djnz tapePolarity
+        ld a, d
+        cp MEASURE_CYCLES / 4
+        jr c, tapeAlign
+        ld a, (tapeInverted)
+        or a
+        jr nz, tapeAlign        ; the other way up is no better: read it as it is
+        ld a, CASSETTE_BIT
+        ld (tapeInverted), a
+        jp tapeFindLeader
 tapeAlign:                      ; a long cycle ends a 0 bit: the next cycle starts a bit cell
         call cycleIn
         ld a, (tapeThreshold)
@@ -178,7 +225,7 @@ tapeHunt:                       ; bits until the last eight read are the first s
 tapeSync:
         call tapeByteIn
         cp TAPE_SYNC_BYTE
-        jr nz, tapeFindRecord
+        jp nz, tapeFindRecord
         djnz tapeSync
         call tapeByteIn
         ld (tapeType), a
@@ -213,6 +260,7 @@ tapeByteIn:
         ld b, 8
 tapeByteBit:
         call tapeBit
+tapeByteGotBit:
         rl e
         djnz tapeByteBit
         ld a, e
@@ -220,10 +268,31 @@ tapeByteBit:
         pop bc
         ret
 
+; The same for the first byte after the pause, whose first cycle tapeSkipPause has read.
+tapeByteAfterPause:
+        push bc
+        push de
+        ld b, 8
+        call tapeBitRest
+        jr tapeByteGotBit
+
+; Waits out the pause after the name: clicks and chatter in it give cycles shorter than the
+; signal's; the first one as long as three quarters of a short cycle or more begins the start
+; address (without noise, the pause has made that cycle or the one before it long). Loud hiss
+; in the pause can give cycles that long too and spoil the addresses; the load then waits for
+; data that never comes, until a key breaks it off.
+tapeSkipPause:
+        call cycleIn
+        ld a, (tapeHalfThreshold)
+        cp c
+        jr nc, tapeSkipPause
+        ret
+
 ; Carry = the next bit: its cell's first cycle, then a long one for a 0, or two short ones for
-; a 1. Keeps BC but C, DE and HL.
+; a 1. Keeps B, DE and HL.
 tapeBit:
         call cycleIn
+tapeBitRest:
         call cycleIn
         ld a, (tapeThreshold)
         cp c
@@ -233,35 +302,56 @@ tapeBit:
         scf
         ret
 
-; C = the passes (PASS_T T-states each) until the cassette input next rises, after a high
-; part and a low part; 255 when that takes longer, which a gap or the end of the tape does. In
-; a gap a key breaks off the load. Keeps BC but C, DE and HL.
+; C = the passes (about 50 T-states each) until the cassette input next rises, after a high
+; part and a low part; 255 when that takes longer, which a gap or the end of the tape does. A
+; level counts once it has lasted STABLE_READS reads, so that a click or the chatter of a slow
+; edge adds no cycle; tapeInverted turns an upside-down recording the right way up. In a gap a
+; key breaks off the load. Keeps B, DE and HL.
 cycleIn:
+        push bc
+        push de
+        ld a, (tapeInverted)
+        ld e, a
         ld c, 0
 cycleInHigh:
+        ld b, STABLE_READS
+cycleInHighRead:
         ld a, (CASSETTE_IN)
         inc c
         jr z, cycleInGap
+        xor e
         and CASSETTE_BIT
         jr nz, cycleInHigh
+        djnz cycleInHighRead
 cycleInLow:
+        ld b, STABLE_READS
+cycleInLowRead:
         ld a, (CASSETTE_IN)
         inc c
         jr z, cycleInGap
+        xor e
         and CASSETTE_BIT
         jr z, cycleInLow
+        djnz cycleInLowRead
+cycleInEnd:
+        ld a, c
+        pop de
+        pop bc
+        ld c, a
         ret
 cycleInGap:
         ld c, 0FFh
 cycleInGapHigh:
         call tapeBreakCheck
+        xor e
         and CASSETTE_BIT
         jr nz, cycleInGapHigh
 cycleInGapLow:
         call tapeBreakCheck
+        xor e
         and CASSETTE_BIT
         jr z, cycleInGapLow
-        ret
+        jr cycleInEnd
 
 ; A = the keyboard with every row selected, cassette bit included. A key pressed after every
 ; key was up (the RETURN that started LOAD may still be down) breaks off the load.
@@ -443,9 +533,9 @@ tapeByteOutLast:
         pop af
         ret
 
-; One cycle on the cassette output: the high level, then the low one, each for 13 * B + 69
-; T-states counted from its latch write to the next (the low half a little more, by the
-; caller's own steps before its next cycle). Keeps B, DE and HL.
+; One cycle on the cassette output: the high level for 8 * B + 74 T-states from its latch write
+; to the next, then the low level for 8 * B + 101 and the caller's own steps before its next
+; cycle. Keeps B, DE and HL.
 tapeCycle:
         ld a, (tapeHigh)
         call writeLatch

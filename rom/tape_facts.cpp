@@ -42,8 +42,9 @@ int main(int argc, char** argv) {
                  "TAPE_TYPE_BASIC equ %d\n"
                  "TAPE_TYPE_MACHINE_CODE equ %d\n",
                  tStates(tape::SHORT_CYCLE_US / 2), tStates(tape::LONG_CYCLE_US / 2), tStates(tape::PAUSE_US),
-                 tape::LEADER_BYTE, tape::LEADER_COUNT, tape::SYNC_BYTE, tape::SYNC_COUNT, tape::TRAILER_COUNT,
-                 static_cast<int>(tape::NAME_LIMIT), tape::TYPE_BASIC, tape::TYPE_MACHINE_CODE);
+                 tape::LEADER_BYTE, tape::LEADER_COUNT, tape::SYNC_BYTE, tape::SYNC_COUNT,
+                 tape::TRAILER_COUNT, static_cast<int>(tape::NAME_LIMIT), tape::TYPE_BASIC,
+                 tape::TYPE_MACHINE_CODE);
     const bool failed = std::ferror(out) != 0;
     if (std::fclose(out) != 0 || failed) {
         std::perror(argv[1]);

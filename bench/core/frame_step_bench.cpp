@@ -31,11 +31,12 @@ void powerOnOpenMachine() {
         runFrame(cpu);
 }
 
-void measureFrames(benchmark::State& state) {
+// withPicture false: the processor's part alone.
+void measureFrames(benchmark::State& state, bool withPicture = true) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         runFrame(cpu);
-        composeFrame();
+        if (withPicture) composeFrame();
         benchmark::DoNotOptimize(frameBitmap);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -49,6 +50,12 @@ void frameStepAtPrompt(benchmark::State& state) {
     measureFrames(state);
 }
 BENCHMARK(frameStepAtPrompt)->Unit(benchmark::kMicrosecond);
+
+void runFrameAtPrompt(benchmark::State& state) {
+    powerOnOpenMachine();
+    measureFrames(state, false);
+}
+BENCHMARK(runFrameAtPrompt)->Unit(benchmark::kMicrosecond);
 
 // A real machine-code game from the shared fixtures, when they are there (PELMO_BENCH_VZ names
 // another program file).
@@ -65,9 +72,10 @@ void frameStepRunningProgram(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    measureFrames(state);
+    measureFrames(state, state.range(0) != 0);
 }
-BENCHMARK(frameStepRunningProgram)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frameStepRunningProgram)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frameStepRunningProgram)->Arg(0)->Name("runFrameRunningProgram")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

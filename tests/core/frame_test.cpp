@@ -163,7 +163,8 @@ TEST(Frame, ZeroCostStepsAreBoundedForTheWholeFrame) {
         const int passes = ZERO_COST_STEP_LIMIT / c.chain, rest = ZERO_COST_STEP_LIMIT % c.chain;
         runFrame(cpu);
         EXPECT_EQ(cpu.PC, rest * c.step.size()) << c.name;
-        EXPECT_EQ(flat_ram::trace.size(), static_cast<size_t>(passes) * (2u * c.chain + closerReads) + 2u * rest)
+        EXPECT_EQ(flat_ram::trace.size(),
+                  static_cast<size_t>(passes) * (2u * c.chain + closerReads) + 2u * rest)
             << c.name;
         EXPECT_EQ(cpu.cycleBudget, 71600) << c.name;
     }

@@ -62,8 +62,8 @@ Result runCpm(const std::string& arguments, Stdout target = Stdout::File) {
         close(pipeEnds[0]);
         redirect = " >&" + std::to_string(pipeEnds[1]);
     }
-    const std::string command = std::string("timeout -k 5 60 '") + Z80_CPM_BINARY + "' " + arguments + redirect +
-                                " 2>'" + err + "'";
+    const std::string command =
+        std::string("timeout -k 5 60 '") + Z80_CPM_BINARY + "' " + arguments + redirect + " 2>'" + err + "'";
     const int status = std::system(command.c_str());
     if (pipeEnds[1] >= 0) close(pipeEnds[1]);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
@@ -112,12 +112,13 @@ TEST(CpmRunner, ProgramsEndAsTheyShould) {
         {"an unknown option with a value", "--fast=1 " + program("hello"), 1, "", "unknown option --fast\n"},
         {"--opt=value", "--max-tstates=1000 " + program("spin"), 3, "",
          "stopped after 1008 T-states (--max-tstates 1000) at PC=0x0100"},
-        {"a limit out of range says the range", "--max-tstates=18446744073709551616 " + program("hello"), 1, "",
-         "1 to 18446744073709551615"},
-        {"a limit without its value", program("hello") + " --max-tstates", 1, "", "--max-tstates needs a value"},
+        {"a limit out of range says the range", "--max-tstates=18446744073709551616 " + program("hello"), 1,
+         "", "1 to 18446744073709551615"},
+        {"a limit without its value", program("hello") + " --max-tstates", 1, "",
+         "--max-tstates needs a value"},
         {"--version", "--version", 0, "z80-cpm " PELMO_VERSION "\n", ""},
-        {"a FIFO is refused without waiting for a writer", std::string("'") + scratchDir() + "fifo.com'", 2, "",
-         "not a regular file"},
+        {"a FIFO is refused without waiting for a writer", std::string("'") + scratchDir() + "fifo.com'", 2,
+         "", "not a regular file"},
     };
     mkfifo((scratchDir() + "fifo.com").c_str(), 0600);
     for (const RunCase& c : cases) {
@@ -135,7 +136,8 @@ TEST(CpmRunner, ProgramsEndAsTheyShould) {
 // or nobody reads the pipe; --help and --version check theirs too.
 TEST(CpmRunner, FailedOutputIsReported) {
     for (const Stdout target : {Stdout::FullDevice, Stdout::ClosedPipe}) {
-        for (const std::string& arguments : {program("hello"), std::string("--version"), std::string("--help")}) {
+        for (const std::string& arguments :
+             {program("hello"), std::string("--version"), std::string("--help")}) {
             const Result r = runCpm(arguments, target);
             EXPECT_EQ(r.exitCode, 5) << arguments << "; stderr: " << r.err;
             EXPECT_NE(r.err.find(arguments == program("hello") ? "z80-cpm: cannot write" : "z80-cpm:"),
@@ -152,7 +154,8 @@ TEST(CpmRunner, StringWithoutDollarIsChargedPerCharacter) {
     const Result r = runCpm("--max-tstates 100000 " + program("no_dollar"));
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_EQ(r.out.size(), 2u * 65536);
-    EXPECT_NE(r.err.find("131072 characters printed by BDOS function 9 counted one T-state each"), std::string::npos)
+    EXPECT_NE(r.err.find("131072 characters printed by BDOS function 9 counted one T-state each"),
+              std::string::npos)
         << r.err;
 }
 
@@ -162,7 +165,8 @@ TEST(CpmRunner, StringWithoutDollarIsChargedPerCharacter) {
 TEST(CpmRunner, ZeroCostChainsCountTowardTheLimit) {
     const Result r = runCpm("--stats --max-tstates 100000 " + program("dd_chains"));
     EXPECT_EQ(r.exitCode, 3) << r.err;
-    EXPECT_NE(r.err.find("2 frames were spent on instructions that cost no T-states"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("2 frames were spent on instructions that cost no T-states"), std::string::npos)
+        << r.err;
     EXPECT_LT(instructionsIn(r.err), 2u * 65536 + 1000) << r.err;
 }
 

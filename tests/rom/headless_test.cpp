@@ -51,7 +51,8 @@ std::string writeProgramFile(const std::filesystem::path& folder, const std::str
 
 int countOf(const std::string& text, const std::string& part) {
     int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
     return count;
 }
 
@@ -74,12 +75,13 @@ TEST(OpenRomHeadless, HelpTypedIntoAFreshPelmo) {
 TEST(OpenRomHeadless, ACallIntoTheMissingRomIsNamedOnceOnStderr) {
     const std::filesystem::path folder = freshFolder("headless_trap");
     const std::string program = writeProgramFile(folder, "calls_basic");
-    const ChildResult result = runChild(
-        {PELMO_BINARY, "--headless", "--frames", "300", "--type", "HELP\nG 8000\n", "--screenshot", "trap.png", program},
-        {}, folder.string());
+    const ChildResult result = runChild({PELMO_BINARY, "--headless", "--frames", "300", "--type",
+                                         "HELP\nG 8000\n", "--screenshot", "trap.png", program},
+                                        {}, folder.string());
     ASSERT_EQ(result.exitCode, 0) << result.errors;
-    const std::string line = "pelmo: the program called the VZ system ROM at 0x1AF8, which Pelmo's open ROM does "
-                             "not provide; supply vzrom.v20 (see README)\n";
+    const std::string line =
+        "pelmo: the program called the VZ system ROM at 0x1AF8, which Pelmo's open ROM does "
+        "not provide; supply vzrom.v20 (see README)\n";
     EXPECT_EQ(countOf(result.errors, line), 1) << result.errors;
     EXPECT_EQ(countOf(result.errors, "VZ system ROM at"), 1) << result.errors;
 
@@ -108,11 +110,13 @@ TEST(OpenRomHeadless, LoadReadsWhatVzwavWrites) {
     for (const char* rate : {"22050", "44100"}) {
         const std::filesystem::path folder = freshFolder(std::string("headless_load_") + rate);
         const std::string program = writeProgramFile(folder, "greeting");
-        const ChildResult written = runChild({VZWAV_BINARY, "--rate", rate, program, "greeting.wav"}, {}, folder.string());
+        const ChildResult written =
+            runChild({VZWAV_BINARY, "--rate", rate, program, "greeting.wav"}, {}, folder.string());
         ASSERT_EQ(written.exitCode, 0) << written.errors;
-        const ChildResult result = runChild({PELMO_BINARY, "--headless", "--frames", "600", "--tape", "greeting.wav",
-                                             "--type", "CLS\nLOAD\n", "--screenshot", "load.png"},
-                                            {}, folder.string());
+        const ChildResult result =
+            runChild({PELMO_BINARY, "--headless", "--frames", "600", "--tape", "greeting.wav", "--type",
+                      "CLS\nLOAD\n", "--screenshot", "load.png"},
+                     {}, folder.string());
         ASSERT_EQ(result.exitCode, 0) << result.errors;
         PixelImage picture;
         std::string error;
@@ -130,10 +134,11 @@ TEST(OpenRomHeadless, SaveRecordsWhatDatasiftReadsBack) {
     const std::string program = writeProgramFile(folder, "greeting", TYPE_BASIC);
     const std::vector<char> body = fileBytes(std::string(PROGRAM_DIR "/greeting.bin"));
     char command[40];
-    std::snprintf(command, sizeof command, "SAVE 8000 %04X HELLO\n", static_cast<unsigned>(0x8000 + body.size()));
-    const ChildResult result = runChild({PELMO_BINARY, "--headless", "--frames", "600", "--record", "saved.wav",
-                                         "--type", command, program},
-                                        {}, folder.string());
+    std::snprintf(command, sizeof command, "SAVE 8000 %04X HELLO\n",
+                  static_cast<unsigned>(0x8000 + body.size()));
+    const ChildResult result = runChild(
+        {PELMO_BINARY, "--headless", "--frames", "600", "--record", "saved.wav", "--type", command, program},
+        {}, folder.string());
     ASSERT_EQ(result.exitCode, 0) << result.errors;
 
     const ChildResult sifted = runChild({DATASIFT_BINARY, "saved.wav"}, {}, folder.string());

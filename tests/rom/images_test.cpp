@@ -51,7 +51,8 @@ TEST(OpenImages, DrawnGlyphsAreDistinctAndOnlySpaceIsBlank) {
     for (int code = 0; code < 64; ++code) {
         const std::vector<uint8_t> glyph(font.begin() + code * ROWS, font.begin() + (code + 1) * ROWS);
         bool blank = true;
-        for (uint8_t row : glyph) blank = blank && row == 0;
+        for (uint8_t row : glyph)
+            blank = blank && row == 0;
         EXPECT_EQ(blank, code == 32) << "code " << code;
         EXPECT_TRUE(seen.insert(glyph).second) << "code " << code << " repeats an earlier glyph";
     }

@@ -22,33 +22,31 @@
 
 namespace {
 
-const std::string BANNER =
-    "PELMO OPEN ROM 1.1\n"
-    "VZROM.V20 WAS NOT FOUND; THIS\n"
-    "SMALL MONITOR RUNS INSTEAD.\n"
-    "MACHINE-CODE PROGRAMS MAY RUN\n"
-    "WITHOUT THE VZ ROM; BASIC NEEDS\n"
-    "IT. TYPE HELP FOR THE COMMANDS.\n"
-    "\n";
+const std::string BANNER = "PELMO OPEN ROM 1.1\n"
+                           "VZROM.V20 WAS NOT FOUND; THIS\n"
+                           "SMALL MONITOR RUNS INSTEAD.\n"
+                           "MACHINE-CODE PROGRAMS MAY RUN\n"
+                           "WITHOUT THE VZ ROM; BASIC NEEDS\n"
+                           "IT. TYPE HELP FOR THE COMMANDS.\n"
+                           "\n";
 constexpr int PROMPT_ROW = 7; // the first prompt, below the banner
 
-const std::string HELP =
-    "HELP      THIS LIST\n"
-    "CLS       CLEAR THE SCREEN\n"
-    "GR        GRAPHICS DEMO\n"
-    "M [ADDR]  SHOW 64 BYTES IN HEX\n"
-    "G ADDR    CALL CODE AT ADDR\n"
-    "LOAD      LOAD FROM THE TAPE\n"
-    "SAVE S E NAME  SAVE S TO E-1\n"
-    "ADDR, S, E: 1-4 HEX DIGITS.\n"
-    "FILE/LOAD STARTS A PROGRAM.\n";
+const std::string HELP = "HELP      THIS LIST\n"
+                         "CLS       CLEAR THE SCREEN\n"
+                         "GR        GRAPHICS DEMO\n"
+                         "M [ADDR]  SHOW 64 BYTES IN HEX\n"
+                         "G ADDR    CALL CODE AT ADDR\n"
+                         "LOAD      LOAD FROM THE TAPE\n"
+                         "SAVE S E NAME  SAVE S TO E-1\n"
+                         "ADDR, S, E: 1-4 HEX DIGITS.\n"
+                         "FILE/LOAD STARTS A PROGRAM.\n";
 
-constexpr int CURSOR_CODE = 96;       // an inverted space
+constexpr int CURSOR_CODE = 96;         // an inverted space
 constexpr uint16_t LATCH_COPY = 0x783B; // where VZ programs read the last latch value
 
 testing::AssertionResult matchesGolden(const char* name) {
-    return matchesGoldenImage(frameBitmap, FRAME_WIDTH, FRAME_HEIGHT, std::string(GOLDEN_DIR "/") + name + ".png",
-                              ACTUAL_DIR);
+    return matchesGoldenImage(frameBitmap, FRAME_WIDTH, FRAME_HEIGHT,
+                              std::string(GOLDEN_DIR "/") + name + ".png", ACTUAL_DIR);
 }
 
 // The dump line the monitor shows for address: "AAAA XX XX XX XX XX XX XX XX".
@@ -67,9 +65,11 @@ std::string dumpLine(uint16_t address) {
 std::string lastScreenRows(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
     std::string kept;
-    for (std::size_t i = lines.size() > 16 ? lines.size() - 16 : 0; i < lines.size(); ++i) kept += lines[i] + "\n";
+    for (std::size_t i = lines.size() > 16 ? lines.size() - 16 : 0; i < lines.size(); ++i)
+        kept += lines[i] + "\n";
     return kept;
 }
 
@@ -95,7 +95,8 @@ TEST_F(OpenRom, BootsToBannerAndPrompt) {
 // normally once scans come.
 TEST_F(OpenRom, UnscannedMatrixTypesNothing) {
     std::memset(keyboardRows, 0, sizeof keyboardRows);
-    for (int frame = 0; frame < 100; ++frame) runFrame(cpu);
+    for (int frame = 0; frame < 100; ++frame)
+        runFrame(cpu);
     runFrames(1);
     EXPECT_EQ(withoutCursor(screenText()), BANNER + ">\n");
     typeText("CLS\n");
@@ -142,12 +143,14 @@ TEST_F(OpenRom, DumpShowsMemoryAndContinues) {
     runFrames(5);
     EXPECT_TRUE(matchesGolden("m0000"));
     std::string wanted = BANNER + ">M 0000\n";
-    for (uint16_t address = 0; address < 64; address += 8) wanted += dumpLine(address) + "\n";
+    for (uint16_t address = 0; address < 64; address += 8)
+        wanted += dumpLine(address) + "\n";
     EXPECT_EQ(screenText(), lastScreenRows(wanted + ">|\n"));
 
     // A second dump runs off the bottom: the screen scrolls, and M alone goes on at 0040.
     typeText("M\n");
-    for (int row = 0; row < 8; ++row) EXPECT_EQ(screenRow(7 + row), dumpLine(static_cast<uint16_t>(0x40 + 8 * row)));
+    for (int row = 0; row < 8; ++row)
+        EXPECT_EQ(screenRow(7 + row), dumpLine(static_cast<uint16_t>(0x40 + 8 * row)));
     EXPECT_EQ(screenRow(6), ">M");
     EXPECT_EQ(screenRow(15), ">|");
 }
@@ -186,8 +189,7 @@ TEST_F(OpenRom, CommandLines) {
         typeText(std::string(c.typed) + "\n");
         std::string echo = std::string(">") + c.typed;
         echo.erase(echo.find_last_not_of(' ') + 1);
-        EXPECT_EQ(screenText(), echo + "\n" + c.answer + ">|\n")
-            << "typed \"" << c.typed << "\"";
+        EXPECT_EQ(screenText(), echo + "\n" + c.answer + ">|\n") << "typed \"" << c.typed << "\"";
     }
 }
 
@@ -254,7 +256,8 @@ TEST_F(OpenRom, HeldKeyRepeats) {
 
 TEST_F(OpenRom, GoCallsCodeThatReturnsToTheMonitor) {
     std::string error;
-    ASSERT_TRUE(loadVzFile(writeVzFile("GREETING", TYPE_BASIC, 0x8000, PROGRAM_DIR "/greeting.bin"), error)) << error;
+    ASSERT_TRUE(loadVzFile(writeVzFile("GREETING", TYPE_BASIC, 0x8000, PROGRAM_DIR "/greeting.bin"), error))
+        << error;
     runFrames(5);
     EXPECT_EQ(screenRow(12), ""); // loaded, not started
     typeText("G 8000\n");
@@ -265,7 +268,8 @@ TEST_F(OpenRom, GoCallsCodeThatReturnsToTheMonitor) {
 
 TEST_F(OpenRom, LoadedMachineCodeRunsAtOnce) {
     std::string error;
-    ASSERT_TRUE(loadVzFile(writeVzFile("GREETING", TYPE_MACHINE_CODE, 0x8000, PROGRAM_DIR "/greeting.bin"), error))
+    ASSERT_TRUE(
+        loadVzFile(writeVzFile("GREETING", TYPE_MACHINE_CODE, 0x8000, PROGRAM_DIR "/greeting.bin"), error))
         << error;
     runFrames(1);
     EXPECT_EQ(screenRow(12), "HELLO FROM A VZ FILE");

@@ -19,19 +19,20 @@ constexpr int FRAMES_30_SECONDS = 1500;
 
 struct RealProgramCase {
     const char* file;
-    const char* typed;    // typed once it has shown its first screen
-    bool graphics;        // the display mode of its screen
+    const char* typed;     // typed once it has shown its first screen
+    bool graphics;         // the display mode of its screen
     const char* textStart; // how its text screen begins, or nullptr for a graphics screen
 };
 
 TEST(RealPrograms, RunThirtySecondsOnTheOpenRom) {
     const std::filesystem::path folder = VZ_FIXTURE_DIR;
     if (!std::filesystem::is_directory(folder))
-        GTEST_SKIP() << "no real VZ program files at " << folder.string() << "; the folder is outside the repository";
+        GTEST_SKIP() << "no real VZ program files at " << folder.string()
+                     << "; the folder is outside the repository";
     const RealProgramCase cases[] = {
-        {"mc_jumpcar.vz", "S", true, nullptr},                  // the game, started with S
+        {"mc_jumpcar.vz", "S", true, nullptr}, // the game, started with S
         {"variant_magic2020_tri_mad.vz", "", false, "\nTRITONE ENGINE - BY SHIRU.\nVZ CONVERSION BY BUSHY."},
-        {"variant_magic_VCF0_print64.vz", "", true, nullptr},   // its own text drawn as graphics
+        {"variant_magic_VCF0_print64.vz", "", true, nullptr}, // its own text drawn as graphics
     };
     for (const RealProgramCase& c : cases) {
         bootOpenRom();
@@ -47,7 +48,7 @@ TEST(RealPrograms, RunThirtySecondsOnTheOpenRom) {
             EXPECT_EQ(screenText().rfind(c.textStart, 0), 0u) << c.file << "\n" << screenText();
         }
         EXPECT_EQ(screenText().find("OPEN ROM"), std::string::npos) << c.file << ": the monitor's screen\n"
-                                                                      << screenText();
+                                                                    << screenText();
     }
 }
 

@@ -54,7 +54,8 @@ void bootOpenRom() {
 }
 
 void runFrames(int count) {
-    for (int i = 0; i < count; ++i) runMachineFrame(true);
+    for (int i = 0; i < count; ++i)
+        runMachineFrame(true);
 }
 
 void holdKey(uint8_t key, int frames) {

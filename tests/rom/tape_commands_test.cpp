@@ -1,12 +1,14 @@
 // The open ROM's LOAD and SAVE, driven through the machine's cassette: LOAD reads a record that
 // the tape library encodes (at the VZ ROM's speed, slower and faster, at two sample rates), SAVE's
-// output decodes with the tape library's reader into the record that was saved.
+// output decodes with the tape library's reader into the record that was saved, at the VZ ROM's
+// speed.
 #include "rom_session.h"
 
 #include "core/cpu.h"
 #include "machine/address_space.h"
 #include "machine/host_interface.h"
 #include "machine/keyboard.h"
+#include "tape/damage.h"
 #include "tape/encoder.h"
 #include "tape/reader.h"
 #include "tape/record_bytes.h"
@@ -29,13 +31,6 @@ std::string withoutCursor(std::string text) {
     return text;
 }
 
-// The recording the cassette input plays, from the moment playback started.
-struct Playback {
-    std::vector<float> samples;
-    double sampleRate = 22050;
-    int64_t startTState = 0;
-};
-Playback playback;
 CassettePlayer player; // what the machine hears: 1 while the signal is above its centre
 
 std::vector<uint8_t> greetingProgram() {
@@ -52,19 +47,23 @@ tape::TapeRecord greetingRecord(uint8_t type) {
     return record;
 }
 
-// Starts playing the record now, its cycles speed times as fast as the VZ ROM writes them.
-void playRecord(const tape::TapeBytes& bytes, double sampleRate, double speed) {
+// Starts playing the record now, after a tenth of a second of silence (hiss when leadInNoise
+// is above 0), its cycles speed times as fast as the VZ ROM writes them, damaged as a real
+// recording may be.
+void playRecord(const tape::TapeBytes& bytes, double sampleRate, double speed,
+                const tape::TapeDamage& damage = {}, double leadInNoise = 0) {
     tape::SignalTiming timing = tape::vzTiming(sampleRate);
     timing.shortCycle /= speed;
     timing.longCycle /= speed;
     timing.pause /= speed;
     tape::Signal signal;
     tape::appendSilence(signal, sampleRate / 10);
+    tape::addNoise(signal.samples, leadInNoise, 7);
     tape::appendRecord(signal, bytes, timing);
     tape::appendClosingEdge(signal, timing);
-    playback = {signal.samples, sampleRate, machineTime()};
     player.levels.clear();
-    for (auto sample : signal.samples) player.levels.push_back(sample > 0 ? 1 : 0);
+    for (float sample : tape::applyDamage(signal.samples, sampleRate, damage).samples)
+        player.levels.push_back(sample > 0 ? 1 : 0);
     player.sampleRate = static_cast<int32_t>(sampleRate);
     startCassette(player, machineTime());
     machineHost.cassetteIn = &player;
@@ -72,8 +71,7 @@ void playRecord(const tape::TapeBytes& bytes, double sampleRate, double speed) {
 
 // Frames that the record lasts on tape, and a second to spare.
 int framesToPlay() {
-    return static_cast<int>(static_cast<double>(playback.samples.size()) / playback.sampleRate * FRAMES_PER_SECOND) +
-           FRAMES_PER_SECOND;
+    return static_cast<int>(player.levels.size() * FRAMES_PER_SECOND / player.sampleRate) + FRAMES_PER_SECOND;
 }
 
 struct LoadCase {
@@ -82,7 +80,25 @@ struct LoadCase {
     double sampleRate;
     double speed;
     bool started; // the greeting ran, which prints its line in row 12
+    tape::TapeDamage damage = {};
+    double leadInNoise = 0;
 };
+
+tape::TapeDamage wavering() {
+    tape::TapeDamage damage;
+    damage.wobble = 0.03;
+    damage.wobbleHz = 0.7;
+    return damage;
+}
+
+tape::TapeDamage worn() {
+    tape::TapeDamage damage;
+    damage.lowPassHz = 2500;
+    damage.inverted = true;
+    damage.gain = 0.4;
+    damage.offset = 0.1;
+    return damage;
+}
 
 TEST(OpenRomTape, LoadReadsARecordAtTheSpeedOfItsLeader) {
     const LoadCase cases[] = {
@@ -91,13 +107,16 @@ TEST(OpenRomTape, LoadReadsARecordAtTheSpeedOfItsLeader) {
         {"a tape 12 % slow", tape::TYPE_MACHINE_CODE, 22050, 0.88, true},
         {"a tape 12 % fast", tape::TYPE_MACHINE_CODE, 22050, 1.12, true},
         {"half again as fast, as vzwav writes", tape::TYPE_MACHINE_CODE, 44100, 1.53, true},
+        {"speed wavering by 3 %", tape::TYPE_MACHINE_CODE, 44100, 1.0, true, wavering()},
+        {"low-passed, inverted, quiet and off centre", tape::TYPE_MACHINE_CODE, 44100, 1.0, true, worn()},
+        {"hiss before the leader", tape::TYPE_MACHINE_CODE, 44100, 1.0, true, {}, 0.05},
         {"BASIC only put in memory", tape::TYPE_BASIC, 22050, 1.0, false},
         {"data only put in memory", 0x41, 22050, 1.0, false},
     };
     for (const LoadCase& c : cases) {
         bootOpenRom();
         typeText("CLS\nLOAD\n");
-        playRecord(tape::recordBytes(greetingRecord(c.type)), c.sampleRate, c.speed);
+        playRecord(tape::recordBytes(greetingRecord(c.type)), c.sampleRate, c.speed, c.damage, c.leadInNoise);
         EXPECT_EQ(screenRow(1), "WAITING") << c.name;
         runFrames(framesToPlay());
         EXPECT_EQ(screenRow(2), "GREETING") << c.name << "\n" << screenText();
@@ -105,7 +124,8 @@ TEST(OpenRomTape, LoadReadsARecordAtTheSpeedOfItsLeader) {
         const std::vector<uint8_t> program = greetingProgram();
         EXPECT_TRUE(std::equal(program.begin(), program.end(), memoryImage + PROGRAM_START)) << c.name;
         EXPECT_EQ(screenRow(12), c.started ? "HELLO FROM A VZ FILE" : "") << c.name;
-        const uint16_t basicEnd = static_cast<uint16_t>(memoryImage[BASIC_END_POINTER] | memoryImage[BASIC_END_POINTER + 1] << 8);
+        const uint16_t basicEnd =
+            static_cast<uint16_t>(memoryImage[BASIC_END_POINTER] | memoryImage[BASIC_END_POINTER + 1] << 8);
         EXPECT_EQ(basicEnd, c.type == tape::TYPE_BASIC ? PROGRAM_START + program.size() : 0x7AEB) << c.name;
     }
 }
@@ -133,7 +153,8 @@ TEST(OpenRomTape, AKeyBreaksOffAWaitingLoad) {
 // The cassette output of a run, as the host receives it.
 std::vector<float> recorded;
 void recordSamples(const uint8_t* samples, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) recorded.push_back((samples[i] - 128) / 128.0f);
+    for (int32_t i = 0; i < count; ++i)
+        recorded.push_back((samples[i] - 128) / 128.0f);
 }
 
 TEST(OpenRomTape, SaveWritesAMachineCodeRecordOfTheMemory) {
@@ -157,29 +178,37 @@ TEST(OpenRomTape, SaveWritesAMachineCodeRecordOfTheMemory) {
     EXPECT_EQ(decoded.record.name, "GREETING");
     EXPECT_EQ(decoded.record.start, PROGRAM_START);
     EXPECT_EQ(decoded.record.data, program);
+    const double vzCell = tape::BIT_CELL_US * CASSETTE_OUT_SAMPLE_RATE / 1e6;
+    EXPECT_NEAR(decoded.cellLength, vzCell, vzCell * 0.02)
+        << "the bit cell, in samples, against the VZ ROM's";
     EXPECT_EQ(outputLatch & 0x06, 0) << "the cassette output left at rest";
 }
 
-struct SaveLineCase {
+struct TapeLineCase {
     const char* typed;
-    const char* answer;
+    const char* answer; // the lines after the echoed command, before the next prompt
 };
 
-TEST(OpenRomTape, SaveRefusesBadLines) {
-    const SaveLineCase cases[] = {
-        {"SAVE", "?"},
-        {"SAVE 8000", "?"},
-        {"SAVE 8000 8000 X", "?"},
-        {"SAVE 8000 7FFF X", "?"},
-        {"SAVE 8000 80G0 X", "?"},
-        {"SAVE 80000 8100 X", "?"},
-        {"SAVE 8000 8100X", "?"},
-        {"LOAD X", "?"},
+// Addresses must be hexadecimal, END above START; a name is cut to the 17 characters a VZ keeps.
+TEST(OpenRomTape, TapeCommandLines) {
+    const TapeLineCase cases[] = {
+        {"SAVE", "?\n"},
+        {"SAVE 8000", "?\n"},
+        {"SAVE 8000 8000 X", "?\n"},
+        {"SAVE 8000 7FFF X", "?\n"},
+        {"SAVE 8000 80G0 X", "?\n"},
+        {"SAVE 80000 8100 X", "?\n"},
+        {"SAVE 8000 8100X", "?\n"},
+        {"LOAD X", "?\n"},
+        {"SAVE 0 1 ABCDEFGHIJKLMNOPQRSTU", "SAVING ABCDEFGHIJKLMNOPQ\n"},
+        {"SAVE 0 1", "SAVING\n"},
     };
-    for (const SaveLineCase& c : cases) {
+    for (const TapeLineCase& c : cases) {
         bootOpenRom();
         typeText(std::string("CLS\n") + c.typed + "\n");
-        EXPECT_EQ(screenText(), std::string(">") + c.typed + "\n" + c.answer + "\n>|\n") << c.typed;
+        runFrames(6 * FRAMES_PER_SECOND);
+        EXPECT_EQ(withoutCursor(screenText()), std::string(">") + c.typed + "\n" + c.answer + ">\n")
+            << c.typed;
     }
 }
 

@@ -49,15 +49,15 @@ std::string hex(uint16_t value) {
 // Loads programs/NAME.asm as a machine-code file at 8000h, which starts it at once.
 void startProgram(const std::string& name) {
     std::string error;
-    ASSERT_TRUE(loadVzFile(writeVzFile(name, TYPE_MACHINE_CODE, 0x8000, PROGRAM_DIR "/" + name + ".bin"), error))
+    ASSERT_TRUE(
+        loadVzFile(writeVzFile(name, TYPE_MACHINE_CODE, 0x8000, PROGRAM_DIR "/" + name + ".bin"), error))
         << error;
 }
 
 // Steps the processor one instruction at a time, with frame ends as runFrame makes them, until
 // PC reaches stop; calls watch after every step with the T-states run so far. False when
 // limit T-states pass first.
-template <typename Watch>
-bool stepUntil(uint16_t stop, int64_t limit, Watch watch) {
+template <typename Watch> bool stepUntil(uint16_t stop, int64_t limit, Watch watch) {
     int64_t elapsed = 0;
     while (cpu.PC != stop) {
         if (elapsed > limit) return false;
@@ -91,18 +91,12 @@ struct CellCase {
 
 TEST_F(VzInterface, PowerOnSetsUpTheCommunicationRegion) {
     const CellCase cases[] = {
-        {0x787D, 1, 0xC9, "frame hook: RET"},
-        {0x783B, 1, 0x00, "latch copy: text mode"},
-        {0x7800, 1, 0xC9, "first RST vector"},
-        {0x7812, 1, 0xC9, "last RST vector"},
-        {0x788E, 2, COMMAND_LEVEL, "USR routine"},
-        {0x789C, 1, 0x00, "output device: screen"},
-        {0x78A4, 2, 0x7AE9, "start of BASIC"},
-        {0x78A6, 1, 0x01, "cursor column, after the prompt"},
-        {0x78B1, 2, 0xFDFF, "top of memory"},
-        {0x78F9, 2, 0x7AEB, "end of BASIC: an empty program"},
-        {0x78FB, 2, 0x7AEB, "start of the arrays"},
-        {0x7AE9, 2, 0x0000, "the empty program's end link"},
+        {0x787D, 1, 0xC9, "frame hook: RET"},       {0x783B, 1, 0x00, "latch copy: text mode"},
+        {0x7800, 1, 0xC9, "first RST vector"},      {0x7812, 1, 0xC9, "last RST vector"},
+        {0x788E, 2, COMMAND_LEVEL, "USR routine"},  {0x789C, 1, 0x00, "output device: screen"},
+        {0x78A4, 2, 0x7AE9, "start of BASIC"},      {0x78A6, 1, 0x01, "cursor column, after the prompt"},
+        {0x78B1, 2, 0xFDFF, "top of memory"},       {0x78F9, 2, 0x7AEB, "end of BASIC: an empty program"},
+        {0x78FB, 2, 0x7AEB, "start of the arrays"}, {0x7AE9, 2, 0x0000, "the empty program's end link"},
     };
     for (const CellCase& c : cases) {
         const uint16_t got = c.size == 2 ? word(c.address) : memoryImage[c.address];
@@ -134,8 +128,10 @@ TEST_F(VzInterface, PrintRoutineKeepsRegistersAndFollowsTheControlCodes) {
         {"a control code without a use prints nothing", "A\x01\x0c#", "A#\n"},
         {"a full line wraps", line + "#", line + "\n#\n"},
         {"semigraphics stored as they are", "\x8f#", "~#\n"},
-        {"new line at the bottom scrolls", "A" + std::string(16, '\r') + "B#", std::string(15, '\n') + "B#\n"},
-        {"down at the bottom scrolls", "A" + std::string(15, '\r') + "B\x0a#", std::string(14, '\n') + "B\n #\n"},
+        {"new line at the bottom scrolls", "A" + std::string(16, '\r') + "B#",
+         std::string(15, '\n') + "B#\n"},
+        {"down at the bottom scrolls", "A" + std::string(15, '\r') + "B\x0a#",
+         std::string(14, '\n') + "B\n #\n"},
     };
     for (const PrintCase& c : cases) {
         bootOpenRom();
@@ -147,7 +143,11 @@ TEST_F(VzInterface, PrintRoutineKeepsRegistersAndFollowsTheControlCodes) {
         for (std::size_t i = 0; i < c.codes.size(); ++i) {
             const uint16_t record = static_cast<uint16_t>(0x9400 + 12 * i);
             const uint16_t wanted[] = {static_cast<uint16_t>(static_cast<uint8_t>(c.codes[i]) << 8 | 0xA5),
-                                       0xB1C1, 0xD1E1, 0xA1B1, 0x1111, 0x2222};
+                                       0xB1C1,
+                                       0xD1E1,
+                                       0xA1B1,
+                                       0x1111,
+                                       0x2222};
             const char* names[] = {"AF", "BC", "DE", "HL", "IX", "IY"};
             for (int r = 0; r < 6; ++r)
                 EXPECT_EQ(hex(word(static_cast<uint16_t>(record + 2 * r))), hex(wanted[r]))
@@ -311,7 +311,8 @@ TEST_F(VzInterface, ToneSwingsTheSpeakerBitsAndCommandLevelEndsTheProgram) {
         ASSERT_EQ(static_cast<int>(swings.size()), c.halfCycles) << hex(c.routine);
         for (std::size_t i = 1; i < swings.size(); ++i) {
             EXPECT_GE(swings[i] - swings[i - 1], c.halfCycleTStates) << hex(c.routine) << " half cycle " << i;
-            EXPECT_LE(swings[i] - swings[i - 1], c.halfCycleTStates + 200) << hex(c.routine) << " half cycle " << i;
+            EXPECT_LE(swings[i] - swings[i - 1], c.halfCycleTStates + 200)
+                << hex(c.routine) << " half cycle " << i;
         }
         runFrames(3);
         EXPECT_EQ(outputLatch, 0) << hex(c.routine);
@@ -359,7 +360,8 @@ TEST_F(VzInterface, OnlyTheBuiltInRomSignalsTheHost) {
     std::filesystem::create_directories(romFile.parent_path());
     {
         std::ofstream out(romFile, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(openRomImage().data()), static_cast<std::streamsize>(openRomImage().size()));
+        out.write(reinterpret_cast<const char*>(openRomImage().data()),
+                  static_cast<std::streamsize>(openRomImage().size()));
     }
     MachineFiles files;
     files.romPath = romFile.string();

@@ -189,12 +189,14 @@ CpmEnd runCpmProgram(CpuState& cpu, uint64_t maxTstates, bool countInstructions,
         if (maxTstates != 0 && charged > maxTstates) return CpmEnd::TimeLimit;
         // The last frame gets only what is left, so the run stops right after the instruction that
         // goes over the limit.
-        const int32_t budget = maxTstates == 0 ? cpu.cyclesPerFrame
-                                               : static_cast<int32_t>(std::min<uint64_t>(
-                                                     static_cast<uint64_t>(cpu.cyclesPerFrame), maxTstates - charged));
+        const int32_t budget = maxTstates == 0
+                                   ? cpu.cyclesPerFrame
+                                   : static_cast<int32_t>(std::min<uint64_t>(
+                                         static_cast<uint64_t>(cpu.cyclesPerFrame), maxTstates - charged));
         cpu.cycleBudget = budget;
         trap.printed = 0;
-        const FrameSteps run = countInstructions ? runCountedSteps(cpu, counters.instructions) : runSteps(cpu);
+        const FrameSteps run =
+            countInstructions ? runCountedSteps(cpu, counters.instructions) : runSteps(cpu);
         const int32_t spent = trap.stop ? budget - trap.budgetAtStop : run.spent;
         counters.tstates += static_cast<uint64_t>(spent) - trap.printed;
         counters.printedCharacters += trap.printed;

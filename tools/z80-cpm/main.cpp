@@ -73,9 +73,7 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
         case 'h':
         case OPT_HELP: return Parsed::Help;
         case OPT_VERSION: return Parsed::Version;
-        case ':':
-            error = std::string(argv[optind - 1]) + " needs a value";
-            return Parsed::Error;
+        case ':': error = std::string(argv[optind - 1]) + " needs a value"; return Parsed::Error;
         default: {
             std::string option = argv[optind - 1];
             option = option.substr(0, option.find('='));
@@ -148,7 +146,8 @@ int main(int argc, char** argv) {
                      static_cast<unsigned long long>(counters.tstates),
                      static_cast<unsigned long long>(options.maxTstates), cpu.PC);
         if (counters.printedCharacters != 0)
-            std::fprintf(stderr, "z80-cpm: %llu characters printed by BDOS function 9 counted one T-state each\n",
+            std::fprintf(stderr,
+                         "z80-cpm: %llu characters printed by BDOS function 9 counted one T-state each\n",
                          static_cast<unsigned long long>(counters.printedCharacters));
         if (counters.zeroCostFrames != 0)
             std::fprintf(stderr,
