@@ -2,16 +2,17 @@
 // that cannot be run.
 #include <gtest/gtest.h>
 
+#include "child_process.h"
+
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,13 +20,6 @@ struct Result {
     int exitCode;
     std::string out, err;
 };
-
-std::string slurp(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // A folder of this test process's own: ctest runs the cases of this file in parallel processes,
 // which must not share output files.
@@ -49,24 +43,27 @@ const std::string& scratchDir() {
 // is closed before z80-cpm starts, so that every write fails at once.
 enum class Stdout { File, FullDevice, ClosedPipe };
 
-// Every run is stopped by timeout(1) after a minute, whatever the program does.
-Result runCpm(const std::string& arguments, Stdout target = Stdout::File) {
-    const std::string& dir = scratchDir();
-    const std::string out = dir + "z80cpm.out", err = dir + "z80cpm.err";
-    std::remove(out.c_str());
+using Arguments = std::vector<std::string>;
+
+Arguments operator+(Arguments head, const Arguments& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+// Every run is stopped by the child runner after a minute, whatever the program does.
+Result runCpm(const Arguments& arguments, Stdout target = Stdout::File) {
+    ChildSetup setup;
+    setup.argv = Arguments{Z80_CPM_BINARY} + arguments;
     int pipeEnds[2] = {-1, -1};
-    std::string redirect = " >'" + out + "'";
-    if (target == Stdout::FullDevice) redirect = " >/dev/full";
+    if (target == Stdout::FullDevice) setup.outputFd = open("/dev/full", O_WRONLY);
     if (target == Stdout::ClosedPipe) {
         if (pipe(pipeEnds) != 0) return {-1, "", "pipe failed"};
         close(pipeEnds[0]);
-        redirect = " >&" + std::to_string(pipeEnds[1]);
+        setup.outputFd = pipeEnds[1];
     }
-    const std::string command =
-        std::string("timeout -k 5 60 '") + Z80_CPM_BINARY + "' " + arguments + redirect + " 2>'" + err + "'";
-    const int status = std::system(command.c_str());
-    if (pipeEnds[1] >= 0) close(pipeEnds[1]);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+    const ChildResult child = runChild(setup, 60);
+    if (setup.outputFd >= 0) close(setup.outputFd);
+    return {child.exitCode, child.output, child.errors};
 }
 
 // The number before " instructions" in the --stats line.
@@ -77,13 +74,13 @@ unsigned long long instructionsIn(const std::string& err) {
     return std::stoull(err.substr(start, at - start));
 }
 
-std::string program(const char* name) {
-    return std::string("'") + CPM_PROGRAM_DIR + "/" + name + ".com'";
+Arguments program(const char* name) {
+    return {std::string(CPM_PROGRAM_DIR) + "/" + name + ".com"};
 }
 
 struct RunCase {
     const char* name;
-    std::string arguments;
+    Arguments arguments;
     int exitCode;
     std::string out;         // exactly
     std::string errContains; // empty: stderr must be empty
@@ -96,29 +93,31 @@ TEST(CpmRunner, ProgramsEndAsTheyShould) {
         {"direct console I/O, console status and version", program("console"), 0, ">000022", ""},
         {"BDOS function 0 ends the run at once", program("exit_call"), 0, "A", ""},
         {"a RET from the program is a warm boot", program("return"), 0, "R", ""},
-        {"a runaway stops at the T-state limit", "--max-tstates 1000 " + program("spin"), 3, "",
+        {"a runaway stops at the T-state limit", Arguments{"--max-tstates", "1000"} + program("spin"), 3, "",
          "stopped after 1008 T-states (--max-tstates 1000) at PC=0x0100"},
-        {"a zero-cost loop stops at the limit too", "--max-tstates 200000 " + program("zero_cost_loop"), 3,
-         "", "cost no T-states"},
+        {"a zero-cost loop stops at the limit too",
+         Arguments{"--max-tstates", "200000"} + program("zero_cost_loop"), 3, "", "cost no T-states"},
         {"HALT without interrupts ends the run", program("halt"), 4, "", "HALT at PC=0x0101"},
-        {"--stats reports on stderr", "--stats " + program("return"), 0, "R",
+        {"--stats reports on stderr", Arguments{"--stats"} + program("return"), 0, "R",
          "z80-cpm: 8 instructions, 64 T-states, "},
         {"a missing file", program("no_such_program"), 2, "", "cannot open"},
-        {"a directory", std::string("'") + CPM_PROGRAM_DIR + "'", 2, "", "cannot read"},
-        {"no program", "", 1, "", "no program given"},
-        {"a bad limit", "--max-tstates 0 " + program("hello"), 1, "",
+        {"a directory", Arguments{CPM_PROGRAM_DIR}, 2, "", "cannot read"},
+        {"no program", {}, 1, "", "no program given"},
+        {"a bad limit", Arguments{"--max-tstates", "0"} + program("hello"), 1, "",
          "--max-tstates needs a positive whole number"},
-        {"an unknown option", "--fast " + program("hello"), 1, "", "unknown option --fast"},
-        {"an unknown option with a value", "--fast=1 " + program("hello"), 1, "", "unknown option --fast\n"},
-        {"--opt=value", "--max-tstates=1000 " + program("spin"), 3, "",
+        {"an unknown option", Arguments{"--fast"} + program("hello"), 1, "", "unknown option --fast"},
+        {"an unknown option with a value", Arguments{"--fast=1"} + program("hello"), 1, "",
+         "unknown option --fast\n"},
+        {"--opt=value", Arguments{"--max-tstates=1000"} + program("spin"), 3, "",
          "stopped after 1008 T-states (--max-tstates 1000) at PC=0x0100"},
-        {"a limit out of range says the range", "--max-tstates=18446744073709551616 " + program("hello"), 1,
-         "", "1 to 18446744073709551615"},
-        {"a limit without its value", program("hello") + " --max-tstates", 1, "",
+        {"a limit out of range says the range",
+         Arguments{"--max-tstates=18446744073709551616"} + program("hello"), 1, "",
+         "1 to 18446744073709551615"},
+        {"a limit without its value", program("hello") + Arguments{"--max-tstates"}, 1, "",
          "--max-tstates needs a value"},
-        {"--version", "--version", 0, "z80-cpm " PELMO_VERSION "\n", ""},
-        {"a FIFO is refused without waiting for a writer", std::string("'") + scratchDir() + "fifo.com'", 2,
-         "", "not a regular file"},
+        {"--version", {"--version"}, 0, "z80-cpm " PELMO_VERSION "\n", ""},
+        {"a FIFO is refused without waiting for a writer", Arguments{scratchDir() + "fifo.com"}, 2, "",
+         "not a regular file"},
     };
     mkfifo((scratchDir() + "fifo.com").c_str(), 0600);
     for (const RunCase& c : cases) {
@@ -136,13 +135,12 @@ TEST(CpmRunner, ProgramsEndAsTheyShould) {
 // or nobody reads the pipe; --help and --version check theirs too.
 TEST(CpmRunner, FailedOutputIsReported) {
     for (const Stdout target : {Stdout::FullDevice, Stdout::ClosedPipe}) {
-        for (const std::string& arguments :
-             {program("hello"), std::string("--version"), std::string("--help")}) {
+        for (const Arguments& arguments : {program("hello"), Arguments{"--version"}, Arguments{"--help"}}) {
             const Result r = runCpm(arguments, target);
-            EXPECT_EQ(r.exitCode, 5) << arguments << "; stderr: " << r.err;
+            EXPECT_EQ(r.exitCode, 5) << arguments[0] << "; stderr: " << r.err;
             EXPECT_NE(r.err.find(arguments == program("hello") ? "z80-cpm: cannot write" : "z80-cpm:"),
                       std::string::npos)
-                << arguments << "; stderr: " << r.err;
+                << arguments[0] << "; stderr: " << r.err;
         }
     }
 }
@@ -151,7 +149,7 @@ TEST(CpmRunner, FailedOutputIsReported) {
 // counts against the limit: two calls go past 100000 T-states (before, the same run printed 64 KB
 // for every call's few T-states, a thousand times over).
 TEST(CpmRunner, StringWithoutDollarIsChargedPerCharacter) {
-    const Result r = runCpm("--max-tstates 100000 " + program("no_dollar"));
+    const Result r = runCpm(Arguments{"--max-tstates", "100000"} + program("no_dollar"));
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_EQ(r.out.size(), 2u * 65536);
     EXPECT_NE(r.err.find("131072 characters printed by BDOS function 9 counted one T-state each"),
@@ -163,7 +161,7 @@ TEST(CpmRunner, StringWithoutDollarIsChargedPerCharacter) {
 // and counts as a whole frame, so the limit stops the run after two frames, not after the 5967
 // chain passes a frame's budget would allow each.
 TEST(CpmRunner, ZeroCostChainsCountTowardTheLimit) {
-    const Result r = runCpm("--stats --max-tstates 100000 " + program("dd_chains"));
+    const Result r = runCpm(Arguments{"--stats", "--max-tstates", "100000"} + program("dd_chains"));
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_NE(r.err.find("2 frames were spent on instructions that cost no T-states"), std::string::npos)
         << r.err;
@@ -178,11 +176,11 @@ TEST(CpmRunner, ProgramAreaLimit) {
     std::ofstream(dir + "empty.com", std::ios::binary);
 
     // 64768 NOPs run into the BDOS entry with C = 0: function 0.
-    EXPECT_EQ(runCpm("'" + dir + "full.com'").exitCode, 0);
-    const Result over = runCpm("'" + dir + "over.com'");
+    EXPECT_EQ(runCpm({dir + "full.com"}).exitCode, 0);
+    const Result over = runCpm({dir + "over.com"});
     EXPECT_EQ(over.exitCode, 2);
     EXPECT_NE(over.err.find("too large"), std::string::npos) << over.err;
-    const Result empty = runCpm("'" + dir + "empty.com'");
+    const Result empty = runCpm({dir + "empty.com"});
     EXPECT_EQ(empty.exitCode, 2);
     EXPECT_NE(empty.err.find("is empty"), std::string::npos) << empty.err;
 }
