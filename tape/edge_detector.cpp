@@ -37,12 +37,20 @@ double meanSignal(const SignalHistory& history, double from, double to) {
     if (b <= a || a < 0) return 0;
     const uint64_t first = static_cast<uint64_t>(std::floor(a + 0.5)),
                    last = static_cast<uint64_t>(std::floor(b + 0.5));
-    double sum = 0;
-    for (uint64_t n = first; n <= last && n < history.end; ++n) {
+    const uint64_t stop = std::min(last, history.end == 0 ? 0 : history.end - 1);
+    const float* values = history.values.data();
+    constexpr uint64_t MASK = SignalHistory::SIZE - 1;
+    const auto part = [&](uint64_t n) {
         const double centre = static_cast<double>(n);
         const double overlap = std::min(b, centre + 0.5) - std::max(a, centre - 0.5);
-        if (overlap > 0) sum += overlap * history.values[n % SignalHistory::SIZE];
-    }
+        return overlap > 0 ? overlap * values[n & MASK] : 0.0;
+    };
+    if (history.end == 0 || first > stop) return 0;
+    // Only the first and the last sample can lie in part inside; those between count whole.
+    double sum = part(first);
+    for (uint64_t n = first + 1; n < stop; ++n)
+        sum += values[n & MASK];
+    if (stop > first) sum += part(stop);
     return sum / (b - a);
 }
 
@@ -65,10 +73,6 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
     const double start = static_cast<double>(d.position);
     const double delay = d.delay;
     const uint64_t first = d.position;
-    const std::size_t before = edges.size();
-    edges.resize(before + count + 1);
-    Edge* found = edges.data() + before;
-    std::size_t taken = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const uint64_t at = first + i;
         const float input = samples[i];
@@ -104,10 +108,10 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
         previousOutput = output;
         const float band = 0.25f * level;
         if (state <= 0 && output > band) {
-            if (state < 0) found[taken++] = Edge{lastUp - delay, true};
+            if (state < 0) edges.push_back(Edge{lastUp - delay, true});
             state = 1;
         } else if (state >= 0 && output < -band) {
-            if (state > 0) found[taken++] = Edge{lastDown - delay, false};
+            if (state > 0) edges.push_back(Edge{lastDown - delay, false});
             state = -1;
         }
         if (++blockFill == BLOCK) {
@@ -124,7 +128,6 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
             blockCentre = centreSum * centreScale;
         }
     }
-    edges.resize(before + taken);
     d.level = level;
     d.blockCentre = blockCentre;
     d.distanceSum = distanceSum;
