@@ -35,20 +35,20 @@ double meanSignal(const SignalHistory& history, double from, double to) {
     // in part: a cell of a few samples is still cut into sixths exactly.
     const double a = from + history.delay, b = to + history.delay;
     if (b <= a || a < 0) return 0;
-    const uint64_t first = static_cast<uint64_t>(std::floor(a + 0.5)),
-                   last = static_cast<uint64_t>(std::floor(b + 0.5));
-    const uint64_t stop = std::min(last, history.end == 0 ? 0 : history.end - 1);
+    // Both ends are past zero, where truncation rounds down (and needs no call into libm).
+    const int64_t first = static_cast<int64_t>(a + 0.5), last = static_cast<int64_t>(b + 0.5);
+    const int64_t stop = std::min(last, static_cast<int64_t>(history.end) - 1);
+    if (first > stop) return 0;
     const float* values = history.values.data();
-    constexpr uint64_t MASK = SignalHistory::SIZE - 1;
-    const auto part = [&](uint64_t n) {
+    constexpr int64_t MASK = SignalHistory::SIZE - 1;
+    const auto part = [&](int64_t n) {
         const double centre = static_cast<double>(n);
         const double overlap = std::min(b, centre + 0.5) - std::max(a, centre - 0.5);
         return overlap > 0 ? overlap * values[n & MASK] : 0.0;
     };
-    if (history.end == 0 || first > stop) return 0;
     // Only the first and the last sample can lie in part inside; those between count whole.
     double sum = part(first);
-    for (uint64_t n = first + 1; n < stop; ++n)
+    for (int64_t n = first + 1; n < stop; ++n)
         sum += values[n & MASK];
     if (stop > first) sum += part(stop);
     return sum / (b - a);
