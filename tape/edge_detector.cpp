@@ -56,13 +56,27 @@ double meanSignal(const SignalHistory& history, double from, double to) {
 
 void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::vector<Edge>& edges,
                  SignalHistory& history) {
-    constexpr uint64_t CENTRE_MASK = EdgeDetector::CENTRE_RING - 1,
-                       SMOOTH_MASK = EdgeDetector::SMOOTH_RING - 1, CLICK_MASK = CLICK_DELAY - 1;
+    // The work goes in stages over stretches that end where a block does, since the level and the
+    // block centre change only there: clicks, then centre and smoothing, then the edges. Each
+    // stage runs over plain arrays, preceded by the tails of the last call.
+    constexpr std::size_t INPUT_TAIL = CLICK_DELAY - 1, MENDED_TAIL = EdgeDetector::CENTRE_RING - 1,
+                          CENTRED_TAIL = EdgeDetector::SMOOTH_RING - 1;
     history.delay = d.delay;
     float* recent = history.values.data();
-    const uint64_t width = d.centreWidth, smoothWidth = d.smoothWidth;
+    const std::size_t width = d.centreWidth, smoothWidth = d.smoothWidth;
     const float centreScale = 1.0f / static_cast<float>(width),
                 smoothScale = 1.0f / static_cast<float>(smoothWidth);
+    d.inputs.resize(INPUT_TAIL + count);
+    d.mended.resize(MENDED_TAIL + count);
+    d.centred.resize(CENTRED_TAIL + count);
+    std::copy(std::begin(d.pending), std::end(d.pending), d.inputs.begin());
+    std::copy(std::begin(d.mendedTail), std::end(d.mendedTail), d.mended.begin());
+    std::copy(std::begin(d.centredTail), std::end(d.centredTail), d.centred.begin());
+    // Sample i of this call is inputs[i + INPUT_TAIL], mended[i + MENDED_TAIL] and
+    // centred[i + CENTRED_TAIL]; the mended sample i is the input INPUT_TAIL samples before it.
+    float* const inputs = d.inputs.data() + INPUT_TAIL;
+    float* const mended = d.mended.data() + MENDED_TAIL;
+    float* const centred = d.centred.data() + CENTRED_TAIL;
     float level = d.level, blockCentre = d.blockCentre, distanceSum = d.distanceSum;
     float centreSum = d.centreSum, smoothSum = d.smoothSum, previousOutput = d.previousOutput,
           lastGood = d.lastGood;
@@ -73,61 +87,81 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
     const double start = static_cast<double>(d.position);
     const double delay = d.delay;
     const uint64_t first = d.position;
-    for (std::size_t i = 0; i < count; ++i) {
-        const uint64_t at = first + i;
-        const float input = samples[i];
-        const float distance = std::fabs(input - blockCentre);
-        distanceSum += std::min(distance, 3 * level + LEVEL_FLOOR);
-        d.delayed[at & CLICK_MASK] = input;
-        if (distance > 2.5f * level + LEVEL_FLOOR) {
-            ++clickRun;
-        } else {
+    constexpr uint64_t HISTORY_MASK = SignalHistory::SIZE - 1;
+    for (std::size_t from = 0; from < count;) {
+        const std::size_t to = std::min(count, from + (BLOCK - blockFill));
+        // Clicks: a sample far from the centre starts or continues a run; the first good sample
+        // after a short run replaces it with a straight line from the good sample before.
+        const float cap = 3 * level + LEVEL_FLOOR, clickLimit = 2.5f * level + LEVEL_FLOOR;
+        for (std::size_t i = from; i < to; ++i) {
+            const float input = samples[i];
+            const float distance = std::fabs(input - blockCentre);
+            distanceSum += std::min(distance, cap);
+            inputs[i] = input;
+            if (distance > clickLimit) {
+                ++clickRun;
+                continue;
+            }
             if (clickRun > 0 && clickRun < CLICK_DELAY) {
-                for (uint64_t k = 1; k <= clickRun; ++k) {
-                    d.delayed[(at - clickRun - 1 + k) & CLICK_MASK] =
-                        lastGood +
-                        (input - lastGood) * static_cast<float>(k) / static_cast<float>(clickRun + 1);
+                const std::ptrdiff_t run = static_cast<std::ptrdiff_t>(clickRun);
+                for (std::ptrdiff_t k = 1; k <= run; ++k) {
+                    inputs[static_cast<std::ptrdiff_t>(i) - run - 1 + k] =
+                        lastGood + (input - lastGood) * static_cast<float>(k) / static_cast<float>(run + 1);
                 }
             }
             clickRun = 0;
             lastGood = input;
         }
-        const float mended = d.delayed[(at + 1) & CLICK_MASK];
-        centreSum += mended - d.mended[(at - width) & CENTRE_MASK];
-        d.mended[at & CENTRE_MASK] = mended;
-        const float centred = d.mended[(at - (width - 1) / 2) & CENTRE_MASK] - centreSum * centreScale;
-        smoothSum += centred - d.centred[(at - smoothWidth) & SMOOTH_MASK];
-        d.centred[at & SMOOTH_MASK] = centred;
-        const float output = smoothSum * smoothScale;
-        recent[at % SignalHistory::SIZE] = output;
-        if ((output >= 0) != (previousOutput >= 0)) {
-            const double crossing =
-                start + static_cast<double>(i) - 1 + previousOutput / (previousOutput - output);
-            (output >= 0 ? lastUp : lastDown) = crossing;
+        // The centre over one cell taken away, then the short moving average.
+        const std::ptrdiff_t centreLag = static_cast<std::ptrdiff_t>((width - 1) / 2);
+        for (std::size_t i = from; i < to; ++i) {
+            const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(i);
+            const float value = inputs[n - static_cast<std::ptrdiff_t>(INPUT_TAIL)];
+            centreSum += value - mended[n - static_cast<std::ptrdiff_t>(width)];
+            mended[n] = value;
+            const float centredValue = mended[n - centreLag] - centreSum * centreScale;
+            smoothSum += centredValue - centred[n - static_cast<std::ptrdiff_t>(smoothWidth)];
+            centred[n] = centredValue;
+            recent[(first + i) & HISTORY_MASK] = smoothSum * smoothScale;
         }
-        previousOutput = output;
+        // Edges: the last zero crossing before the signal leaves the hysteresis band.
         const float band = 0.25f * level;
-        if (state <= 0 && output > band) {
-            if (state < 0) edges.push_back(Edge{lastUp - delay, true});
-            state = 1;
-        } else if (state >= 0 && output < -band) {
-            if (state > 0) edges.push_back(Edge{lastDown - delay, false});
-            state = -1;
+        for (std::size_t i = from; i < to; ++i) {
+            const float output = recent[(first + i) & HISTORY_MASK];
+            if ((output >= 0) != (previousOutput >= 0)) {
+                const double crossing =
+                    start + static_cast<double>(i) - 1 + previousOutput / (previousOutput - output);
+                (output >= 0 ? lastUp : lastDown) = crossing;
+            }
+            previousOutput = output;
+            if (state <= 0 && output > band) {
+                if (state < 0) edges.push_back(Edge{lastUp - delay, true});
+                state = 1;
+            } else if (state >= 0 && output < -band) {
+                if (state > 0) edges.push_back(Edge{lastDown - delay, false});
+                state = -1;
+            }
         }
-        if (++blockFill == BLOCK) {
+        blockFill += to - from;
+        from = to;
+        if (blockFill == BLOCK) {
             level += (distanceSum / static_cast<float>(BLOCK) - level) * d.levelRate;
             distanceSum = 0;
             blockFill = 0;
             // The running sums afresh, so that rounding cannot pile up over hours.
+            const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(to) - 1;
             centreSum = 0;
-            for (uint64_t k = 0; k < width; ++k)
-                centreSum += d.mended[(at - k) & CENTRE_MASK];
+            for (std::ptrdiff_t k = 0; k < static_cast<std::ptrdiff_t>(width); ++k)
+                centreSum += mended[last - k];
             smoothSum = 0;
-            for (uint64_t k = 0; k < smoothWidth; ++k)
-                smoothSum += d.centred[(at - k) & SMOOTH_MASK];
+            for (std::ptrdiff_t k = 0; k < static_cast<std::ptrdiff_t>(smoothWidth); ++k)
+                smoothSum += centred[last - k];
             blockCentre = centreSum * centreScale;
         }
     }
+    std::copy(d.inputs.end() - INPUT_TAIL, d.inputs.end(), std::begin(d.pending));
+    std::copy(d.mended.end() - MENDED_TAIL, d.mended.end(), std::begin(d.mendedTail));
+    std::copy(d.centred.end() - CENTRED_TAIL, d.centred.end(), std::begin(d.centredTail));
     d.level = level;
     d.blockCentre = blockCentre;
     d.distanceSum = distanceSum;

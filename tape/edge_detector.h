@@ -48,11 +48,13 @@ struct EdgeDetector {
     float levelRate = 0;                            // share of a block's level taken into the level
     double delay = 0;                               // lag of the conditioning, taken off every edge time
 
-    float delayed[CLICK_DELAY] = {}; // the last samples, clicks mended
-    uint64_t clickRun = 0;           // click samples in a row just taken
+    // The last samples of each stage, oldest first (zero before the recording starts): the inputs
+    // whose clicks may still be mended, the mended samples and the centred ones.
+    float pending[CLICK_DELAY - 1] = {};
+    float mendedTail[CENTRE_RING - 1] = {};
+    float centredTail[SMOOTH_RING - 1] = {};
+    uint64_t clickRun = 0; // click samples in a row just taken
     float lastGood = 0;
-    float mended[CENTRE_RING] = {};
-    float centred[SMOOTH_RING] = {};
     float centreSum = 0, smoothSum = 0;
     float blockCentre = 0, level = 0, distanceSum = 0;
     std::size_t blockFill = 0;
@@ -60,6 +62,8 @@ struct EdgeDetector {
     int state = 0; // +1 above the band, -1 below it, 0 not yet known
     double lastUpCrossing = 0, lastDownCrossing = 0;
     uint64_t position = 0; // samples taken so far
+    // Each stage's samples of one call behind its tail, so that every stage runs over a plain array.
+    std::vector<float> inputs, mended, centred;
 };
 
 EdgeDetector newEdgeDetector(double sampleRate);
