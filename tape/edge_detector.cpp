@@ -15,6 +15,21 @@ constexpr float LEVEL_FLOOR = 1e-4f;
 constexpr uint64_t CLICK_DELAY = EdgeDetector::CLICK_DELAY;
 constexpr std::size_t BLOCK = 64;
 
+// The moment of the last zero crossing upwards (or downwards) at or before sample last of
+// outputs, looked for back to sample from (outputs[from - 1] must exist); false when there is
+// none. A crossing between samples n - 1 and n lies where the straight line between them meets zero.
+bool lastCrossing(const float* outputs, std::size_t from, std::size_t last, bool up, double start,
+                  double& crossing) {
+    for (std::size_t n = last + 1; n-- > from;) {
+        const float previous = outputs[static_cast<std::ptrdiff_t>(n) - 1], output = outputs[n];
+        if ((output >= 0) != (previous >= 0) && (output >= 0) == up) {
+            crossing = start + static_cast<double>(n) - 1 + previous / (previous - output);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 EdgeDetector newEdgeDetector(double sampleRate) {
@@ -77,9 +92,11 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
     float* const inputs = d.inputs.data() + INPUT_TAIL;
     float* const mended = d.mended.data() + MENDED_TAIL;
     float* const centred = d.centred.data() + CENTRED_TAIL;
+    d.outputs.resize(1 + count);
+    d.outputs[0] = d.previousOutput;
+    float* const outputs = d.outputs.data() + 1; // outputs[-1] is the last output of the last call
     float level = d.level, blockCentre = d.blockCentre, distanceSum = d.distanceSum;
-    float centreSum = d.centreSum, smoothSum = d.smoothSum, previousOutput = d.previousOutput,
-          lastGood = d.lastGood;
+    float centreSum = d.centreSum, smoothSum = d.smoothSum, lastGood = d.lastGood;
     uint64_t clickRun = d.clickRun;
     std::size_t blockFill = d.blockFill;
     int state = d.state;
@@ -122,26 +139,38 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
             const float centredValue = mended[n - centreLag] - centreSum * centreScale;
             smoothSum += centredValue - centred[n - static_cast<std::ptrdiff_t>(smoothWidth)];
             centred[n] = centredValue;
-            recent[(first + i) & HISTORY_MASK] = smoothSum * smoothScale;
+            const float output = smoothSum * smoothScale;
+            outputs[n] = output;
+            recent[(first + i) & HISTORY_MASK] = output;
         }
-        // Edges: the last zero crossing before the signal leaves the hysteresis band.
+        // Edges: the last zero crossing before the signal leaves the hysteresis band. Only the
+        // moments it leaves the band are searched for; the crossing is then looked for backwards
+        // from there, within the stretch, or else it is the one kept from before.
         const float band = 0.25f * level;
-        for (std::size_t i = from; i < to; ++i) {
-            const float output = recent[(first + i) & HISTORY_MASK];
-            if ((output >= 0) != (previousOutput >= 0)) {
-                const double crossing =
-                    start + static_cast<double>(i) - 1 + previousOutput / (previousOutput - output);
-                (output >= 0 ? lastUp : lastDown) = crossing;
+        std::size_t i = from;
+        while (i < to) {
+            if (state > 0) {
+                while (i < to && !(outputs[i] < -band))
+                    ++i;
+            } else if (state < 0) {
+                while (i < to && !(outputs[i] > band))
+                    ++i;
+            } else {
+                while (i < to && !(outputs[i] > band) && !(outputs[i] < -band))
+                    ++i;
             }
-            previousOutput = output;
-            if (state <= 0 && output > band) {
-                if (state < 0) edges.push_back(Edge{lastUp - delay, true});
-                state = 1;
-            } else if (state >= 0 && output < -band) {
-                if (state > 0) edges.push_back(Edge{lastDown - delay, false});
-                state = -1;
+            if (i == to) break;
+            const bool up = outputs[i] > band;
+            if (state != 0) {
+                double crossing = up ? lastUp : lastDown;
+                lastCrossing(outputs, from, i, up, start, crossing);
+                edges.push_back(Edge{crossing - delay, up});
             }
+            state = up ? 1 : -1;
+            ++i;
         }
+        lastCrossing(outputs, from, to - 1, true, start, lastUp);
+        lastCrossing(outputs, from, to - 1, false, start, lastDown);
         blockFill += to - from;
         from = to;
         if (blockFill == BLOCK) {
@@ -167,7 +196,7 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
     d.distanceSum = distanceSum;
     d.centreSum = centreSum;
     d.smoothSum = smoothSum;
-    d.previousOutput = previousOutput;
+    d.previousOutput = d.outputs.back();
     d.lastGood = lastGood;
     d.clickRun = clickRun;
     d.blockFill = blockFill;

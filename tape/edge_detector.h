@@ -63,7 +63,7 @@ struct EdgeDetector {
     double lastUpCrossing = 0, lastDownCrossing = 0;
     uint64_t position = 0; // samples taken so far
     // Each stage's samples of one call behind its tail, so that every stage runs over a plain array.
-    std::vector<float> inputs, mended, centred;
+    std::vector<float> inputs, mended, centred, outputs;
 };
 
 EdgeDetector newEdgeDetector(double sampleRate);
