@@ -45,28 +45,24 @@ EdgeDetector newEdgeDetector(double sampleRate) {
     return detector;
 }
 
+namespace {
+
+// The integral of the signal from the start of the recording to the moment t (past zero), sample n
+// standing for the moments [n - 0.5, n + 0.5); nothing counts past the last sample written.
+double integralTo(const SignalHistory& history, double t) {
+    constexpr uint64_t MASK = SignalHistory::SIZE - 1;
+    const uint64_t n = static_cast<uint64_t>(t + 0.5); // the sample t falls in; truncation rounds down
+    if (n >= history.end) return history.total;
+    const double before = n > 0 ? history.sums[(n - 1) & MASK] : 0.0;
+    return before + (t + 0.5 - static_cast<double>(n)) * history.values[n & MASK];
+}
+
+} // namespace
+
 double meanSignal(const SignalHistory& history, double from, double to) {
-    // Sample n holds the signal over the moments [n - 0.5, n + 0.5), so parts of samples count
-    // in part: a cell of a few samples is still cut into sixths exactly.
     const double a = from + history.delay, b = to + history.delay;
     if (b <= a || a < 0) return 0;
-    // Both ends are past zero, where truncation rounds down (and needs no call into libm).
-    const int64_t first = static_cast<int64_t>(a + 0.5), last = static_cast<int64_t>(b + 0.5);
-    const int64_t stop = std::min(last, static_cast<int64_t>(history.end) - 1);
-    if (first > stop) return 0;
-    const float* values = history.values.data();
-    constexpr int64_t MASK = SignalHistory::SIZE - 1;
-    const auto part = [&](int64_t n) {
-        const double centre = static_cast<double>(n);
-        const double overlap = std::min(b, centre + 0.5) - std::max(a, centre - 0.5);
-        return overlap > 0 ? overlap * values[n & MASK] : 0.0;
-    };
-    // Only the first and the last sample can lie in part inside; those between count whole.
-    double sum = part(first);
-    for (int64_t n = first + 1; n < stop; ++n)
-        sum += values[n & MASK];
-    if (stop > first) sum += part(stop);
-    return sum / (b - a);
+    return (integralTo(history, b) - integralTo(history, a)) / (b - a);
 }
 
 void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::vector<Edge>& edges,
@@ -78,6 +74,8 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
                           CENTRED_TAIL = EdgeDetector::SMOOTH_RING - 1;
     history.delay = d.delay;
     float* recent = history.values.data();
+    double* sums = history.sums.data();
+    double total = history.total;
     const std::size_t width = d.centreWidth, smoothWidth = d.smoothWidth;
     const float centreScale = 1.0f / static_cast<float>(width),
                 smoothScale = 1.0f / static_cast<float>(smoothWidth);
@@ -142,6 +140,8 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
             const float output = smoothSum * smoothScale;
             outputs[n] = output;
             recent[(first + i) & HISTORY_MASK] = output;
+            total += output;
+            sums[(first + i) & HISTORY_MASK] = total;
         }
         // Edges: the last zero crossing before the signal leaves the hysteresis band. Only the
         // moments it leaves the band are searched for; the crossing is then looked for backwards
@@ -205,6 +205,7 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
     d.lastDownCrossing = lastDown;
     d.position += count;
     history.end = d.position;
+    history.total = total;
 }
 
 } // namespace tape

@@ -31,6 +31,10 @@ struct Edge {
 struct SignalHistory {
     static constexpr std::size_t SIZE = 1 << 15;
     std::vector<float> values = std::vector<float>(SIZE, 0.0f); // value of sample n at n % SIZE
+    // The sum of the samples up to and including n at n % SIZE, so that a mean over any stretch
+    // takes two look-ups. The signal is centred, so the sum stays small and keeps its precision.
+    std::vector<double> sums = std::vector<double>(SIZE, 0.0);
+    double total = 0; // the sum of every sample so far
     double delay = 0; // the conditioned sample n stands for the moment n - delay
     uint64_t end = 0; // samples written so far
 };
