@@ -65,6 +65,20 @@ double meanSignal(const SignalHistory& history, double from, double to) {
     return (integralTo(history, b) - integralTo(history, a)) / (b - a);
 }
 
+void meanSignals(const SignalHistory& history, double from, double to, int parts, double* means) {
+    // Each boundary's integral serves the parts on both sides of it.
+    const double step = (to - from) / parts;
+    double a = from + history.delay;
+    double before = a >= 0 ? integralTo(history, a) : 0;
+    for (int k = 0; k < parts; ++k) {
+        const double b = from + (k + 1) * step + history.delay;
+        const double after = b >= 0 ? integralTo(history, b) : 0;
+        means[k] = b <= a || a < 0 ? 0 : (after - before) / (b - a);
+        a = b;
+        before = after;
+    }
+}
+
 void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::vector<Edge>& edges,
                  SignalHistory& history) {
     // The work goes in stages over stretches that end where a block does, since the level and the

@@ -42,6 +42,8 @@ struct SignalHistory {
 // The mean of the conditioned signal over the moments [from, to), which must lie within the last
 // SignalHistory::SIZE samples.
 double meanSignal(const SignalHistory& history, double from, double to);
+// The means over parts equal parts of [from, to), as meanSignal gives each of them.
+void meanSignals(const SignalHistory& history, double from, double to, int parts, double* means);
 
 struct EdgeDetector {
     static constexpr std::size_t CLICK_DELAY = 8;   // longest click mended, plus one

@@ -51,11 +51,11 @@ bool nearestCellEdge(const RecordDecoder& d, double time, double reach, double& 
 int cellBit(const RecordDecoder& d, double from, double to, double& fit, double& size) {
     double sixth[6];
     size = 0;
-    const double step = (to - from) / 6;
     const double sign = d.rising ? 1 : -1;
-    for (int k = 0; k < 6; ++k) {
-        sixth[k] = sign * meanSignal(*d.history, from + k * step, from + (k + 1) * step);
-        size += std::fabs(sixth[k]) / 6;
+    meanSignals(*d.history, from, to, 6, sixth);
+    for (double& part : sixth) {
+        part *= sign;
+        size += std::fabs(part) / 6;
     }
     const double common = sixth[0] - sixth[1] + sixth[2] - sixth[5];
     const int bit = sixth[4] > sixth[3] ? 1 : 0;
