@@ -159,7 +159,9 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
         }
         // Edges: the last zero crossing before the signal leaves the hysteresis band. Only the
         // moments it leaves the band are searched for; the crossing is then looked for backwards
-        // from there, within the stretch, or else it is the one kept from before.
+        // from there, within this call, or else it is the one kept from the calls before. There is
+        // one since the signal last left the band on the other side, so the looks back add up to
+        // the call's length at most.
         const float band = 0.25f * level;
         std::size_t i = from;
         while (i < to) {
@@ -177,14 +179,12 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
             const bool up = outputs[i] > band;
             if (state != 0) {
                 double crossing = up ? lastUp : lastDown;
-                lastCrossing(outputs, from, i, up, start, crossing);
+                lastCrossing(outputs, 0, i, up, start, crossing);
                 edges.push_back(Edge{crossing - delay, up});
             }
             state = up ? 1 : -1;
             ++i;
         }
-        lastCrossing(outputs, from, to - 1, true, start, lastUp);
-        lastCrossing(outputs, from, to - 1, false, start, lastDown);
         blockFill += to - from;
         from = to;
         if (blockFill == BLOCK) {
@@ -201,6 +201,10 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
                 smoothSum += centred[last - k];
             blockCentre = centreSum * centreScale;
         }
+    }
+    if (count > 0) {
+        lastCrossing(outputs, 0, count - 1, true, start, lastUp);
+        lastCrossing(outputs, 0, count - 1, false, start, lastDown);
     }
     std::copy(d.inputs.end() - INPUT_TAIL, d.inputs.end(), std::begin(d.pending));
     std::copy(d.mended.end() - MENDED_TAIL, d.mended.end(), std::begin(d.mendedTail));
