@@ -122,7 +122,22 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
         // Clicks: a sample far from the centre starts or continues a run; the first good sample
         // after a short run replaces it with a straight line from the good sample before.
         const float cap = 3 * level + LEVEL_FLOOR, clickLimit = 2.5f * level + LEVEL_FLOOR;
-        for (std::size_t i = from; i < to; ++i) {
+        // Most stretches hold no click at all: then they are only measured and copied.
+        bool clean = clickRun == 0;
+        if (clean) {
+            float sum = distanceSum;
+            for (std::size_t i = from; i < to; ++i) {
+                const float distance = std::fabs(samples[i] - blockCentre);
+                sum += std::min(distance, cap);
+                clean &= !(distance > clickLimit);
+            }
+            if (clean) {
+                distanceSum = sum;
+                std::copy(samples + from, samples + to, inputs + from);
+                lastGood = samples[to - 1];
+            }
+        }
+        for (std::size_t i = clean ? to : from; i < to; ++i) {
             const float input = samples[i];
             const float distance = std::fabs(input - blockCentre);
             distanceSum += std::min(distance, cap);
