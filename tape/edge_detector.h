@@ -31,6 +31,10 @@ struct Edge {
 struct SignalHistory {
     static constexpr std::size_t SIZE = 1 << 15;
     std::vector<float> values = std::vector<float>(SIZE, 0.0f); // value of sample n at n % SIZE
+    // The sum of the samples up to and including n at n % SIZE, so that a mean over any stretch
+    // takes two look-ups. The signal is centred, so the sum stays small and keeps its precision.
+    std::vector<double> sums = std::vector<double>(SIZE, 0.0);
+    double total = 0; // the sum of every sample so far
     double delay = 0; // the conditioned sample n stands for the moment n - delay
     uint64_t end = 0; // samples written so far
 };
@@ -38,6 +42,8 @@ struct SignalHistory {
 // The mean of the conditioned signal over the moments [from, to), which must lie within the last
 // SignalHistory::SIZE samples.
 double meanSignal(const SignalHistory& history, double from, double to);
+// The means over parts equal parts of [from, to), as meanSignal gives each of them.
+void meanSignals(const SignalHistory& history, double from, double to, int parts, double* means);
 
 struct EdgeDetector {
     static constexpr std::size_t CLICK_DELAY = 8;   // longest click mended, plus one
@@ -48,11 +54,13 @@ struct EdgeDetector {
     float levelRate = 0;                            // share of a block's level taken into the level
     double delay = 0;                               // lag of the conditioning, taken off every edge time
 
-    float delayed[CLICK_DELAY] = {}; // the last samples, clicks mended
-    uint64_t clickRun = 0;           // click samples in a row just taken
+    // The last samples of each stage, oldest first (zero before the recording starts): the inputs
+    // whose clicks may still be mended, the mended samples and the centred ones.
+    float pending[CLICK_DELAY - 1] = {};
+    float mendedTail[CENTRE_RING - 1] = {};
+    float centredTail[SMOOTH_RING - 1] = {};
+    uint64_t clickRun = 0; // click samples in a row just taken
     float lastGood = 0;
-    float mended[CENTRE_RING] = {};
-    float centred[SMOOTH_RING] = {};
     float centreSum = 0, smoothSum = 0;
     float blockCentre = 0, level = 0, distanceSum = 0;
     std::size_t blockFill = 0;
@@ -60,6 +68,8 @@ struct EdgeDetector {
     int state = 0; // +1 above the band, -1 below it, 0 not yet known
     double lastUpCrossing = 0, lastDownCrossing = 0;
     uint64_t position = 0; // samples taken so far
+    // Each stage's samples of one call behind its tail, so that every stage runs over a plain array.
+    std::vector<float> inputs, mended, centred, outputs;
 };
 
 EdgeDetector newEdgeDetector(double sampleRate);

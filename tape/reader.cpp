@@ -49,7 +49,8 @@ void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frame
     // In pieces that the signal history holds with room for the cells still undecided.
     constexpr std::size_t PIECE = SignalHistory::SIZE / 8;
     const std::size_t channels = static_cast<std::size_t>(reader.channels);
-    const float scale = 1.0f / static_cast<float>(reader.step);
+    const std::size_t step = reader.step;
+    const float scale = 1.0f / static_cast<float>(step);
     for (std::size_t done = 0; done < frames; done += PIECE) {
         const std::size_t count = std::min(PIECE, frames - done);
         const float* piece = interleaved + done * channels;
@@ -73,14 +74,31 @@ void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frame
                 partFrames = reader.partFrames;
                 taken = 0;
                 float sum = view.partSum;
-                for (std::size_t i = 0; i < count; ++i) {
-                    sum += source[i];
-                    if (++partFrames == reader.step) {
+                std::size_t i = 0;
+                // The step begun in the last piece, then whole steps with no test per frame.
+                if (partFrames > 0) {
+                    for (; i < count && partFrames < step; ++i, ++partFrames)
+                        sum += source[i];
+                    if (partFrames == step) {
                         reader.averaged[taken++] = sum * scale;
                         sum = 0;
                         partFrames = 0;
                     }
                 }
+                float* averaged = reader.averaged.data();
+                if (step == 2) {
+                    for (; i + 2 <= count; i += 2)
+                        averaged[taken++] = (source[i] + source[i + 1]) * scale;
+                } else {
+                    for (; i + step <= count; i += step) {
+                        float whole = 0;
+                        for (std::size_t k = 0; k < step; ++k)
+                            whole += source[i + k];
+                        averaged[taken++] = whole * scale;
+                    }
+                }
+                for (; i < count; ++i, ++partFrames)
+                    sum += source[i];
                 view.partSum = sum;
                 source = reader.averaged.data();
             } else {

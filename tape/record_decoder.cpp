@@ -22,16 +22,30 @@ uint64_t edgeEnd(const RecordDecoder& d) {
     return d.edgeBase + d.edges.size();
 }
 
-// Index of the first edge at or after time.
-uint64_t firstEdgeFrom(const RecordDecoder& d, double time) {
-    auto it = std::lower_bound(d.edges.begin(), d.edges.end(), time,
-                               [](const Edge& e, double t) { return e.time < t; });
-    return d.edgeBase + static_cast<uint64_t>(it - d.edges.begin());
+// Index of the first edge at or after time. The reader asks about nearly the same moment again
+// and again, so the answer starts from the last one and walks a few edges before it searches.
+uint64_t firstEdgeFrom(RecordDecoder& d, double time) {
+    constexpr int WALK = 8;
+    const uint64_t end = edgeEnd(d);
+    uint64_t i = std::clamp(d.edgeHint, d.edgeBase, end);
+    int walked = 0;
+    while (i < end && edgeAt(d, i).time < time && walked++ < WALK)
+        ++i;
+    while (i > d.edgeBase && edgeAt(d, i - 1).time >= time && walked++ < WALK)
+        --i;
+    const bool settled = (i == end || edgeAt(d, i).time >= time) && (i == d.edgeBase || edgeAt(d, i - 1).time < time);
+    if (!settled) {
+        auto it = std::lower_bound(d.edges.begin(), d.edges.end(), time,
+                                   [](const Edge& e, double t) { return e.time < t; });
+        i = d.edgeBase + static_cast<uint64_t>(it - d.edges.begin());
+    }
+    d.edgeHint = i;
+    return i;
 }
 
 // The edge of the cell polarity nearest to time within reach, or none (returns false). An edge
 // with a neighbour closer than a fifth of a short cycle belongs to a click, not to the signal.
-bool nearestCellEdge(const RecordDecoder& d, double time, double reach, double& found) {
+bool nearestCellEdge(RecordDecoder& d, double time, double reach, double& found) {
     const double glitch = d.cell / 15;
     bool any = false;
     for (uint64_t i = firstEdgeFrom(d, time - reach); i < edgeEnd(d) && edgeAt(d, i).time <= time + reach;
@@ -51,11 +65,11 @@ bool nearestCellEdge(const RecordDecoder& d, double time, double reach, double& 
 int cellBit(const RecordDecoder& d, double from, double to, double& fit, double& size) {
     double sixth[6];
     size = 0;
-    const double step = (to - from) / 6;
     const double sign = d.rising ? 1 : -1;
-    for (int k = 0; k < 6; ++k) {
-        sixth[k] = sign * meanSignal(*d.history, from + k * step, from + (k + 1) * step);
-        size += std::fabs(sixth[k]) / 6;
+    meanSignals(*d.history, from, to, 6, sixth);
+    for (double& part : sixth) {
+        part *= sign;
+        size += std::fabs(part) / 6;
     }
     const double common = sixth[0] - sixth[1] + sixth[2] - sixth[5];
     const int bit = sixth[4] > sixth[3] ? 1 : 0;

@@ -56,6 +56,7 @@ struct RecordDecoder {
     Stage stage = Stage::Search;
     std::vector<Edge> edges;
     uint64_t edgeBase = 0; // the number of edges dropped from the front of edges
+    uint64_t edgeHint = 0; // the edge the last look-up by time found
 
     // Search
     uint64_t searchNext = 0; // next edge to look at

@@ -33,7 +33,14 @@ std::string formatName(int format) {
     }
 }
 
+// 8-bit unsigned samples to floats in [-1, 1), as libsndfile converts them.
+void bytesToFloats(const uint8_t* bytes, std::size_t count, float* samples) {
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] = static_cast<float>(static_cast<int>(bytes[i]) - 128) * (1.0f / 128.0f);
+}
+
 } // namespace
+
 
 bool openRecording(const std::string& path, bool raw, int rawRate, RecordingInput& input, std::string& notice,
                    std::string& error) {
@@ -58,6 +65,7 @@ bool openRecording(const std::string& path, bool raw, int rawRate, RecordingInpu
     input.sampleRate = info.samplerate;
     input.channels = info.channels;
     input.frames = info.frames;
+    input.unsignedBytes = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8;
     input.description = formatName(info.format) + ", " +
                         (info.channels == 1   ? std::string("mono")
                          : info.channels == 2 ? std::string("stereo")
@@ -67,17 +75,26 @@ bool openRecording(const std::string& path, bool raw, int rawRate, RecordingInpu
 }
 
 long readFrames(RecordingInput& input, std::vector<float>& samples, std::size_t frames) {
-    samples.resize(frames * static_cast<std::size_t>(input.channels));
-    if (input.sound) {
+    const std::size_t channels = static_cast<std::size_t>(input.channels);
+    samples.resize(frames * channels);
+    if (input.sound && !input.unsignedBytes) {
         const sf_count_t got = sf_readf_float(input.sound, samples.data(), static_cast<sf_count_t>(frames));
         if (got == 0 && sf_error(input.sound) != SF_ERR_NO_ERROR) return -1;
         return static_cast<long>(got);
     }
-    std::vector<uint8_t> bytes(frames);
-    const std::size_t got = std::fread(bytes.data(), 1, frames, input.raw);
-    if (got == 0 && std::ferror(input.raw)) return -1;
-    for (std::size_t i = 0; i < got; ++i)
-        samples[i] = (static_cast<float>(bytes[i]) - 128.0f) / 128.0f;
+    // 8-bit samples are read as bytes and converted here in one loop the compiler vectorises,
+    // several times faster than libsndfile's conversion.
+    input.bytes.resize(frames * channels);
+    std::size_t got = 0;
+    if (input.sound) {
+        const sf_count_t read = sf_read_raw(input.sound, input.bytes.data(), static_cast<sf_count_t>(frames * channels));
+        if (read <= 0 && sf_error(input.sound) != SF_ERR_NO_ERROR) return -1;
+        got = read > 0 ? static_cast<std::size_t>(read) / channels : 0;
+    } else {
+        got = std::fread(input.bytes.data(), 1, frames, input.raw);
+        if (got == 0 && std::ferror(input.raw)) return -1;
+    }
+    bytesToFloats(input.bytes.data(), got * channels, samples.data());
     return static_cast<long>(got);
 }
 
