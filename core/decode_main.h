@@ -622,7 +622,7 @@ template <StepMode mode> FrameSteps runInstructions(CpuState& record, uint64_t* 
     do {                                                                                                     \
         if constexpr (mode == StepMode::One) goto done;                                                      \
         if constexpr (mode == StepMode::CountedFrame) ++*steps;                                              \
-        if (cpu.cycleBudget < 0 || zeroCostSteps == ZERO_COST_STEP_LIMIT) goto done;                         \
+        if (cpu.cycleBudget < 0) goto done;                                                                  \
         DISPATCH();                                                                                          \
     } while (false)
 
@@ -1455,11 +1455,14 @@ opFF: // RST 38h
 // to the indexed bit decoder. A further DD or FD (and ED) ends the step with only PC moved: DD and
 // FD are fetched again as a new prefix, and DD ED is a two-byte no-operation.
 // Every opcode that costs nothing here makes a zero-cost step, but for DD CB, which is counted
-// back when the indexed bit decoder charges.
+// back when the indexed bit decoder charges. The bound on those steps is checked only here and at
+// xxCB, where the count changes, not after every instruction: the step that reaches it runs to its
+// end (it charges nothing more) and the frame ends there, as at a spent budget.
 indexedStep : {
     const Entry& entry = indexed[fetchByte(cpu)];
     cpu.cycleBudget -= entry.cost;
     zeroCostSteps += entry.cost == 0;
+    if (zeroCostSteps == ZERO_COST_STEP_LIMIT && entry.code != &&xxCB) cpu.cycleBudget.endAfterThisStep();
     goto* entry.code;
 }
 
@@ -1735,6 +1738,7 @@ xxCB : {
     const Entry& entry = indexedBitOps[fetchByte(cpu)];
     cpu.cycleBudget -= entry.cost;
     zeroCostSteps -= entry.cost != 0;
+    if (zeroCostSteps == ZERO_COST_STEP_LIMIT) cpu.cycleBudget.endAfterThisStep();
     goto* entry.code;
 }
 xxcbRotate0:
@@ -2673,6 +2677,7 @@ freeCALL7:
     NEXT_INSTRUCTION;
 
 done:
+    cpu.cycleBudget.reload();
     storeRegisters(cpu);
     return {(cpu.IFF & IFF_HALT) && cpu.cycleBudget < 0 ? start - cpu.budgetLeftAtHalt
                                                         : start - cpu.cycleBudget,

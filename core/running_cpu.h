@@ -24,6 +24,9 @@ class LiveBudget {
     [[gnu::always_inline]] LiveBudget& operator-=(int32_t n) { return *this = value - n; }
     [[gnu::always_inline]] LiveBudget& operator+=(int32_t n) { return *this = value + n; }
     [[gnu::always_inline]] void reload() { value = shown; }
+    // Ends the frame after the step under way, which charges nothing more, while the hooks still
+    // see the true budget (and reload() brings it back for the end of the frame).
+    [[gnu::always_inline]] void endAfterThisStep() { value = -1; }
 
   private:
     int32_t value;
