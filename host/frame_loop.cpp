@@ -17,8 +17,8 @@ namespace {
 // The time of day in UTC from the clock alone (std::chrono's calendar arithmetic), so that no
 // platform's gmtime variant is needed.
 void formatUtcTime(std::chrono::system_clock::time_point when, char* text, std::size_t size) {
-    const auto sinceMidnight = std::chrono::floor<std::chrono::milliseconds>(
-        when - std::chrono::floor<std::chrono::days>(when));
+    const auto sinceMidnight =
+        std::chrono::floor<std::chrono::milliseconds>(when - std::chrono::floor<std::chrono::days>(when));
     const std::chrono::hh_mm_ss<std::chrono::milliseconds> time(sinceMidnight);
     std::snprintf(text, size, "%02d:%02d:%02d.%03d", static_cast<int>(time.hours().count()),
                   static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()),
@@ -60,7 +60,8 @@ bool runScheduledFrame(std::string& error) {
         startTyping(frameRun.typing, frameRun.typedText);
     }
     // The tape plays once the typed text (LOAD, say) has gone in, or from the load on without one.
-    if (tapeWaitingToStart() && frameRun.framesDone >= frameRun.loadAfterFrames && typingFinished(frameRun.typing))
+    if (tapeWaitingToStart() && frameRun.framesDone >= frameRun.loadAfterFrames &&
+        typingFinished(frameRun.typing))
         restartTape();
     frameStep();
     noticeRomTrap();

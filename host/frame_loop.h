@@ -13,12 +13,12 @@
 
 struct FrameRun {
     PacingState pacing;
-    bool paced = true;           // false in the headless runner: frames as fast as they run
+    bool paced = true; // false in the headless runner: frames as fast as they run
     int64_t framesDone = 0;
-    int64_t frameLimit = 0;      // 0: no limit
+    int64_t frameLimit = 0; // 0: no limit
     int64_t loadAfterFrames = DEFAULT_LOAD_AFTER_FRAMES;
-    std::string programFile;     // loaded when framesDone reaches loadAfterFrames
-    std::string typedText;       // typed from the same moment on
+    std::string programFile; // loaded when framesDone reaches loadAfterFrames
+    std::string typedText;   // typed from the same moment on
     TypingFeed typing;
     std::chrono::steady_clock::time_point firstFrameStart;
     std::chrono::system_clock::time_point firstFrameWallClock;

@@ -52,4 +52,6 @@ void resumeFrames() {
     if (--pauseDepth == 0 && frameTimer != nullptr) frameTimer->start();
 }
 
-bool framesPaused() { return pauseDepth > 0; }
+bool framesPaused() {
+    return pauseDepth > 0;
+}

@@ -5,6 +5,6 @@
 
 void startFrameTimer();
 void stopFrameTimer();
-void pauseFrames();  // nests: frames run again after as many resumeFrames
+void pauseFrames(); // nests: frames run again after as many resumeFrames
 void resumeFrames();
 bool framesPaused();

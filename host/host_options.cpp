@@ -95,14 +95,11 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo OPTIONS[] = {
-    {"--help", ValueKind::None},       {"--version", ValueKind::None},
-    {"--headless", ValueKind::None},   {"--rom", ValueKind::Text},
-    {"--font", ValueKind::Text},       {"--type", ValueKind::Text},
-    {"--screenshot", ValueKind::Text}, {"--scale", ValueKind::Count},
-    {"--frames", ValueKind::Count},    {"--load-after", ValueKind::Count},
-    {"--sound", ValueKind::None},      {"--sound-out", ValueKind::Text},
-    {"--tape", ValueKind::Text},       {"--tape-rate", ValueKind::Count},
-    {"--record", ValueKind::Text},
+    {"--help", ValueKind::None},        {"--version", ValueKind::None},    {"--headless", ValueKind::None},
+    {"--rom", ValueKind::Text},         {"--font", ValueKind::Text},       {"--type", ValueKind::Text},
+    {"--screenshot", ValueKind::Text},  {"--scale", ValueKind::Count},     {"--frames", ValueKind::Count},
+    {"--load-after", ValueKind::Count}, {"--sound", ValueKind::None},      {"--sound-out", ValueKind::Text},
+    {"--tape", ValueKind::Text},        {"--tape-rate", ValueKind::Count}, {"--record", ValueKind::Text},
 };
 
 // The option that names each file, and where its name goes.
@@ -123,8 +120,7 @@ const OptionInfo* findOption(std::string_view name) {
     return nullptr;
 }
 
-bool applyOption(std::string_view name, std::string_view value, HostOptions& options,
-                 std::string& message) {
+bool applyOption(std::string_view name, std::string_view value, HostOptions& options, std::string& message) {
     int64_t count = 0;
     if (name == "--headless") {
         options.headless = true;
@@ -171,12 +167,15 @@ bool applyOption(std::string_view name, std::string_view value, HostOptions& opt
 
 } // namespace
 
-const char* usageText() { return USAGE; }
+const char* usageText() {
+    return USAGE;
+}
 
 bool isRawTape(const std::string& path) {
     if (path.size() < 4) return false;
     std::string suffix = path.substr(path.size() - 4);
-    for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (char& c : suffix)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return suffix == ".pcm";
 }
 
@@ -236,10 +235,12 @@ OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& 
     }
     if (helpAsked) return OptionsOutcome::Help;
     if (versionAsked) return OptionsOutcome::Version;
-    bool waitsForBoot = !options.programFile.empty() || !options.typedText.empty() || !options.tapePath.empty();
+    bool waitsForBoot =
+        !options.programFile.empty() || !options.typedText.empty() || !options.tapePath.empty();
     if (waitsForBoot && options.frameLimit != 0 && options.frameLimit <= options.loadAfterFrames) {
         message = "--frames " + std::to_string(options.frameLimit) + " ends the run before --load-after " +
-                  std::to_string(options.loadAfterFrames) + " has loaded the program, typed the text or started the tape";
+                  std::to_string(options.loadAfterFrames) +
+                  " has loaded the program, typed the text or started the tape";
         return OptionsOutcome::Error;
     }
     if (options.headless && options.sound) {

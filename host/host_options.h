@@ -14,22 +14,22 @@ constexpr int MIN_TAPE_RATE = 4000;
 constexpr int MAX_TAPE_RATE = 192000;
 
 struct HostOptions {
-    std::string programFile;   // loaded once the machine has booted; empty: none
+    std::string programFile; // loaded once the machine has booted; empty: none
     std::string romPath = "vzrom.v20";
     std::string fontPath = "vz200.fnt";
-    bool romNamed = false;     // --rom given: that file only, no search of the data folders
-    bool fontNamed = false;    // --font given: the same
-    std::string typedText;     // keys to type on the emulated keyboard; '\n' is RETURN
+    bool romNamed = false;      // --rom given: that file only, no search of the data folders
+    bool fontNamed = false;     // --font given: the same
+    std::string typedText;      // keys to type on the emulated keyboard; '\n' is RETURN
     std::string screenshotPath; // PNG of the last frame, written at the end; empty: none
-    std::string soundOutPath;  // the speaker as 16-bit mono 44100 Hz WAV; empty: none
-    std::string tapePath;      // recording played into the cassette input; empty: none
-    std::string recordPath;    // the cassette output as 8-bit mono 22050 Hz WAV; empty: none
+    std::string soundOutPath;   // the speaker as 16-bit mono 44100 Hz WAV; empty: none
+    std::string tapePath;       // recording played into the cassette input; empty: none
+    std::string recordPath;     // the cassette output as 8-bit mono 22050 Hz WAV; empty: none
     int tapeRate = DEFAULT_TAPE_RATE;
     bool tapeRateGiven = false;
-    bool sound = false;        // play the speaker through the default audio output
+    bool sound = false; // play the speaker through the default audio output
     int loadAfterFrames = DEFAULT_LOAD_AFTER_FRAMES;
-    int64_t frameLimit = 0;    // end after this many frames; 0: run until the window closes
-    int scale = 0;             // whole-number window scale; 0: chosen from the screen
+    int64_t frameLimit = 0; // end after this many frames; 0: run until the window closes
+    int scale = 0;          // whole-number window scale; 0: chosen from the screen
     bool headless = false;
 };
 
@@ -46,10 +46,10 @@ bool isRawTape(const std::string& path);
 const char* usageText();
 
 // Exit codes beyond the window's own 1 (normal end) and -1 (start-up failed).
-constexpr int EXIT_DONE = 0;            // --help, --version, or a headless run that ended
+constexpr int EXIT_DONE = 0; // --help, --version, or a headless run that ended
 constexpr int EXIT_WINDOW_CLOSED = 1;
-constexpr int EXIT_USAGE = 2;           // unknown option or bad value
-constexpr int EXIT_LOAD_FAILED = 3;     // the program file named on the command line did not load
+constexpr int EXIT_USAGE = 2;       // unknown option or bad value
+constexpr int EXIT_LOAD_FAILED = 3; // the program file named on the command line did not load
 constexpr int EXIT_SCREENSHOT_FAILED = 4;
 constexpr int EXIT_SOUND_FILE_FAILED = 5; // a --tape, --sound-out or --record file failed
 constexpr int EXIT_START_FAILED = -1;

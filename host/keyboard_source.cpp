@@ -65,7 +65,8 @@ int32_t readKeyboardState() {
         return KEYBOARD_NOT_ACQUIRED;
     }
     for (int key = 0; key < 256; ++key) {
-        keyState[key] = (keyboardSource.heldKeys[key] != 0 || keyboardSource.tapScansLeft[key] != 0) ? 0x80 : 0;
+        keyState[key] =
+            (keyboardSource.heldKeys[key] != 0 || keyboardSource.tapScansLeft[key] != 0) ? 0x80 : 0;
     }
     if (keyboardSource.typedKey != 0) keyState[keyboardSource.typedKey] = 0x80;
     if (keyboardSource.typedShift) keyState[DIK_LSHIFT] = 0x80;

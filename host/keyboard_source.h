@@ -9,7 +9,7 @@
 class QWidget;
 
 // Status codes in the manner of the system's keyboard device: 0 success, negative failure.
-constexpr int32_t KEYBOARD_NO_WINDOW = static_cast<int32_t>(0x80070006u);   // invalid handle
+constexpr int32_t KEYBOARD_NO_WINDOW = static_cast<int32_t>(0x80070006u); // invalid handle
 constexpr int32_t KEYBOARD_NOT_ACQUIRED = static_cast<int32_t>(0x8007000Cu);
 
 constexpr uint8_t TAP_SCANS = 2; // a key pressed at all counts as down for at least this many scans
@@ -22,7 +22,7 @@ struct KeyboardSource {
     // keyboard by waiting for two scans that agree (the open ROM does), so a tap shorter than two
     // frames, such as a synthetic key event or a very quick typist, would otherwise be lost.
     uint8_t tapScansLeft[256] = {};
-    uint8_t typedKey = 0;   // DIK code held by the typing feed, 0 for none
+    uint8_t typedKey = 0;    // DIK code held by the typing feed, 0 for none
     bool typedShift = false; // DIK_LSHIFT held by the typing feed
 };
 

@@ -30,13 +30,16 @@ QString chooseWithOpenDialog(QWidget* owner, const QString& previousChoice) {
     return dialog.selectedFiles().first();
 }
 
-void setProgramFileChooser(ProgramFileChooser chooser) { programFileChooser = chooser; }
+void setProgramFileChooser(ProgramFileChooser chooser) {
+    programFileChooser = chooser;
+}
 
 LoadResult loadProgramFile(QWidget* owner, std::string& error) {
     QString chosen = programFileChooser(owner, programFileName);
     if (chosen.isEmpty()) return LoadResult::Cancelled;
     programFileName = chosen;
-    return loadVzFile(QFile::encodeName(chosen).toStdString(), error) ? LoadResult::Loaded : LoadResult::Failed;
+    return loadVzFile(QFile::encodeName(chosen).toStdString(), error) ? LoadResult::Loaded
+                                                                      : LoadResult::Failed;
 }
 
 void runLoadCommand() {

@@ -15,8 +15,8 @@ namespace {
 // download or a wrong file otherwise shows only as a machine that does nothing.
 void reportShortFile(const std::string& path, const std::string& error, std::size_t bytes, std::size_t size) {
     if (!error.empty() || bytes >= size) return;
-    std::fprintf(stderr, "pelmo: %s has %zu bytes, less than %zu; the rest reads as 255\n", path.c_str(), bytes,
-                 size);
+    std::fprintf(stderr, "pelmo: %s has %zu bytes, less than %zu; the rest reads as 255\n", path.c_str(),
+                 bytes, size);
 }
 
 } // namespace
@@ -24,14 +24,17 @@ void reportShortFile(const std::string& path, const std::string& error, std::siz
 void powerOnWithFallbacks(const HostOptions& options) {
     MachineFiles files;
     files.romPath = options.romNamed ? options.romPath : findDataFile(options.romPath, processEnvironment);
-    files.fontPath = options.fontNamed ? options.fontPath : findDataFile(options.fontPath, processEnvironment);
+    files.fontPath =
+        options.fontNamed ? options.fontPath : findDataFile(options.fontPath, processEnvironment);
     files.romFallback = openRomImage();
     files.fontFallback = openFontImage();
     const char* romInstead = "using Pelmo's built-in open ROM instead";
     const char* fontInstead = "using Pelmo's built-in open character set instead";
     PowerOnReport report = powerOnMachine(files);
-    if (!report.romError.empty()) std::fprintf(stderr, "pelmo: %s; %s\n", report.romError.c_str(), romInstead);
-    if (!report.fontError.empty()) std::fprintf(stderr, "pelmo: %s; %s\n", report.fontError.c_str(), fontInstead);
+    if (!report.romError.empty())
+        std::fprintf(stderr, "pelmo: %s; %s\n", report.romError.c_str(), romInstead);
+    if (!report.fontError.empty())
+        std::fprintf(stderr, "pelmo: %s; %s\n", report.fontError.c_str(), fontInstead);
     reportShortFile(files.romPath, report.romError, report.romBytes, ROM_SIZE);
     reportShortFile(files.fontPath, report.fontError, report.fontBytes, FONT_DATA_SIZE);
 }

@@ -37,8 +37,10 @@ void endWhenTheWindowCannotOpen(QtMsgType type, const QMessageLogContext& contex
         if (qtMessages != nullptr) qtMessages(type, context, text);
         return;
     }
-    std::fprintf(stderr, "%s\npelmo: the window cannot be opened: Qt found no display to use; "
-                 "--headless runs without one\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr,
+                 "%s\npelmo: the window cannot be opened: Qt found no display to use; "
+                 "--headless runs without one\n",
+                 text.toLocal8Bit().constData());
     std::_Exit(EXIT_START_FAILED);
 }
 
@@ -48,22 +50,18 @@ int main(int argc, char** argv) {
     HostOptions options;
     std::string message;
     switch (parseHostOptions(argc, argv, options, message)) {
-    case OptionsOutcome::Help:
-        std::fputs(usageText(), stdout);
-        return EXIT_DONE;
-    case OptionsOutcome::Version:
-        std::printf("pelmo %s\n", PELMO_VERSION);
-        return EXIT_DONE;
+    case OptionsOutcome::Help: std::fputs(usageText(), stdout); return EXIT_DONE;
+    case OptionsOutcome::Version: std::printf("pelmo %s\n", PELMO_VERSION); return EXIT_DONE;
     case OptionsOutcome::Error:
         std::fprintf(stderr, "pelmo: %s\nTry 'pelmo --help' for more information.\n", message.c_str());
         return EXIT_USAGE;
-    case OptionsOutcome::Run:
-        break;
+    case OptionsOutcome::Run: break;
     }
     if (options.headless) return runHeadless(options);
     if (!displayAvailable()) {
         std::fputs("pelmo: no display to open the window on (DISPLAY is not set); "
-                   "--headless runs without one\n", stderr);
+                   "--headless runs without one\n",
+                   stderr);
         return EXIT_START_FAILED;
     }
     qtMessages = qInstallMessageHandler(endWhenTheWindowCannotOpen);

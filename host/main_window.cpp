@@ -33,7 +33,7 @@ constexpr int CLIENT_WIDTH = FRAME_WIDTH + 1;
 constexpr int CLIENT_HEIGHT = FRAME_HEIGHT + 1;
 
 class FrameView final : public QWidget {
-public:
+  public:
     FrameView(int scale, NativeScanCodes scanCodes) : scale_(scale), scanCodes_(scanCodes) {
         setFixedSize(CLIENT_WIDTH * scale, CLIENT_HEIGHT * scale);
         setFocusPolicy(Qt::StrongFocus);
@@ -49,7 +49,7 @@ public:
         update();
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::black);
@@ -71,7 +71,7 @@ protected:
     // Tab is a key of the machine's host keyboard, not a move to another widget.
     bool focusNextPrevChild(bool) override { return false; }
 
-private:
+  private:
     void forwardKey(QKeyEvent* event, bool down) {
         event->accept();
         // Auto-repeat comes as release and press pairs while the key stays down.
@@ -118,14 +118,15 @@ bool createMainWindow(int scale) {
         QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 0, 0);
         scale = scaleForScreen(available.width(), available.height());
     }
-    auto* window = new QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint |
-                                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    auto* window = new QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                                                Qt::MSWindowsFixedSizeDialogHint);
     window->setWindowTitle(QString::fromLatin1(WINDOW_TITLE));
     window->setWindowIcon(QIcon(QPixmap(pelmo_xpm)));
     window->setAttribute(Qt::WA_DeleteOnClose);
     addMenus(window);
-    frameView = new FrameView(scale, nativeScanCodesFor(QGuiApplication::platformName().toLatin1().constData()));
+    frameView =
+        new FrameView(scale, nativeScanCodesFor(QGuiApplication::platformName().toLatin1().constData()));
     window->setCentralWidget(frameView);
     window->layout()->setSizeConstraint(QLayout::SetFixedSize);
     // Closing the window destroys it; that releases the keyboard and ends the event loop.

@@ -27,7 +27,9 @@ int64_t readPacingClock(const PacingState& pacing, const PacingClock& clock) {
 
 } // namespace
 
-const PacingClock& steadyPacingClock() { return STEADY_CLOCK; }
+const PacingClock& steadyPacingClock() {
+    return STEADY_CLOCK;
+}
 
 void initPacing(PacingState& pacing, const PacingClock& clock) {
     int64_t frequency = clock.counterFrequency();

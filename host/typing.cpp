@@ -20,7 +20,8 @@ void advanceTyping(TypingFeed& feed) {
         } else {
             KeyStroke stroke{};
             // Characters without a key were refused when the text was given; skip any left.
-            while (feed.next < feed.text.size() && !keyStrokeFor(feed.text[feed.next], stroke)) ++feed.next;
+            while (feed.next < feed.text.size() && !keyStrokeFor(feed.text[feed.next], stroke))
+                ++feed.next;
             if (feed.next == feed.text.size()) return;
             ++feed.next;
             keyboardSource.typedKey = stroke.key;

@@ -14,10 +14,10 @@ constexpr int VIDEO_RAM_SIZE = 2048;
 constexpr int FONT_DATA_SIZE = 3072; // 256 glyphs of 12 rows
 constexpr int ROM_SIZE = 16384;
 
-extern CpuState cpu;                 // the run's only processor
-extern uint8_t memoryImage[65536];   // ROM, video memory and RAM
-extern uint8_t outputLatch;          // last value written to 0x6800-0x6FFF
-extern uint8_t keyboardRows[8];      // active-low matrix rows, rewritten by scanKeyboard
+extern CpuState cpu;               // the run's only processor
+extern uint8_t memoryImage[65536]; // ROM, video memory and RAM
+extern uint8_t outputLatch;        // last value written to 0x6800-0x6FFF
+extern uint8_t keyboardRows[8];    // active-low matrix rows, rewritten by scanKeyboard
 extern uint8_t fontData[FONT_DATA_SIZE];
 inline uint8_t* const videoRam = memoryImage + VIDEO_RAM_START;
 

@@ -50,8 +50,8 @@ void composeCells(int rows, int cellHeight, int atlasBase) {
     for (int r = 0; r < rows; ++r) {
         for (int u = 0; u < CELLS_PER_ROW; ++u) {
             const uint8_t v = *cell++;
-            copyCell(CELL_WIDTH * (v % CELLS_PER_ROW), atlasBase + cellHeight * (v / CELLS_PER_ROW), cellHeight,
-                     PICTURE_LEFT + CELL_WIDTH * u, PICTURE_TOP + cellHeight * r);
+            copyCell(CELL_WIDTH * (v % CELLS_PER_ROW), atlasBase + cellHeight * (v / CELLS_PER_ROW),
+                     cellHeight, PICTURE_LEFT + CELL_WIDTH * u, PICTURE_TOP + cellHeight * r);
         }
     }
 }

@@ -49,8 +49,8 @@ constexpr uint32_t pixelFromColourWord(uint32_t bgr) {
 }
 constexpr uint32_t PIXEL_BLACK = 0xFF000000u;
 
-extern uint32_t glyphAtlas[ATLAS_WIDTH * ATLAS_HEIGHT]; // every cell in both colour sets
-extern uint32_t frameBitmap[FRAME_WIDTH * FRAME_HEIGHT];  // the composed frame, row-major
+extern uint32_t glyphAtlas[ATLAS_WIDTH * ATLAS_HEIGHT];  // every cell in both colour sets
+extern uint32_t frameBitmap[FRAME_WIDTH * FRAME_HEIGHT]; // the composed frame, row-major
 
 void buildGlyphAtlas();
 void composeFrame();

@@ -29,7 +29,8 @@ void putPixel(int x, int y, int colourIndex) {
 // A glyph of the character generator is one byte per pixel row, as many rows as a text cell.
 void drawCharacters() {
     for (int code = 0; code < 256; ++code) {
-        const int cellX = CELL_WIDTH * (code % CELLS_PER_ROW), cellY = TEXT_CELL_HEIGHT * (code / CELLS_PER_ROW);
+        const int cellX = CELL_WIDTH * (code % CELLS_PER_ROW),
+                  cellY = TEXT_CELL_HEIGHT * (code / CELLS_PER_ROW);
         const int lit0 = code >= FIRST_BLOCK_CODE ? blockColour(code) : COLOUR_BRIGHT_GREEN;
         const int lit1 = code >= FIRST_BLOCK_CODE ? blockColour(code) : COLOUR_ORANGE_YELLOW;
         for (int k = 0; k < TEXT_CELL_HEIGHT; ++k) {
@@ -45,7 +46,8 @@ void drawCharacters() {
 
 void drawGraphicsBytes() {
     for (int v = 0; v < 256; ++v) {
-        const int cellX = CELL_WIDTH * (v % CELLS_PER_ROW), cellY = GRAPHICS_CELL_HEIGHT * (v / CELLS_PER_ROW);
+        const int cellX = CELL_WIDTH * (v % CELLS_PER_ROW),
+                  cellY = GRAPHICS_CELL_HEIGHT * (v / CELLS_PER_ROW);
         for (int q = 0; q < POINTS_PER_BYTE; ++q) {
             const int point = v >> (2 * (POINTS_PER_BYTE - 1 - q)) & 3; // bits 7-6 leftmost
             for (int dy = 0; dy < GRAPHICS_CELL_HEIGHT; ++dy) {

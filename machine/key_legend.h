@@ -11,8 +11,8 @@
 // The ":" key sits where the US layout has the apostrophe (DIK_APOSTROPHE). Lower-case letters
 // type the same keys as capitals; RETURN is '\n'.
 struct KeyStroke {
-    uint8_t key;  // DIK_* scan code of the key
-    bool shift;   // SHIFT held with it
+    uint8_t key; // DIK_* scan code of the key
+    bool shift;  // SHIFT held with it
 };
 
 // False when the VZ keyboard has no key for the character.

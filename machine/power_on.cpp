@@ -70,7 +70,8 @@ PowerOnReport powerOnMachine(const MachineFiles& files) {
     PowerOnReport report;
     loadImage(files.romPath, files.romFallback, memoryImage, ROM_SIZE, report.romError, report.romBytes);
     armRomTrap(!report.romError.empty() && !files.romFallback.empty());
-    loadImage(files.fontPath, files.fontFallback, fontData, FONT_DATA_SIZE, report.fontError, report.fontBytes);
+    loadImage(files.fontPath, files.fontFallback, fontData, FONT_DATA_SIZE, report.fontError,
+              report.fontBytes);
     buildGlyphAtlas();
     return report;
 }

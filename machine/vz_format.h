@@ -28,8 +28,10 @@ struct VzHeader {
 
 constexpr VzHeader parseVzHeader(const uint8_t* bytes) {
     VzHeader header{};
-    for (std::size_t i = 0; i < header.magic.size(); ++i) header.magic[i] = bytes[i];
-    for (std::size_t i = 0; i < VZ_NAME_SIZE; ++i) header.name[i] = bytes[4 + i];
+    for (std::size_t i = 0; i < header.magic.size(); ++i)
+        header.magic[i] = bytes[i];
+    for (std::size_t i = 0; i < VZ_NAME_SIZE; ++i)
+        header.name[i] = bytes[4 + i];
     header.type = bytes[VZ_TYPE_OFFSET];
     header.startAddress = static_cast<uint16_t>(bytes[VZ_START_OFFSET] | bytes[VZ_START_OFFSET + 1] << 8);
     return header;
@@ -37,8 +39,10 @@ constexpr VzHeader parseVzHeader(const uint8_t* bytes) {
 
 constexpr std::array<uint8_t, VZ_HEADER_SIZE> encodeVzHeader(const VzHeader& header) {
     std::array<uint8_t, VZ_HEADER_SIZE> bytes{};
-    for (std::size_t i = 0; i < header.magic.size(); ++i) bytes[i] = header.magic[i];
-    for (std::size_t i = 0; i < VZ_NAME_SIZE; ++i) bytes[4 + i] = header.name[i];
+    for (std::size_t i = 0; i < header.magic.size(); ++i)
+        bytes[i] = header.magic[i];
+    for (std::size_t i = 0; i < VZ_NAME_SIZE; ++i)
+        bytes[4 + i] = header.name[i];
     bytes[VZ_TYPE_OFFSET] = header.type;
     bytes[VZ_START_OFFSET] = static_cast<uint8_t>(header.startAddress & 0xFF);
     bytes[VZ_START_OFFSET + 1] = static_cast<uint8_t>(header.startAddress >> 8);

@@ -71,7 +71,8 @@ bool readFontArt(const std::string& path, FontBytes& font) {
         std::istringstream header(line);
         std::string word;
         int code = -1;
-        if (!(header >> word >> code) || word != "glyph") return fail(where() + "expected \"glyph CODE NAME\"");
+        if (!(header >> word >> code) || word != "glyph")
+            return fail(where() + "expected \"glyph CODE NAME\"");
         if (code != glyph + 1 || code >= DRAWN_GLYPHS) {
             return fail(where() + "glyph " + std::to_string(code) + " out of order, expected " +
                         std::to_string(glyph + 1));

@@ -33,7 +33,8 @@ uint64_t firstEdgeFrom(RecordDecoder& d, double time) {
         ++i;
     while (i > d.edgeBase && edgeAt(d, i - 1).time >= time && walked++ < WALK)
         --i;
-    const bool settled = (i == end || edgeAt(d, i).time >= time) && (i == d.edgeBase || edgeAt(d, i - 1).time < time);
+    const bool settled =
+        (i == end || edgeAt(d, i).time >= time) && (i == d.edgeBase || edgeAt(d, i - 1).time < time);
     if (!settled) {
         auto it = std::lower_bound(d.edges.begin(), d.edges.end(), time,
                                    [](const Edge& e, double t) { return e.time < t; });

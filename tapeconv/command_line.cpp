@@ -25,15 +25,15 @@ bool convertValue(const std::string& value, std::string_view word, Setting& sett
     constexpr int64_t highest = std::numeric_limits<Setting>::max();
     std::optional<int64_t> number = roundedInRange(numberValueOf(value), lowest, highest);
     if (!number) {
-        error = "The value \"" + value + "\" of option " + std::string(word) + " is out of range (" + std::to_string(lowest) +
-                " to " + std::to_string(highest) + ").";
+        error = "The value \"" + value + "\" of option " + std::string(word) + " is out of range (" +
+                std::to_string(lowest) + " to " + std::to_string(highest) + ").";
         return false;
     }
     setting = static_cast<Setting>(*number);
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string commandTailOf(const std::vector<std::string>& arguments) {
     std::string tail;

@@ -17,9 +17,9 @@ std::string extractOption(std::string& commandText, std::string_view word);
 
 struct CommandLine {
     RunSettings settings;
-    std::string fileName;    // ".PCM" already appended where the name has no "."
+    std::string fileName; // ".PCM" already appended where the name has no "."
     bool showHelp = false;
-    std::string valueError;  // set when an option value does not fit its setting
+    std::string valueError; // set when an option value does not fit its setting
 };
 
 CommandLine parseCommandLine(std::string commandText);

@@ -18,15 +18,17 @@ void emit(Console& console, std::string_view text) {
 }
 
 void track(Console& console, std::string_view text) {
-    for (char c : text) console.column = (c == '\n' || c == '\r') ? 0 : console.column + 1;
+    for (char c : text)
+        console.column = (c == '\n' || c == '\r') ? 0 : console.column + 1;
 }
 
 std::string signAndDigits(int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -static_cast<uint64_t>(value) : static_cast<uint64_t>(value));
+    std::string digits =
+        std::to_string(value < 0 ? -static_cast<uint64_t>(value) : static_cast<uint64_t>(value));
     return (value < 0 ? "-" : " ") + digits;
 }
 
-}  // namespace
+} // namespace
 
 void print(Console& console, std::string_view text) {
     emit(console, text);
@@ -83,18 +85,24 @@ void moveToColumn(Console& console, int column) {
     console.column = column - 1;
 }
 
-std::string printedNumber(int64_t value) { return signAndDigits(value) + " "; }
+std::string printedNumber(int64_t value) {
+    return signAndDigits(value) + " ";
+}
 
 std::string printedThousandths(int64_t thousandths) {
-    uint64_t magnitude = thousandths < 0 ? -static_cast<uint64_t>(thousandths) : static_cast<uint64_t>(thousandths);
+    uint64_t magnitude =
+        thousandths < 0 ? -static_cast<uint64_t>(thousandths) : static_cast<uint64_t>(thousandths);
     std::string text = (thousandths < 0 ? "-" : " ") + std::to_string(magnitude / 1000);
     std::string fraction = std::to_string(1000 + magnitude % 1000).substr(1);
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
     if (!fraction.empty()) text += "." + fraction;
     return text + " ";
 }
 
-std::string inlineNumber(int64_t value) { return signAndDigits(value); }
+std::string inlineNumber(int64_t value) {
+    return signAndDigits(value);
+}
 
 std::string hexNumber(uint32_t value) {
     static constexpr char DIGITS[] = "0123456789ABCDEF";

@@ -7,14 +7,14 @@
 #include <string_view>
 
 struct Console {
-    int fd = 1;                        // where the text goes
-    std::string* capture = nullptr;    // when set, text is appended here instead (tests)
-    bool isTerminal = false;           // cursor sequences allowed, tape bytes shown safely
-    int column = 0;                    // characters since the last line end
-    bool cursorHidden = false;         // the cursor was switched off and must be shown again on exit
-    int writeError = 0;                // errno of the write that failed; nothing more is written then
-    int errorFd = 2;                   // where the notes beside the console text go
-    std::string* errorCapture = nullptr;  // when set, notes are appended here instead (tests)
+    int fd = 1;                          // where the text goes
+    std::string* capture = nullptr;      // when set, text is appended here instead (tests)
+    bool isTerminal = false;             // cursor sequences allowed, tape bytes shown safely
+    int column = 0;                      // characters since the last line end
+    bool cursorHidden = false;           // the cursor was switched off and must be shown again on exit
+    int writeError = 0;                  // errno of the write that failed; nothing more is written then
+    int errorFd = 2;                     // where the notes beside the console text go
+    std::string* errorCapture = nullptr; // when set, notes are appended here instead (tests)
 };
 
 // A failed write (a full disk, a reader gone) sets writeError and asks the run to stop; one that

@@ -1,5 +1,5 @@
-#include "console.h"
 #include "help.h"
+#include "console.h"
 
 namespace {
 
@@ -27,10 +27,11 @@ constexpr const char* HELP_LINES[] = {
     " -r:<readnum> Read a specific number of bytes after name (for unknown formats)",
 };
 
-}  // namespace
+} // namespace
 
 void showHelp(Console& console) {
     printLine(console, "");
-    for (const char* line : HELP_LINES) printLine(console, line);
+    for (const char* line : HELP_LINES)
+        printLine(console, line);
     moveToColumn(console, 79);
 }

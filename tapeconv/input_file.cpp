@@ -21,7 +21,7 @@ bool equalIgnoringCase(const std::string& a, const char* b) {
     return i == a.size() && b[i] == '\0';
 }
 
-}  // namespace
+} // namespace
 
 std::string findInputFile(const std::string& name) {
     struct stat info {};
@@ -47,7 +47,8 @@ std::string findInputFile(const std::string& name) {
 }
 
 bool isSameFile(const std::string& path, int fd) {
-    struct stat named {}, open {};
+    struct stat named {
+    }, open{};
     if (stat(path.c_str(), &named) != 0 || fstat(fd, &open) != 0) return false;
     return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }

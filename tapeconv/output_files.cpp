@@ -15,14 +15,15 @@ namespace {
 bool flush(OutputFile& file) {
     int error = 0;
     std::size_t written = writeSome(file.fd, file.buffer.data(), file.used, error);
-    std::copy(file.buffer.begin() + static_cast<std::ptrdiff_t>(written), file.buffer.begin() + static_cast<std::ptrdiff_t>(file.used), file.buffer.begin());
+    std::copy(file.buffer.begin() + static_cast<std::ptrdiff_t>(written),
+              file.buffer.begin() + static_cast<std::ptrdiff_t>(file.used), file.buffer.begin());
     file.used -= written;
     if (file.used == 0) return true;
     file.error = error;
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool createOutput(OutputFile& file, const std::string& name) {
     file.name = name;
@@ -46,7 +47,9 @@ bool appendBytes(OutputFile& file, const uint8_t* bytes, std::size_t count) {
     return true;
 }
 
-bool flushOutput(OutputFile& file) { return file.fd < 0 || flush(file); }
+bool flushOutput(OutputFile& file) {
+    return file.fd < 0 || flush(file);
+}
 
 bool closeOutput(OutputFile& file) {
     if (file.fd < 0) return true;
@@ -85,7 +88,8 @@ std::array<uint8_t, VZ_START_OFFSET> vzHeaderStart(std::string_view tapeName, ui
     VzHeader header{};
     header.magic = VZ_MAGIC;
     std::size_t copied = std::min(tapeName.size(), VZ_NAME_SIZE);
-    for (std::size_t i = 0; i < copied; ++i) header.name[i] = static_cast<uint8_t>(tapeName[i]);
+    for (std::size_t i = 0; i < copied; ++i)
+        header.name[i] = static_cast<uint8_t>(tapeName[i]);
     header.type = fileType;
     std::array<uint8_t, VZ_HEADER_SIZE> full = encodeVzHeader(header);
     std::array<uint8_t, VZ_START_OFFSET> start{};

@@ -14,7 +14,7 @@ struct OutputFile {
     std::string name;
     std::array<uint8_t, 4096> buffer;
     std::size_t used = 0;
-    int error = 0;  // errno of the failed create or write, 0 while all is well
+    int error = 0; // errno of the failed create or write, 0 while all is well
 };
 
 // Creates (or replaces) the file; false with error set when that fails.

@@ -19,13 +19,15 @@ std::string programFileNameFor(const std::string& tapeName, const std::string& e
 bool startProgramFiles(Session& session, int inputFd) {
     TapeRecord& record = session.record;
     auto header = vzHeaderStart(record.tapeName, record.fileType);
-    if (!appendBytes(session.vzFile, header.data(), header.size())) return failOutput(session, session.vzFile, "write");
+    if (!appendBytes(session.vzFile, header.data(), header.size()))
+        return failOutput(session, session.vzFile, "write");
 
     std::string name = programFileNameFor(record.tapeName, record.outputExtension, inputFd);
     print(*session.console, "Save to: ");
     printTapeText(*session.console, name);
     printLine(*session.console, "");
     printLine(*session.console, "");
-    if (session.writesFiles && !createOutput(session.programFile, name)) return failOutput(session, session.programFile, "create");
+    if (session.writesFiles && !createOutput(session.programFile, name))
+        return failOutput(session, session.programFile, "create");
     return true;
 }

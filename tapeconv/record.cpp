@@ -22,7 +22,7 @@ bool appendToFile(Session& session, OutputFile& file, uint8_t byte) {
     return appendByte(file, byte) || failOutput(session, file, "write");
 }
 
-}  // namespace
+} // namespace
 
 int readTapeByte(Session& session) {
     SampleSource& source = session.source;
@@ -34,7 +34,8 @@ int readTapeByte(Session& session) {
         if (bit < 0) return -1;
         if (bit == 0) {
             endLineIfNeeded(*session.console);
-            printLine(*session.console, "Error in sync bit before" + inlineNumber(samplePosition(source)) + ". Trying to resync.");
+            printLine(*session.console, "Error in sync bit before" + inlineNumber(samplePosition(source)) +
+                                            ". Trying to resync.");
             bit = readPeriodBit(source);
             if (bit < 0) return -1;
             if (bit == 0) {
@@ -58,10 +59,11 @@ int readTapeByte(Session& session) {
 bool decodeRecording(Session& session, int inputFd, const std::string& vzName) {
     if (!synchronise(session) || !findLeaderEnd(session)) return false;
     session.leaderEndFound = true;
-    if (session.writesFiles && !createOutput(session.vzFile, vzName)) return failOutput(session, session.vzFile, "create");
+    if (session.writesFiles && !createOutput(session.vzFile, vzName))
+        return failOutput(session, session.vzFile, "create");
     printLine(*session.console, "");
-    return readHeader(session) && startProgramFiles(session, inputFd) && readAddressFields(session) && readData(session) &&
-           checkChecksum(session) && readTrailer(session);
+    return readHeader(session) && startProgramFiles(session, inputFd) && readAddressFields(session) &&
+           readData(session) && checkChecksum(session) && readTrailer(session);
 }
 
 bool findLeaderEnd(Session& session) {
@@ -73,7 +75,8 @@ bool findLeaderEnd(Session& session) {
         if (byte < 0) return false;
     } while (byte == 0x80);
     if (byte != 0xFE) {
-        printLine(console, "Read error $" + hexNumber(static_cast<uint32_t>(byte)) + " before" + printedNumber(samplePosition(session.source)));
+        printLine(console, "Read error $" + hexNumber(static_cast<uint32_t>(byte)) + " before" +
+                               printedNumber(samplePosition(session.source)));
         session.ending = Ending::ReadError;
         return false;
     }
@@ -82,12 +85,14 @@ bool findLeaderEnd(Session& session) {
         byte = readTapeByte(session);
         if (byte < 0) return false;
         if (byte != 0xFE) {
-            printLine(console, "Read error $" + hexNumber(static_cast<uint32_t>(byte)) + " at" + printedNumber(position));
+            printLine(console, "Read error $" + hexNumber(static_cast<uint32_t>(byte)) + " at" +
+                                   printedNumber(position));
             session.ending = Ending::ReadError;
             return false;
         }
     }
-    printLine(console, "Ready to read data starting at position" + inlineNumber(samplePosition(session.source)) + ".");
+    printLine(console,
+              "Ready to read data starting at position" + inlineNumber(samplePosition(session.source)) + ".");
     return true;
 }
 
@@ -210,7 +215,9 @@ bool readTrailer(Session& session) {
     for (int i = 0; i < 16; ++i) {
         int byte = readTapeByte(session);
         if (byte < 0) return false;
-        if (byte != 0) printLine(*session.console, "Warning: $" + hexNumber(static_cast<uint32_t>(byte)) + " after checksum");
+        if (byte != 0)
+            printLine(*session.console,
+                      "Warning: $" + hexNumber(static_cast<uint32_t>(byte)) + " after checksum");
     }
     return true;
 }

@@ -17,10 +17,12 @@
 
 namespace {
 
-constexpr const char* BANNER = "DATASIFT.EXE - convert datasette signals of Laser 310 into VZ, BIN or BAS files";
+constexpr const char* BANNER =
+    "DATASIFT.EXE - convert datasette signals of Laser 310 into VZ, BIN or BAS files";
 
 // An output file that would be the recording itself: by name, or by being the same file already.
-bool wouldReplaceInput(const std::string& outputName, const std::string& inputName, const std::string& inputPath, int inputFd) {
+bool wouldReplaceInput(const std::string& outputName, const std::string& inputName,
+                       const std::string& inputPath, int inputFd) {
     return outputName == inputName || outputName == inputPath || isSameFile(outputName, inputFd);
 }
 
@@ -28,18 +30,19 @@ bool wouldReplaceInput(const std::string& outputName, const std::string& inputNa
 void reportSourceStop(Session& session, const std::string& inputName) {
     Console& console = *session.console;
     switch (session.source.state) {
-    case SourceState::Reading:  // not stopped by the source; cannot happen, reported as the end
+    case SourceState::Reading: // not stopped by the source; cannot happen, reported as the end
     case SourceState::EndOfInput:
         printLine(console, "Reached end of file.");
         session.ending = Ending::EndOfFile;
         break;
     case SourceState::ReadFailed:
         endLineIfNeeded(console);
-        printLine(console, "Can't read \"" + inputName + "\": " + std::strerror(session.source.readError) + ".");
+        printLine(console,
+                  "Can't read \"" + inputName + "\": " + std::strerror(session.source.readError) + ".");
         session.ending = Ending::InputFailed;
         break;
     case SourceState::Interrupted:
-        if (stopSignal() == 0) {  // the console broke; runDatasift says so on stderr
+        if (stopSignal() == 0) { // the console broke; runDatasift says so on stderr
             session.ending = Ending::ConsoleFailed;
             break;
         }
@@ -60,7 +63,8 @@ bool flushOutputs(Session& session) {
 
 void closeOutputs(Session& session) {
     for (OutputFile* file : {&session.rawFile, &session.vzFile, &session.programFile}) {
-        if (!closeOutput(*file) && session.ending != Ending::OutputFailed) failOutput(session, *file, "write");
+        if (!closeOutput(*file) && session.ending != Ending::OutputFailed)
+            failOutput(session, *file, "write");
     }
 }
 
@@ -121,14 +125,16 @@ int runSteps(const std::vector<std::string>& arguments, Console& console, int (*
     printLine(console, "ok.");
     if (std::optional<std::string> format = unsuitableWavFormatOf(inputFd)) {
         printNote(console, inputName + " is a WAV file of " + *format +
-                               " samples, but every byte is read as one 8-bit unsigned mono sample; convert it, or try vztape.");
+                               " samples, but every byte is read as one 8-bit unsigned mono sample; convert "
+                               "it, or try vztape.");
     }
 
     std::string rawName = outputNameFor(inputName, "RAW");
     std::string vzName = outputNameFor(inputName, "VZ");
     for (const std::string* output : {&rawName, &vzName}) {
         if (wouldReplaceInput(*output, inputName, inputPath, inputFd)) {
-            printLine(console, "The output file \"" + *output + "\" would replace the input file; rename the input file first.");
+            printLine(console, "The output file \"" + *output +
+                                   "\" would replace the input file; rename the input file first.");
             close(inputFd);
             return static_cast<int>(Ending::Refused);
         }
@@ -162,7 +168,7 @@ int runSteps(const std::vector<std::string>& arguments, Console& console, int (*
     return static_cast<int>(session->ending);
 }
 
-}  // namespace
+} // namespace
 
 int runDatasift(const std::vector<std::string>& arguments, Console& console, int (*pollKey)()) {
     int status = runSteps(arguments, console, pollKey);

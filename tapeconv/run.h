@@ -12,4 +12,3 @@ struct Console;
 // when no keyboard can be polled. Returns how the run ended; a run stopped by a signal returns
 // 128 + the signal number as its exit status.
 int runDatasift(const std::vector<std::string>& arguments, Console& console, int (*pollKey)());
-

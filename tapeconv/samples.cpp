@@ -17,7 +17,7 @@ namespace {
 struct PeriodScan {
     uint16_t* ends;
     std::size_t count;
-    uint64_t upper;  // 1 when the upper level was reached after the last end so far
+    uint64_t upper; // 1 when the upper level was reached after the last end so far
 };
 
 // With u = v ^ flipMask the sample is u + flipAdd, so "s >= upper" is "u >= above" and
@@ -66,7 +66,8 @@ void scanSampleLoop(const SampleSource& source, PeriodScan& result, std::size_t 
 // the count and are overwritten or unused), so that a typical word, with up to four ends, costs no
 // branch that depends on the signal. The top bit added before counting the trailing zeros keeps the
 // count defined for an empty word.
-[[gnu::always_inline]] inline void addPeriodEnds(PeriodScan& scan, std::size_t first, uint64_t above, uint64_t below) {
+[[gnu::always_inline]] inline void addPeriodEnds(PeriodScan& scan, std::size_t first, uint64_t above,
+                                                 uint64_t below) {
     const uint64_t unmarked = ~(above | below);
     const uint64_t partial = unmarked + (above << 1);
     const uint64_t sum = partial + scan.upper;
@@ -106,7 +107,8 @@ std::size_t scanSse2(const SampleSource& source, PeriodScan& result) {
             const auto* at = reinterpret_cast<const __m128i*>(bytes + i + 16 * part);
             const __m128i x = _mm_xor_si128(_mm_loadu_si128(at), flip);
             up |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(x, above)))} << (16 * part);
-            down |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(below, x)))} << (16 * part);
+            down |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(below, x)))}
+                    << (16 * part);
         }
         addPeriodEnds(scan, i, up & aboveKeep, down & belowKeep);
     }
@@ -157,7 +159,7 @@ bool refill(SampleSource& source) {
     }
 }
 
-}  // namespace
+} // namespace
 
 PeriodScanner fastestPeriodScanner() {
 #if defined(__SSE2__)
@@ -182,7 +184,7 @@ void startSampleSource(SampleSource& source, int fd, const RunSettings& settings
     source.readError = 0;
     source.periodEndCount = 0;
     source.nextPeriodEnd = 0;
-    source.upperReached = false;  // the start counts as below the upper level
+    source.upperReached = false; // the start counts as below the upper level
 }
 
 int readByteWithinChunk(SampleSource& source) {

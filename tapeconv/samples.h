@@ -31,18 +31,18 @@ struct SampleSource {
     std::array<uint16_t, SAMPLE_CHUNK_SIZE + 4> periodEnds;
     std::size_t periodEndCount = 0;
     std::size_t nextPeriodEnd = 0;
-    bool upperReached = false;       // the signal reached the upper level after the last period end
-    std::size_t index = 0;           // next byte of buffer to serve
-    std::size_t count = 0;           // bytes in buffer
-    int64_t chunkStart = 0;          // samples served before the current chunk
-    uint8_t flipMask = 0xFF;         // s = (v ^ flipMask) + flipAdd: 256 - v, or v with inverse
+    bool upperReached = false; // the signal reached the upper level after the last period end
+    std::size_t index = 0;     // next byte of buffer to serve
+    std::size_t count = 0;     // bytes in buffer
+    int64_t chunkStart = 0;    // samples served before the current chunk
+    uint8_t flipMask = 0xFF;   // s = (v ^ flipMask) + flipAdd: 256 - v, or v with inverse
     int flipAdd = 1;
     int upperLevel = 138;
     int lowerLevel = 118;
-    int32_t trigbit = 0;             // periods of at most this length are short
+    int32_t trigbit = 0; // periods of at most this length are short
     PeriodScanner scanner = PeriodScanner::SampleLoop;
     SourceState state = SourceState::Reading;
-    int readError = 0;               // errno of a failed read
+    int readError = 0; // errno of a failed read
 };
 
 // The fast path where this build has it, else the sample loop.
@@ -53,7 +53,9 @@ PeriodScanner fastestPeriodScanner();
 void startSampleSource(SampleSource& source, int fd, const RunSettings& settings);
 
 // Samples served since the start of the recording: 0 before the first, 1 after it.
-inline int64_t samplePosition(const SampleSource& source) { return source.chunkStart + static_cast<int64_t>(source.index); }
+inline int64_t samplePosition(const SampleSource& source) {
+    return source.chunkStart + static_cast<int64_t>(source.index);
+}
 
 // The sample value read last, 0 before the first.
 inline int lastSample(const SampleSource& source) {

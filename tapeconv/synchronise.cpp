@@ -61,8 +61,10 @@ bool synchronise(Session& session) {
         for (int j = 0; j < 17; ++j) {
             int32_t length = measurePeriod(source);
             if (length < 0) return false;
-            if (j >= 4 && j % 2 == 0) minZeroLength = std::min(minZeroLength, length);
-            else if (j == 0 || (j >= 3 && j % 2 == 1)) maxSyncLength = std::max(maxSyncLength, length);
+            if (j >= 4 && j % 2 == 0)
+                minZeroLength = std::min(minZeroLength, length);
+            else if (j == 0 || (j >= 3 && j % 2 == 1))
+                maxSyncLength = std::max(maxSyncLength, length);
         }
     }
     printLine(console, "Maximum length of sync bit:" + printedNumber(maxSyncLength));

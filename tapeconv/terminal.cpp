@@ -14,15 +14,17 @@
 namespace {
 
 volatile sig_atomic_t receivedSignal = 0;
-volatile sig_atomic_t stopAsked = 0;  // the console broke: stop as a signal would, without its status
+volatile sig_atomic_t stopAsked = 0; // the console broke: stop as a signal would, without its status
 // Copies of both modes for the signal handlers, which switch between them on their own.
 termios originalMode{};
 termios pollingMode{};
-volatile sig_atomic_t managesTerminal = 0;  // stdin was taken over at the start
-volatile sig_atomic_t pollingActive = 0;    // the polling mode is in force now
+volatile sig_atomic_t managesTerminal = 0; // stdin was taken over at the start
+volatile sig_atomic_t pollingActive = 0;   // the polling mode is in force now
 volatile sig_atomic_t handlerShowsCursor = 0;
 
-bool inForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+bool inForeground() {
+    return tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
 
 // Gives the terminal its mode and cursor back from inside a signal handler; the cursor only when
 // the terminal takes the sequence now, since a terminal held by Ctrl-S would keep the handler.
@@ -83,11 +85,13 @@ void onSuspend(int) {
 void onResume(int) {
     int savedErrno = errno;
     installHandler(SIGTSTP, onSuspend, SA_RESTART);
-    if (managesTerminal && !pollingActive && inForeground() && tcsetattr(STDIN_FILENO, TCSANOW, &pollingMode) == 0) pollingActive = 1;
+    if (managesTerminal && !pollingActive && inForeground() &&
+        tcsetattr(STDIN_FILENO, TCSANOW, &pollingMode) == 0)
+        pollingActive = 1;
     errno = savedErrno;
 }
 
-}  // namespace
+} // namespace
 
 void startTerminal(Terminal& terminal) {
     // A closed standard stream would hand its number to the next file opened, the recording or an
@@ -105,7 +109,8 @@ void startTerminal(Terminal& terminal) {
     // would stop the run, and its keys belong to the shell.
     terminal.inputIsTerminal = isatty(STDIN_FILENO) == 1 && inForeground();
     terminal.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-    installHandler(SIGINT, onStopSignal, 0);  // no SA_RESTART: a blocked read or write returns so the run can stop
+    installHandler(SIGINT, onStopSignal,
+                   0); // no SA_RESTART: a blocked read or write returns so the run can stop
     installHandler(SIGTERM, onStopSignal, 0);
     installHandler(SIGHUP, onStopSignal, 0);
     installHandler(SIGALRM, onTimer, 0);
@@ -142,7 +147,7 @@ void restoreTerminal(Terminal& terminal, Console& console) {
 }
 
 int pollKey() {
-    if (!pollingActive) return -1;  // suspended and continued in the background: not our keys
+    if (!pollingActive) return -1; // suspended and continued in the background: not our keys
     unsigned char keys[64];
     ssize_t count = read(STDIN_FILENO, keys, sizeof keys);
     if (count <= 0) return -1;
@@ -158,7 +163,8 @@ int pollKey() {
         }
         if (i + 1 == count || keys[i + 1] == 27) return 27;
         if (keys[i + 1] == '[') {
-            for (i += 2; i < count && (keys[i] < 0x40 || keys[i] > 0x7E); ++i) {}
+            for (i += 2; i < count && (keys[i] < 0x40 || keys[i] > 0x7E); ++i) {
+            }
             ++i;
         } else {
             i += keys[i + 1] == 'O' ? 3 : 2;
@@ -168,11 +174,17 @@ int pollKey() {
     return first;
 }
 
-int stopSignal() { return receivedSignal; }
+int stopSignal() {
+    return receivedSignal;
+}
 
-void requestStop() { stopAsked = 1; }
+void requestStop() {
+    stopAsked = 1;
+}
 
-bool stopRequested() { return receivedSignal != 0 || stopAsked != 0; }
+bool stopRequested() {
+    return receivedSignal != 0 || stopAsked != 0;
+}
 
 namespace {
 
@@ -184,12 +196,13 @@ constexpr int STOP_WRITE_BUDGET_MS = 500;
 int millisecondsLeftToStop() {
     using Clock = std::chrono::steady_clock;
     static Clock::time_point deadline{};
-    if (deadline == Clock::time_point{}) deadline = Clock::now() + std::chrono::milliseconds(STOP_WRITE_BUDGET_MS);
+    if (deadline == Clock::time_point{})
+        deadline = Clock::now() + std::chrono::milliseconds(STOP_WRITE_BUDGET_MS);
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-}  // namespace
+} // namespace
 
 std::size_t writeSome(int fd, const void* data, std::size_t size, int& error) {
     const auto* bytes = static_cast<const char*>(data);

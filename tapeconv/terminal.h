@@ -8,10 +8,10 @@
 struct Console;
 
 struct Terminal {
-    bool inputIsTerminal = false;   // stdin is the terminal and the run is in its foreground: Esc can be polled
-    bool outputIsTerminal = false;  // stdout is a terminal: cursor sequences are sent
-    bool modeChanged = false;       // stdin was switched to non-canonical input
-    termios savedMode{};            // stdin's mode before the run
+    bool inputIsTerminal = false; // stdin is the terminal and the run is in its foreground: Esc can be polled
+    bool outputIsTerminal = false; // stdout is a terminal: cursor sequences are sent
+    bool modeChanged = false;      // stdin was switched to non-canonical input
+    termios savedMode{};           // stdin's mode before the run
 };
 
 // Opens /dev/null on any closed standard stream, detects the terminals, installs the handlers for

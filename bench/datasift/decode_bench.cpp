@@ -41,8 +41,11 @@ const Fixture& fixture() {
             seed = seed * 1103515245u + 12345u;
             byte = static_cast<uint8_t>(seed >> 16);
         }
-        std::vector<uint8_t> samples = makeRecording(record, SignalShape{.shortPeriod = 24, .longPeriod = 48});
-        std::ofstream(f.recording, std::ios::binary).write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size()));
+        std::vector<uint8_t> samples =
+            makeRecording(record, SignalShape{.shortPeriod = 24, .longPeriod = 48});
+        std::ofstream(f.recording, std::ios::binary)
+            .write(reinterpret_cast<const char*>(samples.data()),
+                   static_cast<std::streamsize>(samples.size()));
         f.size = samples.size();
         std::atexit([] { fs::remove_all(fixture().directory); });
         return f;
@@ -56,7 +59,8 @@ void ReadOnly(benchmark::State& state) {
     for (auto _ : state) {
         int fd = open(f.recording.c_str(), O_RDONLY);
         uint64_t sum = 0;
-        for (ssize_t got; (got = read(fd, chunk.data(), chunk.size())) > 0;) sum += chunk[static_cast<std::size_t>(got) - 1];
+        for (ssize_t got; (got = read(fd, chunk.data(), chunk.size())) > 0;)
+            sum += chunk[static_cast<std::size_t>(got) - 1];
         close(fd);
         benchmark::DoNotOptimize(sum);
     }
@@ -73,15 +77,20 @@ void measurePeriods(benchmark::State& state, PeriodScanner scanner) {
         startSampleSource(*source, fd, RunSettings{});
         source->scanner = scanner;
         int64_t periods = 0;
-        while (measurePeriod(*source) >= 0) ++periods;
+        while (measurePeriod(*source) >= 0)
+            ++periods;
         close(fd);
         benchmark::DoNotOptimize(periods);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size));
 }
 
-void MeasurePeriods(benchmark::State& state) { measurePeriods(state, fastestPeriodScanner()); }
-void MeasurePeriodsSampleLoop(benchmark::State& state) { measurePeriods(state, PeriodScanner::SampleLoop); }
+void MeasurePeriods(benchmark::State& state) {
+    measurePeriods(state, fastestPeriodScanner());
+}
+void MeasurePeriodsSampleLoop(benchmark::State& state) {
+    measurePeriods(state, PeriodScanner::SampleLoop);
+}
 
 void Decode(benchmark::State& state) {
     const Fixture& f = fixture();
@@ -101,6 +110,6 @@ BENCHMARK(MeasurePeriods)->Unit(benchmark::kMillisecond);
 BENCHMARK(MeasurePeriodsSampleLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(Decode)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

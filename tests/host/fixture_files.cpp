@@ -9,7 +9,8 @@ std::vector<uint8_t> vzFile(uint8_t type, uint16_t start, const std::vector<uint
     VzHeader header{};
     header.magic = VZ_MAGIC;
     const char name[] = "PELMO TEST";
-    for (std::size_t i = 0; i + 1 < sizeof name; ++i) header.name[i] = static_cast<uint8_t>(name[i]);
+    for (std::size_t i = 0; i + 1 < sizeof name; ++i)
+        header.name[i] = static_cast<uint8_t>(name[i]);
     header.type = type;
     header.startAddress = start;
     auto bytes = encodeVzHeader(header);

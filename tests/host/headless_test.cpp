@@ -15,7 +15,7 @@
 namespace {
 
 class HeadlessTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scratch = makeScratchDirectory("headless");
         ASSERT_FALSE(scratch.empty());
@@ -32,9 +32,11 @@ protected:
     // environment is applied after that, so it can name a display or data folders.
     ChildResult pelmo(std::vector<std::string> arguments, const std::vector<std::string>& environment = {}) {
         arguments.insert(arguments.begin(), PELMO_BINARY);
-        std::vector<std::string> settings = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "HOME=" + scratch,
-                                             "XDG_DATA_HOME=", "XDG_DATA_DIRS=" + scratch};
-        for (const std::string& setting : environment) settings.push_back(setting);
+        std::vector<std::string> settings = {"DISPLAY=",         "WAYLAND_DISPLAY=",
+                                             "QT_QPA_PLATFORM=", "HOME=" + scratch,
+                                             "XDG_DATA_HOME=",   "XDG_DATA_DIRS=" + scratch};
+        for (const std::string& setting : environment)
+            settings.push_back(setting);
         return runChild(arguments, settings, scratch);
     }
 
@@ -80,12 +82,14 @@ TEST_F(HeadlessTest, ScreenshotsMatchTheirGoldenImages) {
 TEST_F(HeadlessTest, MissingRomAndFontAreNamedAndReplaced) {
     ChildResult run = pelmo({"--headless", "--frames", "1", "--rom", "absent.rom"});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_NE(run.errors.find("pelmo: absent.rom: No such file or directory; using Pelmo's built-in open ROM instead"),
+    EXPECT_NE(run.errors.find(
+                  "pelmo: absent.rom: No such file or directory; using Pelmo's built-in open ROM instead"),
               std::string::npos)
         << run.errors;
-    EXPECT_NE(run.errors.find("pelmo: vz200.fnt: No such file or directory; using Pelmo's built-in open character "
-                              "set instead"),
-              std::string::npos)
+    EXPECT_NE(
+        run.errors.find("pelmo: vz200.fnt: No such file or directory; using Pelmo's built-in open character "
+                        "set instead"),
+        std::string::npos)
         << run.errors;
     EXPECT_NE(run.errors.find("pelmo: 1 frames from "), std::string::npos) << run.errors;
 
@@ -95,7 +99,8 @@ TEST_F(HeadlessTest, MissingRomAndFontAreNamedAndReplaced) {
     EXPECT_NE(found.errors.find("pelmo: chart.rom has 17 bytes, less than 16384; the rest reads as 255\n"),
               std::string::npos)
         << "the 17-byte ROM is used, and said to be short: " << found.errors;
-    EXPECT_EQ(found.errors.find("pattern.fnt has"), std::string::npos) << "the font is whole: " << found.errors;
+    EXPECT_EQ(found.errors.find("pattern.fnt has"), std::string::npos)
+        << "the font is whole: " << found.errors;
 }
 
 // Without --rom and --font the files are looked for in the working directory, then in the
@@ -108,12 +113,13 @@ TEST_F(HeadlessTest, RomAndFontAreFoundInTheDataFolders) {
     ASSERT_TRUE(writeBytes(system + "/pelmo/vz200.fnt", patternFont()));
     // In the system folder too, but the user's copy comes first.
     ASSERT_TRUE(writeBytes(system + "/pelmo/vzrom.v20", keyMatrixProgram()));
-    const std::vector<std::string> environment = {"HOME=" + home, "XDG_DATA_HOME=",
-                                                  "XDG_DATA_DIRS=/nonexistent:relative/dir:" + system};
+    const std::vector<std::string> environment = {
+        "HOME=" + home, "XDG_DATA_HOME=", "XDG_DATA_DIRS=/nonexistent:relative/dir:" + system};
     ChildResult run = pelmo({"--headless", "--frames", "2", "--screenshot", "found.png"}, environment);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("built-in"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find(home + "/.local/share/pelmo/vzrom.v20 has 17 bytes"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(home + "/.local/share/pelmo/vzrom.v20 has 17 bytes"), std::string::npos)
+        << run.errors;
     PixelImage shot;
     std::string error;
     ASSERT_TRUE(readPng(scratch + "/found.png", shot, error)) << error;
@@ -126,8 +132,9 @@ TEST_F(HeadlessTest, RomAndFontAreFoundInTheDataFolders) {
     ChildResult local = pelmo({"--headless", "--frames", "1"}, environment);
     EXPECT_NE(local.errors.find("pelmo: vzrom.v20 has "), std::string::npos) << local.errors;
     ChildResult named = pelmo({"--headless", "--frames", "1", "--rom", "absent.rom"}, environment);
-    EXPECT_NE(named.errors.find("pelmo: absent.rom: No such file or directory; using Pelmo's built-in open ROM"),
-              std::string::npos)
+    EXPECT_NE(
+        named.errors.find("pelmo: absent.rom: No such file or directory; using Pelmo's built-in open ROM"),
+        std::string::npos)
         << named.errors;
 }
 
@@ -142,29 +149,52 @@ TEST_F(HeadlessTest, ExitCodesAndMessages) {
     const Case cases[] = {
         {{"--help"}, 0, "Usage: pelmo [OPTION]... [FILE.vz]", nullptr},
         {{"--version"}, 0, "pelmo ", nullptr},
-        {{"--frames", "x"}, 2, nullptr,
-         "pelmo: --frames: 'x' is not a whole number of at least 1\nTry 'pelmo --help' for more information.\n"},
+        {{"--frames", "x"},
+         2,
+         nullptr,
+         "pelmo: --frames: 'x' is not a whole number of at least 1\nTry 'pelmo --help' for more "
+         "information.\n"},
         {{"--nonsense"}, 2, nullptr, "pelmo: unknown option '--nonsense'\n"},
-        {{"--headless", "--frames", "3", "--load-after", "1", "missing.vz"}, 3, nullptr, "pelmo: missing.vz: "},
-        {{"--headless", "--frames", "3", "--screenshot", "no/such/folder/shot.png"}, 4, nullptr,
+        {{"--headless", "--frames", "3", "--load-after", "1", "missing.vz"},
+         3,
+         nullptr,
+         "pelmo: missing.vz: "},
+        {{"--headless", "--frames", "3", "--screenshot", "no/such/folder/shot.png"},
+         4,
+         nullptr,
          "pelmo: no/such/folder/shot.png: "},
         // The PNG fits in the stdio buffer, so a full disk shows only at the close.
-        {{"--headless", "--frames", "3", "--screenshot", "/dev/full"}, 4, nullptr,
+        {{"--headless", "--frames", "3", "--screenshot", "/dev/full"},
+         4,
+         nullptr,
          "pelmo: /dev/full: No space left on device\n"},
-        {{"--headless", "--frames", "3", "--load-after", "1", "pipe"}, 3, nullptr, "pelmo: pipe: not a regular file\n"},
-        {{"--headless", "--frames", "1", "--rom", "pipe"}, 0, nullptr,
+        {{"--headless", "--frames", "3", "--load-after", "1", "pipe"},
+         3,
+         nullptr,
+         "pelmo: pipe: not a regular file\n"},
+        {{"--headless", "--frames", "1", "--rom", "pipe"},
+         0,
+         nullptr,
          "pelmo: pipe: not a regular file; using Pelmo's built-in open ROM instead\n"},
-        {{"--headless", "--frames", "1", "--font", "pipe"}, 0, nullptr,
+        {{"--headless", "--frames", "1", "--font", "pipe"},
+         0,
+         nullptr,
          "pelmo: pipe: not a regular file; using Pelmo's built-in open character set instead\n"},
         {{"--frames", "3"}, 255, nullptr, "pelmo: no display to open the window on"},
         {{"--frames", "3"}, 255, nullptr, "pelmo: the window cannot be opened", {"DISPLAY=:9999"}},
-        {{"--frames", "3"}, 255, nullptr, "pelmo: the window cannot be opened", {"QT_QPA_PLATFORM=no-such-platform"}},
+        {{"--frames", "3"},
+         255,
+         nullptr,
+         "pelmo: the window cannot be opened",
+         {"QT_QPA_PLATFORM=no-such-platform"}},
     };
     for (const Case& c : cases) {
         ChildResult run = pelmo(c.arguments, c.environment);
         std::string label;
-        for (const std::string& argument : c.arguments) label += (label.empty() ? "" : " ") + argument;
-        for (const std::string& setting : c.environment) label += " with " + setting;
+        for (const std::string& argument : c.arguments)
+            label += (label.empty() ? "" : " ") + argument;
+        for (const std::string& setting : c.environment)
+            label += " with " + setting;
         EXPECT_EQ(run.exitCode, c.exitCode) << label << "\n" << run.errors;
         if (c.output != nullptr) {
             EXPECT_NE(run.output.find(c.output), std::string::npos) << label << ": " << run.output;
@@ -178,7 +208,8 @@ TEST_F(HeadlessTest, ExitCodesAndMessages) {
 TEST_F(HeadlessTest, ProgramLoadsOnlyOnceTheMachineHasBooted) {
     // Loaded after 30 frames of 40, the program has drawn its picture by the end; a run that
     // would end before the load is refused.
-    ChildResult loaded = pelmo({"--headless", "--frames", "40", "--load-after", "30", "--screenshot", "a.png", "keys.vz"});
+    ChildResult loaded =
+        pelmo({"--headless", "--frames", "40", "--load-after", "30", "--screenshot", "a.png", "keys.vz"});
     ASSERT_EQ(loaded.exitCode, 0) << loaded.errors;
     PixelImage a, golden;
     std::string error;

@@ -22,7 +22,8 @@ Parsed parse(std::vector<const char*> arguments) {
 
 std::string joined(const std::vector<const char*>& arguments) {
     std::string text;
-    for (const char* argument : arguments) text += std::string(text.empty() ? "" : " ") + "[" + argument + "]";
+    for (const char* argument : arguments)
+        text += std::string(text.empty() ? "" : " ") + "[" + argument + "]";
     return text.empty() ? "(no arguments)" : text;
 }
 
@@ -63,8 +64,9 @@ TEST(HostOptions, SoundAndTapeOptions) {
 }
 
 TEST(HostOptions, GoodCommandLines) {
-    Parsed all = parse({"--rom", "my.rom", "--font=my.fnt", "--scale", "3", "--frames", "500", "--load-after=0",
-                        "--type", "10 PRINT \"HI\"\\n", "--screenshot", "out.png", "game.vz"});
+    Parsed all =
+        parse({"--rom", "my.rom", "--font=my.fnt", "--scale", "3", "--frames", "500", "--load-after=0",
+               "--type", "10 PRINT \"HI\"\\n", "--screenshot", "out.png", "game.vz"});
     ASSERT_EQ(all.outcome, OptionsOutcome::Run) << all.message;
     EXPECT_EQ(all.options.romPath, "my.rom");
     EXPECT_EQ(all.options.fontPath, "my.fnt");
@@ -107,7 +109,8 @@ TEST(HostOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--frames", "0"}, "--frames: '0' is not a whole number of at least 1"},
         {{"--frames", "-5"}, "--frames: '-5' is not a whole number of at least 1"},
         {{"--frames", "12x"}, "--frames: '12x' is not a whole number of at least 1"},
-        {{"--frames=99999999999999999999"}, "--frames: '99999999999999999999' is not a whole number of at least 1"},
+        {{"--frames=99999999999999999999"},
+         "--frames: '99999999999999999999' is not a whole number of at least 1"},
         {{"--scale", "0"}, "--scale: '0' is not a whole number from 1 to 8"},
         {{"--scale", "9"}, "--scale: '9' is not a whole number from 1 to 8"},
         {{"--scale="}, "--scale: '' is not a whole number from 1 to 8"},
@@ -121,18 +124,28 @@ TEST(HostOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--type", "a\tb"}, "--type: the VZ keyboard has no key for the byte 0x09"},
         {{"--type", "a\\t"}, "--type: unknown escape '\\t'; only \\n and \\\\ are known"},
         {{"--type", "a\\"}, "--type: a lone '\\' at the end; write \\\\ for a backslash"},
-        {{"--frames", "150", "game.vz"}, "--frames 150 ends the run before --load-after 150 has loaded the program, typed the text or started the tape"},
-        {{"--frames", "5", "--load-after", "5", "--type", "A"}, "--frames 5 ends the run before --load-after 5 has loaded the program, typed the text or started the tape"},
+        {{"--frames", "150", "game.vz"},
+         "--frames 150 ends the run before --load-after 150 has loaded the program, typed the text or "
+         "started the tape"},
+        {{"--frames", "5", "--load-after", "5", "--type", "A"},
+         "--frames 5 ends the run before --load-after 5 has loaded the program, typed the text or started "
+         "the tape"},
         {{"one.vz", "two.vz"}, "more than one program file: 'one.vz' and 'two.vz'"},
         {{"--sound-out", ""}, "--sound-out: the file name is empty"},
         {{"--tape"}, "--tape needs a value"},
         {{"--record="}, "--record: the file name is empty"},
         {{"--sound=on"}, "--sound takes no value"},
-        {{"--tape", "t.pcm", "--tape-rate", "3999"}, "--tape-rate: '3999' is not a whole number from 4000 to 192000"},
-        {{"--tape", "t.pcm", "--tape-rate", "192001"}, "--tape-rate: '192001' is not a whole number from 4000 to 192000"},
-        {{"--tape", "t.wav", "--tape-rate", "8000"}, "--tape-rate applies to a raw .pcm tape only; other recordings name their own rate"},
-        {{"--headless", "--frames", "9", "--sound"}, "--sound plays in the window only; headless, --sound-out FILE.wav writes the sound"},
-        {{"--frames", "150", "--tape", "t.wav"}, "--frames 150 ends the run before --load-after 150 has loaded the program, typed the text or started the tape"},
+        {{"--tape", "t.pcm", "--tape-rate", "3999"},
+         "--tape-rate: '3999' is not a whole number from 4000 to 192000"},
+        {{"--tape", "t.pcm", "--tape-rate", "192001"},
+         "--tape-rate: '192001' is not a whole number from 4000 to 192000"},
+        {{"--tape", "t.wav", "--tape-rate", "8000"},
+         "--tape-rate applies to a raw .pcm tape only; other recordings name their own rate"},
+        {{"--headless", "--frames", "9", "--sound"},
+         "--sound plays in the window only; headless, --sound-out FILE.wav writes the sound"},
+        {{"--frames", "150", "--tape", "t.wav"},
+         "--frames 150 ends the run before --load-after 150 has loaded the program, typed the text or "
+         "started the tape"},
         {{""}, "the program file name is empty"},
     };
     for (const Case& c : cases) {

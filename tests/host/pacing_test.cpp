@@ -15,14 +15,18 @@ struct FakeClock {
 
 FakeClock fake;
 
-int64_t fakeFrequency() { return fake.frequency; }
+int64_t fakeFrequency() {
+    return fake.frequency;
+}
 int64_t fakeCounter() {
     ++fake.reads;
     int64_t reading = fake.now;
     fake.now += fake.stepPerRead;
     return reading;
 }
-uint32_t fakeMilliseconds() { return static_cast<uint32_t>(fakeCounter()); }
+uint32_t fakeMilliseconds() {
+    return static_cast<uint32_t>(fakeCounter());
+}
 
 const PacingClock FAKE_CLOCK = {fakeFrequency, fakeCounter, fakeMilliseconds};
 
@@ -42,11 +46,9 @@ TEST(Pacing, FrameLengthIsTheWholePartOfAFiftiethOfTheFrequency) {
         uint32_t ticksPerFrame;
     };
     const Case cases[] = {
-        {1'000'000'000, true, 20'000'000}, // steady_clock's nanoseconds
-        {1'000'000, true, 20'000},
-        {1'000'049, true, 20'000},         // the remainder is lost in every frame
-        {3'579'545, true, 71'590},
-        {0, false, 20},                    // no counter: the millisecond clock
+        {1'000'000'000, true, 20'000'000},                            // steady_clock's nanoseconds
+        {1'000'000, true, 20'000},         {1'000'049, true, 20'000}, // the remainder is lost in every frame
+        {3'579'545, true, 71'590},         {0, false, 20},            // no counter: the millisecond clock
     };
     for (const Case& c : cases) {
         PacingState pacing = startPacing(c.frequency, 5000);
@@ -93,7 +95,8 @@ TEST(Pacing, SlowFramesAreNeverMadeUp) {
         int64_t reading = fake.now;
         waitForFrameSlot(pacing, FAKE_CLOCK);
         EXPECT_EQ(fake.reads, 1) << "frame " << frame;
-        EXPECT_EQ(pacing.nextDeadline, reading + 20'000) << "frame " << frame << ": the slot counts from the reading";
+        EXPECT_EQ(pacing.nextDeadline, reading + 20'000)
+            << "frame " << frame << ": the slot counts from the reading";
     }
     double seconds = static_cast<double>(fake.now - firstFrameStart) / 1e6;
     EXPECT_NEAR(10 / seconds, 33.3, 0.1) << "frames per second";

@@ -63,11 +63,12 @@ void closeNextMessageBox(MessageBoxSeen& seen) {
 void processEventsFor(int milliseconds) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 class WindowTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scratch = makeScratchDirectory("window");
         options.romPath = scratch + "/vzrom.v20";
@@ -127,9 +128,9 @@ TEST_F(WindowTest, TitleMenuAndFixedSize) {
         }
     }
     const std::vector<std::string> wanted = {
-        "File/Load/40001",      "File/Save/40009",       "File/Exit/40004",
-        "Options/Sound/40008",  "Options/Graphics/40003", "Options/Keyboard/40010",
-        "Options/Joysticks/40006", "Options/Memory/40011", "Help/About/40007",
+        "File/Load/40001",         "File/Save/40009",        "File/Exit/40004",
+        "Options/Sound/40008",     "Options/Graphics/40003", "Options/Keyboard/40010",
+        "Options/Joysticks/40006", "Options/Memory/40011",   "Help/About/40007",
     };
     EXPECT_EQ(seen, wanted);
 
@@ -145,7 +146,8 @@ TEST_F(WindowTest, ScaleFromTheScreen) {
     struct Case {
         int width, height, scale;
     };
-    const Case cases[] = {{800, 600, 1}, {1366, 728, 2}, {1280, 990, 2}, {1920, 1050, 3}, {2560, 1400, 4}, {3840, 2100, 6}, {200, 100, 1}, {20000, 20000, 8}};
+    const Case cases[] = {{800, 600, 1},   {1366, 728, 2},  {1280, 990, 2}, {1920, 1050, 3},
+                          {2560, 1400, 4}, {3840, 2100, 6}, {200, 100, 1},  {20000, 20000, 8}};
     for (const Case& c : cases) {
         EXPECT_EQ(scaleForScreen(c.width, c.height), c.scale) << c.width << " x " << c.height;
     }
@@ -214,7 +216,7 @@ TEST_F(WindowTest, KeyEventsReachTheKeyboardRows) {
     };
     const Step steps[] = {
         {QEvent::KeyPress, Qt::Key_A, false, 0x2F, 0x3B},
-        {QEvent::KeyRelease, Qt::Key_A, true, 0x2F, 0x3B},   // auto-repeat: still held
+        {QEvent::KeyRelease, Qt::Key_A, true, 0x2F, 0x3B}, // auto-repeat: still held
         {QEvent::KeyRelease, Qt::Key_A, false, 0x3F, 0x3B},
         {QEvent::KeyPress, Qt::Key_Left, false, 0x3B, 0x1B}, // CTRL and M
         {QEvent::KeyRelease, Qt::Key_Left, false, 0x3F, 0x3B},
@@ -224,7 +226,8 @@ TEST_F(WindowTest, KeyEventsReachTheKeyboardRows) {
     int index = 0;
     for (const Step& step : steps) {
         sendKey(step.type, step.key, step.autoRepeat);
-        for (int scan = 0; scan < TAP_SCANS; ++scan) frameStep(); // past the shortest tap
+        for (int scan = 0; scan < TAP_SCANS; ++scan)
+            frameStep(); // past the shortest tap
         EXPECT_EQ(keyboardRows[1], step.row1) << "step " << index;
         EXPECT_EQ(keyboardRows[4], step.row4) << "step " << index;
         ++index;
@@ -243,7 +246,8 @@ TEST_F(WindowTest, KeysAreLetGoWhenTheViewLosesTheKeyboard) {
 
 TEST_F(WindowTest, InactiveApplicationKeepsTheLastRows) {
     sendKey(QEvent::KeyPress, Qt::Key_A);
-    for (int scan = 0; scan < TAP_SCANS; ++scan) frameStep();
+    for (int scan = 0; scan < TAP_SCANS; ++scan)
+        frameStep();
     appActive = false;
     sendKey(QEvent::KeyRelease, Qt::Key_A);
     frameStep();

@@ -43,7 +43,8 @@ bool findFrame(const PixelImage& window, const PixelImage& frame, int& foundX, i
             bool same = true;
             for (int y = 0; same && y < frame.height; ++y) {
                 same = std::memcmp(&window.pixels[std::size_t(top + y) * window.width + left],
-                                   &frame.pixels[std::size_t(y) * frame.width], std::size_t(frame.width) * 4) == 0;
+                                   &frame.pixels[std::size_t(y) * frame.width],
+                                   std::size_t(frame.width) * 4) == 0;
             }
             if (same) {
                 foundX = left;
@@ -59,8 +60,8 @@ bool findFrame(const PixelImage& window, const PixelImage& frame, int& foundX, i
 // when it did not come up.
 std::string startXvfb(const std::string& xvfb, const std::string& scratch, RunningChild& server) {
     int displayFd = -1;
-    server = startChild({xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, scratch, 3,
-                        &displayFd);
+    server = startChild({xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+                        scratch, 3, &displayFd);
     const std::string number = displayFd >= 0 ? readDisplayNumber(displayFd, 15) : std::string();
     if (displayFd >= 0) close(displayFd);
     if (number.empty()) stopChild(server);
@@ -70,8 +71,10 @@ std::string startXvfb(const std::string& xvfb, const std::string& scratch, Runni
 TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
     const std::string xvfb = findOnPath("Xvfb");
     const std::string xdotool = findOnPath("xdotool");
-    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no X server for the window test";
-    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool): no way to type into the window";
+    if (xvfb.empty())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no X server for the window test";
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed (Debian package xdotool): no way to type into the window";
 
     const std::string scratch = makeScratchDirectory("xvfb");
     ASSERT_TRUE(writeBytes(scratch + "/keys.vz", keyMatrixProgram()));
@@ -83,23 +86,25 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
     if (number.empty()) GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
     // No ROM or font of the user running the tests is found: scratch is the home and data folder.
     const std::vector<std::string> x = {"DISPLAY=:" + number, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=",
-                                        "HOME=" + scratch, "XDG_DATA_HOME=", "XDG_DATA_DIRS=" + scratch};
+                                        "HOME=" + scratch,    "XDG_DATA_HOME=",   "XDG_DATA_DIRS=" + scratch};
 
     // The test closes the window; the frame limit only ends a run whose close got lost.
     RunningChild emulator = startChild({PELMO_BINARY, "--scale", "1", "--load-after", "1", "--frames", "3000",
                                         "--screenshot", "window.png", "keys.vz"},
                                        x, scratch);
-    ChildResult search =
-        runChild({xdotool, "search", "--sync", "--onlyvisible", "--name", "^Pelmo - VZ200/300 Emulator$"}, x, {}, 20);
-    ASSERT_EQ(search.exitCode, 0) << "the window did not appear: " << search.errors << readWholeFile(emulator.outputPath);
+    ChildResult search = runChild(
+        {xdotool, "search", "--sync", "--onlyvisible", "--name", "^Pelmo - VZ200/300 Emulator$"}, x, {}, 20);
+    ASSERT_EQ(search.exitCode, 0) << "the window did not appear: " << search.errors
+                                  << readWholeFile(emulator.outputPath);
     const std::string window = search.output.substr(0, search.output.find('\n'));
     ChildResult focus = runChild({xdotool, "windowfocus", "--sync", window}, x, {}, 10);
     ASSERT_EQ(focus.exitCode, 0) << focus.errors;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ChildResult typing = runChild({xdotool, "keydown", "v", "sleep", "0.1", "keyup", "v", "keydown", "z", "sleep", "0.1",
-                                   "keyup", "z", "keydown", "shift+1", "sleep", "0.1", "keyup", "shift+1", "keydown",
-                                   "Return", "sleep", "0.1", "keyup", "Return", "sleep", "0.3"},
-                                  x, {}, 10);
+    ChildResult typing =
+        runChild({xdotool,   "keydown", "v",      "sleep", "0.1",     "keyup",   "v",      "keydown", "z",
+                  "sleep",   "0.1",     "keyup",  "z",     "keydown", "shift+1", "sleep",  "0.1",     "keyup",
+                  "shift+1", "keydown", "Return", "sleep", "0.1",     "keyup",   "Return", "sleep",   "0.3"},
+                 x, {}, 10);
     ASSERT_EQ(typing.exitCode, 0) << typing.errors;
 
     // The golden frame is what the window must show once the keys have been drawn; on a busy
@@ -119,7 +124,8 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
     const int exitCode = waitForChild(emulator, 70);
     if (exitCode == -1000) stopChild(emulator);
     stopChild(server);
-    EXPECT_EQ(exitCode, 1) << "closing the window ends the program normally\n" << readWholeFile(emulator.outputPath);
+    EXPECT_EQ(exitCode, 1) << "closing the window ends the program normally\n"
+                           << readWholeFile(emulator.outputPath);
     EXPECT_EQ(readWholeFile(emulator.outputPath).find("3000 frames"), std::string::npos)
         << "the window did not close on request; the frame limit ended it";
 
@@ -129,11 +135,12 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
     ASSERT_TRUE(readPng(scratch + "/window.png", shot, error)) << error;
     EXPECT_TRUE(matchesGoldenImage(shot.pixels.data(), shot.width, shot.height,
                                    std::string(GOLDEN_DIR) + "/keys_typed.png", ACTUAL_DIR));
-    EXPECT_TRUE(matchesGoldenText(keyRowsText(shot), std::string(GOLDEN_DIR) + "/keys_typed.txt", ACTUAL_DIR));
+    EXPECT_TRUE(
+        matchesGoldenText(keyRowsText(shot), std::string(GOLDEN_DIR) + "/keys_typed.txt", ACTUAL_DIR));
 
     ASSERT_TRUE(captured) << captureError;
-    EXPECT_TRUE(shown)
-        << "the window (" << contents.width << " x " << contents.height << ") does not show the frame";
+    EXPECT_TRUE(shown) << "the window (" << contents.width << " x " << contents.height
+                       << ") does not show the frame";
     EXPECT_EQ(left, 1) << "the frame sits one pixel right of the client area's left edge";
     EXPECT_EQ(contents.width, 321) << "the drawing area is 321 pixels wide at scale 1";
     std::filesystem::remove_all(scratch);
@@ -143,23 +150,28 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
 // so, and the window runs its frames, writing --sound-out all the same.
 TEST(XvfbWindow, SoundWithoutAnAudioDeviceGivesANoticeAndRunsOn) {
     const std::string xvfb = findOnPath("Xvfb");
-    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no X server for the window test";
+    if (xvfb.empty())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no X server for the window test";
     const std::string scratch = makeScratchDirectory("xvfb-sound");
     RunningChild server;
     const std::string number = startXvfb(xvfb, scratch, server);
     if (number.empty()) GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
     // No sound server to find: an empty runtime folder and no PulseAudio address.
-    const std::vector<std::string> environment = {"DISPLAY=:" + number, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=",
-                                                  "PULSE_SERVER=unix:" + scratch + "/no-pulse",
-                                                  "XDG_RUNTIME_DIR=" + scratch};
-    ChildResult run = runChild({PELMO_BINARY, "--scale", "1", "--frames", "25", "--sound", "--sound-out", "out.wav"},
-                               environment, scratch, 60);
+    const std::vector<std::string> environment = {
+        "DISPLAY=:" + number,
+        "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "PULSE_SERVER=unix:" + scratch + "/no-pulse",
+        "XDG_RUNTIME_DIR=" + scratch};
+    ChildResult run =
+        runChild({PELMO_BINARY, "--scale", "1", "--frames", "25", "--sound", "--sound-out", "out.wav"},
+                 environment, scratch, 60);
     stopChild(server);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
-    EXPECT_NE(run.errors.find("\npelmo: no audio output device; running on without sound\n"), std::string::npos)
+    EXPECT_NE(run.errors.find("\npelmo: no audio output device; running on without sound\n"),
+              std::string::npos)
         << run.errors;
     EXPECT_NE(run.errors.find("pelmo: 25 frames from "), std::string::npos) << run.errors;
-    EXPECT_EQ(readWholeFile(scratch + "/out.wav").size(), 44u + 25u * 882u * 2u) << "a 16-bit WAV of 25 frames";
+    EXPECT_EQ(readWholeFile(scratch + "/out.wav").size(), 44u + 25u * 882u * 2u)
+        << "a 16-bit WAV of 25 frames";
     std::filesystem::remove_all(scratch);
 }
 

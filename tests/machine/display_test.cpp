@@ -83,29 +83,29 @@ TEST_F(Display, ColourTableHoldsTheMachinesColours) {
         int x, y;
     };
     const Case cases[] = {
-        {COLOUR_GREEN, "green", 0, 255, 0, 0x08, 0x00, 32, 24},          // graphics set 0, value 0
-        {COLOUR_YELLOW, "yellow", 255, 255, 0, 0x08, 0x55, 32, 24},      // value 1
-        {COLOUR_BLUE, "blue", 0, 0, 255, 0x08, 0xAA, 32, 24},            // value 2
-        {COLOUR_RED, "red", 255, 0, 0, 0x08, 0xFF, 32, 24},              // value 3
-        {COLOUR_BUFF, "buff", 224, 224, 144, 0x18, 0x00, 32, 24},        // graphics set 1, value 0
-        {COLOUR_CYAN, "cyan", 0, 192, 160, 0x18, 0x55, 32, 24},          // value 1
-        {COLOUR_ORANGE, "orange", 240, 112, 0, 0x18, 0xAA, 32, 24},      // value 2
-        {COLOUR_MAGENTA, "magenta", 255, 0, 255, 0x18, 0xFF, 32, 24},    // value 3
-        {COLOUR_DARK_GREEN, "dark green", 0, 64, 0, 0x00, 0, 32, 24},    // glyph 0, row 0 unlit
+        {COLOUR_GREEN, "green", 0, 255, 0, 0x08, 0x00, 32, 24},             // graphics set 0, value 0
+        {COLOUR_YELLOW, "yellow", 255, 255, 0, 0x08, 0x55, 32, 24},         // value 1
+        {COLOUR_BLUE, "blue", 0, 0, 255, 0x08, 0xAA, 32, 24},               // value 2
+        {COLOUR_RED, "red", 255, 0, 0, 0x08, 0xFF, 32, 24},                 // value 3
+        {COLOUR_BUFF, "buff", 224, 224, 144, 0x18, 0x00, 32, 24},           // graphics set 1, value 0
+        {COLOUR_CYAN, "cyan", 0, 192, 160, 0x18, 0x55, 32, 24},             // value 1
+        {COLOUR_ORANGE, "orange", 240, 112, 0, 0x18, 0xAA, 32, 24},         // value 2
+        {COLOUR_MAGENTA, "magenta", 255, 0, 255, 0x18, 0xFF, 32, 24},       // value 3
+        {COLOUR_DARK_GREEN, "dark green", 0, 64, 0, 0x00, 0, 32, 24},       // glyph 0, row 0 unlit
         {COLOUR_BRIGHT_GREEN, "bright green", 0, 224, 24, 0x00, 0, 32, 25}, // row 1 lit at the left
         {COLOUR_DARK_ORANGE, "dark orange", 64, 16, 0, 0x10, 0, 32, 24},
         {COLOUR_ORANGE_YELLOW, "orange-yellow", 255, 196, 24, 0x10, 0, 32, 25},
     };
     static_assert(std::size(cases) == COLOUR_COUNT, "every colour of the table has its case");
     for (const Case& c : cases) {
-        EXPECT_EQ(colourTable[c.index], c.blue << 16 | c.green << 8 | c.red) << c.name << ": got "
-                                                                            << hex(colourTable[c.index]);
+        EXPECT_EQ(colourTable[c.index], c.blue << 16 | c.green << 8 | c.red)
+            << c.name << ": got " << hex(colourTable[c.index]);
         videoRam[0] = c.video;
         outputLatch = c.latch;
         composeFrame();
         const uint32_t wanted = 0xFF000000u | c.red << 16 | c.green << 8 | c.blue;
-        EXPECT_EQ(pixelAt(c.x, c.y), wanted) << c.name << " on screen: got " << hex(pixelAt(c.x, c.y)) << ", wanted "
-                                             << hex(wanted);
+        EXPECT_EQ(pixelAt(c.x, c.y), wanted)
+            << c.name << " on screen: got " << hex(pixelAt(c.x, c.y)) << ", wanted " << hex(wanted);
     }
 }
 

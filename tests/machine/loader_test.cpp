@@ -233,13 +233,15 @@ TEST_F(Loader, BasicFilesSetTheEndOfBasicPointer) {
         powerOnForTest();
         memoryImage[0x78F9] = 0x34, memoryImage[0x78FA] = 0x12; // a value no case ends at
         std::vector<uint8_t> body(c.size);
-        for (std::size_t i = 0; i < c.size; ++i) body[i] = static_cast<uint8_t>(0xA0 + i);
+        for (std::size_t i = 0; i < c.size; ++i)
+            body[i] = static_cast<uint8_t>(0xA0 + i);
         const Snapshot before;
         std::string error;
         ASSERT_TRUE(load(vzFile(c.type, c.start, body), error)) << error;
 
         std::vector<uint8_t> wanted = before.memory;
-        for (std::size_t i = 0; i < c.size; ++i) wanted[(c.start + i) & 0xFFFF] = body[i];
+        for (std::size_t i = 0; i < c.size; ++i)
+            wanted[(c.start + i) & 0xFFFF] = body[i];
         if (c.pointer >= 0) {
             wanted[0x78F9] = static_cast<uint8_t>(c.pointer & 0xFF);
             wanted[0x78FA] = static_cast<uint8_t>(c.pointer >> 8);

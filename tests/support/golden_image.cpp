@@ -51,7 +51,8 @@ std::string keepDifference(const uint32_t* pixels, const std::vector<uint32_t>& 
     const std::filesystem::path path =
         std::filesystem::path(actualDir) / (std::filesystem::path(goldenPath).stem().string() + ".diff.png");
     std::string error;
-    if (!writePng(path.string(), difference.data(), width, height, error)) return "; no difference picture: " + error;
+    if (!writePng(path.string(), difference.data(), width, height, error))
+        return "; no difference picture: " + error;
     return ", the differing pixels in magenta in " + path.string();
 }
 
@@ -64,8 +65,9 @@ testing::AssertionResult matchesGoldenImage(const uint32_t* pixels, int width, i
     const bool found = readPng(goldenPath, golden, error);
     // A golden image that still holds the same pixels is left as it is, so that regenerating
     // changes only the files whose pictures changed.
-    const bool same = found && golden.width == width && golden.height == height &&
-                      std::equal(pixels, pixels + static_cast<std::size_t>(width) * height, golden.pixels.begin());
+    const bool same =
+        found && golden.width == width && golden.height == height &&
+        std::equal(pixels, pixels + static_cast<std::size_t>(width) * height, golden.pixels.begin());
     if (updateRequested() && !same) {
         if (!writePng(goldenPath, pixels, width, height, error)) return testing::AssertionFailure() << error;
         return testing::AssertionSuccess() << "rewrote " << goldenPath;
@@ -139,7 +141,8 @@ testing::AssertionResult matchesGoldenText(const std::string& text, const std::s
     const bool found = readText(goldenPath, golden);
     if (found && golden == text) return testing::AssertionSuccess();
     if (updateRequested()) {
-        if (!writeText(goldenPath, text)) return testing::AssertionFailure() << goldenPath << ": cannot write the file";
+        if (!writeText(goldenPath, text))
+            return testing::AssertionFailure() << goldenPath << ": cannot write the file";
         return testing::AssertionSuccess() << "rewrote " << goldenPath;
     }
     const std::filesystem::path actual = std::filesystem::path(actualDir) /
@@ -147,7 +150,8 @@ testing::AssertionResult matchesGoldenText(const std::string& text, const std::s
     const std::string kept = writeText(actual.string(), text) ? "; the text made is in " + actual.string()
                                                               : "; could not keep it in " + actual.string();
     if (!found)
-        return testing::AssertionFailure() << goldenPath << ": cannot read the file (run with PELMO_UPDATE_GOLDEN=1 "
-                                           << "to create it)" << kept;
+        return testing::AssertionFailure()
+               << goldenPath << ": cannot read the file (run with PELMO_UPDATE_GOLDEN=1 "
+               << "to create it)" << kept;
     return testing::AssertionFailure() << goldenPath << ": " << firstDifferingLine(text, golden) << kept;
 }

@@ -1,7 +1,7 @@
 // PNG files for 32-bit pixel buffers, so that pictures made by the tests can be kept as golden
 // images and looked at with any viewer, through libpng's simplified API. Pixels are 0xFFRRGGBB
-// (the frame buffers' format); a file holds them as 8-bit RGB, so writing and reading back gives the same buffer when every
-// alpha byte is 0xFF.
+// (the frame buffers' format); a file holds them as 8-bit RGB, so writing and reading back gives the same
+// buffer when every alpha byte is 0xFF.
 #pragma once
 
 #include <cstdint>

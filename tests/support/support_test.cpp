@@ -133,7 +133,8 @@ TEST(PngImage, WriteFailuresAreReported) {
         EXPECT_EQ(error.rfind(path + ": cannot write the file: ", 0), 0u) << error;
     }
     if (std::filesystem::exists("/dev/full")) {
-        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a failed write must not remove its target";
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"))
+            << "a failed write must not remove its target";
     }
 }
 
@@ -300,7 +301,8 @@ TEST(GoldenText, NamesTheFirstDifferingLineAndKeepsTheText) {
     }
     const auto absent = matchesGoldenText("a\n", scratch + "/no_rows.txt", scratch);
     EXPECT_FALSE(absent);
-    EXPECT_NE(std::string(absent.message()).find("PELMO_UPDATE_GOLDEN=1"), std::string::npos) << absent.message();
+    EXPECT_NE(std::string(absent.message()).find("PELMO_UPDATE_GOLDEN=1"), std::string::npos)
+        << absent.message();
 
     GoldenEnvironment update("1");
     EXPECT_TRUE(matchesGoldenText("new\n", golden, scratch));

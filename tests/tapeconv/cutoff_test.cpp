@@ -44,26 +44,33 @@ TEST(CutRecording, EndsWithReachedEndOfFileAndKeepsWhatWasDecoded) {
 
     // Positions spread over the whole recording, and a few around the end of the name and the data.
     std::vector<std::size_t> cuts;
-    for (std::size_t i = 1; i <= 60; ++i) cuts.push_back(recording.size() * i / 61);
-    for (std::size_t back : {1, 2, 3, 10, 100, 400, 1000, 3000}) cuts.push_back(recording.size() - back);
+    for (std::size_t i = 1; i <= 60; ++i)
+        cuts.push_back(recording.size() * i / 61);
+    for (std::size_t back : {1, 2, 3, 10, 100, 400, 1000, 3000})
+        cuts.push_back(recording.size() - back);
 
     for (std::size_t cut : cuts) {
-        Outcome part = decode(std::vector<uint8_t>(recording.begin(), recording.begin() + static_cast<long>(cut)));
-        SCOPED_TRACE("cut after " + std::to_string(cut) + " of " + std::to_string(recording.size()) + " samples");
+        Outcome part =
+            decode(std::vector<uint8_t>(recording.begin(), recording.begin() + static_cast<long>(cut)));
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " of " + std::to_string(recording.size()) +
+                     " samples");
         EXPECT_EQ(part.run.exitStatus, 4);
         const std::string& text = part.run.console;
         ASSERT_GE(text.size(), reached.size());
         EXPECT_EQ(text.substr(text.size() - reached.size()), reached) << text;
         std::string before = text.substr(0, text.size() - reached.size());
-        EXPECT_EQ(whole.run.console.compare(0, before.size(), before), 0) << "the console text before the end differs:\n" << text;
+        EXPECT_EQ(whole.run.console.compare(0, before.size(), before), 0)
+            << "the console text before the end differs:\n"
+            << text;
         EXPECT_TRUE(startsWith(whole.raw, part.raw)) << firstDifference(part.raw, whole.raw);
         if (part.hasVz) {
             EXPECT_TRUE(startsWith(whole.vz, part.vz)) << firstDifference(part.vz, whole.vz);
         }
         if (part.hasProgram) {
-            EXPECT_TRUE(startsWith(whole.program, part.program)) << firstDifference(part.program, whole.program);
+            EXPECT_TRUE(startsWith(whole.program, part.program))
+                << firstDifference(part.program, whole.program);
         }
     }
 }
 
-}  // namespace
+} // namespace

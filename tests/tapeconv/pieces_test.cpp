@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -27,7 +27,7 @@ struct CommandLineCase {
     const char* tail;
     int trigamp, trigbit, skipnum, readnum;
     bool inverse, content;
-    const char* fileName;  // "" for the help text, "!" for a value error
+    const char* fileName; // "" for the help text, "!" for a value error
 };
 
 TEST(CommandLine, SettingsAndNameFromTheTail) {
@@ -93,14 +93,15 @@ TEST(CommandLine, SettingsAndNameFromTheTail) {
 }
 
 TEST(CommandLine, ExtractOptionCutsTheFirstOccurrence) {
-    struct Case { const char* text; const char* word; const char* value; const char* rest; };
+    struct Case {
+        const char* text;
+        const char* word;
+        const char* value;
+        const char* rest;
+    };
     const Case cases[] = {
-        {"a -t:5 b", "-t:", "5", "a b"},
-        {"a -t:5", "-t:", "5", "a"},
-        {"a -t:", "-t:", "", "a"},
-        {"a -t:1 -t:2", "-t:", "1", "a -t:2"},
-        {"a", "-t:", "", "a"},
-        {"-t:5 a", "-t:", "", "-t:5 a"},
+        {"a -t:5 b", "-t:", "5", "a b"},         {"a -t:5", "-t:", "5", "a"}, {"a -t:", "-t:", "", "a"},
+        {"a -t:1 -t:2", "-t:", "1", "a -t:2"},   {"a", "-t:", "", "a"},       {"-t:5 a", "-t:", "", "-t:5 a"},
         {"a -inverse b", "-inv", "erse", "a b"},
     };
     for (const Case& c : cases) {
@@ -141,7 +142,9 @@ TEST(Console, ColumnTrackingAndTerminalOnlySequences) {
     text.clear();
     console = Console{.capture = &text, .isTerminal = true};
     cursorOff(console);
-    printTapeText(console, std::string("A\x1b[2J\x7f\x9b\xc2\x9b" "1m", 11));
+    printTapeText(console, std::string("A\x1b[2J\x7f\x9b\xc2\x9b"
+                                       "1m",
+                                       11));
     moveToColumn(console, 79);
     EXPECT_EQ(text, "\x1b[?25lA.[2J....1m\x1b[79G");
     EXPECT_TRUE(console.cursorHidden);
@@ -149,7 +152,11 @@ TEST(Console, ColumnTrackingAndTerminalOnlySequences) {
 }
 
 TEST(OutputFiles, Names) {
-    struct Case { const char* input; const char* extension; const char* output; };
+    struct Case {
+        const char* input;
+        const char* extension;
+        const char* output;
+    };
     const Case cases[] = {
         {"C:\\TAPES\\GAME.PCM", "RAW", "C:\\TAPES\\GAME.RAW"},
         {"C:\\TAPES\\GAME.PCM", "VZ", "C:\\TAPES\\GAME.VZ"},
@@ -163,7 +170,8 @@ TEST(OutputFiles, Names) {
         {"D.1:tape.wav", "VZ", "D.1:tape.VZ"},
         {"tape", "RAW", "tape.RAW"},
     };
-    for (const Case& c : cases) EXPECT_EQ(outputNameFor(c.input, c.extension), c.output) << c.input << " + " << c.extension;
+    for (const Case& c : cases)
+        EXPECT_EQ(outputNameFor(c.input, c.extension), c.output) << c.input << " + " << c.extension;
 
     EXPECT_EQ(cleanedTapeName("HELLO WORLD"), "HELLO_WORLD");
     EXPECT_EQ(cleanedTapeName(" .+*\\/:?<>\"x-"), "___________x-");
@@ -176,7 +184,8 @@ TEST(OutputFiles, FailedWriteResumesWhereTheFileStopped) {
     ScratchDirectory scratch;
     const fs::path path = scratch.path / "out.bin";
     std::vector<uint8_t> bytes(6000);
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto previousHandler = signal(SIGXFSZ, SIG_IGN);
@@ -192,12 +201,15 @@ TEST(OutputFiles, FailedWriteResumesWhereTheFileStopped) {
     // What appendBytes had not taken yet is the caller's; the file gets exactly what it took.
     std::size_t taken = 1000 + file->used;
     EXPECT_TRUE(closeOutput(*file));
-    EXPECT_EQ(firstDifference(readFile(path), std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(taken))), "");
+    EXPECT_EQ(firstDifference(readFile(path),
+                              std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(taken))),
+              "");
 }
 
 TEST(OutputFiles, VzHeaderKeepsTheRawNameCutTo17) {
     auto hello = vzHeaderStart("HELLO", 0xF0);
-    const uint8_t wanted[22] = {'V', 'Z', 'F', 'O', 'H', 'E', 'L', 'L', 'O', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0};
+    const uint8_t wanted[22] = {'V', 'Z', 'F', 'O', 'H', 'E', 'L', 'L', 'O', 0, 0,
+                                0,   0,   0,   0,   0,   0,   0,   0,   0,   0, 0xF0};
     EXPECT_EQ(firstDifference({hello.begin(), hello.end()}, {wanted, wanted + 22}), "");
     auto longName = vzHeaderStart("ABCDEFGHIJKLMNOPQRST", 0xF1);
     EXPECT_EQ(std::string(longName.begin() + 4, longName.begin() + 21), "ABCDEFGHIJKLMNOPQ");
@@ -205,8 +217,10 @@ TEST(OutputFiles, VzHeaderKeepsTheRawNameCutTo17) {
 }
 
 TEST(Synchronise, InterimThresholdRoundsHalvesToEven) {
-    const std::pair<int32_t, int32_t> cases[] = {{612, 12}, {625, 12}, {675, 14}, {575, 12}, {626, 13}, {600, 12}};
-    for (auto [sum, wanted] : cases) EXPECT_EQ(averageOfFifty(sum), wanted) << "sum " << sum;
+    const std::pair<int32_t, int32_t> cases[] = {{612, 12}, {625, 12}, {675, 14},
+                                                 {575, 12}, {626, 13}, {600, 12}};
+    for (auto [sum, wanted] : cases)
+        EXPECT_EQ(averageOfFifty(sum), wanted) << "sum " << sum;
 }
 
 // A recording in a file of its own, opened for reading.
@@ -246,11 +260,12 @@ TEST(Samples, InverseLongPeriodsAndNoPeriodAtAll) {
         settings.inverse = true;
         startSampleSource(source, file.fd, settings);
         // With inverse, s = v: up to 200, then down to the 50 after it.
-        EXPECT_EQ(measurePeriod(source), LONGEST_PERIOD);  // 40002 samples
+        EXPECT_EQ(measurePeriod(source), LONGEST_PERIOD); // 40002 samples
         EXPECT_EQ(samplePosition(source), 40002);
     }
     std::vector<uint8_t> square;
-    for (int i = 0; i < 1000; ++i) square.push_back(i % 2 ? 0 : 255);
+    for (int i = 0; i < 1000; ++i)
+        square.push_back(i % 2 ? 0 : 255);
     for (bool inverse : {false, true}) {
         RecordingFile file(square);
         SampleSource source;
@@ -265,7 +280,8 @@ TEST(Samples, InverseLongPeriodsAndNoPeriodAtAll) {
 
 // The periods as the plain sample-by-sample loop finds them: up to the upper level, then down to
 // the lower level, starting from a last sample of 0.
-std::vector<std::pair<int32_t, int64_t>> referencePeriods(const std::vector<uint8_t>& bytes, int trigamp, bool inverse) {
+std::vector<std::pair<int32_t, int64_t>> referencePeriods(const std::vector<uint8_t>& bytes, int trigamp,
+                                                          bool inverse) {
     std::vector<std::pair<int32_t, int64_t>> periods;
     std::size_t position = 0;
     int last = 0;
@@ -278,10 +294,13 @@ std::vector<std::pair<int32_t, int64_t>> referencePeriods(const std::vector<uint
     for (;;) {
         std::size_t start = position;
         bool more = true;
-        while (more && last < 128 + trigamp) more = next(last);
-        while (more && last > 128 - trigamp) more = next(last);
+        while (more && last < 128 + trigamp)
+            more = next(last);
+        while (more && last > 128 - trigamp)
+            more = next(last);
         if (!more) return periods;
-        periods.emplace_back(static_cast<int32_t>(std::min<std::size_t>(position - start, LONGEST_PERIOD)), static_cast<int64_t>(position));
+        periods.emplace_back(static_cast<int32_t>(std::min<std::size_t>(position - start, LONGEST_PERIOD)),
+                             static_cast<int64_t>(position));
     }
 }
 
@@ -297,7 +316,7 @@ TEST(Samples, PeriodsAgreeWithTheSampleBySampleLoop) {
         value = std::clamp(value + step, 0, 255);
         bytes.push_back(static_cast<uint8_t>(value));
     }
-    bytes.insert(bytes.end(), 40000, 0);  // one very long stretch
+    bytes.insert(bytes.end(), 40000, 0); // one very long stretch
     bytes.push_back(255);
     for (int trigamp : {1, 10, 60, 127, 128}) {
         for (bool inverse : {false, true}) {
@@ -308,11 +327,13 @@ TEST(Samples, PeriodsAgreeWithTheSampleBySampleLoop) {
             settings.inverse = inverse;
             startSampleSource(*source, file.fd, settings);
             std::vector<std::pair<int32_t, int64_t>> got;
-            for (int32_t length; (length = measurePeriod(*source)) >= 0;) got.emplace_back(length, samplePosition(*source));
+            for (int32_t length; (length = measurePeriod(*source)) >= 0;)
+                got.emplace_back(length, samplePosition(*source));
             auto wanted = referencePeriods(bytes, trigamp, inverse);
             ASSERT_EQ(got.size(), wanted.size()) << "trigamp " << trigamp << " inverse " << inverse;
             for (std::size_t i = 0; i < got.size(); ++i) {
-                ASSERT_EQ(got[i], wanted[i]) << "period " << i << " (length, end), trigamp " << trigamp << " inverse " << inverse;
+                ASSERT_EQ(got[i], wanted[i])
+                    << "period " << i << " (length, end), trigamp " << trigamp << " inverse " << inverse;
             }
         }
     }
@@ -328,7 +349,8 @@ TEST(Samples, EveryScannerFindsTheSamePeriods) {
         value = std::clamp(value + static_cast<int>((seed >> 16) % 129) - 64, 0, 255);
         bytes.push_back(static_cast<uint8_t>(value));
     }
-    for (int i = 0; i < 3000; ++i) bytes.push_back(i % 2 == 0 ? 0 : 255);
+    for (int i = 0; i < 3000; ++i)
+        bytes.push_back(i % 2 == 0 ? 0 : 255);
     bytes.insert(bytes.end(), 33000, 128);
     bytes.push_back(0);
     const int fastest = static_cast<int>(fastestPeriodScanner());
@@ -343,14 +365,21 @@ TEST(Samples, EveryScannerFindsTheSamePeriods) {
                 startSampleSource(*source, file.fd, settings);
                 source->scanner = static_cast<PeriodScanner>(scanner);
                 std::vector<std::pair<int32_t, int64_t>> got;
-                for (int32_t length; (length = measurePeriod(*source)) >= 0;) got.emplace_back(length, samplePosition(*source));
+                for (int32_t length; (length = measurePeriod(*source)) >= 0;)
+                    got.emplace_back(length, samplePosition(*source));
                 auto wanted = referencePeriods(bytes, trigamp, inverse);
                 auto differ = std::mismatch(got.begin(), got.end(), wanted.begin(), wanted.end());
                 EXPECT_TRUE(differ.first == got.end() && differ.second == wanted.end())
-                    << "scanner " << scanner << " trigamp " << trigamp << " inverse " << inverse << ": period "
-                    << differ.first - got.begin() << " of " << got.size() << " (length, end) is "
-                    << (differ.first == got.end() ? "missing" : std::to_string(differ.first->first) + ", " + std::to_string(differ.first->second))
-                    << ", wanted " << (differ.second == wanted.end() ? "none" : std::to_string(differ.second->first) + ", " + std::to_string(differ.second->second))
+                    << "scanner " << scanner << " trigamp " << trigamp << " inverse " << inverse
+                    << ": period " << differ.first - got.begin() << " of " << got.size()
+                    << " (length, end) is "
+                    << (differ.first == got.end() ? "missing"
+                                                  : std::to_string(differ.first->first) + ", " +
+                                                        std::to_string(differ.first->second))
+                    << ", wanted "
+                    << (differ.second == wanted.end() ? "none"
+                                                      : std::to_string(differ.second->first) + ", " +
+                                                            std::to_string(differ.second->second))
                     << " of " << wanted.size();
             }
         }
@@ -358,23 +387,31 @@ TEST(Samples, EveryScannerFindsTheSamePeriods) {
 }
 
 TEST(Synchronise, DefiniteThresholdFromTheLeader) {
-    struct Case { int shortPeriod, longPeriod; const char* lines; };
+    struct Case {
+        int shortPeriod, longPeriod;
+        const char* lines;
+    };
     const Case cases[] = {
-        {9, 20, "Maximum length of sync bit: 9 \nMinimum length of 0-bit: 20 \nDefinite bit threshold: 14 \n\n"},
-        {200, 300, "Maximum length of sync bit: 200 \nMinimum length of 0-bit: 255 \nDefinite bit threshold: 227 \n\n"},
+        {9, 20,
+         "Maximum length of sync bit: 9 \nMinimum length of 0-bit: 20 \nDefinite bit threshold: 14 \n\n"},
+        {200, 300,
+         "Maximum length of sync bit: 200 \nMinimum length of 0-bit: 255 \nDefinite bit threshold: 227 \n\n"},
     };
     for (const Case& c : cases) {
         RecordOnTape record;
         record.leaderBytes = 130;
-        RecordingFile file(makeRecording(record, SignalShape{.shortPeriod = c.shortPeriod, .longPeriod = c.longPeriod}));
+        RecordingFile file(
+            makeRecording(record, SignalShape{.shortPeriod = c.shortPeriod, .longPeriod = c.longPeriod}));
         std::string text;
         Console console{.capture = &text};
         auto session = std::make_unique<Session>();
         session->console = &console;
         startSampleSource(session->source, file.fd, session->settings);
         ASSERT_TRUE(synchronise(*session));
-        EXPECT_NE(text.find(c.lines), std::string::npos) << "got:\n" << text << "wanted the lines:\n" << c.lines;
+        EXPECT_NE(text.find(c.lines), std::string::npos) << "got:\n"
+                                                         << text << "wanted the lines:\n"
+                                                         << c.lines;
     }
 }
 
-}  // namespace
+} // namespace

@@ -7,11 +7,15 @@
 
 #include "child_process.h"
 
-RunResult runProgramIn(const char* program, const std::filesystem::path& directory, const std::vector<std::string>& arguments) {
+RunResult runProgramIn(const char* program, const std::filesystem::path& directory,
+                       const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    ChildResult child = runChild(ChildSetup{.argv = argv, .workingDirectory = directory.string()}, RUN_TIMEOUT_SECONDS);
-    return {.exitStatus = child.exitCode == NO_EXIT ? -1 : child.exitCode, .console = std::move(child.output), .errors = std::move(child.errors)};
+    ChildResult child =
+        runChild(ChildSetup{.argv = argv, .workingDirectory = directory.string()}, RUN_TIMEOUT_SECONDS);
+    return {.exitStatus = child.exitCode == NO_EXIT ? -1 : child.exitCode,
+            .console = std::move(child.output),
+            .errors = std::move(child.errors)};
 }
 
 ScratchDirectory::ScratchDirectory() {
@@ -38,11 +42,13 @@ std::string firstDifference(const std::vector<uint8_t>& got, const std::vector<u
     char text[128];
     for (std::size_t i = 0; i < got.size() && i < wanted.size(); ++i) {
         if (got[i] != wanted[i]) {
-            std::snprintf(text, sizeof text, "first difference at byte %zu: got 0x%02X, wanted 0x%02X", i, got[i], wanted[i]);
+            std::snprintf(text, sizeof text, "first difference at byte %zu: got 0x%02X, wanted 0x%02X", i,
+                          got[i], wanted[i]);
             return text;
         }
     }
     if (got.size() == wanted.size()) return {};
-    std::snprintf(text, sizeof text, "got %zu bytes, wanted %zu (equal up to the shorter)", got.size(), wanted.size());
+    std::snprintf(text, sizeof text, "got %zu bytes, wanted %zu (equal up to the shorter)", got.size(),
+                  wanted.size());
     return text;
 }

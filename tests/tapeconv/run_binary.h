@@ -10,15 +10,17 @@
 constexpr int RUN_TIMEOUT_SECONDS = 60;
 
 struct RunResult {
-    int exitStatus = -1;   // exit code (128 + N when killed by signal N), or -1 when it did not end in time
-    std::string console;   // everything written to stdout
-    std::string errors;    // everything written to stderr
+    int exitStatus = -1; // exit code (128 + N when killed by signal N), or -1 when it did not end in time
+    std::string console; // everything written to stdout
+    std::string errors;  // everything written to stderr
 };
 
 // Runs program with the arguments in directory, stdin from /dev/null, for at most
 // RUN_TIMEOUT_SECONDS.
-RunResult runProgramIn(const char* program, const std::filesystem::path& directory, const std::vector<std::string>& arguments);
-inline RunResult runDatasiftIn(const std::filesystem::path& directory, const std::vector<std::string>& arguments) {
+RunResult runProgramIn(const char* program, const std::filesystem::path& directory,
+                       const std::vector<std::string>& arguments);
+inline RunResult runDatasiftIn(const std::filesystem::path& directory,
+                               const std::vector<std::string>& arguments) {
     return runProgramIn(DATASIFT_PATH, directory, arguments);
 }
 

@@ -18,25 +18,29 @@ struct Writer {
     void period(int length) {
         int highRest = length / 2 - 1;
         int low = length - length / 2;
-        for (int i = 0; i < highRest; ++i) out.push_back(level(true, false));
-        for (int i = 0; i < low; ++i) out.push_back(level(false, signal.softEdges && i == 0));
+        for (int i = 0; i < highRest; ++i)
+            out.push_back(level(true, false));
+        for (int i = 0; i < low; ++i)
+            out.push_back(level(false, signal.softEdges && i == 0));
         out.push_back(level(true, signal.softEdges));
     }
 };
 
 void putLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 void putText(std::vector<uint8_t>& out, const char* text) {
-    for (; *text; ++text) out.push_back(static_cast<uint8_t>(*text));
+    for (; *text; ++text)
+        out.push_back(static_cast<uint8_t>(*text));
 }
 
 uint16_t endAddressOf(const RecordOnTape& record) {
     return record.endAddress.value_or(static_cast<uint16_t>(record.startAddress + record.data.size()));
 }
 
-}  // namespace
+} // namespace
 
 uint16_t correctChecksum(const RecordOnTape& record) {
     uint32_t sum = 0;
@@ -44,14 +48,16 @@ uint16_t correctChecksum(const RecordOnTape& record) {
         uint16_t end = endAddressOf(record);
         sum += (record.startAddress & 0xFF) + (record.startAddress >> 8) + (end & 0xFF) + (end >> 8);
     }
-    for (uint8_t byte : record.data) sum += byte;
+    for (uint8_t byte : record.data)
+        sum += byte;
     return static_cast<uint16_t>(sum);
 }
 
 std::vector<uint8_t> tapeBytesAfterLeader(const RecordOnTape& record) {
     std::vector<uint8_t> bytes = record.leaderEnd;
     bytes.push_back(record.type);
-    for (char c : record.name) bytes.push_back(static_cast<uint8_t>(c));
+    for (char c : record.name)
+        bytes.push_back(static_cast<uint8_t>(c));
     bytes.push_back(0);
     if (record.addressFields) {
         uint16_t end = endAddressOf(record);
@@ -71,27 +77,29 @@ std::vector<uint8_t> tapeBytes(const RecordOnTape& record) {
     return bytes;
 }
 
-std::vector<uint8_t> makeRecording(const RecordOnTape& record, const SignalShape& signal, const std::vector<CellDamage>& damage) {
+std::vector<uint8_t> makeRecording(const RecordOnTape& record, const SignalShape& signal,
+                                   const std::vector<CellDamage>& damage) {
     std::vector<uint8_t> out;
     if (signal.wavHeader) {
         const uint32_t rate = 22050;
         putText(out, "RIFF");
-        putLittleEndian(out, 0, 4);  // patched below
+        putLittleEndian(out, 0, 4); // patched below
         putText(out, "WAVEfmt ");
         putLittleEndian(out, 16, 4);
-        putLittleEndian(out, 1, 2);  // PCM
-        putLittleEndian(out, 1, 2);  // mono
+        putLittleEndian(out, 1, 2); // PCM
+        putLittleEndian(out, 1, 2); // mono
         putLittleEndian(out, rate, 4);
         putLittleEndian(out, rate, 4);
         putLittleEndian(out, 1, 2);
         putLittleEndian(out, 8, 2);
         putText(out, "data");
-        putLittleEndian(out, 0, 4);  // patched below
+        putLittleEndian(out, 0, 4); // patched below
     }
     uint32_t noise = 12345;
     for (int i = 0; i < signal.noiseSamples; ++i) {
         noise = noise * 1103515245u + 12345u;
-        int offset = static_cast<int>((noise >> 16) % static_cast<uint32_t>(2 * signal.noiseAmplitude + 1)) - signal.noiseAmplitude;
+        int offset = static_cast<int>((noise >> 16) % static_cast<uint32_t>(2 * signal.noiseAmplitude + 1)) -
+                     signal.noiseAmplitude;
         out.push_back(static_cast<uint8_t>(128 + offset));
     }
     Writer writer{signal, out};
@@ -100,7 +108,8 @@ std::vector<uint8_t> makeRecording(const RecordOnTape& record, const SignalShape
         for (int cell = 0; cell < 8; ++cell) {
             for (const CellDamage& d : damage) {
                 if (d.byteIndex == static_cast<int>(index) && d.cell == cell) {
-                    for (int i = 0; i < d.extraLongPeriods; ++i) writer.period(signal.longPeriod);
+                    for (int i = 0; i < d.extraLongPeriods; ++i)
+                        writer.period(signal.longPeriod);
                 }
             }
             writer.period(signal.shortPeriod);
@@ -125,7 +134,8 @@ std::vector<uint8_t> makeRecording(const RecordOnTape& record, const SignalShape
 
 std::vector<uint8_t> expectedVzFile(const RecordOnTape& record) {
     std::vector<uint8_t> file = {'V', 'Z', 'F', 'O'};
-    for (std::size_t i = 0; i < 17; ++i) file.push_back(i < record.name.size() ? static_cast<uint8_t>(record.name[i]) : 0);
+    for (std::size_t i = 0; i < 17; ++i)
+        file.push_back(i < record.name.size() ? static_cast<uint8_t>(record.name[i]) : 0);
     file.push_back(record.type);
     if (record.addressFields) putLittleEndian(file, record.startAddress, 2);
     file.insert(file.end(), record.data.begin(), record.data.end());

@@ -13,30 +13,30 @@ struct RecordOnTape {
     std::string name = "HELLO";
     uint16_t startAddress = 0x8000;
     std::vector<uint8_t> data = {0x01, 0x02};
-    bool addressFields = true;                  // false: no address fields (read with -r:)
-    std::optional<uint16_t> endAddress;         // default: start + data size
-    std::optional<uint16_t> checksum;           // default: the correct one
+    bool addressFields = true;          // false: no address fields (read with -r:)
+    std::optional<uint16_t> endAddress; // default: start + data size
+    std::optional<uint16_t> checksum;   // default: the correct one
     std::array<uint8_t, 16> trailer{};
     int leaderBytes = 255;
     std::vector<uint8_t> leaderEnd = {0xFE, 0xFE, 0xFE, 0xFE, 0xFE};
 };
 
 struct SignalShape {
-    int shortPeriod = 8;           // samples in a short period
-    int longPeriod = 16;           // samples in a long period
-    int amplitude = 100;           // distance of both levels from 128
-    bool inverted = false;         // phase turned over: needs -inverse
-    bool softEdges = false;        // the first sample of each half-wave at half the amplitude
-    bool wavHeader = false;        // a 44-byte WAV header in front
-    int noiseSamples = 0;          // pseudo-random noise before the leader
-    int noiseAmplitude = 0;        // its largest distance from 128
-    int silenceAfter = 200;        // samples of 128 after the record
+    int shortPeriod = 8;    // samples in a short period
+    int longPeriod = 16;    // samples in a long period
+    int amplitude = 100;    // distance of both levels from 128
+    bool inverted = false;  // phase turned over: needs -inverse
+    bool softEdges = false; // the first sample of each half-wave at half the amplitude
+    bool wavHeader = false; // a 44-byte WAV header in front
+    int noiseSamples = 0;   // pseudo-random noise before the leader
+    int noiseAmplitude = 0; // its largest distance from 128
+    int silenceAfter = 200; // samples of 128 after the record
 };
 
 // Damage to one bit cell: spurious long periods in front of its start period.
 struct CellDamage {
-    int byteIndex = -1;   // index into tapeBytes(); -1 for none
-    int cell = 0;         // 0 = most significant bit
+    int byteIndex = -1; // index into tapeBytes(); -1 for none
+    int cell = 0;       // 0 = most significant bit
     int extraLongPeriods = 0;
 };
 
@@ -47,7 +47,8 @@ uint16_t correctChecksum(const RecordOnTape& record);
 // Everything after the leader: end-of-leader bytes to trailer.
 std::vector<uint8_t> tapeBytesAfterLeader(const RecordOnTape& record);
 
-std::vector<uint8_t> makeRecording(const RecordOnTape& record, const SignalShape& signal, const std::vector<CellDamage>& damage = {});
+std::vector<uint8_t> makeRecording(const RecordOnTape& record, const SignalShape& signal,
+                                   const std::vector<CellDamage>& damage = {});
 
 // The VZ file and program file that decoding the record should give.
 std::vector<uint8_t> expectedVzFile(const RecordOnTape& record);

@@ -50,7 +50,8 @@ bool openTerminal(TerminalRun& run, const std::string& typeAhead = {}) {
         tcgetattr(run.slave, &mode);
         mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
         tcsetattr(run.slave, TCSANOW, &mode);
-        if (write(run.master, typeAhead.data(), typeAhead.size()) != static_cast<ssize_t>(typeAhead.size())) return false;
+        if (write(run.master, typeAhead.data(), typeAhead.size()) != static_cast<ssize_t>(typeAhead.size()))
+            return false;
     }
     tcgetattr(run.slave, &run.before);
     return true;
@@ -58,11 +59,15 @@ bool openTerminal(TerminalRun& run, const std::string& typeAhead = {}) {
 
 // Starts datasift with stdin and stdout on the pseudo-terminal, which becomes its controlling
 // terminal so that a typed Ctrl-C reaches it as SIGINT.
-bool start(TerminalRun& run, const fs::path& directory, const std::vector<std::string>& arguments, const std::string& typeAhead = {}) {
+bool start(TerminalRun& run, const fs::path& directory, const std::vector<std::string>& arguments,
+           const std::string& typeAhead = {}) {
     if (!openTerminal(run, typeAhead)) return false;
     const int master = run.master;
-    run.child = startChild(ChildSetup{.argv = datasiftArgv(arguments), .workingDirectory = directory.string(), .inputFd = run.slave,
-                                      .outputFd = run.slave, .inChild = [master] {
+    run.child = startChild(ChildSetup{.argv = datasiftArgv(arguments),
+                                      .workingDirectory = directory.string(),
+                                      .inputFd = run.slave,
+                                      .outputFd = run.slave,
+                                      .inChild = [master] {
                                           close(master);
                                           setsid();
                                           ioctl(STDIN_FILENO, TIOCSCTTY, 0);
@@ -110,7 +115,9 @@ int finish(TerminalRun& run, bool readWhileRunning = true) {
 }
 
 // After the end: the output the terminal still holds (after a Ctrl-Q, say).
-void takeRest(TerminalRun& run) { takeOutput(run, 100); }
+void takeRest(TerminalRun& run) {
+    takeOutput(run, 100);
+}
 
 void expectModeRestored(const TerminalRun& run) {
     termios after{};
@@ -177,7 +184,8 @@ TEST(Terminal, EscWhileReadingDataBreaks) {
     // Typed before the run starts, the keys wait in the terminal's input until the first poll
     // after a data byte and arrive there together, however fast or slow the run is.
     const std::pair<std::string, bool> typed[] = {
-        {"\x1b", true}, {"\x1b\x1b", true}, {"a\x1b", true}, {"\x1b[A\x1b", true}, {"\x1b[A", false}, {"\x1bOP", false}, {"\x1bx", false},
+        {"\x1b", true},    {"\x1b\x1b", true}, {"a\x1b", true},  {"\x1b[A\x1b", true},
+        {"\x1b[A", false}, {"\x1bOP", false},  {"\x1bx", false},
     };
     for (const auto& [keys, breaks] : typed) {
         SCOPED_TRACE("typed " + testing::PrintToString(keys));
@@ -209,7 +217,8 @@ bool startPiped(PipedRun& run, const fs::path& directory, const std::vector<std:
     if (pipe2(ends, O_CLOEXEC) != 0) return false;
     fcntl(ends[1], F_SETPIPE_SZ, 4096);
     run.reader = ends[0];
-    run.child = startChild(ChildSetup{.argv = datasiftArgv(arguments), .workingDirectory = directory.string(), .outputFd = ends[1]});
+    run.child = startChild(ChildSetup{
+        .argv = datasiftArgv(arguments), .workingDirectory = directory.string(), .outputFd = ends[1]});
     close(ends[1]);
     return run.child.pid > 0;
 }
@@ -251,11 +260,13 @@ void expectKeptBeginnings(const LongRecord& tape) {
 
 struct BlockedCase {
     const char* name;
-    std::vector<int> signals;  // sent one right after the other
+    std::vector<int> signals; // sent one right after the other
     int exitStatus;
 };
 
-void PrintTo(const BlockedCase& blockedCase, std::ostream* out) { *out << blockedCase.name; }
+void PrintTo(const BlockedCase& blockedCase, std::ostream* out) {
+    *out << blockedCase.name;
+}
 
 class BlockedConsole : public testing::TestWithParam<BlockedCase> {};
 
@@ -263,8 +274,10 @@ TEST_P(BlockedConsole, SignalEndsTheRunAndKeepsEveryByte) {
     LongRecord tape;
     PipedRun run;
     ASSERT_TRUE(startPiped(run, tape.scratch.path, {"tape.pcm", "-content"}));
-    ASSERT_TRUE(waitUntilBlockedInWrite(run.child.pid, HUNG_SECONDS)) << "datasift never waited for its reader";
-    for (int signal : GetParam().signals) kill(run.child.pid, signal);
+    ASSERT_TRUE(waitUntilBlockedInWrite(run.child.pid, HUNG_SECONDS))
+        << "datasift never waited for its reader";
+    for (int signal : GetParam().signals)
+        kill(run.child.pid, signal);
     // Nobody reads the pipe: the run must end on its own.
     EXPECT_EQ(waitForChild(run.child, HUNG_SECONDS), GetParam().exitStatus);
     stopChild(run.child);
@@ -273,10 +286,13 @@ TEST_P(BlockedConsole, SignalEndsTheRunAndKeepsEveryByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, BlockedConsole,
-                         testing::Values(BlockedCase{"Sigint", {SIGINT}, 130}, BlockedCase{"Sigterm", {SIGTERM}, 143},
+                         testing::Values(BlockedCase{"Sigint", {SIGINT}, 130},
+                                         BlockedCase{"Sigterm", {SIGTERM}, 143},
                                          BlockedCase{"Sighup", {SIGHUP}, 129},
                                          BlockedCase{"SecondSignal", {SIGTERM, SIGINT}, 143}),
-                         [](const testing::TestParamInfo<BlockedCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BlockedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ConsoleFailure, ReaderGoneInsideTheDataEndsWithStatus12AndKeepsTheFiles) {
     LongRecord tape;
@@ -288,13 +304,19 @@ TEST(ConsoleFailure, ReaderGoneInsideTheDataEndsWithStatus12AndKeepsTheFiles) {
     stopChild(run.child);
     ChildResult result = collectChild(run.child, status);
     EXPECT_EQ(result.exitCode, 12);
-    EXPECT_EQ(result.errors, "datasift: can't write to standard output: Broken pipe; the output files keep what was written.\n");
+    EXPECT_EQ(
+        result.errors,
+        "datasift: can't write to standard output: Broken pipe; the output files keep what was written.\n");
     expectKeptBeginnings(tape);
 }
 
 TEST(ConsoleFailure, FullOrClosedStdoutFromTheStartEndsWithStatus12) {
     enum class Sink { DevFull, PipeWithoutReader, FileAtItsSizeLimit };
-    struct Case { const char* name; Sink sink; std::string reason; };
+    struct Case {
+        const char* name;
+        Sink sink;
+        std::string reason;
+    };
     const Case cases[] = {
         {"/dev/full", Sink::DevFull, "No space left on device"},
         {"a pipe without reader", Sink::PipeWithoutReader, "Broken pipe"},
@@ -309,7 +331,8 @@ TEST(ConsoleFailure, FullOrClosedStdoutFromTheStartEndsWithStatus12) {
         if (c.sink == Sink::DevFull) {
             struct stat device {};
             if (stat("/dev/full", &device) != 0 || !S_ISCHR(device.st_mode)) {
-                std::cout << "note: /dev/full is not the character device on this machine; that case is left out\n";
+                std::cout
+                    << "note: /dev/full is not the character device on this machine; that case is left out\n";
                 continue;
             }
             setup.outputFd = open("/dev/full", O_WRONLY | O_CLOEXEC);
@@ -319,7 +342,8 @@ TEST(ConsoleFailure, FullOrClosedStdoutFromTheStartEndsWithStatus12) {
             close(ends[0]);
             setup.outputFd = ends[1];
         } else {
-            setup.outputFd = open((scratch.path / "console.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            setup.outputFd =
+                open((scratch.path / "console.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
             setup.inChild = [] {
                 signal(SIGXFSZ, SIG_IGN);
                 rlimit limit{100, 100};
@@ -329,7 +353,8 @@ TEST(ConsoleFailure, FullOrClosedStdoutFromTheStartEndsWithStatus12) {
         ChildResult result = runChild(setup, HUNG_SECONDS);
         close(setup.outputFd);
         EXPECT_EQ(result.exitCode, 12);
-        EXPECT_EQ(result.errors, "datasift: can't write to standard output: " + c.reason + "; the output files keep what was written.\n");
+        EXPECT_EQ(result.errors, "datasift: can't write to standard output: " + c.reason +
+                                     "; the output files keep what was written.\n");
         EXPECT_FALSE(fs::exists(scratch.path / "tape.RAW")) << "the run went on without its console";
     }
 }
@@ -341,9 +366,11 @@ TEST(Terminal, ReaderGoneRestoresTheTerminal) {
     ASSERT_TRUE(openTerminal(run));
     int out[2];
     ASSERT_EQ(pipe(out), 0);
-    close(out[0]);  // nobody reads the console
-    ChildResult result = runChild(ChildSetup{.argv = datasiftArgv({"tape.pcm"}), .workingDirectory = scratch.path.string(),
-                                             .inputFd = run.slave, .outputFd = out[1]},
+    close(out[0]); // nobody reads the console
+    ChildResult result = runChild(ChildSetup{.argv = datasiftArgv({"tape.pcm"}),
+                                             .workingDirectory = scratch.path.string(),
+                                             .inputFd = run.slave,
+                                             .outputFd = out[1]},
                                   HUNG_SECONDS);
     close(out[1]);
     EXPECT_EQ(result.exitCode, 12) << result.errors;
@@ -358,7 +385,9 @@ TEST(Terminal, EscFromAPipeIsNoKeyPress) {
     ASSERT_EQ(pipe(in), 0);
     ASSERT_EQ(write(in[1], "\x1b\x1b\x1b", 3), 3);
     close(in[1]);
-    ChildResult result = runChild(ChildSetup{.argv = datasiftArgv({"tape.pcm"}), .workingDirectory = scratch.path.string(), .inputFd = in[0]},
+    ChildResult result = runChild(ChildSetup{.argv = datasiftArgv({"tape.pcm"}),
+                                             .workingDirectory = scratch.path.string(),
+                                             .inputFd = in[0]},
                                   HUNG_SECONDS);
     close(in[0]);
     EXPECT_EQ(result.exitCode, 0) << result.output;
@@ -367,18 +396,22 @@ TEST(Terminal, EscFromAPipeIsNoKeyPress) {
 TEST(Terminal, ClosedStandardStreamsKeepTheConsoleOutOfTheFiles) {
     ScratchDirectory scratch;
     writeFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
-    ChildResult result = runChild(ChildSetup{.argv = datasiftArgv({"tape.pcm"}), .workingDirectory = scratch.path.string(), .inChild = [] {
-                                                 close(STDIN_FILENO);
-                                                 close(STDOUT_FILENO);
-                                                 close(STDERR_FILENO);
-                                             }},
+    ChildResult result = runChild(ChildSetup{.argv = datasiftArgv({"tape.pcm"}),
+                                             .workingDirectory = scratch.path.string(),
+                                             .inChild =
+                                                 [] {
+                                                     close(STDIN_FILENO);
+                                                     close(STDOUT_FILENO);
+                                                     close(STDERR_FILENO);
+                                                 }},
                                   HUNG_SECONDS);
     EXPECT_EQ(result.exitCode, 0);
     // The raw file holds the decoded bytes only: the last 150 leader bytes and the record.
     std::vector<uint8_t> wanted = tapeBytes(RecordOnTape{});
     wanted.erase(wanted.begin(), wanted.end() - 186);
     EXPECT_EQ(firstDifference(readFile(scratch.path / "tape.RAW"), wanted), "");
-    EXPECT_EQ(firstDifference(readFile(scratch.path / "HELLO.BIN"), {0x00, 0x80, 0x02, 0x80, 0x01, 0x02}), "");
+    EXPECT_EQ(firstDifference(readFile(scratch.path / "HELLO.BIN"), {0x00, 0x80, 0x02, 0x80, 0x01, 0x02}),
+              "");
 }
 
 // A tiny shell for job control: a session of its own on a new pseudo-terminal, with datasift as
@@ -394,8 +427,8 @@ struct Job {
 };
 
 // The shell's body; it runs in the child that startChild makes and never returns.
-[[noreturn]] void runShell(int slave, int reports, int answers, const fs::path& directory, const std::vector<std::string>& arguments,
-                           bool foreground) {
+[[noreturn]] void runShell(int slave, int reports, int answers, const fs::path& directory,
+                           const std::vector<std::string>& arguments, bool foreground) {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     signal(SIGTTOU, SIG_IGN);
@@ -403,7 +436,8 @@ struct Job {
     if (pipe(go) != 0) _exit(120);
     std::vector<std::string> argv = datasiftArgv(arguments);
     std::vector<char*> pointers;
-    for (std::string& argument : argv) pointers.push_back(argument.data());
+    for (std::string& argument : argv)
+        pointers.push_back(argument.data());
     pointers.push_back(nullptr);
     pid_t child = fork();
     if (child == 0) {
@@ -435,12 +469,17 @@ struct Job {
     }
 }
 
-bool startJob(Job& job, const fs::path& directory, const std::vector<std::string>& arguments, bool foreground) {
+bool startJob(Job& job, const fs::path& directory, const std::vector<std::string>& arguments,
+              bool foreground) {
     int toTest[2], fromTest[2];
-    if (openpty(&job.master, &job.slave, nullptr, nullptr, nullptr) != 0 || pipe(toTest) != 0 || pipe(fromTest) != 0) return false;
+    if (openpty(&job.master, &job.slave, nullptr, nullptr, nullptr) != 0 || pipe(toTest) != 0 ||
+        pipe(fromTest) != 0)
+        return false;
     tcgetattr(job.slave, &job.before);
     const int slave = job.slave, reports = toTest[1], answers = fromTest[0];
-    job.shell = startChild(ChildSetup{.argv = {DATASIFT_PATH}, .inChild = [=] { runShell(slave, reports, answers, directory, arguments, foreground); }});
+    job.shell = startChild(ChildSetup{.argv = {DATASIFT_PATH}, .inChild = [=] {
+                                          runShell(slave, reports, answers, directory, arguments, foreground);
+                                      }});
     close(toTest[1]);
     close(fromTest[0]);
     job.reports = toTest[0];
@@ -512,7 +551,7 @@ TEST(Terminal, CtrlZGivesTheModeBackAndContinuingTakesItAgain) {
     Job job;
     ASSERT_TRUE(startJob(job, scratch.path, {"tape.pcm", "-content"}, true));
     ASSERT_EQ(watchJob(job, "Length:"), 'T') << job.output;
-    ASSERT_EQ(write(job.master, "\x13\x1a", 2), 2);  // hold the output inside the data, then Ctrl-Z
+    ASSERT_EQ(write(job.master, "\x13\x1a", 2), 2); // hold the output inside the data, then Ctrl-Z
     ASSERT_EQ(watchJob(job, ""), 'S') << job.output;
     termios stopped{};
     tcgetattr(job.slave, &stopped);
@@ -526,12 +565,14 @@ TEST(Terminal, CtrlZGivesTheModeBackAndContinuingTakesItAgain) {
 
 struct SignalCase {
     const char* name;
-    bool typeCtrlC;  // else send SIGTERM
+    bool typeCtrlC; // else send SIGTERM
     int exitStatus;
-    bool interruptedShown;  // Ctrl-C lets the held output go on (IXON), SIGTERM does not
+    bool interruptedShown; // Ctrl-C lets the held output go on (IXON), SIGTERM does not
 };
 
-void PrintTo(const SignalCase& signalCase, std::ostream* out) { *out << signalCase.name; }
+void PrintTo(const SignalCase& signalCase, std::ostream* out) {
+    *out << signalCase.name;
+}
 
 class TerminalSignal : public testing::TestWithParam<SignalCase> {};
 
@@ -542,7 +583,8 @@ TEST_P(TerminalSignal, StopsClosesFilesAndRestoresTheTerminal) {
     ASSERT_TRUE(readUntil(run, "Length:")) << run.output;
     // Hold the terminal's output (Ctrl-S) until the program waits inside the data, then stop it.
     ASSERT_EQ(write(run.master, "\x13", 1), 1);
-    ASSERT_TRUE(waitUntilBlockedInWrite(run.child.pid, HUNG_SECONDS)) << "datasift never waited for the terminal";
+    ASSERT_TRUE(waitUntilBlockedInWrite(run.child.pid, HUNG_SECONDS))
+        << "datasift never waited for the terminal";
     if (GetParam().typeCtrlC) {
         ASSERT_EQ(write(run.master, "\x03", 1), 1);
     } else {
@@ -551,7 +593,8 @@ TEST_P(TerminalSignal, StopsClosesFilesAndRestoresTheTerminal) {
     EXPECT_EQ(finish(run), GetParam().exitStatus) << run.output;
     ASSERT_EQ(write(run.master, "\x11", 1), 1);
     takeRest(run);
-    EXPECT_EQ(run.output.find("Interrupted.") != std::string::npos, GetParam().interruptedShown) << run.output;
+    EXPECT_EQ(run.output.find("Interrupted.") != std::string::npos, GetParam().interruptedShown)
+        << run.output;
     expectKeptBeginnings(tape);
     expectCursorShownLast(run.output);
     expectModeRestored(run);
@@ -563,7 +606,7 @@ TEST(Terminal, CtrlBackslashQuitsWithTheModeRestored) {
     TerminalRun run;
     ASSERT_TRUE(start(run, tape.scratch.path, {"tape.pcm", "-content"}));
     ASSERT_TRUE(readUntil(run, "Length:")) << run.output;
-    ASSERT_EQ(write(run.master, "\x13", 1), 1);  // hold the output inside the data
+    ASSERT_EQ(write(run.master, "\x13", 1), 1); // hold the output inside the data
     ASSERT_TRUE(waitUntilBlockedInWrite(run.child.pid, HUNG_SECONDS));
     ASSERT_EQ(write(run.master, "\x1c", 1), 1);
     EXPECT_EQ(finish(run), SIGNAL_EXIT_BASE + SIGQUIT) << "Ctrl-\\ did not quit the run:\n" << run.output;
@@ -575,7 +618,10 @@ TEST(Terminal, CtrlBackslashQuitsWithTheModeRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
-                         testing::Values(SignalCase{"CtrlC", true, 130, true}, SignalCase{"Sigterm", false, 143, false}),
-                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+                         testing::Values(SignalCase{"CtrlC", true, 130, true},
+                                         SignalCase{"Sigterm", false, 143, false}),
+                         [](const testing::TestParamInfo<SignalCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
-}  // namespace
+} // namespace

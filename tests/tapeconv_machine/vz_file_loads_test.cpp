@@ -12,14 +12,18 @@ namespace {
 
 TEST(DatasiftToMachine, DecodedVzFileLoadsAndRuns) {
     // LD A,'V' / LD (0x7000),A / LD A,'Z' / LD (0x7001),A / HALT, at 0x7AE9 as VZ programs often are.
-    RecordOnTape record{.type = 0xF1, .name = "SHOW VZ", .startAddress = 0x7AE9,
-                      .data = {0x3E, 0x56, 0x32, 0x00, 0x70, 0x3E, 0x5A, 0x32, 0x01, 0x70, 0x76}};
+    RecordOnTape record{.type = 0xF1,
+                        .name = "SHOW VZ",
+                        .startAddress = 0x7AE9,
+                        .data = {0x3E, 0x56, 0x32, 0x00, 0x70, 0x3E, 0x5A, 0x32, 0x01, 0x70, 0x76}};
     ScratchDirectory scratch;
-    writeFile(scratch.path / "show.pcm", makeRecording(record, SignalShape{.shortPeriod = 10, .longPeriod = 20}));
+    writeFile(scratch.path / "show.pcm",
+              makeRecording(record, SignalShape{.shortPeriod = 10, .longPeriod = 20}));
     RunResult run = runDatasiftIn(scratch.path, {"show.pcm"});
     ASSERT_EQ(run.exitStatus, 0) << run.console;
 
-    powerOnMachine(MachineFiles{.romPath = (scratch.path / "none.v20").string(), .fontPath = (scratch.path / "none.fnt").string()});
+    powerOnMachine(MachineFiles{.romPath = (scratch.path / "none.v20").string(),
+                                .fontPath = (scratch.path / "none.fnt").string()});
     std::string error;
     ASSERT_TRUE(loadVzFile((scratch.path / "show.VZ").string(), error)) << error;
     EXPECT_EQ(cpu.PC, 0x7AE9);
@@ -31,4 +35,4 @@ TEST(DatasiftToMachine, DecodedVzFileLoadsAndRuns) {
     EXPECT_EQ(videoRam[1], 'Z');
 }
 
-}  // namespace
+} // namespace

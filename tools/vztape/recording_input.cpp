@@ -41,7 +41,6 @@ void bytesToFloats(const uint8_t* bytes, std::size_t count, float* samples) {
 
 } // namespace
 
-
 bool openRecording(const std::string& path, bool raw, int rawRate, RecordingInput& input, std::string& notice,
                    std::string& error) {
     struct stat status {};
@@ -87,7 +86,8 @@ long readFrames(RecordingInput& input, std::vector<float>& samples, std::size_t 
     input.bytes.resize(frames * channels);
     std::size_t got = 0;
     if (input.sound) {
-        const sf_count_t read = sf_read_raw(input.sound, input.bytes.data(), static_cast<sf_count_t>(frames * channels));
+        const sf_count_t read =
+            sf_read_raw(input.sound, input.bytes.data(), static_cast<sf_count_t>(frames * channels));
         if (read <= 0 && sf_error(input.sound) != SF_ERR_NO_ERROR) return -1;
         got = read > 0 ? static_cast<std::size_t>(read) / channels : 0;
     } else {

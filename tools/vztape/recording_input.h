@@ -12,7 +12,7 @@ struct RecordingInput {
     std::FILE* raw = nullptr;
     double sampleRate = 0;
     int channels = 1;
-    int64_t frames = 0; // frames in the recording, 0 when unknown
+    int64_t frames = 0;         // frames in the recording, 0 when unknown
     bool unsignedBytes = false; // the sound file holds 8-bit unsigned samples, read as they are
     std::vector<uint8_t> bytes; // the last block read as bytes
     std::string description;
