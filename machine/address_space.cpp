@@ -40,7 +40,9 @@ namespace {
 
 constexpr uint8_t CASSETTE_IN_BIT = 0x40;
 
-uint8_t readKeyboardWindow(uint16_t address) {
+// Kept out of line, so that readMemory, which the core inlines at every memory read, stays a test
+// and a load: the keyboard window is read seldom next to RAM.
+[[gnu::noinline]] uint8_t readKeyboardWindow(uint16_t address) {
     const uint8_t value = readKeyboardMatrix(address);
     if (machineHost.cassetteIn == nullptr) return value;
     const uint8_t level = cassetteLevelAt(*machineHost.cassetteIn, machineTime()) != 0 ? CASSETTE_IN_BIT : 0;
