@@ -3,8 +3,14 @@
 #include "tape/cassette_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace tape {
 
@@ -15,19 +21,42 @@ constexpr float LEVEL_FLOOR = 1e-4f;
 constexpr uint64_t CLICK_DELAY = EdgeDetector::CLICK_DELAY;
 constexpr std::size_t BLOCK = 64;
 
-// The moment of the last zero crossing upwards (or downwards) at or before sample last of
-// outputs, looked for back to sample from (outputs[from - 1] must exist); false when there is
-// none. A crossing between samples n - 1 and n lies where the straight line between them meets zero.
-bool lastCrossing(const float* outputs, std::size_t from, std::size_t last, bool up, double start,
-                  double& crossing) {
-    for (std::size_t n = last + 1; n-- > from;) {
-        const float previous = outputs[static_cast<std::ptrdiff_t>(n) - 1], output = outputs[n];
-        if ((output >= 0) != (previous >= 0) && (output >= 0) == up) {
-            crossing = start + static_cast<double>(n) - 1 + previous / (previous - output);
-            return true;
-        }
+// Four floats, in whatever vector registers the target has (or none).
+using Floats4 = float __attribute__((vector_size(16)));
+
+Floats4 load4(const float* p) {
+    Floats4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void store4(float* p, Floats4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Adds to sum the distances of the samples from the centre, each at most cap; false when one of
+// them lies beyond the click limit. Four at a time.
+bool measureClean(const float* samples, std::size_t count, float centre, float cap, float clickLimit,
+                  float& sum) {
+    using Ints4 = int __attribute__((vector_size(16)));
+    Floats4 sums = {};
+    Ints4 beyond = {};
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        Floats4 distance = load4(samples + k) - centre;
+        distance = distance < 0 ? -distance : distance;
+        beyond |= distance > clickLimit;
+        sums += distance < cap ? distance : cap;
     }
-    return false;
+    float total = sum + ((sums[0] + sums[1]) + (sums[2] + sums[3]));
+    bool clean = (beyond[0] | beyond[1] | beyond[2] | beyond[3]) == 0;
+    for (; k < count; ++k) {
+        const float distance = std::fabs(samples[k] - centre);
+        total += std::min(distance, cap);
+        clean &= !(distance > clickLimit);
+    }
+    sum = total;
+    return clean;
 }
 
 } // namespace
@@ -47,14 +76,21 @@ EdgeDetector newEdgeDetector(double sampleRate) {
 
 namespace {
 
-// The integral of the signal from the start of the recording to the moment t (past zero), sample n
-// standing for the moments [n - 0.5, n + 0.5); nothing counts past the last sample written.
-double integralTo(const SignalHistory& history, double t) {
+// The integral of the signal over the moments [a, b), 0 <= a <= b, sample n standing for the
+// moments [n - 0.5, n + 0.5); nothing counts past the last sample written.
+double integralOver(const SignalHistory& history, double a, double b) {
     constexpr uint64_t MASK = SignalHistory::SIZE - 1;
-    const uint64_t n = static_cast<uint64_t>(t + 0.5); // the sample t falls in; truncation rounds down
-    if (n >= history.end) return history.total;
-    const double before = n > 0 ? history.sums[(n - 1) & MASK] : 0.0;
-    return before + (t + 0.5 - static_cast<double>(n)) * history.values[n & MASK];
+    const float* const values = history.values.data();
+    // The samples a and b fall in; truncation rounds down.
+    const uint64_t first = static_cast<uint64_t>(static_cast<int64_t>(a + 0.5)),
+                   last = static_cast<uint64_t>(static_cast<int64_t>(b + 0.5));
+    const auto value = [&](uint64_t n) { return n < history.end ? values[n & MASK] : 0.0f; };
+    if (first == last) return (b - a) * value(first);
+    float whole = 0;
+    for (uint64_t n = first + 1, end = std::min(last, history.end); n < end; ++n)
+        whole += values[n & MASK];
+    return (static_cast<double>(first) + 0.5 - a) * value(first) + whole +
+           (b + 0.5 - static_cast<double>(last)) * value(last);
 }
 
 } // namespace
@@ -62,63 +98,185 @@ double integralTo(const SignalHistory& history, double t) {
 double meanSignal(const SignalHistory& history, double from, double to) {
     const double a = from + history.delay, b = to + history.delay;
     if (b <= a || a < 0) return 0;
-    return (integralTo(history, b) - integralTo(history, a)) / (b - a);
+    return integralOver(history, a, b) / (b - a);
 }
 
 void meanSignals(const SignalHistory& history, double from, double to, int parts, double* means) {
-    // Each boundary's integral serves the parts on both sides of it.
+    constexpr uint64_t MASK = SignalHistory::SIZE - 1;
     const double step = (to - from) / parts;
-    double a = from + history.delay;
-    double before = a >= 0 ? integralTo(history, a) : 0;
+    const double start = from + history.delay, end = to + history.delay;
+    const uint64_t first = start >= 0 ? static_cast<uint64_t>(static_cast<int64_t>(start + 0.5)) : 0,
+                   last = end >= 0 ? static_cast<uint64_t>(static_cast<int64_t>(end + 0.5)) : 0;
+    if (start < 0 || !(step > 0) || last >= history.end || (first & MASK) + (last - first) >= SignalHistory::SIZE) {
+        double a = start;
+        for (int k = 0; k < parts; ++k) {
+            const double b = from + (k + 1) * step + history.delay;
+            means[k] = b <= a || a < 0 ? 0 : integralOver(history, a, b) / (b - a);
+            a = b;
+        }
+        return;
+    }
+    // The usual case: every sample there, in one stretch of the ring.
+    const float* const values = history.values.data() + (first & MASK) - first;
+    double a = start;
+    uint64_t na = first;
     for (int k = 0; k < parts; ++k) {
         const double b = from + (k + 1) * step + history.delay;
-        const double after = b >= 0 ? integralTo(history, b) : 0;
-        means[k] = b <= a || a < 0 ? 0 : (after - before) / (b - a);
+        const uint64_t nb = static_cast<uint64_t>(static_cast<int64_t>(b + 0.5));
+        double integral;
+        if (na == nb) {
+            integral = (b - a) * values[na];
+        } else {
+            float whole = 0;
+            for (uint64_t n = na + 1; n < nb; ++n)
+                whole += values[n];
+            integral = (static_cast<double>(na) + 0.5 - a) * values[na] + whole +
+                       (b + 0.5 - static_cast<double>(nb)) * values[nb];
+        }
+        means[k] = integral / (b - a);
         a = b;
-        before = after;
+        na = nb;
     }
 }
+
+namespace {
+
+// The samples of a stretch of at most 64 outputs as bit masks, bit k for sample k: above the band,
+// below it, and at or above zero.
+struct StretchBits {
+    uint64_t above = 0, below = 0, nonNegative = 0;
+};
+
+StretchBits stretchBits(const float* outputs, std::size_t count, float band) {
+    StretchBits bits;
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128 high = _mm_set1_ps(band), low = _mm_set1_ps(-band), zero = _mm_setzero_ps();
+    for (; k + 4 <= count; k += 4) {
+        const __m128 v = _mm_loadu_ps(outputs + k);
+        bits.above |= static_cast<uint64_t>(_mm_movemask_ps(_mm_cmpgt_ps(v, high))) << k;
+        bits.below |= static_cast<uint64_t>(_mm_movemask_ps(_mm_cmplt_ps(v, low))) << k;
+        bits.nonNegative |= static_cast<uint64_t>(_mm_movemask_ps(_mm_cmpge_ps(v, zero))) << k;
+    }
+#endif
+    for (; k < count; ++k) {
+        bits.above |= static_cast<uint64_t>(outputs[k] > band) << k;
+        bits.below |= static_cast<uint64_t>(outputs[k] < -band) << k;
+        bits.nonNegative |= static_cast<uint64_t>(outputs[k] >= 0) << k;
+    }
+    return bits;
+}
+
+// Takes the centre away from count mended samples into centred: the centre's window sum moves by
+// each sample that enters it less the one that leaves, a running sum of those differences. Returns
+// the window sum after the last sample.
+float centreSignal(const float* mended, std::size_t count, std::ptrdiff_t window, std::ptrdiff_t lag,
+                   float sum, float scale, float* centred) {
+    const Floats4 zero = {};
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        Floats4 v = load4(mended + k) - load4(mended + k - window);
+        v += __builtin_shufflevector(zero, v, 0, 4, 5, 6);
+        v += __builtin_shufflevector(zero, v, 0, 1, 4, 5);
+        v += sum;
+        sum = v[3];
+        store4(centred + k, load4(mended + k - lag) - v * scale);
+    }
+    for (; k < count; ++k) {
+        sum += mended[k] - mended[static_cast<std::ptrdiff_t>(k) - window];
+        centred[k] = mended[static_cast<std::ptrdiff_t>(k) - lag] - sum * scale;
+    }
+    return sum;
+}
+
+// The moving average of WIDTH centred samples, the newest last, into outputs.
+template <int WIDTH>
+void smoothSignal(const float* centred, std::size_t count, float scale, float* outputs) {
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        Floats4 sum = load4(centred + k);
+        for (int j = 1; j < WIDTH; ++j)
+            sum += load4(centred + k - j);
+        store4(outputs + k, sum * scale);
+    }
+    for (; k < count; ++k) {
+        float sum = centred[k];
+        for (int j = 1; j < WIDTH; ++j)
+            sum += centred[static_cast<std::ptrdiff_t>(k) - j];
+        outputs[k] = sum * scale;
+    }
+}
+
+void smoothSignal(const float* centred, std::size_t count, std::size_t width, float scale, float* outputs) {
+    static_assert(EdgeDetector::SMOOTH_RING == 8);
+    switch (width) {
+    case 1: return smoothSignal<1>(centred, count, scale, outputs);
+    case 2: return smoothSignal<2>(centred, count, scale, outputs);
+    case 3: return smoothSignal<3>(centred, count, scale, outputs);
+    case 4: return smoothSignal<4>(centred, count, scale, outputs);
+    case 5: return smoothSignal<5>(centred, count, scale, outputs);
+    case 6: return smoothSignal<6>(centred, count, scale, outputs);
+    default: return smoothSignal<7>(centred, count, scale, outputs);
+    }
+}
+
+// The moment of a crossing, in samples from the start of the recording.
+double crossingTime(const EdgeDetector::Crossing& c) {
+    return static_cast<double>(c.after) - 1 + c.before / (c.before - c.at);
+}
+
+// The sum of count floats, four at a time.
+float sumOf(const float* values, std::size_t count) {
+    Floats4 sums = {};
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4)
+        sums += load4(values + k);
+    float sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    for (; k < count; ++k)
+        sum += values[k];
+    return sum;
+}
+
+} // namespace
 
 void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::vector<Edge>& edges,
                  SignalHistory& history) {
     // The work goes in stages over stretches that end where a block does, since the level and the
     // block centre change only there: clicks, then centre and smoothing, then the edges. Each
     // stage runs over plain arrays, preceded by the tails of the last call.
-    constexpr std::size_t INPUT_TAIL = CLICK_DELAY - 1, MENDED_TAIL = EdgeDetector::CENTRE_RING - 1,
+    constexpr std::size_t INPUT_TAIL = CLICK_DELAY - 1, TAIL = std::size(EdgeDetector{}.inputTail),
                           CENTRED_TAIL = EdgeDetector::SMOOTH_RING - 1;
     history.delay = d.delay;
-    float* recent = history.values.data();
-    double* sums = history.sums.data();
-    double total = history.total;
+    float* const recent = history.values.data();
     const std::size_t width = d.centreWidth, smoothWidth = d.smoothWidth;
     const float centreScale = 1.0f / static_cast<float>(width),
                 smoothScale = 1.0f / static_cast<float>(smoothWidth);
-    d.inputs.resize(INPUT_TAIL + count);
-    d.mended.resize(MENDED_TAIL + count);
+    d.inputs.resize(TAIL + count);
     d.centred.resize(CENTRED_TAIL + count);
-    std::copy(std::begin(d.pending), std::end(d.pending), d.inputs.begin());
-    std::copy(std::begin(d.mendedTail), std::end(d.mendedTail), d.mended.begin());
+    std::copy(std::begin(d.inputTail), std::end(d.inputTail), d.inputs.begin());
     std::copy(std::begin(d.centredTail), std::end(d.centredTail), d.centred.begin());
-    // Sample i of this call is inputs[i + INPUT_TAIL], mended[i + MENDED_TAIL] and
-    // centred[i + CENTRED_TAIL]; the mended sample i is the input INPUT_TAIL samples before it.
-    float* const inputs = d.inputs.data() + INPUT_TAIL;
-    float* const mended = d.mended.data() + MENDED_TAIL;
+    // Sample i of this call is inputs[i] and centred[i], with the tails at negative indices; the
+    // mended sample i is inputs[i - INPUT_TAIL], since a click is mended within that many samples.
+    float* const inputs = d.inputs.data() + TAIL;
+    const float* const mended = inputs - INPUT_TAIL;
     float* const centred = d.centred.data() + CENTRED_TAIL;
     d.outputs.resize(1 + count);
     d.outputs[0] = d.previousOutput;
     float* const outputs = d.outputs.data() + 1; // outputs[-1] is the last output of the last call
     float level = d.level, blockCentre = d.blockCentre, distanceSum = d.distanceSum;
-    float centreSum = d.centreSum, smoothSum = d.smoothSum, lastGood = d.lastGood;
+    float centreSum = d.centreSum, lastGood = d.lastGood;
     uint64_t clickRun = d.clickRun;
     std::size_t blockFill = d.blockFill;
     int state = d.state;
-    double lastUp = d.lastUpCrossing, lastDown = d.lastDownCrossing;
-    const double start = static_cast<double>(d.position);
+    EdgeDetector::Crossing lastUp = d.lastUp, lastDown = d.lastDown;
     const double delay = d.delay;
     const uint64_t first = d.position;
     constexpr uint64_t HISTORY_MASK = SignalHistory::SIZE - 1;
+    const std::ptrdiff_t centreLag = static_cast<std::ptrdiff_t>((width - 1) / 2);
+    const std::ptrdiff_t window = static_cast<std::ptrdiff_t>(width);
     for (std::size_t from = 0; from < count;) {
         const std::size_t to = std::min(count, from + (BLOCK - blockFill));
+        const std::size_t length = to - from;
         // Clicks: a sample far from the centre starts or continues a run; the first good sample
         // after a short run replaces it with a straight line from the good sample before.
         const float cap = 3 * level + LEVEL_FLOOR, clickLimit = 2.5f * level + LEVEL_FLOOR;
@@ -126,11 +284,7 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
         bool clean = clickRun == 0;
         if (clean) {
             float sum = distanceSum;
-            for (std::size_t i = from; i < to; ++i) {
-                const float distance = std::fabs(samples[i] - blockCentre);
-                sum += std::min(distance, cap);
-                clean &= !(distance > clickLimit);
-            }
+            clean = measureClean(samples + from, length, blockCentre, cap, clickLimit, sum);
             if (clean) {
                 distanceSum = sum;
                 std::copy(samples + from, samples + to, inputs + from);
@@ -157,88 +311,69 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
             lastGood = input;
         }
         // The centre over one cell taken away, then the short moving average.
-        const std::ptrdiff_t centreLag = static_cast<std::ptrdiff_t>((width - 1) / 2);
-        for (std::size_t i = from; i < to; ++i) {
-            const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(i);
-            const float value = inputs[n - static_cast<std::ptrdiff_t>(INPUT_TAIL)];
-            centreSum += value - mended[n - static_cast<std::ptrdiff_t>(width)];
-            mended[n] = value;
-            const float centredValue = mended[n - centreLag] - centreSum * centreScale;
-            smoothSum += centredValue - centred[n - static_cast<std::ptrdiff_t>(smoothWidth)];
-            centred[n] = centredValue;
-            const float output = smoothSum * smoothScale;
-            outputs[n] = output;
-            recent[(first + i) & HISTORY_MASK] = output;
-            total += output;
-            sums[(first + i) & HISTORY_MASK] = total;
-        }
-        // Edges: the last zero crossing before the signal leaves the hysteresis band. Only the
-        // moments it leaves the band are searched for; the crossing is then looked for backwards
-        // from there, within this call, or else it is the one kept from the calls before. There is
-        // one since the signal last left the band on the other side, so the looks back add up to
-        // the call's length at most.
-        const float band = 0.25f * level;
-        std::size_t i = from;
-        while (i < to) {
-            if (state > 0) {
-                while (i < to && !(outputs[i] < -band))
-                    ++i;
-            } else if (state < 0) {
-                while (i < to && !(outputs[i] > band))
-                    ++i;
-            } else {
-                while (i < to && !(outputs[i] > band) && !(outputs[i] < -band))
-                    ++i;
-            }
-            if (i == to) break;
-            const bool up = outputs[i] > band;
+        float* const out = outputs + from;
+        centreSum = centreSignal(mended + from, length, window, centreLag, centreSum, centreScale, centred + from);
+        smoothSignal(centred + from, length, smoothWidth, smoothScale, out);
+        const std::size_t ring = static_cast<std::size_t>((first + from) & HISTORY_MASK);
+        const std::size_t beforeWrap = std::min(length, SignalHistory::SIZE - ring);
+        std::copy(out, out + beforeWrap, recent + ring);
+        std::copy(out + beforeWrap, out + length, recent);
+        // Edges: the last zero crossing before the signal leaves the hysteresis band, found in
+        // bit masks of the stretch. A crossing upwards at k lies between samples k - 1 and k;
+        // when the stretch has none before the edge, it is the last one of the stretches before.
+        const StretchBits bits = stretchBits(out, length, 0.25f * level);
+        const uint64_t all = length == 64 ? ~uint64_t{0} : (uint64_t{1} << length) - 1;
+        const uint64_t wasNonNegative = bits.nonNegative << 1 | (out[-1] >= 0 ? 1 : 0);
+        const uint64_t upCrossings = bits.nonNegative & ~wasNonNegative;
+        const uint64_t downCrossings = ~bits.nonNegative & wasNonNegative & all;
+        // The last crossing among some of the stretch's.
+        const auto lastOf = [&](uint64_t crossings) {
+            const int k = 63 - std::countl_zero(crossings);
+            return EdgeDetector::Crossing{first + from + static_cast<uint64_t>(k), out[k - 1], out[k]};
+        };
+        for (uint64_t ahead = all;;) {
+            const uint64_t leaving =
+                ahead & (state > 0 ? bits.below : state < 0 ? bits.above : bits.above | bits.below);
+            if (leaving == 0) break;
+            const int k = std::countr_zero(leaving);
+            const bool up = (bits.above >> k & 1) != 0;
             if (state != 0) {
-                double crossing = up ? lastUp : lastDown;
-                lastCrossing(outputs, 0, i, up, start, crossing);
-                edges.push_back(Edge{crossing - delay, up});
+                const uint64_t upTo = ~uint64_t{0} >> (63 - k);
+                const uint64_t crossings = (up ? upCrossings : downCrossings) & upTo;
+                const EdgeDetector::Crossing c = crossings ? lastOf(crossings) : up ? lastUp : lastDown;
+                edges.push_back(Edge{crossingTime(c) - delay, up});
             }
             state = up ? 1 : -1;
-            ++i;
+            ahead = all & ~(~uint64_t{0} >> (63 - k));
         }
-        blockFill += to - from;
+        if (upCrossings) lastUp = lastOf(upCrossings);
+        if (downCrossings) lastDown = lastOf(downCrossings);
+        blockFill += length;
         from = to;
         if (blockFill == BLOCK) {
             level += (distanceSum / static_cast<float>(BLOCK) - level) * d.levelRate;
             distanceSum = 0;
             blockFill = 0;
-            // The running sums afresh, so that rounding cannot pile up over hours.
-            const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(to) - 1;
-            centreSum = 0;
-            for (std::ptrdiff_t k = 0; k < static_cast<std::ptrdiff_t>(width); ++k)
-                centreSum += mended[last - k];
-            smoothSum = 0;
-            for (std::ptrdiff_t k = 0; k < static_cast<std::ptrdiff_t>(smoothWidth); ++k)
-                smoothSum += centred[last - k];
+            // The centre's sum afresh, so that rounding cannot pile up over hours.
+            centreSum = sumOf(mended + to - width, width);
             blockCentre = centreSum * centreScale;
         }
     }
-    if (count > 0) {
-        lastCrossing(outputs, 0, count - 1, true, start, lastUp);
-        lastCrossing(outputs, 0, count - 1, false, start, lastDown);
-    }
-    std::copy(d.inputs.end() - INPUT_TAIL, d.inputs.end(), std::begin(d.pending));
-    std::copy(d.mended.end() - MENDED_TAIL, d.mended.end(), std::begin(d.mendedTail));
+    std::copy(d.inputs.end() - TAIL, d.inputs.end(), std::begin(d.inputTail));
     std::copy(d.centred.end() - CENTRED_TAIL, d.centred.end(), std::begin(d.centredTail));
     d.level = level;
     d.blockCentre = blockCentre;
     d.distanceSum = distanceSum;
     d.centreSum = centreSum;
-    d.smoothSum = smoothSum;
     d.previousOutput = d.outputs.back();
     d.lastGood = lastGood;
     d.clickRun = clickRun;
     d.blockFill = blockFill;
     d.state = state;
-    d.lastUpCrossing = lastUp;
-    d.lastDownCrossing = lastDown;
+    d.lastUp = lastUp;
+    d.lastDown = lastDown;
     d.position += count;
     history.end = d.position;
-    history.total = total;
 }
 
 } // namespace tape

@@ -31,10 +31,6 @@ struct Edge {
 struct SignalHistory {
     static constexpr std::size_t SIZE = 1 << 15;
     std::vector<float> values = std::vector<float>(SIZE, 0.0f); // value of sample n at n % SIZE
-    // The sum of the samples up to and including n at n % SIZE, so that a mean over any stretch
-    // takes two look-ups. The signal is centred, so the sum stays small and keeps its precision.
-    std::vector<double> sums = std::vector<double>(SIZE, 0.0);
-    double total = 0; // the sum of every sample so far
     double delay = 0; // the conditioned sample n stands for the moment n - delay
     uint64_t end = 0; // samples written so far
 };
@@ -54,22 +50,28 @@ struct EdgeDetector {
     float levelRate = 0;                            // share of a block's level taken into the level
     double delay = 0;                               // lag of the conditioning, taken off every edge time
 
-    // The last samples of each stage, oldest first (zero before the recording starts): the inputs
-    // whose clicks may still be mended, the mended samples and the centred ones.
-    float pending[CLICK_DELAY - 1] = {};
-    float mendedTail[CENTRE_RING - 1] = {};
+    // The last samples of each stage, oldest first (zero before the recording starts): the inputs,
+    // the newest of which may still have clicks mended and the older of which are the mended
+    // samples the centre's window still holds, and the centred ones.
+    float inputTail[CLICK_DELAY - 1 + CENTRE_RING - 1] = {};
     float centredTail[SMOOTH_RING - 1] = {};
     uint64_t clickRun = 0; // click samples in a row just taken
     float lastGood = 0;
-    float centreSum = 0, smoothSum = 0;
+    float centreSum = 0;
     float blockCentre = 0, level = 0, distanceSum = 0;
     std::size_t blockFill = 0;
     float previousOutput = 0;
     int state = 0; // +1 above the band, -1 below it, 0 not yet known
-    double lastUpCrossing = 0, lastDownCrossing = 0;
+    // The last zero crossings upwards and downwards so far: the sample after each, and the two
+    // samples' values, whose straight line places it (at first the start of the recording).
+    struct Crossing {
+        uint64_t after = 1;
+        float before = 0, at = 1;
+    };
+    Crossing lastUp, lastDown = {1, 0, -1};
     uint64_t position = 0; // samples taken so far
     // Each stage's samples of one call behind its tail, so that every stage runs over a plain array.
-    std::vector<float> inputs, mended, centred, outputs;
+    std::vector<float> inputs, centred, outputs;
 };
 
 EdgeDetector newEdgeDetector(double sampleRate);
