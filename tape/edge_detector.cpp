@@ -19,7 +19,7 @@ namespace {
 // The smallest level the follower climbs from, far below one step of an 8-bit sample.
 constexpr float LEVEL_FLOOR = 1e-4f;
 constexpr uint64_t CLICK_DELAY = EdgeDetector::CLICK_DELAY;
-constexpr std::size_t BLOCK = 64;
+constexpr std::size_t BLOCK = SignalHistory::BLOCK;
 
 // Four floats, in whatever vector registers the target has (or none).
 using Floats4 = float __attribute__((vector_size(16)));
@@ -34,6 +34,36 @@ void store4(float* p, Floats4 v) {
     std::memcpy(p, &v, sizeof v);
 }
 
+Floats4 abs4(Floats4 v) {
+    using Ints4 = int __attribute__((vector_size(16)));
+    return reinterpret_cast<Floats4>(reinterpret_cast<Ints4>(v) & 0x7fffffff);
+}
+
+// Each the smaller of a and b, or b where either is not a number (as the scalar a < b ? a : b).
+Floats4 min4(Floats4 a, Floats4 b) {
+#if defined(__SSE2__)
+    return _mm_min_ps(a, b);
+#else
+    return a < b ? a : b;
+#endif
+}
+
+// The running sums of two vectors of four, a then b, from carry on: two steps within each vector
+// and one across them, so that only one scalar add per eight values waits for the last eight.
+void runningSums(Floats4& a, Floats4& b, float& carry) {
+    const Floats4 zero = {};
+    a += __builtin_shufflevector(zero, a, 0, 4, 5, 6);
+    b += __builtin_shufflevector(zero, b, 0, 4, 5, 6);
+    a += __builtin_shufflevector(zero, a, 0, 1, 4, 5);
+    b += __builtin_shufflevector(zero, b, 0, 1, 4, 5);
+    b += a[3];
+    // The carry to the next eight is added as a scalar, not taken out of b after the vector add.
+    const float total = b[3];
+    a += carry;
+    b += carry;
+    carry += total;
+}
+
 // Adds to sum the distances of the samples from the centre, each at most cap; false when one of
 // them lies beyond the click limit. Four at a time.
 bool measureClean(const float* samples, std::size_t count, float centre, float cap, float clickLimit,
@@ -42,11 +72,11 @@ bool measureClean(const float* samples, std::size_t count, float centre, float c
     Floats4 sums = {};
     Ints4 beyond = {};
     std::size_t k = 0;
+    const Floats4 caps = {cap, cap, cap, cap};
     for (; k + 4 <= count; k += 4) {
-        Floats4 distance = load4(samples + k) - centre;
-        distance = distance < 0 ? -distance : distance;
+        const Floats4 distance = abs4(load4(samples + k) - centre);
         beyond |= distance > clickLimit;
-        sums += distance < cap ? distance : cap;
+        sums += min4(distance, caps);
     }
     float total = sum + ((sums[0] + sums[1]) + (sums[2] + sums[3]));
     bool clean = (beyond[0] | beyond[1] | beyond[2] | beyond[3]) == 0;
@@ -76,21 +106,18 @@ EdgeDetector newEdgeDetector(double sampleRate) {
 
 namespace {
 
-// The integral of the signal over the moments [a, b), 0 <= a <= b, sample n standing for the
-// moments [n - 0.5, n + 0.5); nothing counts past the last sample written.
-double integralOver(const SignalHistory& history, double a, double b) {
+// The integral of the signal from the start of the recording to the moment t (past zero), sample n
+// standing for the moments [n - 0.5, n + 0.5); nothing counts past the last sample written.
+double integralTo(const SignalHistory& history, double t) {
     constexpr uint64_t MASK = SignalHistory::SIZE - 1;
-    const float* const values = history.values.data();
-    // The samples a and b fall in; truncation rounds down.
-    const uint64_t first = static_cast<uint64_t>(static_cast<int64_t>(a + 0.5)),
-                   last = static_cast<uint64_t>(static_cast<int64_t>(b + 0.5));
-    const auto value = [&](uint64_t n) { return n < history.end ? values[n & MASK] : 0.0f; };
-    if (first == last) return (b - a) * value(first);
-    float whole = 0;
-    for (uint64_t n = first + 1, end = std::min(last, history.end); n < end; ++n)
-        whole += values[n & MASK];
-    return (static_cast<double>(first) + 0.5 - a) * value(first) + whole +
-           (b + 0.5 - static_cast<double>(last)) * value(last);
+    const uint64_t n = static_cast<uint64_t>(static_cast<int64_t>(t + 0.5)); // truncation rounds down
+    if (n >= history.end) return history.total;
+    double before = 0;
+    if (n > 0) {
+        const uint64_t at = (n - 1) & MASK;
+        before = history.bases[at / SignalHistory::BLOCK] + static_cast<double>(history.sums[at]);
+    }
+    return before + (t + 0.5 - static_cast<double>(n)) * history.values[n & MASK];
 }
 
 } // namespace
@@ -98,44 +125,21 @@ double integralOver(const SignalHistory& history, double a, double b) {
 double meanSignal(const SignalHistory& history, double from, double to) {
     const double a = from + history.delay, b = to + history.delay;
     if (b <= a || a < 0) return 0;
-    return integralOver(history, a, b) / (b - a);
+    return (integralTo(history, b) - integralTo(history, a)) / (b - a);
 }
 
 void meanSignals(const SignalHistory& history, double from, double to, int parts, double* means) {
-    constexpr uint64_t MASK = SignalHistory::SIZE - 1;
-    const double step = (to - from) / parts;
-    const double start = from + history.delay, end = to + history.delay;
-    const uint64_t first = start >= 0 ? static_cast<uint64_t>(static_cast<int64_t>(start + 0.5)) : 0,
-                   last = end >= 0 ? static_cast<uint64_t>(static_cast<int64_t>(end + 0.5)) : 0;
-    if (start < 0 || !(step > 0) || last >= history.end || (first & MASK) + (last - first) >= SignalHistory::SIZE) {
-        double a = start;
-        for (int k = 0; k < parts; ++k) {
-            const double b = from + (k + 1) * step + history.delay;
-            means[k] = b <= a || a < 0 ? 0 : integralOver(history, a, b) / (b - a);
-            a = b;
-        }
-        return;
-    }
-    // The usual case: every sample there, in one stretch of the ring.
-    const float* const values = history.values.data() + (first & MASK) - first;
-    double a = start;
-    uint64_t na = first;
+    // Each boundary's integral serves the parts on both sides of it, and every part is a step
+    // long, to within rounding.
+    const double step = (to - from) / parts, perPart = 1 / step;
+    double a = from + history.delay;
+    double before = a >= 0 ? integralTo(history, a) : 0;
     for (int k = 0; k < parts; ++k) {
         const double b = from + (k + 1) * step + history.delay;
-        const uint64_t nb = static_cast<uint64_t>(static_cast<int64_t>(b + 0.5));
-        double integral;
-        if (na == nb) {
-            integral = (b - a) * values[na];
-        } else {
-            float whole = 0;
-            for (uint64_t n = na + 1; n < nb; ++n)
-                whole += values[n];
-            integral = (static_cast<double>(na) + 0.5 - a) * values[na] + whole +
-                       (b + 0.5 - static_cast<double>(nb)) * values[nb];
-        }
-        means[k] = integral / (b - a);
+        const double after = b >= 0 ? integralTo(history, b) : 0;
+        means[k] = b <= a || a < 0 ? 0 : (after - before) * perPart;
         a = b;
-        na = nb;
+        before = after;
     }
 }
 
@@ -172,15 +176,13 @@ StretchBits stretchBits(const float* outputs, std::size_t count, float band) {
 // the window sum after the last sample.
 float centreSignal(const float* mended, std::size_t count, std::ptrdiff_t window, std::ptrdiff_t lag,
                    float sum, float scale, float* centred) {
-    const Floats4 zero = {};
     std::size_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-        Floats4 v = load4(mended + k) - load4(mended + k - window);
-        v += __builtin_shufflevector(zero, v, 0, 4, 5, 6);
-        v += __builtin_shufflevector(zero, v, 0, 1, 4, 5);
-        v += sum;
-        sum = v[3];
-        store4(centred + k, load4(mended + k - lag) - v * scale);
+    for (; k + 8 <= count; k += 8) {
+        Floats4 a = load4(mended + k) - load4(mended + k - window),
+                b = load4(mended + k + 4) - load4(mended + k + 4 - window);
+        runningSums(a, b, sum);
+        store4(centred + k, load4(mended + k - lag) - a * scale);
+        store4(centred + k + 4, load4(mended + k + 4 - lag) - b * scale);
     }
     for (; k < count; ++k) {
         sum += mended[k] - mended[static_cast<std::ptrdiff_t>(k) - window];
@@ -189,34 +191,46 @@ float centreSignal(const float* mended, std::size_t count, std::ptrdiff_t window
     return sum;
 }
 
-// The moving average of WIDTH centred samples, the newest last, into outputs.
+// The moving average of WIDTH centred samples, the newest last, into outputs, and the running sum
+// of the outputs from sum on into sums; returns the last.
 template <int WIDTH>
-void smoothSignal(const float* centred, std::size_t count, float scale, float* outputs) {
+float smoothSignal(const float* centred, std::size_t count, float scale, float* outputs, float* sums, float sum) {
     std::size_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-        Floats4 sum = load4(centred + k);
-        for (int j = 1; j < WIDTH; ++j)
-            sum += load4(centred + k - j);
-        store4(outputs + k, sum * scale);
+    for (; k + 8 <= count; k += 8) {
+        Floats4 a = load4(centred + k), b = load4(centred + k + 4);
+        for (int j = 1; j < WIDTH; ++j) {
+            a += load4(centred + k - j);
+            b += load4(centred + k + 4 - j);
+        }
+        a *= scale;
+        b *= scale;
+        store4(outputs + k, a);
+        store4(outputs + k + 4, b);
+        runningSums(a, b, sum);
+        store4(sums + k, a);
+        store4(sums + k + 4, b);
     }
     for (; k < count; ++k) {
-        float sum = centred[k];
+        float v = centred[k];
         for (int j = 1; j < WIDTH; ++j)
-            sum += centred[static_cast<std::ptrdiff_t>(k) - j];
-        outputs[k] = sum * scale;
+            v += centred[static_cast<std::ptrdiff_t>(k) - j];
+        outputs[k] = v * scale;
+        sums[k] = sum += outputs[k];
     }
+    return sum;
 }
 
-void smoothSignal(const float* centred, std::size_t count, std::size_t width, float scale, float* outputs) {
+float smoothSignal(const float* centred, std::size_t count, std::size_t width, float scale, float* outputs,
+                   float* sums, float sum) {
     static_assert(EdgeDetector::SMOOTH_RING == 8);
     switch (width) {
-    case 1: return smoothSignal<1>(centred, count, scale, outputs);
-    case 2: return smoothSignal<2>(centred, count, scale, outputs);
-    case 3: return smoothSignal<3>(centred, count, scale, outputs);
-    case 4: return smoothSignal<4>(centred, count, scale, outputs);
-    case 5: return smoothSignal<5>(centred, count, scale, outputs);
-    case 6: return smoothSignal<6>(centred, count, scale, outputs);
-    default: return smoothSignal<7>(centred, count, scale, outputs);
+    case 1: return smoothSignal<1>(centred, count, scale, outputs, sums, sum);
+    case 2: return smoothSignal<2>(centred, count, scale, outputs, sums, sum);
+    case 3: return smoothSignal<3>(centred, count, scale, outputs, sums, sum);
+    case 4: return smoothSignal<4>(centred, count, scale, outputs, sums, sum);
+    case 5: return smoothSignal<5>(centred, count, scale, outputs, sums, sum);
+    case 6: return smoothSignal<6>(centred, count, scale, outputs, sums, sum);
+    default: return smoothSignal<7>(centred, count, scale, outputs, sums, sum);
     }
 }
 
@@ -248,6 +262,9 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
                           CENTRED_TAIL = EdgeDetector::SMOOTH_RING - 1;
     history.delay = d.delay;
     float* const recent = history.values.data();
+    float* const sums = history.sums.data();
+    // The sum of the samples before the current block, as the history keeps it.
+    double total = history.blockStart;
     const std::size_t width = d.centreWidth, smoothWidth = d.smoothWidth;
     const float centreScale = 1.0f / static_cast<float>(width),
                 smoothScale = 1.0f / static_cast<float>(smoothWidth);
@@ -313,11 +330,12 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
         // The centre over one cell taken away, then the short moving average.
         float* const out = outputs + from;
         centreSum = centreSignal(mended + from, length, window, centreLag, centreSum, centreScale, centred + from);
-        smoothSignal(centred + from, length, smoothWidth, smoothScale, out);
+        // Into the history, where a stretch never wraps, as it lies within one block.
         const std::size_t ring = static_cast<std::size_t>((first + from) & HISTORY_MASK);
-        const std::size_t beforeWrap = std::min(length, SignalHistory::SIZE - ring);
-        std::copy(out, out + beforeWrap, recent + ring);
-        std::copy(out + beforeWrap, out + length, recent);
+        if (blockFill == 0) history.bases[ring / BLOCK] = total;
+        const float blockSum = smoothSignal(centred + from, length, smoothWidth, smoothScale, out, sums + ring,
+                                            blockFill == 0 ? 0.0f : sums[ring - 1]);
+        std::copy(out, out + length, recent + ring);
         // Edges: the last zero crossing before the signal leaves the hysteresis band, found in
         // bit masks of the stretch. A crossing upwards at k lies between samples k - 1 and k;
         // when the stretch has none before the edge, it is the last one of the stretches before.
@@ -351,6 +369,7 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
         blockFill += length;
         from = to;
         if (blockFill == BLOCK) {
+            total += static_cast<double>(blockSum);
             level += (distanceSum / static_cast<float>(BLOCK) - level) * d.levelRate;
             distanceSum = 0;
             blockFill = 0;
@@ -374,6 +393,8 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
     d.lastDown = lastDown;
     d.position += count;
     history.end = d.position;
+    history.blockStart = total;
+    history.total = total + (blockFill > 0 ? static_cast<double>(sums[(d.position - 1) & HISTORY_MASK]) : 0.0);
 }
 
 } // namespace tape

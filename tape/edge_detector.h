@@ -30,7 +30,16 @@ struct Edge {
 // The conditioned signal of the last samples, for decisions that weigh the signal itself.
 struct SignalHistory {
     static constexpr std::size_t SIZE = 1 << 15;
+    // Samples go in blocks of BLOCK, the first starting at sample 0; SIZE holds whole blocks.
+    static constexpr std::size_t BLOCK = 64;
     std::vector<float> values = std::vector<float>(SIZE, 0.0f); // value of sample n at n % SIZE
+    // The sum of the samples of n's block up to and including n, at n % SIZE, so that a mean over
+    // any stretch takes a few look-ups. A block's sum stays small and keeps its precision.
+    std::vector<float> sums = std::vector<float>(SIZE, 0.0f);
+    // The sum of every sample before block b, at b % (SIZE / BLOCK).
+    std::vector<double> bases = std::vector<double>(SIZE / BLOCK, 0.0);
+    double total = 0;      // the sum of every sample so far
+    double blockStart = 0; // the sum of the samples before the block being written
     double delay = 0; // the conditioned sample n stands for the moment n - delay
     uint64_t end = 0; // samples written so far
 };

@@ -70,8 +70,9 @@ int cellBit(const RecordDecoder& d, double from, double to, double& fit, double&
     meanSignals(*d.history, from, to, 6, sixth);
     for (double& part : sixth) {
         part *= sign;
-        size += std::fabs(part) / 6;
+        size += std::fabs(part);
     }
+    size *= 1.0 / 6;
     const double common = sixth[0] - sixth[1] + sixth[2] - sixth[5];
     const int bit = sixth[4] > sixth[3] ? 1 : 0;
     const double scale = d.amplitude > 0 ? d.amplitude : size;
