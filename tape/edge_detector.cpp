@@ -110,14 +110,15 @@ namespace {
 // standing for the moments [n - 0.5, n + 0.5); nothing counts past the last sample written.
 double integralTo(const SignalHistory& history, double t) {
     constexpr uint64_t MASK = SignalHistory::SIZE - 1;
-    const uint64_t n = static_cast<uint64_t>(static_cast<int64_t>(t + 0.5)); // truncation rounds down
-    if (n >= history.end) return history.total;
+    // The sample t falls in (truncation rounds down), signed so that it converts back in one step.
+    const int64_t n = static_cast<int64_t>(t + 0.5);
+    if (static_cast<uint64_t>(n) >= history.end) return history.total;
     double before = 0;
     if (n > 0) {
-        const uint64_t at = (n - 1) & MASK;
+        const uint64_t at = static_cast<uint64_t>(n - 1) & MASK;
         before = history.bases[at / SignalHistory::BLOCK] + static_cast<double>(history.sums[at]);
     }
-    return before + (t + 0.5 - static_cast<double>(n)) * history.values[n & MASK];
+    return before + (t + 0.5 - static_cast<double>(n)) * history.values[static_cast<uint64_t>(n) & MASK];
 }
 
 } // namespace
@@ -236,7 +237,8 @@ float smoothSignal(const float* centred, std::size_t count, std::size_t width, f
 
 // The moment of a crossing, in samples from the start of the recording.
 double crossingTime(const EdgeDetector::Crossing& c) {
-    return static_cast<double>(c.after) - 1 + c.before / (c.before - c.at);
+    // Through a signed count, which converts in one instruction where an unsigned one does not.
+    return static_cast<double>(static_cast<int64_t>(c.after)) - 1 + c.before / (c.before - c.at);
 }
 
 // The sum of count floats, four at a time.
