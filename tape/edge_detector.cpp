@@ -1,11 +1,11 @@
 #include "tape/edge_detector.h"
 
 #include "tape/cassette_format.h"
+#include "tape/float_vectors.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 #if defined(__SSE2__)
@@ -20,19 +20,6 @@ namespace {
 constexpr float LEVEL_FLOOR = 1e-4f;
 constexpr uint64_t CLICK_DELAY = EdgeDetector::CLICK_DELAY;
 constexpr std::size_t BLOCK = SignalHistory::BLOCK;
-
-// Four floats, in whatever vector registers the target has (or none).
-using Floats4 = float __attribute__((vector_size(16)));
-
-Floats4 load4(const float* p) {
-    Floats4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void store4(float* p, Floats4 v) {
-    std::memcpy(p, &v, sizeof v);
-}
 
 Floats4 abs4(Floats4 v) {
     using Ints4 = int __attribute__((vector_size(16)));

@@ -1,5 +1,7 @@
 #include "tape/reader.h"
 
+#include "tape/float_vectors.h"
+
 #include <algorithm>
 
 namespace tape {
@@ -87,6 +89,13 @@ void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frame
                 }
                 float* averaged = reader.averaged.data();
                 if (step == 2) {
+                    // Four pairs at a time: the even frames and the odd ones of eight, added.
+                    for (; i + 8 <= count; i += 8, taken += 4) {
+                        const Floats4 low = load4(source + i), high = load4(source + i + 4);
+                        store4(averaged + taken, (__builtin_shufflevector(low, high, 0, 2, 4, 6) +
+                                                  __builtin_shufflevector(low, high, 1, 3, 5, 7)) *
+                                                     scale);
+                    }
                     for (; i + 2 <= count; i += 2)
                         averaged[taken++] = (source[i] + source[i + 1]) * scale;
                 } else {
