@@ -54,20 +54,23 @@ void runningSums(Floats4& a, Floats4& b, float& carry) {
 // Adds to sum the distances of the samples from the centre, each at most cap; false when one of
 // them lies beyond the click limit. Four at a time.
 bool measureClean(const float* samples, std::size_t count, float centre, float cap, float clickLimit,
-                  float& sum) {
+                  float& sum, float* copy) {
     using Ints4 = int __attribute__((vector_size(16)));
     Floats4 sums = {};
     Ints4 beyond = {};
     std::size_t k = 0;
     const Floats4 caps = {cap, cap, cap, cap};
     for (; k + 4 <= count; k += 4) {
-        const Floats4 distance = abs4(load4(samples + k) - centre);
+        const Floats4 v = load4(samples + k);
+        store4(copy + k, v);
+        const Floats4 distance = abs4(v - centre);
         beyond |= distance > clickLimit;
         sums += min4(distance, caps);
     }
     float total = sum + ((sums[0] + sums[1]) + (sums[2] + sums[3]));
     bool clean = (beyond[0] | beyond[1] | beyond[2] | beyond[3]) == 0;
     for (; k < count; ++k) {
+        copy[k] = samples[k];
         const float distance = std::fabs(samples[k] - centre);
         total += std::min(distance, cap);
         clean &= !(distance > clickLimit);
@@ -266,9 +269,6 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
     float* const inputs = d.inputs.data() + TAIL;
     const float* const mended = inputs - INPUT_TAIL;
     float* const centred = d.centred.data() + CENTRED_TAIL;
-    d.outputs.resize(1 + count);
-    d.outputs[0] = d.previousOutput;
-    float* const outputs = d.outputs.data() + 1; // outputs[-1] is the last output of the last call
     float level = d.level, blockCentre = d.blockCentre, distanceSum = d.distanceSum;
     float centreSum = d.centreSum, lastGood = d.lastGood;
     uint64_t clickRun = d.clickRun;
@@ -290,10 +290,9 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
         bool clean = clickRun == 0;
         if (clean) {
             float sum = distanceSum;
-            clean = measureClean(samples + from, length, blockCentre, cap, clickLimit, sum);
+            clean = measureClean(samples + from, length, blockCentre, cap, clickLimit, sum, inputs + from);
             if (clean) {
                 distanceSum = sum;
-                std::copy(samples + from, samples + to, inputs + from);
                 lastGood = samples[to - 1];
             }
         }
@@ -316,27 +315,28 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
             clickRun = 0;
             lastGood = input;
         }
-        // The centre over one cell taken away, then the short moving average.
-        float* const out = outputs + from;
+        // The centre over one cell taken away, then the short moving average, straight into the
+        // history, where a stretch never wraps, as it lies within one block.
         centreSum = centreSignal(mended + from, length, window, centreLag, centreSum, centreScale, centred + from);
-        // Into the history, where a stretch never wraps, as it lies within one block.
         const std::size_t ring = static_cast<std::size_t>((first + from) & HISTORY_MASK);
+        float* const out = recent + ring;
+        const float previous = recent[(first + from - 1) & HISTORY_MASK]; // zero before the recording
         if (blockFill == 0) history.bases[ring / BLOCK] = total;
         const float blockSum = smoothSignal(centred + from, length, smoothWidth, smoothScale, out, sums + ring,
                                             blockFill == 0 ? 0.0f : sums[ring - 1]);
-        std::copy(out, out + length, recent + ring);
         // Edges: the last zero crossing before the signal leaves the hysteresis band, found in
         // bit masks of the stretch. A crossing upwards at k lies between samples k - 1 and k;
         // when the stretch has none before the edge, it is the last one of the stretches before.
         const StretchBits bits = stretchBits(out, length, 0.25f * level);
         const uint64_t all = length == 64 ? ~uint64_t{0} : (uint64_t{1} << length) - 1;
-        const uint64_t wasNonNegative = bits.nonNegative << 1 | (out[-1] >= 0 ? 1 : 0);
+        const uint64_t wasNonNegative = bits.nonNegative << 1 | (previous >= 0 ? 1 : 0);
         const uint64_t upCrossings = bits.nonNegative & ~wasNonNegative;
         const uint64_t downCrossings = ~bits.nonNegative & wasNonNegative & all;
         // The last crossing among some of the stretch's.
         const auto lastOf = [&](uint64_t crossings) {
             const int k = 63 - std::countl_zero(crossings);
-            return EdgeDetector::Crossing{first + from + static_cast<uint64_t>(k), out[k - 1], out[k]};
+            return EdgeDetector::Crossing{first + from + static_cast<uint64_t>(k), k > 0 ? out[k - 1] : previous,
+                                          out[k]};
         };
         for (uint64_t ahead = all;;) {
             const uint64_t leaving =
@@ -373,7 +373,6 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
     d.blockCentre = blockCentre;
     d.distanceSum = distanceSum;
     d.centreSum = centreSum;
-    d.previousOutput = d.outputs.back();
     d.lastGood = lastGood;
     d.clickRun = clickRun;
     d.blockFill = blockFill;

@@ -69,7 +69,6 @@ struct EdgeDetector {
     float centreSum = 0;
     float blockCentre = 0, level = 0, distanceSum = 0;
     std::size_t blockFill = 0;
-    float previousOutput = 0;
     int state = 0; // +1 above the band, -1 below it, 0 not yet known
     // The last zero crossings upwards and downwards so far: the sample after each, and the two
     // samples' values, whose straight line places it (at first the start of the recording).
@@ -80,7 +79,7 @@ struct EdgeDetector {
     Crossing lastUp, lastDown = {1, 0, -1};
     uint64_t position = 0; // samples taken so far
     // Each stage's samples of one call behind its tail, so that every stage runs over a plain array.
-    std::vector<float> inputs, centred, outputs;
+    std::vector<float> inputs, centred;
 };
 
 EdgeDetector newEdgeDetector(double sampleRate);
