@@ -74,7 +74,10 @@ const Fixture& fixture() {
         std::ofstream file(f.directory / "tape.wav", std::ios::binary);
         file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
         file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        std::atexit([] { fs::remove_all(fixture().directory); });
+        // The path is kept apart from the fixture, which is gone by the time exit handlers run.
+        static fs::path directory;
+        directory = f.directory;
+        std::atexit([] { fs::remove_all(directory); });
         return f;
     }();
     return made;
