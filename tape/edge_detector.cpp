@@ -185,7 +185,8 @@ float centreSignal(const float* mended, std::size_t count, std::ptrdiff_t window
 // The moving average of WIDTH centred samples, the newest last, into outputs, and the running sum
 // of the outputs from sum on into sums; returns the last.
 template <int WIDTH>
-float smoothSignal(const float* centred, std::size_t count, float scale, float* outputs, float* sums, float sum) {
+float smoothSignal(const float* centred, std::size_t count, float scale, float* outputs, float* sums,
+                   float sum) {
     std::size_t k = 0;
     for (; k + 8 <= count; k += 8) {
         Floats4 a = load4(centred + k), b = load4(centred + k + 4);
@@ -317,13 +318,14 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
         }
         // The centre over one cell taken away, then the short moving average, straight into the
         // history, where a stretch never wraps, as it lies within one block.
-        centreSum = centreSignal(mended + from, length, window, centreLag, centreSum, centreScale, centred + from);
+        centreSum =
+            centreSignal(mended + from, length, window, centreLag, centreSum, centreScale, centred + from);
         const std::size_t ring = static_cast<std::size_t>((first + from) & HISTORY_MASK);
         float* const out = recent + ring;
         const float previous = recent[(first + from - 1) & HISTORY_MASK]; // zero before the recording
         if (blockFill == 0) history.bases[ring / BLOCK] = total;
-        const float blockSum = smoothSignal(centred + from, length, smoothWidth, smoothScale, out, sums + ring,
-                                            blockFill == 0 ? 0.0f : sums[ring - 1]);
+        const float blockSum = smoothSignal(centred + from, length, smoothWidth, smoothScale, out,
+                                            sums + ring, blockFill == 0 ? 0.0f : sums[ring - 1]);
         // Edges: the last zero crossing before the signal leaves the hysteresis band, found in
         // bit masks of the stretch. A crossing upwards at k lies between samples k - 1 and k;
         // when the stretch has none before the edge, it is the last one of the stretches before.
@@ -335,12 +337,13 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
         // The last crossing among some of the stretch's.
         const auto lastOf = [&](uint64_t crossings) {
             const int k = 63 - std::countl_zero(crossings);
-            return EdgeDetector::Crossing{first + from + static_cast<uint64_t>(k), k > 0 ? out[k - 1] : previous,
-                                          out[k]};
+            return EdgeDetector::Crossing{first + from + static_cast<uint64_t>(k),
+                                          k > 0 ? out[k - 1] : previous, out[k]};
         };
         for (uint64_t ahead = all;;) {
-            const uint64_t leaving =
-                ahead & (state > 0 ? bits.below : state < 0 ? bits.above : bits.above | bits.below);
+            const uint64_t leaving = ahead & (state > 0   ? bits.below
+                                              : state < 0 ? bits.above
+                                                          : bits.above | bits.below);
             if (leaving == 0) break;
             const int k = std::countr_zero(leaving);
             const bool up = (bits.above >> k & 1) != 0;
@@ -382,7 +385,8 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
     d.position += count;
     history.end = d.position;
     history.blockStart = total;
-    history.total = total + (blockFill > 0 ? static_cast<double>(sums[(d.position - 1) & HISTORY_MASK]) : 0.0);
+    history.total =
+        total + (blockFill > 0 ? static_cast<double>(sums[(d.position - 1) & HISTORY_MASK]) : 0.0);
 }
 
 } // namespace tape

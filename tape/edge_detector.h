@@ -40,8 +40,8 @@ struct SignalHistory {
     std::vector<double> bases = std::vector<double>(SIZE / BLOCK, 0.0);
     double total = 0;      // the sum of every sample so far
     double blockStart = 0; // the sum of the samples before the block being written
-    double delay = 0; // the conditioned sample n stands for the moment n - delay
-    uint64_t end = 0; // samples written so far
+    double delay = 0;      // the conditioned sample n stands for the moment n - delay
+    uint64_t end = 0;      // samples written so far
 };
 
 // The mean of the conditioned signal over the moments [from, to), which must lie within the last
