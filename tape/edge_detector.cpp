@@ -35,6 +35,15 @@ Floats4 min4(Floats4 a, Floats4 b) {
 #endif
 }
 
+// Each the larger of a and b, or b where either is not a number (as the scalar a > b ? a : b).
+Floats4 max4(Floats4 a, Floats4 b) {
+#if defined(__SSE2__)
+    return _mm_max_ps(a, b);
+#else
+    return a > b ? a : b;
+#endif
+}
+
 // The running sums of two vectors of four, a then b, from carry on: two steps within each vector
 // and one across them, so that only one scalar add per eight values waits for the last eight.
 void runningSums(Floats4& a, Floats4& b, float& carry) {
@@ -55,20 +64,19 @@ void runningSums(Floats4& a, Floats4& b, float& carry) {
 // them lies beyond the click limit. Four at a time.
 bool measureClean(const float* samples, std::size_t count, float centre, float cap, float clickLimit,
                   float& sum, float* copy) {
-    using Ints4 = int __attribute__((vector_size(16)));
-    Floats4 sums = {};
-    Ints4 beyond = {};
+    Floats4 sums = {}, farthest = {};
     std::size_t k = 0;
     const Floats4 caps = {cap, cap, cap, cap};
     for (; k + 4 <= count; k += 4) {
         const Floats4 v = load4(samples + k);
         store4(copy + k, v);
         const Floats4 distance = abs4(v - centre);
-        beyond |= distance > clickLimit;
+        farthest = max4(distance, farthest);
         sums += min4(distance, caps);
     }
     float total = sum + ((sums[0] + sums[1]) + (sums[2] + sums[3]));
-    bool clean = (beyond[0] | beyond[1] | beyond[2] | beyond[3]) == 0;
+    bool clean =
+        !(std::max(std::max(farthest[0], farthest[1]), std::max(farthest[2], farthest[3])) > clickLimit);
     for (; k < count; ++k) {
         copy[k] = samples[k];
         const float distance = std::fabs(samples[k] - centre);
@@ -111,6 +119,16 @@ double integralTo(const SignalHistory& history, double t) {
     return before + (t + 0.5 - static_cast<double>(n)) * history.values[static_cast<uint64_t>(n) & MASK];
 }
 
+// The same for a moment t in a sample after the first and before the last written: no tests, so
+// that the look-ups of several moments overlap.
+double integralWithin(const SignalHistory& history, double t) {
+    constexpr uint64_t MASK = SignalHistory::SIZE - 1;
+    const int64_t n = static_cast<int64_t>(t + 0.5);
+    const uint64_t at = static_cast<uint64_t>(n - 1) & MASK;
+    const double before = history.bases[at / SignalHistory::BLOCK] + static_cast<double>(history.sums[at]);
+    return before + (t + 0.5 - static_cast<double>(n)) * history.values[static_cast<uint64_t>(n) & MASK];
+}
+
 } // namespace
 
 double meanSignal(const SignalHistory& history, double from, double to) {
@@ -124,6 +142,19 @@ void meanSignals(const SignalHistory& history, double from, double to, int parts
     // long, to within rounding.
     const double step = (to - from) / parts, perPart = 1 / step;
     double a = from + history.delay;
+    constexpr int MOST_PARTS = 8;
+    if (a >= 0.5 && step > 0 && parts <= MOST_PARTS &&
+        static_cast<uint64_t>(static_cast<int64_t>(from + parts * step + history.delay + 0.5)) <
+            history.end) {
+        // The usual case: every boundary within the samples written.
+        double integrals[MOST_PARTS + 1];
+        integrals[0] = integralWithin(history, a);
+        for (int k = 1; k <= parts; ++k)
+            integrals[k] = integralWithin(history, from + k * step + history.delay);
+        for (int k = 0; k < parts; ++k)
+            means[k] = (integrals[k + 1] - integrals[k]) * perPart;
+        return;
+    }
     double before = a >= 0 ? integralTo(history, a) : 0;
     for (int k = 0; k < parts; ++k) {
         const double b = from + (k + 1) * step + history.delay;
@@ -142,24 +173,23 @@ struct StretchBits {
     uint64_t above = 0, below = 0, nonNegative = 0;
 };
 
-StretchBits stretchBits(const float* outputs, std::size_t count, float band) {
-    StretchBits bits;
-    std::size_t k = 0;
+// Marks output v as sample k of the stretch.
+void markBits(StretchBits& bits, float v, std::size_t k, float band) {
+    bits.above |= static_cast<uint64_t>(v > band) << k;
+    bits.below |= static_cast<uint64_t>(v < -band) << k;
+    bits.nonNegative |= static_cast<uint64_t>(v >= 0) << k;
+}
+
+// Marks the four outputs v as samples k to k + 3.
+void markBits(StretchBits& bits, Floats4 v, std::size_t k, float band) {
 #if defined(__SSE2__)
-    const __m128 high = _mm_set1_ps(band), low = _mm_set1_ps(-band), zero = _mm_setzero_ps();
-    for (; k + 4 <= count; k += 4) {
-        const __m128 v = _mm_loadu_ps(outputs + k);
-        bits.above |= static_cast<uint64_t>(_mm_movemask_ps(_mm_cmpgt_ps(v, high))) << k;
-        bits.below |= static_cast<uint64_t>(_mm_movemask_ps(_mm_cmplt_ps(v, low))) << k;
-        bits.nonNegative |= static_cast<uint64_t>(_mm_movemask_ps(_mm_cmpge_ps(v, zero))) << k;
-    }
+    bits.above |= static_cast<uint64_t>(_mm_movemask_ps(_mm_cmpgt_ps(v, _mm_set1_ps(band)))) << k;
+    bits.below |= static_cast<uint64_t>(_mm_movemask_ps(_mm_cmplt_ps(v, _mm_set1_ps(-band)))) << k;
+    bits.nonNegative |= static_cast<uint64_t>(_mm_movemask_ps(_mm_cmpge_ps(v, _mm_setzero_ps()))) << k;
+#else
+    for (int j = 0; j < 4; ++j)
+        markBits(bits, v[j], k + static_cast<std::size_t>(j), band);
 #endif
-    for (; k < count; ++k) {
-        bits.above |= static_cast<uint64_t>(outputs[k] > band) << k;
-        bits.below |= static_cast<uint64_t>(outputs[k] < -band) << k;
-        bits.nonNegative |= static_cast<uint64_t>(outputs[k] >= 0) << k;
-    }
-    return bits;
 }
 
 // Takes the centre away from count mended samples into centred: the centre's window sum moves by
@@ -182,11 +212,11 @@ float centreSignal(const float* mended, std::size_t count, std::ptrdiff_t window
     return sum;
 }
 
-// The moving average of WIDTH centred samples, the newest last, into outputs, and the running sum
-// of the outputs from sum on into sums; returns the last.
+// The moving average of WIDTH centred samples, the newest last, into outputs and marked in bits
+// against the band, and the running sum of the outputs from sum on into sums; returns the last.
 template <int WIDTH>
 float smoothSignal(const float* centred, std::size_t count, float scale, float* outputs, float* sums,
-                   float sum) {
+                   float sum, float band, StretchBits& bits) {
     std::size_t k = 0;
     for (; k + 8 <= count; k += 8) {
         Floats4 a = load4(centred + k), b = load4(centred + k + 4);
@@ -198,6 +228,8 @@ float smoothSignal(const float* centred, std::size_t count, float scale, float* 
         b *= scale;
         store4(outputs + k, a);
         store4(outputs + k + 4, b);
+        markBits(bits, a, k, band);
+        markBits(bits, b, k + 4, band);
         runningSums(a, b, sum);
         store4(sums + k, a);
         store4(sums + k + 4, b);
@@ -207,22 +239,23 @@ float smoothSignal(const float* centred, std::size_t count, float scale, float* 
         for (int j = 1; j < WIDTH; ++j)
             v += centred[static_cast<std::ptrdiff_t>(k) - j];
         outputs[k] = v * scale;
+        markBits(bits, outputs[k], k, band);
         sums[k] = sum += outputs[k];
     }
     return sum;
 }
 
 float smoothSignal(const float* centred, std::size_t count, std::size_t width, float scale, float* outputs,
-                   float* sums, float sum) {
+                   float* sums, float sum, float band, StretchBits& bits) {
     static_assert(EdgeDetector::SMOOTH_RING == 8);
     switch (width) {
-    case 1: return smoothSignal<1>(centred, count, scale, outputs, sums, sum);
-    case 2: return smoothSignal<2>(centred, count, scale, outputs, sums, sum);
-    case 3: return smoothSignal<3>(centred, count, scale, outputs, sums, sum);
-    case 4: return smoothSignal<4>(centred, count, scale, outputs, sums, sum);
-    case 5: return smoothSignal<5>(centred, count, scale, outputs, sums, sum);
-    case 6: return smoothSignal<6>(centred, count, scale, outputs, sums, sum);
-    default: return smoothSignal<7>(centred, count, scale, outputs, sums, sum);
+    case 1: return smoothSignal<1>(centred, count, scale, outputs, sums, sum, band, bits);
+    case 2: return smoothSignal<2>(centred, count, scale, outputs, sums, sum, band, bits);
+    case 3: return smoothSignal<3>(centred, count, scale, outputs, sums, sum, band, bits);
+    case 4: return smoothSignal<4>(centred, count, scale, outputs, sums, sum, band, bits);
+    case 5: return smoothSignal<5>(centred, count, scale, outputs, sums, sum, band, bits);
+    case 6: return smoothSignal<6>(centred, count, scale, outputs, sums, sum, band, bits);
+    default: return smoothSignal<7>(centred, count, scale, outputs, sums, sum, band, bits);
     }
 }
 
@@ -324,12 +357,13 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
         float* const out = recent + ring;
         const float previous = recent[(first + from - 1) & HISTORY_MASK]; // zero before the recording
         if (blockFill == 0) history.bases[ring / BLOCK] = total;
-        const float blockSum = smoothSignal(centred + from, length, smoothWidth, smoothScale, out,
-                                            sums + ring, blockFill == 0 ? 0.0f : sums[ring - 1]);
+        StretchBits bits;
+        const float blockSum =
+            smoothSignal(centred + from, length, smoothWidth, smoothScale, out, sums + ring,
+                         blockFill == 0 ? 0.0f : sums[ring - 1], 0.25f * level, bits);
         // Edges: the last zero crossing before the signal leaves the hysteresis band, found in
-        // bit masks of the stretch. A crossing upwards at k lies between samples k - 1 and k;
+        // the bit masks of the stretch. A crossing upwards at k lies between samples k - 1 and k;
         // when the stretch has none before the edge, it is the last one of the stretches before.
-        const StretchBits bits = stretchBits(out, length, 0.25f * level);
         const uint64_t all = length == 64 ? ~uint64_t{0} : (uint64_t{1} << length) - 1;
         const uint64_t wasNonNegative = bits.nonNegative << 1 | (previous >= 0 ? 1 : 0);
         const uint64_t upCrossings = bits.nonNegative & ~wasNonNegative;
