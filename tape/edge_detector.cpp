@@ -277,10 +277,9 @@ float sumOf(const float* values, std::size_t count) {
     return sum;
 }
 
-} // namespace
-
-void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::vector<Edge>& edges,
-                 SignalHistory& history) {
+// Takes any count of samples; detectEdges and finishEdges below decide where the calls split.
+void detectInStretches(EdgeDetector& d, const float* samples, std::size_t count, std::vector<Edge>& edges,
+                       SignalHistory& history) {
     // The work goes in stages over stretches that end where a block does, since the level and the
     // block centre change only there: clicks, then centre and smoothing, then the edges. Each
     // stage runs over plain arrays, preceded by the tails of the last call.
@@ -421,6 +420,34 @@ void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::
     history.blockStart = total;
     history.total =
         total + (blockFill > 0 ? static_cast<double>(sums[(d.position - 1) & HISTORY_MASK]) : 0.0);
+}
+
+} // namespace
+
+void detectEdges(EdgeDetector& d, const float* samples, std::size_t count, std::vector<Edge>& edges,
+                 SignalHistory& history) {
+    // Only whole blocks are conditioned, the rest waiting for the next call: the sums four and
+    // eight at a time round otherwise than one by one, so the edges would move by a rounding
+    // with the way the samples are split into calls.
+    if (d.pendingCount > 0) {
+        const std::size_t taken = std::min(count, BLOCK - d.pendingCount);
+        std::copy(samples, samples + taken, d.pending + d.pendingCount);
+        d.pendingCount += taken;
+        samples += taken;
+        count -= taken;
+        if (d.pendingCount < BLOCK) return;
+        detectInStretches(d, d.pending, BLOCK, edges, history);
+        d.pendingCount = 0;
+    }
+    const std::size_t whole = count / BLOCK * BLOCK;
+    if (whole > 0) detectInStretches(d, samples, whole, edges, history);
+    std::copy(samples + whole, samples + count, d.pending);
+    d.pendingCount = count - whole;
+}
+
+void finishEdges(EdgeDetector& d, std::vector<Edge>& edges, SignalHistory& history) {
+    if (d.pendingCount > 0) detectInStretches(d, d.pending, d.pendingCount, edges, history);
+    d.pendingCount = 0;
 }
 
 } // namespace tape

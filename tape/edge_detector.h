@@ -80,13 +80,20 @@ struct EdgeDetector {
     uint64_t position = 0; // samples taken so far
     // Each stage's samples of one call behind its tail, so that every stage runs over a plain array.
     std::vector<float> inputs, centred;
+    // The samples of a block begun, not yet taken.
+    float pending[SignalHistory::BLOCK] = {};
+    std::size_t pendingCount = 0;
 };
 
 EdgeDetector newEdgeDetector(double sampleRate);
 
 // Takes count samples (at most SignalHistory::SIZE / 2), appends the edges they complete and
-// keeps the conditioned signal in history.
+// keeps the conditioned signal in history. The samples are conditioned a block at a time, so the
+// last ones of a call may wait for the next (history.end says how far it got); the edges are the
+// same however the samples are split into calls.
 void detectEdges(EdgeDetector& detector, const float* samples, std::size_t count, std::vector<Edge>& edges,
                  SignalHistory& history);
+// Takes the samples still waiting, at the end of the recording.
+void finishEdges(EdgeDetector& detector, std::vector<Edge>& edges, SignalHistory& history);
 
 } // namespace tape

@@ -8,9 +8,9 @@ namespace tape {
 
 namespace {
 
-// The views work at this rate or up to twice it: a short half-cycle of the VZ ROM keeps at least
-// four samples, and a click of a few samples stays distinct from the signal.
-constexpr double MIN_VIEW_RATE = 16000;
+// The views work at this rate or up to twice it: a short half-cycle of the VZ ROM (277 us) keeps at
+// least four samples, and a click of a few samples stays distinct from the signal.
+constexpr double MIN_VIEW_RATE = 14500;
 // A record read from another view counts as the same one when it starts this close (seconds).
 constexpr double SAME_RECORD = 0.5;
 // A leader broken by noise is read again from its rest, which this long a leader can hold.
@@ -98,6 +98,24 @@ void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frame
                     }
                     for (; i + 2 <= count; i += 2)
                         averaged[taken++] = (source[i] + source[i + 1]) * scale;
+                } else if (step == 3) {
+                    // Four triples at a time: the first, second and third frames of twelve, added.
+                    for (; i + 12 <= count; i += 12, taken += 4) {
+                        const Floats4 a = load4(source + i), b = load4(source + i + 4),
+                                      c = load4(source + i + 8);
+                        // (0 3 . .), (1 4 . .), (2 5 . .) from a and b; (6 9 . .) and the rest from b and c.
+                        const Floats4 firstLow = __builtin_shufflevector(a, b, 0, 3, 6, 6),
+                                      secondLow = __builtin_shufflevector(a, b, 1, 4, 7, 7),
+                                      thirdLow = __builtin_shufflevector(a, b, 2, 5, 5, 5),
+                                      firstHigh = __builtin_shufflevector(b, c, 2, 5, 5, 5),
+                                      secondHigh = __builtin_shufflevector(b, c, 3, 6, 6, 6),
+                                      thirdHigh = __builtin_shufflevector(c, c, 0, 3, 3, 3);
+                        const Floats4 low = firstLow + secondLow + thirdLow,
+                                      high = firstHigh + secondHigh + thirdHigh;
+                        store4(averaged + taken, __builtin_shufflevector(low, high, 0, 1, 4, 5) * scale);
+                    }
+                    for (; i + 3 <= count; i += 3)
+                        averaged[taken++] = (source[i] + source[i + 1] + source[i + 2]) * scale;
                 } else {
                     for (; i + step <= count; i += step) {
                         float whole = 0;
@@ -114,11 +132,10 @@ void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frame
                 taken = count;
             }
             detectEdges(view.detector, source, taken, view.decoder.edges, view.history);
-            const double settled = static_cast<double>(reader.viewSamples + taken) - 0.002 * viewRate(reader);
+            const double settled = static_cast<double>(view.history.end) - 0.002 * viewRate(reader);
             decodeEdges(view.decoder, view.history, settled, false, view.records);
         }
         reader.partFrames = partFrames;
-        reader.viewSamples += taken;
         reader.frames += count;
     }
 }
@@ -126,7 +143,8 @@ void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frame
 std::vector<FoundRecord> finishReading(TapeReader& reader) {
     std::vector<DecodedRecord> all;
     for (TapeReader::View& view : reader.views) {
-        decodeEdges(view.decoder, view.history, static_cast<double>(reader.viewSamples), true, view.records);
+        finishEdges(view.detector, view.decoder.edges, view.history);
+        decodeEdges(view.decoder, view.history, static_cast<double>(view.history.end), true, view.records);
         // A leader broken by noise or a click and read again from its rest is one record.
         std::vector<DecodedRecord>& records = view.records;
         for (std::size_t i = 0; i + 1 < records.size(); ++i) {

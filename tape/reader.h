@@ -4,9 +4,10 @@
 // reader is fed by a sound file, a test's generated signal or anything else alike. A mono
 // recording is read as it is. Of a stereo recording each channel is read, and their sum and
 // difference as well (a copy with one channel inverted cancels in the sum), and for every record
-// the best reading wins. Recordings faster than 32 kHz are first averaged down by a whole factor
-// to between 16 and 32 kHz: a short half-cycle still spans four samples or more, and the reader's
-// work per second of recording stays the same at any rate.
+// the best reading wins. Recordings at 29 kHz or faster are first averaged down by a whole factor
+// to between 14.5 and 29 kHz (44.1 kHz to 14.7 kHz): a short half-cycle still spans four samples
+// or more, the averaging takes noise off, and the reader's work per second of recording stays the
+// same at any rate.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +40,6 @@ struct TapeReader {
     std::vector<float> averaged;
     std::size_t partFrames = 0; // frames of the current step taken so far
     uint64_t frames = 0;        // recording frames taken
-    uint64_t viewSamples = 0;   // samples the views have taken
 };
 
 TapeReader newTapeReader(double sampleRate, int channels);
