@@ -137,30 +137,35 @@ double meanSignal(const SignalHistory& history, double from, double to) {
     return (integralTo(history, b) - integralTo(history, a)) / (b - a);
 }
 
-void meanSignals(const SignalHistory& history, double from, double to, int parts, double* means) {
+void meanSignals(const SignalHistory& history, double from, double to, int parts, double* means,
+                 SignalMark& mark) {
     // Each boundary's integral serves the parts on both sides of it, and every part is a step
-    // long, to within rounding.
-    const double step = (to - from) / parts, perPart = 1 / step;
-    double a = from + history.delay;
-    constexpr int MOST_PARTS = 8;
-    if (a >= 0.5 && step > 0 && parts <= MOST_PARTS &&
-        static_cast<uint64_t>(static_cast<int64_t>(from + parts * step + history.delay + 0.5)) <
-            history.end) {
-        // The usual case: every boundary within the samples written.
-        double integrals[MOST_PARTS + 1];
-        integrals[0] = integralWithin(history, a);
-        for (int k = 1; k <= parts; ++k)
-            integrals[k] = integralWithin(history, from + k * step + history.delay);
-        for (int k = 0; k < parts; ++k)
-            means[k] = (integrals[k + 1] - integrals[k]) * perPart;
+    // long, to within rounding. One division, and not on the way to the boundaries: the reader
+    // waits for their look-ups.
+    const double length = to - from, step = length * (1.0 / parts), perPart = parts / length;
+    const double a = from + history.delay, b = to + history.delay;
+    if (a >= 0.5 && step > 0 && static_cast<uint64_t>(static_cast<int64_t>(b + 0.5)) < history.end) {
+        // The usual case: every boundary within the samples written. Each mean as soon as its
+        // boundaries are known, with nothing stored between that the next step must load again.
+        double before = mark.time == from ? mark.integral : integralWithin(history, a);
+        for (int k = 1; k < parts; ++k) {
+            const double after = integralWithin(history, a + k * step);
+            means[k - 1] = (after - before) * perPart;
+            before = after;
+        }
+        const double last = integralWithin(history, b);
+        means[parts - 1] = (last - before) * perPart;
+        mark = SignalMark{to, last};
         return;
     }
-    double before = a >= 0 ? integralTo(history, a) : 0;
+    // Near either end of what was written, where the integral of a moment may still change.
+    mark = SignalMark{};
+    double start = a, before = start >= 0 ? integralTo(history, start) : 0;
     for (int k = 0; k < parts; ++k) {
-        const double b = from + (k + 1) * step + history.delay;
-        const double after = b >= 0 ? integralTo(history, b) : 0;
-        means[k] = b <= a || a < 0 ? 0 : (after - before) * perPart;
-        a = b;
+        const double end = k + 1 < parts ? a + (k + 1) * step : b;
+        const double after = end >= 0 ? integralTo(history, end) : 0;
+        means[k] = end <= start || start < 0 ? 0 : (after - before) * perPart;
+        start = end;
         before = after;
     }
 }

@@ -47,8 +47,16 @@ struct SignalHistory {
 // The mean of the conditioned signal over the moments [from, to), which must lie within the last
 // SignalHistory::SIZE samples.
 double meanSignal(const SignalHistory& history, double from, double to);
-// The means over parts equal parts of [from, to), as meanSignal gives each of them.
-void meanSignals(const SignalHistory& history, double from, double to, int parts, double* means);
+// The integral of the conditioned signal up to a moment, kept by a caller that reads one stretch
+// after the other: the next stretch starts where the last ended, and its integral is known.
+struct SignalMark {
+    double time = -1;
+    double integral = 0;
+};
+// The means over parts equal parts of [from, to), as meanSignal gives each of them. The mark, when
+// it is at from, saves a look-up; it is left at to.
+void meanSignals(const SignalHistory& history, double from, double to, int parts, double* means,
+                 SignalMark& mark);
 
 struct EdgeDetector {
     static constexpr std::size_t CLICK_DELAY = 8;   // longest click mended, plus one

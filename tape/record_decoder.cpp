@@ -47,7 +47,7 @@ uint64_t firstEdgeFrom(RecordDecoder& d, double time) {
 // The edge of the cell polarity nearest to time within reach, or none (returns false). An edge
 // with a neighbour closer than a fifth of a short cycle belongs to a click, not to the signal.
 bool nearestCellEdge(RecordDecoder& d, double time, double reach, double& found) {
-    const double glitch = d.cell / 15;
+    const double glitch = d.cell * (1.0 / 15);
     bool any = false;
     for (uint64_t i = firstEdgeFrom(d, time - reach); i < edgeEnd(d) && edgeAt(d, i).time <= time + reach;
          ++i) {
@@ -63,11 +63,11 @@ bool nearestCellEdge(RecordDecoder& d, double time, double reach, double& found)
 
 // The bit of the cell [from, to) and how well the signal fits it: 1 when it has the shape and the
 // size of the cells so far, 0 when it has nothing of them.
-int cellBit(const RecordDecoder& d, double from, double to, double& fit, double& size) {
+int cellBit(RecordDecoder& d, double from, double to, double& fit, double& size) {
     double sixth[6];
     size = 0;
     const double sign = d.rising ? 1 : -1;
-    meanSignals(*d.history, from, to, 6, sixth);
+    meanSignals(*d.history, from, to, 6, sixth, d.cellMark);
     for (double& part : sixth) {
         part *= sign;
         size += std::fabs(part);
@@ -81,7 +81,8 @@ int cellBit(const RecordDecoder& d, double from, double to, double& fit, double&
 }
 
 Cell readCell(RecordDecoder& d, double available, bool finished) {
-    const double half = d.cell / 6;
+    // Multiplied, not divided: the cell's length is on the way from one cell to the next.
+    const double half = d.cell * (1.0 / 6);
     if (d.waitForSignal) {
         // A signal where the next cell should be means there is no pause.
         double fit = 0, size = 0;

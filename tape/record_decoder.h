@@ -87,6 +87,7 @@ struct RecordDecoder {
     uint16_t length = 0;
     DecodedRecord current;
     const SignalHistory* history = nullptr;
+    SignalMark cellMark; // where the last cell read ended
 };
 
 // Takes the edges up to now: every edge before available is final; finished says no more will come.
