@@ -99,20 +99,19 @@ void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frame
                     for (; i + 2 <= count; i += 2)
                         averaged[taken++] = (source[i] + source[i + 1]) * scale;
                 } else if (step == 3) {
-                    // Four triples at a time: the first, second and third frames of twelve, added.
+                    // Four triples at a time: the first, second and third frames of twelve, each
+                    // gathered by shuffles that take two values from each of two vectors.
                     for (; i + 12 <= count; i += 12, taken += 4) {
                         const Floats4 a = load4(source + i), b = load4(source + i + 4),
                                       c = load4(source + i + 8);
-                        // (0 3 . .), (1 4 . .), (2 5 . .) from a and b; (6 9 . .) and the rest from b and c.
-                        const Floats4 firstLow = __builtin_shufflevector(a, b, 0, 3, 6, 6),
-                                      secondLow = __builtin_shufflevector(a, b, 1, 4, 7, 7),
-                                      thirdLow = __builtin_shufflevector(a, b, 2, 5, 5, 5),
-                                      firstHigh = __builtin_shufflevector(b, c, 2, 5, 5, 5),
-                                      secondHigh = __builtin_shufflevector(b, c, 3, 6, 6, 6),
-                                      thirdHigh = __builtin_shufflevector(c, c, 0, 3, 3, 3);
-                        const Floats4 low = firstLow + secondLow + thirdLow,
-                                      high = firstHigh + secondHigh + thirdHigh;
-                        store4(averaged + taken, __builtin_shufflevector(low, high, 0, 1, 4, 5) * scale);
+                        const Floats4 middle = __builtin_shufflevector(b, c, 2, 3, 4, 5);
+                        const Floats4 first = __builtin_shufflevector(a, middle, 0, 3, 4, 7);
+                        const Floats4 second =
+                            __builtin_shufflevector(__builtin_shufflevector(a, b, 1, 1, 4, 4),
+                                                    __builtin_shufflevector(b, c, 3, 3, 6, 6), 0, 2, 4, 6);
+                        const Floats4 third =
+                            __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 2, 5, 5), c, 0, 2, 4, 7);
+                        store4(averaged + taken, (first + second + third) * scale);
                     }
                     for (; i + 3 <= count; i += 3)
                         averaged[taken++] = (source[i] + source[i + 1] + source[i + 2]) * scale;
