@@ -185,15 +185,27 @@ void markBits(StretchBits& bits, float v, std::size_t k, float band) {
     bits.nonNegative |= static_cast<uint64_t>(v >= 0) << k;
 }
 
-// Marks the four outputs v as samples k to k + 3.
-void markBits(StretchBits& bits, Floats4 v, std::size_t k, float band) {
+// Marks the eight outputs a then b as samples k to k + 7.
+void markBits(StretchBits& bits, Floats4 a, Floats4 b, std::size_t k, float band) {
 #if defined(__SSE2__)
-    bits.above |= static_cast<uint64_t>(_mm_movemask_ps(_mm_cmpgt_ps(v, _mm_set1_ps(band)))) << k;
-    bits.below |= static_cast<uint64_t>(_mm_movemask_ps(_mm_cmplt_ps(v, _mm_set1_ps(-band)))) << k;
-    bits.nonNegative |= static_cast<uint64_t>(_mm_movemask_ps(_mm_cmpge_ps(v, _mm_setzero_ps()))) << k;
+    // The comparisons packed to a byte each, so that two byte masks carry all three.
+    const __m128 high = _mm_set1_ps(band), low = _mm_set1_ps(-band), zero = _mm_setzero_ps();
+    const __m128i above =
+        _mm_packs_epi32(_mm_castps_si128(_mm_cmpgt_ps(a, high)), _mm_castps_si128(_mm_cmpgt_ps(b, high)));
+    const __m128i below =
+        _mm_packs_epi32(_mm_castps_si128(_mm_cmplt_ps(a, low)), _mm_castps_si128(_mm_cmplt_ps(b, low)));
+    const __m128i nonNegative =
+        _mm_packs_epi32(_mm_castps_si128(_mm_cmpge_ps(a, zero)), _mm_castps_si128(_mm_cmpge_ps(b, zero)));
+    const unsigned outside = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(above, below)));
+    const unsigned sign = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(nonNegative, nonNegative)));
+    bits.above |= static_cast<uint64_t>(outside & 0xff) << k;
+    bits.below |= static_cast<uint64_t>(outside >> 8) << k;
+    bits.nonNegative |= static_cast<uint64_t>(sign & 0xff) << k;
 #else
-    for (int j = 0; j < 4; ++j)
-        markBits(bits, v[j], k + static_cast<std::size_t>(j), band);
+    for (int j = 0; j < 4; ++j) {
+        markBits(bits, a[j], k + static_cast<std::size_t>(j), band);
+        markBits(bits, b[j], k + 4 + static_cast<std::size_t>(j), band);
+    }
 #endif
 }
 
@@ -233,8 +245,7 @@ float smoothSignal(const float* centred, std::size_t count, float scale, float* 
         b *= scale;
         store4(outputs + k, a);
         store4(outputs + k + 4, b);
-        markBits(bits, a, k, band);
-        markBits(bits, b, k + 4, band);
+        markBits(bits, a, b, k, band);
         runningSums(a, b, sum);
         store4(sums + k, a);
         store4(sums + k + 4, b);
@@ -403,8 +414,9 @@ void detectInStretches(EdgeDetector& d, const float* samples, std::size_t count,
             level += (distanceSum / static_cast<float>(BLOCK) - level) * d.levelRate;
             distanceSum = 0;
             blockFill = 0;
-            // The centre's sum afresh, so that rounding cannot pile up over hours.
-            centreSum = sumOf(mended + to - width, width);
+            // The centre's sum afresh every so many blocks, so that rounding cannot pile up.
+            constexpr uint64_t FRESH_SUM_BLOCKS = 16;
+            if ((first + to) / BLOCK % FRESH_SUM_BLOCKS == 0) centreSum = sumOf(mended + to - width, width);
             blockCentre = centreSum * centreScale;
         }
     }
