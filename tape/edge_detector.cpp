@@ -309,8 +309,9 @@ void detectInStretches(EdgeDetector& d, const float* samples, std::size_t count,
     const std::size_t width = d.centreWidth, smoothWidth = d.smoothWidth;
     const float centreScale = 1.0f / static_cast<float>(width),
                 smoothScale = 1.0f / static_cast<float>(smoothWidth);
-    d.inputs.resize(TAIL + count);
-    d.centred.resize(CENTRED_TAIL + count);
+    // Grown only, never shrunk: calls of different sizes take turns.
+    if (d.inputs.size() < TAIL + count) d.inputs.resize(TAIL + count);
+    if (d.centred.size() < CENTRED_TAIL + count) d.centred.resize(CENTRED_TAIL + count);
     std::copy(std::begin(d.inputTail), std::end(d.inputTail), d.inputs.begin());
     std::copy(std::begin(d.centredTail), std::end(d.centredTail), d.centred.begin());
     // Sample i of this call is inputs[i] and centred[i], with the tails at negative indices; the
@@ -420,8 +421,8 @@ void detectInStretches(EdgeDetector& d, const float* samples, std::size_t count,
             blockCentre = centreSum * centreScale;
         }
     }
-    std::copy(d.inputs.end() - TAIL, d.inputs.end(), std::begin(d.inputTail));
-    std::copy(d.centred.end() - CENTRED_TAIL, d.centred.end(), std::begin(d.centredTail));
+    std::copy(inputs + count - TAIL, inputs + count, std::begin(d.inputTail));
+    std::copy(centred + count - CENTRED_TAIL, centred + count, std::begin(d.centredTail));
     d.level = level;
     d.blockCentre = blockCentre;
     d.distanceSum = distanceSum;
