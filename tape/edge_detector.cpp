@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #if defined(__SSE2__)
@@ -145,17 +146,24 @@ void meanSignals(const SignalHistory& history, double from, double to, int parts
     const double length = to - from, step = length * (1.0 / parts), perPart = parts / length;
     const double a = from + history.delay, b = to + history.delay;
     if (a >= 0.5 && step > 0 && static_cast<uint64_t>(static_cast<int64_t>(b + 0.5)) < history.end) {
-        // The usual case: every boundary within the samples written. Each mean as soon as its
-        // boundaries are known, with nothing stored between that the next step must load again.
+        // The usual case: every boundary within the samples written. The means go out two at a
+        // time, as the caller loads them in pairs: a load that spans two stores waits for both.
+        using Doubles2 = double __attribute__((vector_size(16)));
         double before = mark.time == from ? mark.integral : integralWithin(history, a);
-        for (int k = 1; k < parts; ++k) {
-            const double after = integralWithin(history, a + k * step);
-            means[k - 1] = (after - before) * perPart;
+        int k = 0;
+        for (; k + 2 <= parts; k += 2) {
+            const double middle = integralWithin(history, a + (k + 1) * step);
+            const double after = integralWithin(history, k + 2 < parts ? a + (k + 2) * step : b);
+            const Doubles2 pair = Doubles2{middle - before, after - middle} * perPart;
+            std::memcpy(means + k, &pair, sizeof pair);
             before = after;
         }
-        const double last = integralWithin(history, b);
-        means[parts - 1] = (last - before) * perPart;
-        mark = SignalMark{to, last};
+        if (k < parts) {
+            const double last = integralWithin(history, b);
+            means[k] = (last - before) * perPart;
+            before = last;
+        }
+        mark = SignalMark{to, before};
         return;
     }
     // Near either end of what was written, where the integral of a moment may still change.
