@@ -65,19 +65,19 @@ bool nearestCellEdge(RecordDecoder& d, double time, double reach, double& found)
 // size of the cells so far, 0 when it has nothing of them.
 int cellBit(RecordDecoder& d, double from, double to, double& fit, double& size) {
     double sixth[6];
-    size = 0;
-    const double sign = d.rising ? 1 : -1;
     meanSignals(*d.history, from, to, 6, sixth, d.cellMark);
-    for (double& part : sixth) {
-        part *= sign;
+    size = 0;
+    for (const double part : sixth)
         size += std::fabs(part);
-    }
     size *= 1.0 / 6;
-    const double common = sixth[0] - sixth[1] + sixth[2] - sixth[5];
-    const int bit = sixth[4] > sixth[3] ? 1 : 0;
+    // In the cell's own polarity: the first three sixths and the last are the same for either bit,
+    // the fourth and fifth swing one way for a 1 and the other for a 0.
+    const double sign = d.rising ? 1 : -1;
+    const double common = sign * (sixth[0] - sixth[1] + sixth[2] - sixth[5]);
+    const double swing = sign * (sixth[4] - sixth[3]);
     const double scale = d.amplitude > 0 ? d.amplitude : size;
-    fit = scale > 0 ? (common + (bit ? sixth[4] - sixth[3] : sixth[3] - sixth[4])) / (6 * scale) : 0;
-    return bit;
+    fit = scale > 0 ? (common + std::fabs(swing)) / (6 * scale) : 0;
+    return swing > 0 ? 1 : 0;
 }
 
 Cell readCell(RecordDecoder& d, double available, bool finished) {
