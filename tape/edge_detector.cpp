@@ -398,21 +398,30 @@ void detectInStretches(EdgeDetector& d, const float* samples, std::size_t count,
             return EdgeDetector::Crossing{first + from + static_cast<uint64_t>(k),
                                           k > 0 ? out[k - 1] : previous, out[k]};
         };
-        for (uint64_t ahead = all;;) {
-            const uint64_t leaving = ahead & (state > 0   ? bits.below
-                                              : state < 0 ? bits.above
-                                                          : bits.above | bits.below);
-            if (leaving == 0) break;
-            const int k = std::countr_zero(leaving);
-            const bool up = (bits.above >> k & 1) != 0;
-            if (state != 0) {
-                const uint64_t upTo = ~uint64_t{0} >> (63 - k);
-                const uint64_t crossings = (up ? upCrossings : downCrossings) & upTo;
+        // Until the signal first leaves the band, its side is not known and there is no edge.
+        uint64_t above = bits.above, below = bits.below;
+        if (state == 0 && (above | below) != 0) {
+            const int k = std::countr_zero(above | below);
+            state = (above >> k & 1) != 0 ? 1 : -1;
+            above &= ~uint64_t{1} << k;
+            below &= ~uint64_t{1} << k;
+        }
+        if (state != 0) {
+            // The side of the band the signal was on before each sample, all at once: adding the
+            // samples above to those not below carries a 1 from each sample above (and from the side
+            // the stretch starts on) through the samples in the band, up to the next one below. An
+            // edge is a sample past the band on the other side.
+            const uint64_t notBelow = ~below;
+            const uint64_t wasAbove = (notBelow + above + (state > 0 ? 1 : 0)) ^ notBelow ^ above;
+            for (uint64_t ahead = (above & ~wasAbove) | (below & wasAbove); ahead != 0; ahead &= ahead - 1) {
+                const int k = std::countr_zero(ahead);
+                const bool up = (above >> k & 1) != 0;
+                const uint64_t crossings = (up ? upCrossings : downCrossings) & (~uint64_t{0} >> (63 - k));
                 const EdgeDetector::Crossing c = crossings ? lastOf(crossings) : up ? lastUp : lastDown;
                 edges.push_back(Edge{crossingTime(c) - delay, up});
             }
-            state = up ? 1 : -1;
-            ahead = all & ~(~uint64_t{0} >> (63 - k));
+            if ((above | below) != 0)
+                state = (above >> (63 - std::countl_zero(above | below)) & 1) != 0 ? 1 : -1;
         }
         if (upCrossings) lastUp = lastOf(upCrossings);
         if (downCrossings) lastDown = lastOf(downCrossings);
