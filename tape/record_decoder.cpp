@@ -25,36 +25,41 @@ uint64_t edgeEnd(const RecordDecoder& d) {
 // Index of the first edge at or after time. The reader asks about nearly the same moment again
 // and again, so the answer starts from the last one and walks a few edges before it searches.
 uint64_t firstEdgeFrom(RecordDecoder& d, double time) {
-    constexpr int WALK = 8;
-    const uint64_t end = edgeEnd(d);
-    uint64_t i = std::clamp(d.edgeHint, d.edgeBase, end);
-    int walked = 0;
-    while (i < end && edgeAt(d, i).time < time && walked++ < WALK)
-        ++i;
-    while (i > d.edgeBase && edgeAt(d, i - 1).time >= time && walked++ < WALK)
-        --i;
-    const bool settled =
-        (i == end || edgeAt(d, i).time >= time) && (i == d.edgeBase || edgeAt(d, i - 1).time < time);
-    if (!settled) {
-        auto it = std::lower_bound(d.edges.begin(), d.edges.end(), time,
-                                   [](const Edge& e, double t) { return e.time < t; });
-        i = d.edgeBase + static_cast<uint64_t>(it - d.edges.begin());
+    constexpr std::size_t WALK = 8;
+    const auto before = [](const Edge& e, double t) { return e.time < t; };
+    const Edge* const edges = d.edges.data();
+    const std::size_t count = d.edges.size();
+    std::size_t i = static_cast<std::size_t>(std::clamp(d.edgeHint, d.edgeBase, edgeEnd(d)) - d.edgeBase);
+    if (i > 0 && edges[i - 1].time >= time) {
+        const std::size_t near = i > WALK ? i - WALK : 0;
+        while (i > near && edges[i - 1].time >= time)
+            --i;
+        if (i > 0 && edges[i - 1].time >= time)
+            i = static_cast<std::size_t>(std::lower_bound(edges, edges + i, time, before) - edges);
+    } else {
+        const std::size_t near = std::min(count, i + WALK);
+        while (i < near && edges[i].time < time)
+            ++i;
+        if (i < count && edges[i].time < time)
+            i = static_cast<std::size_t>(std::lower_bound(edges + i, edges + count, time, before) - edges);
     }
-    d.edgeHint = i;
-    return i;
+    d.edgeHint = d.edgeBase + i;
+    return d.edgeHint;
 }
 
 // The edge of the cell polarity nearest to time within reach, or none (returns false). An edge
 // with a neighbour closer than a fifth of a short cycle belongs to a click, not to the signal.
 bool nearestCellEdge(RecordDecoder& d, double time, double reach, double& found) {
-    const double glitch = d.cell * (1.0 / 15);
+    const double glitch = d.cell * (1.0 / 15), last = time + reach;
+    const Edge* const edges = d.edges.data();
+    const std::size_t count = d.edges.size();
     bool any = false;
-    for (uint64_t i = firstEdgeFrom(d, time - reach); i < edgeEnd(d) && edgeAt(d, i).time <= time + reach;
-         ++i) {
-        const Edge& e = edgeAt(d, i);
+    for (std::size_t i = static_cast<std::size_t>(firstEdgeFrom(d, time - reach) - d.edgeBase);
+         i < count && edges[i].time <= last; ++i) {
+        const Edge& e = edges[i];
         if (e.rising != d.rising) continue;
-        if (i > d.edgeBase && e.time - edgeAt(d, i - 1).time < glitch) continue;
-        if (i + 1 < edgeEnd(d) && edgeAt(d, i + 1).time - e.time < glitch) continue;
+        if (i > 0 && e.time - edges[i - 1].time < glitch) continue;
+        if (i + 1 < count && edges[i + 1].time - e.time < glitch) continue;
         if (!any || std::fabs(e.time - time) < std::fabs(found - time)) found = e.time;
         any = true;
     }
