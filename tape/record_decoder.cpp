@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tape {
 
@@ -85,6 +86,73 @@ int cellBit(RecordDecoder& d, double from, double to, double& fit, double& size)
     return swing > 0 ? 1 : 0;
 }
 
+// Where a cell would start at the edge e after the pause. The silence may leave the level on the
+// side of a cell's first half, so that the cell shows only from its second edge on: an edge of
+// the other direction stands for a start half a short cycle earlier.
+double startAt(const RecordDecoder& d, const Edge& e, double half) {
+    return e.rising == d.rising ? e.time : e.time - half;
+}
+
+// How well a cell from start fits a bit, its end at the nearest cell edge; its size in size.
+double trialFit(RecordDecoder& d, double start, double half, double& size) {
+    double end = start + d.cell, fit = 0;
+    nearestCellEdge(d, start + d.cell, half * 0.6, end);
+    cellBit(d, start, end, fit, size);
+    return fit;
+}
+
+// Whether the first half-cycle from start has signal, in the cell polarity.
+bool firstHalfHasSignal(const RecordDecoder& d, double start, double half) {
+    const double sign = d.rising ? 1 : -1;
+    return sign * meanSignal(*d.history, start, start + half) > 0.3 * d.amplitude;
+}
+
+// After the pause: the first cell start whose cell fits a bit well becomes the cell start (and
+// the result is none), or the reader needs more signal or finds none.
+std::optional<Cell> resumeAfterPause(RecordDecoder& d, double available, bool finished, double half) {
+    const double limit = d.cellStart + MAX_PAUSE_CELLS * d.cell;
+    double best = -1, bestFit = 0;
+    for (uint64_t i = firstEdgeFrom(d, d.cellStart - half); i < edgeEnd(d) && edgeAt(d, i).time <= limit;
+         ++i) {
+        const double start = startAt(d, edgeAt(d, i), half);
+        if (best >= 0 && start > best + half) break;
+        if (start + 1.5 * d.cell > available && !finished) return Cell::NeedMore;
+        double size = 0;
+        const double fit = trialFit(d, start, half, size);
+        // The first start whose first half-cycle has signal and whose cell fits a bit, or a better
+        // one within half a short cycle of it. A start in the silence before has silence in its
+        // first half; one a short cycle late would fit a 1 bit as well, so the first one counts.
+        const bool first =
+            best < 0 && size > 0.5 * d.amplitude && fit >= 0.5 && firstHalfHasSignal(d, start, half);
+        if (first || (best >= 0 && fit > bestFit)) {
+            best = start;
+            bestFit = fit;
+        }
+    }
+    if (best < 0) {
+        if (!finished && available < limit + 1.5 * d.cell) return Cell::NeedMore;
+        return finished && available < limit ? Cell::Ends : Cell::Lost;
+    }
+    // A head's low-pass weakens the first cycle after the silence below a full cell: a start one
+    // short cycle earlier with a cycle's first half and a fitting cell is the real one.
+    const double earlier = best - 2 * half;
+    double earlierFit = 0.5;
+    for (uint64_t i = firstEdgeFrom(d, earlier - half);
+         i < edgeEnd(d) && edgeAt(d, i).time <= earlier + 1.5 * half; ++i) {
+        const double start = startAt(d, edgeAt(d, i), half);
+        if (std::fabs(start - earlier) > half / 2) continue;
+        double size = 0;
+        const double fit = trialFit(d, start, half, size);
+        if (fit >= earlierFit && firstHalfHasSignal(d, start, half)) {
+            best = start;
+            earlierFit = fit;
+        }
+    }
+    d.cellStart = best;
+    d.waitForSignal = false;
+    return std::nullopt;
+}
+
 Cell readCell(RecordDecoder& d, double available, bool finished) {
     // Multiplied, not divided: the cell's length is on the way from one cell to the next.
     const double half = d.cell * (1.0 / 6);
@@ -96,54 +164,7 @@ Cell readCell(RecordDecoder& d, double available, bool finished) {
         if (size > 0.5 * d.amplitude) d.waitForSignal = false;
     }
     if (d.waitForSignal) {
-        // The first cell start after the pause whose cell fits a bit well. The silence may leave the
-        // level on the side of a cell's first half, so that the cell shows only from its second
-        // edge on: each edge of the other direction stands for a start half a short cycle earlier.
-        const double limit = d.cellStart + MAX_PAUSE_CELLS * d.cell;
-        const double sign = d.rising ? 1 : -1;
-        double best = -1, bestFit = 0;
-        for (uint64_t i = firstEdgeFrom(d, d.cellStart - half); i < edgeEnd(d) && edgeAt(d, i).time <= limit;
-             ++i) {
-            const Edge& e = edgeAt(d, i);
-            const double start = e.rising == d.rising ? e.time : e.time - half;
-            if (best >= 0 && start > best + half) break;
-            if (start + 1.5 * d.cell > available && !finished) return Cell::NeedMore;
-            double end = start + d.cell, fit = 0, size = 0;
-            nearestCellEdge(d, start + d.cell, half * 0.6, end);
-            cellBit(d, start, end, fit, size);
-            // The first start whose first half-cycle has signal and whose cell fits a bit, or a better
-            // one within half a short cycle of it. A start in the silence before has silence in its
-            // first half; one a short cycle late would fit a 1 bit as well, so the first one counts.
-            const bool first = best < 0 && size > 0.5 * d.amplitude && fit >= 0.5 &&
-                               sign * meanSignal(*d.history, start, start + half) > 0.3 * d.amplitude;
-            if (first || (best >= 0 && fit > bestFit)) {
-                best = start;
-                bestFit = fit;
-            }
-        }
-        if (best < 0) {
-            if (!finished && available < limit + 1.5 * d.cell) return Cell::NeedMore;
-            return finished && available < limit ? Cell::Ends : Cell::Lost;
-        }
-        // A head's low-pass weakens the first cycle after the silence below a full cell: a start one
-        // short cycle earlier with a cycle's first half and a fitting cell is the real one.
-        const double earlier = best - 2 * half;
-        double earlierFit = 0.5;
-        for (uint64_t i = firstEdgeFrom(d, earlier - half);
-             i < edgeEnd(d) && edgeAt(d, i).time <= earlier + 1.5 * half; ++i) {
-            const Edge& e = edgeAt(d, i);
-            const double start = e.rising == d.rising ? e.time : e.time - half;
-            if (std::fabs(start - earlier) > half / 2) continue;
-            double end = start + d.cell, fit = 0, size = 0;
-            nearestCellEdge(d, start + d.cell, half * 0.6, end);
-            cellBit(d, start, end, fit, size);
-            if (fit >= earlierFit && sign * meanSignal(*d.history, start, start + half) > 0.3 * d.amplitude) {
-                best = start;
-                earlierFit = fit;
-            }
-        }
-        d.cellStart = best;
-        d.waitForSignal = false;
+        if (const std::optional<Cell> stop = resumeAfterPause(d, available, finished, half)) return *stop;
     }
     const double expected = d.cellStart + d.cell;
     if (!finished && available < expected + 2 * half) return Cell::NeedMore;

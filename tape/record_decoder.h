@@ -12,9 +12,9 @@
 // cell length puts it, and follows the cell length from there on (wow, flutter, drift). Within a
 // cell the two bits differ only in the fourth and fifth sixths (a 1 is low then high there, a 0
 // high then low), so the bit is the sign of the signal's integral over those two: a matched
-// filter, which neither noise nor a stray or missing edge moves much. A cell whose level does not fit either
-// bit, or several cells in a row without an edge where the next should start, mean that the signal is lost.
-// After the name the reader waits for the signal to resume (the pause).
+// filter, which neither noise nor a stray or missing edge moves much. A cell whose level does not
+// fit either bit, or several cells in a row without an edge where the next should start, mean that
+// the signal is lost. After the name the reader waits for the signal to resume (the pause).
 #pragma once
 
 #include <cstddef>
