@@ -30,6 +30,63 @@ double placeOf(const DecodedRecord& r) {
     return r.syncAt > 0 ? r.syncAt : r.start;
 }
 
+// Averages count frames by step into averaged, the step begun before (partFrames of it, adding up
+// to partSum) first; leaves the step begun at the end in partFrames and partSum. The samples made.
+std::size_t averageDown(const float* source, std::size_t count, std::size_t step, std::size_t& partFrames,
+                        float& partSum, float* averaged) {
+    const float scale = 1.0f / static_cast<float>(step);
+    std::size_t taken = 0, i = 0;
+    float sum = partSum;
+    // The step begun in the last piece, then whole steps with no test per frame.
+    if (partFrames > 0) {
+        for (; i < count && partFrames < step; ++i, ++partFrames)
+            sum += source[i];
+        if (partFrames == step) {
+            averaged[taken++] = sum * scale;
+            sum = 0;
+            partFrames = 0;
+        }
+    }
+    if (step == 2) {
+        // Four pairs at a time: the even frames and the odd ones of eight, added.
+        for (; i + 8 <= count; i += 8, taken += 4) {
+            const Floats4 low = load4(source + i), high = load4(source + i + 4);
+            store4(averaged + taken, (__builtin_shufflevector(low, high, 0, 2, 4, 6) +
+                                      __builtin_shufflevector(low, high, 1, 3, 5, 7)) *
+                                         scale);
+        }
+        for (; i + 2 <= count; i += 2)
+            averaged[taken++] = (source[i] + source[i + 1]) * scale;
+    } else if (step == 3) {
+        // Four triples at a time: the first, second and third frames of twelve, each gathered by
+        // shuffles that take two values from each of two vectors.
+        for (; i + 12 <= count; i += 12, taken += 4) {
+            const Floats4 a = load4(source + i), b = load4(source + i + 4), c = load4(source + i + 8);
+            const Floats4 middle = __builtin_shufflevector(b, c, 2, 3, 4, 5);
+            const Floats4 first = __builtin_shufflevector(a, middle, 0, 3, 4, 7);
+            const Floats4 second =
+                __builtin_shufflevector(__builtin_shufflevector(a, b, 1, 1, 4, 4),
+                                        __builtin_shufflevector(b, c, 3, 3, 6, 6), 0, 2, 4, 6);
+            const Floats4 third =
+                __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 2, 5, 5), c, 0, 2, 4, 7);
+            store4(averaged + taken, (first + second + third) * scale);
+        }
+        for (; i + 3 <= count; i += 3)
+            averaged[taken++] = (source[i] + source[i + 1] + source[i + 2]) * scale;
+    } else {
+        for (; i + step <= count; i += step) {
+            float whole = 0;
+            for (std::size_t k = 0; k < step; ++k)
+                whole += source[i + k];
+            averaged[taken++] = whole * scale;
+        }
+    }
+    for (; i < count; ++i, ++partFrames)
+        sum += source[i];
+    partSum = sum;
+    return taken;
+}
+
 } // namespace
 
 TapeReader newTapeReader(double sampleRate, int channels) {
@@ -52,12 +109,11 @@ void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frame
     constexpr std::size_t PIECE = SignalHistory::SIZE / 8;
     const std::size_t channels = static_cast<std::size_t>(reader.channels);
     const std::size_t step = reader.step;
-    const float scale = 1.0f / static_cast<float>(step);
     for (std::size_t done = 0; done < frames; done += PIECE) {
         const std::size_t count = std::min(PIECE, frames - done);
         const float* piece = interleaved + done * channels;
         reader.mono.resize(count);
-        reader.averaged.resize(count / reader.step + 1);
+        reader.averaged.resize(count / step + 1);
         std::size_t partFrames = reader.partFrames, taken = 0;
         for (std::size_t v = 0; v < reader.views.size(); ++v) {
             TapeReader::View& view = reader.views[v];
@@ -72,60 +128,9 @@ void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frame
                 }
                 source = reader.mono.data();
             }
-            if (reader.step > 1) {
+            if (step > 1) {
                 partFrames = reader.partFrames;
-                taken = 0;
-                float sum = view.partSum;
-                std::size_t i = 0;
-                // The step begun in the last piece, then whole steps with no test per frame.
-                if (partFrames > 0) {
-                    for (; i < count && partFrames < step; ++i, ++partFrames)
-                        sum += source[i];
-                    if (partFrames == step) {
-                        reader.averaged[taken++] = sum * scale;
-                        sum = 0;
-                        partFrames = 0;
-                    }
-                }
-                float* averaged = reader.averaged.data();
-                if (step == 2) {
-                    // Four pairs at a time: the even frames and the odd ones of eight, added.
-                    for (; i + 8 <= count; i += 8, taken += 4) {
-                        const Floats4 low = load4(source + i), high = load4(source + i + 4);
-                        store4(averaged + taken, (__builtin_shufflevector(low, high, 0, 2, 4, 6) +
-                                                  __builtin_shufflevector(low, high, 1, 3, 5, 7)) *
-                                                     scale);
-                    }
-                    for (; i + 2 <= count; i += 2)
-                        averaged[taken++] = (source[i] + source[i + 1]) * scale;
-                } else if (step == 3) {
-                    // Four triples at a time: the first, second and third frames of twelve, each
-                    // gathered by shuffles that take two values from each of two vectors.
-                    for (; i + 12 <= count; i += 12, taken += 4) {
-                        const Floats4 a = load4(source + i), b = load4(source + i + 4),
-                                      c = load4(source + i + 8);
-                        const Floats4 middle = __builtin_shufflevector(b, c, 2, 3, 4, 5);
-                        const Floats4 first = __builtin_shufflevector(a, middle, 0, 3, 4, 7);
-                        const Floats4 second =
-                            __builtin_shufflevector(__builtin_shufflevector(a, b, 1, 1, 4, 4),
-                                                    __builtin_shufflevector(b, c, 3, 3, 6, 6), 0, 2, 4, 6);
-                        const Floats4 third =
-                            __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 2, 5, 5), c, 0, 2, 4, 7);
-                        store4(averaged + taken, (first + second + third) * scale);
-                    }
-                    for (; i + 3 <= count; i += 3)
-                        averaged[taken++] = (source[i] + source[i + 1] + source[i + 2]) * scale;
-                } else {
-                    for (; i + step <= count; i += step) {
-                        float whole = 0;
-                        for (std::size_t k = 0; k < step; ++k)
-                            whole += source[i + k];
-                        averaged[taken++] = whole * scale;
-                    }
-                }
-                for (; i < count; ++i, ++partFrames)
-                    sum += source[i];
-                view.partSum = sum;
+                taken = averageDown(source, count, step, partFrames, view.partSum, reader.averaged.data());
                 source = reader.averaged.data();
             } else {
                 taken = count;
