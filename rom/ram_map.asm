@@ -48,8 +48,7 @@ tapeSum     equ 782Eh           ; 2 bytes: the checksum so far
 tapeHigh    equ 7830h           ; latch values for the cassette output's two levels
 tapeLow     equ 7831h
 tapeInverted equ 7832h          ; CASSETTE_BIT when the recording plays upside down, else 0
-tapeHalfThreshold equ 7833h
-MONITOR_VARS_END equ 7834h
+MONITOR_VARS_END equ 7833h
 lineBuffer  equ LINE_INPUT      ; LINE_MAX characters and a 0
 tapeName    equ LINE_INPUT + 32 ; the name of the record being loaded, and a 0
 

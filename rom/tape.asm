@@ -60,12 +60,7 @@ loadNameEnd:
         ld hl, 0
         ld (tapeSum), hl
         call tapeSkipPause
-        call tapeByteAfterPause
-        ld l, a
-        call tapeSumAdd
-        call tapeByteIn
-        ld h, a
-        call tapeSumAdd
+        call tapeWordAfterPause
         ld (tapeStart), hl
         call tapeWordIn
         ld (tapeEnd), hl
@@ -177,7 +172,6 @@ tapeThresholdOk:
         ; and half long, near the threshold, where the right way up none is; and every cycle of
         ; a leader is at least three quarters of a short one and at most three short ones.
         srl a
-        ld (tapeHalfThreshold), a
         srl a
         srl a
         ld e, a                 ; an eighth of the threshold
@@ -185,7 +179,8 @@ tapeThresholdOk:
         ld d, 0                 ; cycles that near
 tapePolarity:
         call cycleIn
-        ld a, (tapeHalfThreshold)
+        ld a, l
+        srl a                   ; half the threshold
         cp c
         jr nc, tapeFindLeader   ; too short for a leader
         ld a, (tapeThreshold)
@@ -231,9 +226,14 @@ tapeSync:
         ld (tapeType), a
         ret
 
-; HL = a 2-byte address from tape, low byte first, added to the checksum.
+; HL = a 2-byte address from tape, low byte first, added to the checksum; after the pause, its
+; first byte is the one tapeByteAfterPause reads.
+tapeWordAfterPause:
+        call tapeByteAfterPause
+        jr tapeWordLow
 tapeWordIn:
         call tapeByteIn
+tapeWordLow:
         ld l, a
         call tapeSumAdd
         call tapeByteIn
@@ -283,7 +283,8 @@ tapeByteAfterPause:
 ; data that never comes, until a key breaks it off.
 tapeSkipPause:
         call cycleIn
-        ld a, (tapeHalfThreshold)
+        ld a, (tapeThreshold)
+        srl a                   ; half the threshold
         cp c
         jr nc, tapeSkipPause
         ret
