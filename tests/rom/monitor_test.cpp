@@ -73,12 +73,6 @@ std::string lastScreenRows(const std::string& text) {
     return kept;
 }
 
-// For checks made at any point of the cursor's blink.
-std::string withoutCursor(std::string text) {
-    std::erase(text, '|');
-    return text;
-}
-
 class OpenRom : public testing::Test {
   protected:
     void SetUp() override { bootOpenRom(); }
@@ -161,11 +155,6 @@ TEST_F(OpenRom, DumpWrapsPastFFFFAndTakesAddressesWithoutSpace) {
     EXPECT_EQ(screenRow(2), dumpLine(0x0000));
     EXPECT_EQ(screenRow(8), dumpLine(0x0030));
 }
-
-struct LineCase {
-    const char* typed;
-    const char* answer; // the lines after the echoed command, before the next prompt
-};
 
 TEST_F(OpenRom, CommandLines) {
     const LineCase cases[] = {

@@ -104,6 +104,11 @@ std::string screenText() {
     return text;
 }
 
+std::string withoutCursor(std::string text) {
+    std::erase(text, '|');
+    return text;
+}
+
 std::string writeVzFile(const std::string& name, uint8_t type, uint16_t start, const std::string& bodyPath) {
     std::ifstream bodyFile(bodyPath, std::ios::binary);
     const std::vector<char> body{std::istreambuf_iterator<char>(bodyFile), std::istreambuf_iterator<char>()};

@@ -26,6 +26,14 @@ void holdKey(uint8_t key, int frames);
 // cursor) as '|', semigraphics as '~'; trailing spaces dropped.
 std::string screenRow(int row);
 std::string screenText(); // rows 0-15 up to the last one that is not blank, each ending in '\n'
+// The text with the cursor taken out, for checks made at any point of its blink.
+std::string withoutCursor(std::string text);
+
+// A command line typed at the prompt and what the monitor answers.
+struct LineCase {
+    const char* typed;
+    const char* answer; // the lines after the echoed command, before the next prompt
+};
 
 // Writes a VZ program file of the given type and start address into this test's scratch folder.
 std::string writeVzFile(const std::string& name, uint8_t type, uint16_t start, const std::string& bodyPath);

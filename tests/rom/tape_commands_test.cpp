@@ -26,11 +26,6 @@ namespace {
 constexpr uint16_t PROGRAM_START = 0x8000;
 constexpr uint16_t BASIC_END_POINTER = 0x78F9;
 
-std::string withoutCursor(std::string text) {
-    std::erase(text, '|');
-    return text;
-}
-
 CassettePlayer player; // what the machine hears: 1 while the signal is above its centre
 
 std::vector<uint8_t> greetingProgram() {
@@ -184,14 +179,9 @@ TEST(OpenRomTape, SaveWritesAMachineCodeRecordOfTheMemory) {
     EXPECT_EQ(outputLatch & 0x06, 0) << "the cassette output left at rest";
 }
 
-struct TapeLineCase {
-    const char* typed;
-    const char* answer; // the lines after the echoed command, before the next prompt
-};
-
 // Addresses must be hexadecimal, END above START; a name is cut to the 17 characters a VZ keeps.
 TEST(OpenRomTape, TapeCommandLines) {
-    const TapeLineCase cases[] = {
+    const LineCase cases[] = {
         {"SAVE", "?\n"},
         {"SAVE 8000", "?\n"},
         {"SAVE 8000 8000 X", "?\n"},
@@ -203,10 +193,11 @@ TEST(OpenRomTape, TapeCommandLines) {
         {"SAVE 0 1 ABCDEFGHIJKLMNOPQRSTU", "SAVING ABCDEFGHIJKLMNOPQ\n"},
         {"SAVE 0 1", "SAVING\n"},
     };
-    for (const TapeLineCase& c : cases) {
+    for (const LineCase& c : cases) {
         bootOpenRom();
         typeText(std::string("CLS\n") + c.typed + "\n");
-        runFrames(6 * FRAMES_PER_SECOND);
+        // A refused line is answered at once; a SAVE takes its leader and record first.
+        if (std::string(c.answer) != "?\n") runFrames(6 * FRAMES_PER_SECOND);
         EXPECT_EQ(withoutCursor(screenText()), std::string(">") + c.typed + "\n" + c.answer + ">\n")
             << c.typed;
     }

@@ -35,11 +35,6 @@ void putWord(uint16_t address, uint16_t value) {
     memoryImage[address + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-std::string withoutCursor(std::string text) {
-    std::erase(text, '|');
-    return text;
-}
-
 std::string hex(uint16_t value) {
     char text[8];
     std::snprintf(text, sizeof text, "%04X", value);
