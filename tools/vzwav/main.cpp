@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
     const std::string input = argv[optind], outputPath = argv[optind + 1];
     // By default the cycles are the VZ ROM's own, so a real machine loads the recording; --short
     // and --long give whole sample counts instead. The ROM's short pause after the name is left
-    // out: loaders do not need it, and datasift loses the bit clock on it.
+    // out: the loaders read the record without it, and recordings made so far keep their bytes.
     tape::SignalTiming timing = tape::vzTiming(rate);
     timing.pause = 0;
     if (shortPeriod != 0 || longPeriod != 0) {
