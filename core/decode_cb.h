@@ -4,9 +4,8 @@
 #pragma once
 
 #include "core/alu.h"
-#include "core/decoders.h"
 #include "core/registers.h"
-#include "core/tables.h"
+#include "core/running_cpu.h"
 
 // The whole CB instruction for one opcode value, its fields fixed at compile time. Rotates, shifts,
 // RES and SET write the byte at HL back even when it did not change; BIT never writes.

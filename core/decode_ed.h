@@ -5,11 +5,14 @@
 // repeating block instructions run their repetitions here against the frame budget; when the
 // budget runs out first they leave PC on their own 0xED prefix, and the next step starts them
 // again with the registers as they now stand.
+//
+// The instruction loop enters executeED with PC on the byte after the prefix; it fetches its own
+// opcode, charges CyclesED and runs one whole instruction, forced inline into the loop.
 #pragma once
 
 #include "core/access.h"
-#include "core/decoders.h"
 #include "core/registers.h"
+#include "core/running_cpu.h"
 #include "core/tables.h"
 
 namespace ed_decoder {

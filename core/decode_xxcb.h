@@ -10,7 +10,6 @@
 
 #include "core/alu.h"
 #include "core/running_cpu.h"
-#include "core/tables.h"
 
 CORE_INLINE void rotateInPlace(RunningCpu& cpu, uint16_t address, unsigned y) {
     writeMemory(address, rotateShift(cpu, y, readMemory(address)));

@@ -11,10 +11,7 @@
 // steps last more than three frames of 71600 T-states there: no real program comes near the bound,
 // and the host's work for one frame stays bounded whatever the program.
 #include "core/cpu.h"
-#include "core/decode_cb.h"
-#include "core/decode_ed.h"
 #include "core/decode_main.h"
-#include "core/decode_xxcb.h"
 #include "core/running_cpu.h"
 
 uint16_t executeOne(CpuState& cpu) {
