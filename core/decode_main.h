@@ -626,18 +626,6 @@ template <StepMode mode> FrameSteps runInstructions(CpuState& record, uint64_t* 
         DISPATCH();                                                                                          \
     } while (false)
 
-// Only the DD, FD and ED steps can charge nothing: ED counts itself here, DD and FD at indexedStep.
-#define COUNT_IF_FREE(before)                                                                                \
-    do {                                                                                                     \
-        if (cpu.cycleBudget == (before)) COUNT_FREE();                                                       \
-    } while (false)
-
-// A step that is known to charge nothing.
-#define COUNT_FREE()                                                                                         \
-    do {                                                                                                     \
-        if (++zeroCostSteps == ZERO_COST_STEP_LIMIT) goto done;                                              \
-    } while (false)
-
 #define NEXT_AFTER_INDEX_WRITE                                                                               \
     do {                                                                                                     \
         if (onIY)                                                                                            \
@@ -1386,11 +1374,12 @@ opEB: // EX DE,HL
 opEC: // CALL PE,nn
     callIf(cpu, true, 5);
     NEXT_INSTRUCTION;
-opED : // ED prefix
+opED : // ED prefix; a second byte without an instruction charges nothing, as DD and FD can
 {
     const int32_t before = cpu.cycleBudget;
     executeED(cpu);
-    COUNT_IF_FREE(before);
+    zeroCostSteps += cpu.cycleBudget == before;
+    if (zeroCostSteps == ZERO_COST_STEP_LIMIT) cpu.cycleBudget.endAfterThisStep();
 }
     NEXT_INSTRUCTION;
 opEE: // XOR n
@@ -2683,8 +2672,6 @@ done:
                                                         : start - cpu.cycleBudget,
             zeroCostSteps};
 #undef NEXT_AFTER_INDEX_WRITE
-#undef COUNT_FREE
-#undef COUNT_IF_FREE
 #undef NEXT_INSTRUCTION
 #undef DISPATCH
 }
