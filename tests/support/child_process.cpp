@@ -50,19 +50,21 @@ int streamFor(int given, const std::string& path, int flags) {
     return open(path.c_str(), flags, 0644);
 }
 
-void removeScratch(const RunningChild& child) {
-    std::error_code ignored;
-    if (!child.outputPath.empty())
-        std::filesystem::remove_all(std::filesystem::path(child.outputPath).parent_path(), ignored);
+std::shared_ptr<const std::string> ownedScratch(const std::string& name) {
+    return {new std::string(makeScratchDirectory(name)), [](const std::string* folder) {
+                std::error_code ignored;
+                if (!folder->empty()) std::filesystem::remove_all(*folder, ignored);
+                delete folder;
+            }};
 }
 
 } // namespace
 
 RunningChild startChild(const ChildSetup& setup) {
     RunningChild child;
-    std::string scratch = makeScratchDirectory("child");
-    child.outputPath = scratch + "/stdout";
-    child.errorPath = scratch + "/stderr";
+    child.scratch = ownedScratch("child");
+    child.outputPath = *child.scratch + "/stdout";
+    child.errorPath = *child.scratch + "/stderr";
     std::vector<std::string> arguments = setup.argv;
     std::vector<std::string> environment = childEnvironment(setup.environment);
     std::vector<char*> argumentPointers = pointersTo(arguments);
@@ -117,7 +119,7 @@ ChildResult collectChild(RunningChild& child, int exitCode) {
     result.exitCode = exitCode;
     result.output = readWholeFile(child.outputPath);
     result.errors = readWholeFile(child.errorPath);
-    removeScratch(child);
+    child.scratch.reset();
     return result;
 }
 
@@ -158,7 +160,8 @@ RunningChild startChild(const std::vector<std::string>& argv,
                         int notifyFd, int* notifyRead) {
     int pipeEnds[2] = {-1, -1};
     if (notifyFd >= 0 && pipe(pipeEnds) != 0) return {};
-    std::string log = makeScratchDirectory("log") + "/output";
+    std::shared_ptr<const std::string> logFolder = ownedScratch("log");
+    std::string log = *logFolder + "/output";
     int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ChildSetup setup{.argv = argv,
                      .environment = extraEnvironment,
@@ -168,7 +171,7 @@ RunningChild startChild(const std::vector<std::string>& argv,
     if (notifyFd >= 0) setup.inChild = [&] { dup2(pipeEnds[1], notifyFd); };
     RunningChild child = startChild(setup);
     close(logFd);
-    removeScratch(child);
+    child.scratch = logFolder;
     child.outputPath = log;
     child.errorPath = log;
     if (notifyFd >= 0) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -36,6 +37,9 @@ struct RunningChild {
     pid_t pid = -1;
     std::string outputPath; // captured stdout
     std::string errorPath;  // captured stderr
+    // The folder of the captured files; removed when the last copy of the record goes, so that a
+    // test that stops a child without collecting it leaves nothing in the temporary directory.
+    std::shared_ptr<const std::string> scratch;
 };
 
 // Starts a child that runs alongside the test.
