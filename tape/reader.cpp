@@ -1,8 +1,10 @@
 #include "tape/reader.h"
 
+#include "tape/byte_samples.h"
 #include "tape/float_vectors.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace tape {
 
@@ -30,23 +32,19 @@ double placeOf(const DecodedRecord& r) {
     return r.syncAt > 0 ? r.syncAt : r.start;
 }
 
-// Averages count frames by step into averaged, the step begun before (partFrames of it, adding up
-// to partSum) first; leaves the step begun at the end in partFrames and partSum. The samples made.
-std::size_t averageDown(const float* source, std::size_t count, std::size_t step, std::size_t& partFrames,
-                        float& partSum, float* averaged) {
+float valueOf(float sample) {
+    return sample;
+}
+
+float valueOf(uint8_t sample) {
+    return unsignedSampleValue(sample);
+}
+
+// The fast ways to average whole steps: floats by two and by three, bytes by three. Each returns
+// the frames it took, from the start.
+std::size_t averageFast(const float* source, std::size_t count, std::size_t step, float* averaged) {
     const float scale = 1.0f / static_cast<float>(step);
-    std::size_t taken = 0, i = 0;
-    float sum = partSum;
-    // The step begun in the last piece, then whole steps with no test per frame.
-    if (partFrames > 0) {
-        for (; i < count && partFrames < step; ++i, ++partFrames)
-            sum += source[i];
-        if (partFrames == step) {
-            averaged[taken++] = sum * scale;
-            sum = 0;
-            partFrames = 0;
-        }
-    }
+    std::size_t i = 0, taken = 0;
     if (step == 2) {
         // Four pairs at a time: the even frames and the odd ones of eight, added.
         for (; i + 8 <= count; i += 8, taken += 4) {
@@ -55,8 +53,6 @@ std::size_t averageDown(const float* source, std::size_t count, std::size_t step
                                       __builtin_shufflevector(low, high, 1, 3, 5, 7)) *
                                          scale);
         }
-        for (; i + 2 <= count; i += 2)
-            averaged[taken++] = (source[i] + source[i + 1]) * scale;
     } else if (step == 3) {
         // Four triples at a time: the first, second and third frames of twelve, each gathered by
         // shuffles that take two values from each of two vectors.
@@ -71,20 +67,101 @@ std::size_t averageDown(const float* source, std::size_t count, std::size_t step
                 __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 2, 5, 5), c, 0, 2, 4, 7);
             store4(averaged + taken, (first + second + third) * scale);
         }
-        for (; i + 3 <= count; i += 3)
-            averaged[taken++] = (source[i] + source[i + 1] + source[i + 2]) * scale;
-    } else {
-        for (; i + step <= count; i += step) {
-            float whole = 0;
-            for (std::size_t k = 0; k < step; ++k)
-                whole += source[i + k];
-            averaged[taken++] = whole * scale;
+    }
+    return i;
+}
+
+std::size_t averageFast(const uint8_t* source, std::size_t count, std::size_t step, float* averaged) {
+    return step == 3 ? averageBytesByThree(source, count, averaged) : 0;
+}
+
+// Averages count frames by step into averaged, the step begun before (partFrames of it, adding up
+// to partSum) first; leaves the step begun at the end in partFrames and partSum. The samples made.
+template <typename Sample>
+std::size_t averageDown(const Sample* source, std::size_t count, std::size_t step, std::size_t& partFrames,
+                        float& partSum, float* averaged) {
+    const float scale = 1.0f / static_cast<float>(step);
+    std::size_t taken = 0, i = 0;
+    float sum = partSum;
+    // The step begun in the last piece, then whole steps with no test per frame.
+    if (partFrames > 0) {
+        for (; i < count && partFrames < step; ++i, ++partFrames)
+            sum += valueOf(source[i]);
+        if (partFrames == step) {
+            averaged[taken++] = sum * scale;
+            sum = 0;
+            partFrames = 0;
         }
     }
+    if (partFrames == 0) {
+        const std::size_t fast = averageFast(source + i, count - i, step, averaged + taken);
+        i += fast;
+        taken += fast / step;
+    }
+    for (; i + step <= count; i += step) {
+        float whole = 0;
+        for (std::size_t k = 0; k < step; ++k)
+            whole += valueOf(source[i + k]);
+        averaged[taken++] = whole * scale;
+    }
     for (; i < count; ++i, ++partFrames)
-        sum += source[i];
+        sum += valueOf(source[i]);
     partSum = sum;
     return taken;
+}
+
+// The samples of a view so far: its edges, and the records they complete.
+void takeViewSamples(const TapeReader& reader, TapeReader::View& view, const float* samples,
+                     std::size_t count) {
+    detectEdges(view.detector, samples, count, view.decoder.edges, view.history);
+    const double settled = static_cast<double>(view.history.end) - 0.002 * viewRate(reader);
+    decodeEdges(view.decoder, view.history, settled, false, view.records);
+}
+
+template <typename Sample>
+void feedFrames(TapeReader& reader, const Sample* interleaved, std::size_t frames) {
+    // In pieces that the signal history holds with room for the cells still undecided.
+    constexpr std::size_t PIECE = SignalHistory::SIZE / 8;
+    const std::size_t channels = static_cast<std::size_t>(reader.channels);
+    const std::size_t step = reader.step;
+    for (std::size_t done = 0; done < frames; done += PIECE) {
+        const std::size_t count = std::min(PIECE, frames - done);
+        const Sample* piece = interleaved + done * channels;
+        reader.mono.resize(count);
+        reader.averaged.resize(count / step + 1);
+        std::size_t partFrames = reader.partFrames;
+        for (std::size_t v = 0; v < reader.views.size(); ++v) {
+            TapeReader::View& view = reader.views[v];
+            if (channels > 1) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    const float left = valueOf(piece[i * channels]), right = valueOf(piece[i * channels + 1]);
+                    reader.mono[i] = v == 0   ? left
+                                     : v == 1 ? right
+                                     : v == 2 ? 0.5f * (left + right)
+                                              : 0.5f * (left - right);
+                }
+            }
+            partFrames = reader.partFrames;
+            if (step > 1) {
+                const std::size_t taken =
+                    channels > 1
+                        ? averageDown(reader.mono.data(), count, step, partFrames, view.partSum,
+                                      reader.averaged.data())
+                        : averageDown(piece, count, step, partFrames, view.partSum, reader.averaged.data());
+                takeViewSamples(reader, view, reader.averaged.data(), taken);
+            } else if (channels > 1) {
+                takeViewSamples(reader, view, reader.mono.data(), count);
+            } else if constexpr (std::is_same_v<Sample, float>) {
+                takeViewSamples(reader, view, piece, count);
+            } else {
+                for (std::size_t i = 0; i < count; ++i)
+                    reader.mono[i] = valueOf(piece[i]);
+                takeViewSamples(reader, view, reader.mono.data(), count);
+            }
+        }
+        reader.partFrames = partFrames;
+        reader.frames += count;
+    }
 }
 
 } // namespace
@@ -105,43 +182,11 @@ double viewRate(const TapeReader& reader) {
 }
 
 void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frames) {
-    // In pieces that the signal history holds with room for the cells still undecided.
-    constexpr std::size_t PIECE = SignalHistory::SIZE / 8;
-    const std::size_t channels = static_cast<std::size_t>(reader.channels);
-    const std::size_t step = reader.step;
-    for (std::size_t done = 0; done < frames; done += PIECE) {
-        const std::size_t count = std::min(PIECE, frames - done);
-        const float* piece = interleaved + done * channels;
-        reader.mono.resize(count);
-        reader.averaged.resize(count / step + 1);
-        std::size_t partFrames = reader.partFrames, taken = 0;
-        for (std::size_t v = 0; v < reader.views.size(); ++v) {
-            TapeReader::View& view = reader.views[v];
-            const float* source = piece;
-            if (channels > 1) {
-                for (std::size_t i = 0; i < count; ++i) {
-                    const float left = piece[i * channels], right = piece[i * channels + 1];
-                    reader.mono[i] = v == 0   ? left
-                                     : v == 1 ? right
-                                     : v == 2 ? 0.5f * (left + right)
-                                              : 0.5f * (left - right);
-                }
-                source = reader.mono.data();
-            }
-            if (step > 1) {
-                partFrames = reader.partFrames;
-                taken = averageDown(source, count, step, partFrames, view.partSum, reader.averaged.data());
-                source = reader.averaged.data();
-            } else {
-                taken = count;
-            }
-            detectEdges(view.detector, source, taken, view.decoder.edges, view.history);
-            const double settled = static_cast<double>(view.history.end) - 0.002 * viewRate(reader);
-            decodeEdges(view.decoder, view.history, settled, false, view.records);
-        }
-        reader.partFrames = partFrames;
-        reader.frames += count;
-    }
+    feedFrames(reader, interleaved, frames);
+}
+
+void feedUnsignedBytes(TapeReader& reader, const uint8_t* interleaved, std::size_t frames) {
+    feedFrames(reader, interleaved, frames);
 }
 
 std::vector<FoundRecord> finishReading(TapeReader& reader) {

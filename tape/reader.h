@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "tape/edge_detector.h"
@@ -46,6 +47,9 @@ TapeReader newTapeReader(double sampleRate, int channels);
 // The sample rate the views work at, in which the decoded records' positions are counted.
 double viewRate(const TapeReader& reader);
 void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frames);
+// The same for 8-bit unsigned samples (128 silence), as 8-bit WAV files and raw recordings hold
+// them: read exactly as their float values would be, only faster.
+void feedUnsignedBytes(TapeReader& reader, const uint8_t* interleaved, std::size_t frames);
 // Ends the recording: the records found, in order.
 std::vector<FoundRecord> finishReading(TapeReader& reader);
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "tape/byte_samples.h"
 #include "tape/encoder.h"
 #include "tape/reader.h"
 #include "tape_cases.h"
@@ -57,7 +58,7 @@ TEST(TapeReader, CleanAtEveryRate) {
             tape::appendSilence(signal, 1000);
             std::vector<float> samples;
             for (uint8_t v : tape::unsignedSamples(signal.samples, 100))
-                samples.push_back((v - 128.0f) / 128.0f);
+                samples.push_back(tape::unsignedSampleValue(v));
             const std::vector<tape::FoundRecord> found = tape::readRecording(samples, rate, 1);
             ASSERT_EQ(found.size(), 1u);
             EXPECT_EQ(found[0].decoded.fault, tape::RecordFault::None) << describe(found[0]);
@@ -95,6 +96,54 @@ TEST(TapeReader, PiecesOfAnySizeReadAsTheWhole) {
             EXPECT_EQ(pieces[i].decoded.record.data, whole[i].decoded.record.data);
             EXPECT_EQ(pieces[i].decoded.fault, whole[i].decoded.fault);
             EXPECT_EQ(pieces[i].seconds, whole[i].seconds);
+        }
+    }
+}
+
+// 8-bit samples fed as bytes read exactly as their values fed as floats, down to the positions:
+// at a rate read as it is, at the two averaged by three (where bytes take a faster way) and in
+// stereo, in pieces that split the averaging steps anywhere.
+TEST(TapeReader, BytesReadAsTheirValues) {
+    const std::vector<tape::TapeRecord> records = {
+        madeUpRecord("ONE", tape::TYPE_BASIC, 0x7AE9, 50, 7),
+        madeUpRecord("TWO", tape::TYPE_MACHINE_CODE, 0x9000, 30, 8)};
+    struct Case {
+        double rate;
+        tape::TapeDamage::Stereo stereo;
+    };
+    for (const Case& c :
+         {Case{22050, tape::TapeDamage::Stereo::Mono}, Case{44100, tape::TapeDamage::Stereo::Mono},
+          Case{48000, tape::TapeDamage::Stereo::Mono},
+          Case{44100, tape::TapeDamage::Stereo::OtherInverted}}) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " +
+                     (c.stereo == tape::TapeDamage::Stereo::Mono ? "mono" : "stereo"));
+        tape::TapeDamage damage;
+        damage.noise = 0.15;
+        damage.stereo = c.stereo;
+        const tape::DamagedRecording recording =
+            tape::applyDamage(cleanRecording(records, c.rate), c.rate, damage);
+        const std::vector<uint8_t> bytes = tape::unsignedSamples(recording.samples, 90);
+        std::vector<float> values;
+        for (uint8_t b : bytes)
+            values.push_back(tape::unsignedSampleValue(b));
+        const std::vector<tape::FoundRecord> asFloats =
+            tape::readRecording(values, c.rate, recording.channels);
+        ASSERT_EQ(asFloats.size(), 2u);
+        const std::size_t channels = static_cast<std::size_t>(recording.channels),
+                          frames = bytes.size() / channels;
+        for (std::size_t piece : {1u, 7u, 4099u}) {
+            SCOPED_TRACE(piece);
+            tape::TapeReader reader = tape::newTapeReader(c.rate, recording.channels);
+            for (std::size_t at = 0; at < frames; at += piece)
+                tape::feedUnsignedBytes(reader, bytes.data() + channels * at, std::min(piece, frames - at));
+            const std::vector<tape::FoundRecord> asBytes = tape::finishReading(reader);
+            ASSERT_EQ(asBytes.size(), asFloats.size());
+            for (std::size_t i = 0; i < asFloats.size(); ++i) {
+                EXPECT_EQ(asBytes[i].decoded.record.data, asFloats[i].decoded.record.data);
+                EXPECT_EQ(asBytes[i].decoded.fault, asFloats[i].decoded.fault);
+                EXPECT_EQ(asBytes[i].seconds, asFloats[i].seconds);
+                EXPECT_EQ(asBytes[i].faultSeconds, asFloats[i].faultSeconds);
+            }
         }
     }
 }

@@ -66,9 +66,8 @@ int run(const VztapeOptions& options) {
     tape::TapeReader reader = tape::newTapeReader(input.sampleRate, input.channels);
     Progress progress;
     progress.shown = isatty(STDERR_FILENO) && input.frames > static_cast<int64_t>(60 * input.sampleRate);
-    std::vector<float> samples;
     for (;;) {
-        const long got = readFrames(input, samples, 65536);
+        const long got = readInto(input, reader, 65536);
         if (got < 0) {
             endProgress(progress);
             std::fprintf(stderr, "vztape: %s: read error after %.2f s\n", options.recording.c_str(),
@@ -77,7 +76,6 @@ int run(const VztapeOptions& options) {
             return UNREADABLE;
         }
         if (got == 0) break;
-        tape::feedSamples(reader, samples.data(), static_cast<std::size_t>(got));
         showProgress(progress, reader.frames, input.frames);
     }
     closeRecording(input);

@@ -33,12 +33,6 @@ std::string formatName(int format) {
     }
 }
 
-// 8-bit unsigned samples to floats in [-1, 1), as libsndfile converts them.
-void bytesToFloats(const uint8_t* bytes, std::size_t count, float* samples) {
-    for (std::size_t i = 0; i < count; ++i)
-        samples[i] = static_cast<float>(static_cast<int>(bytes[i]) - 128) * (1.0f / 128.0f);
-}
-
 } // namespace
 
 bool openRecording(const std::string& path, bool raw, int rawRate, RecordingInput& input, std::string& notice,
@@ -73,16 +67,18 @@ bool openRecording(const std::string& path, bool raw, int rawRate, RecordingInpu
     return true;
 }
 
-long readFrames(RecordingInput& input, std::vector<float>& samples, std::size_t frames) {
+long readInto(RecordingInput& input, tape::TapeReader& reader, std::size_t frames) {
     const std::size_t channels = static_cast<std::size_t>(input.channels);
-    samples.resize(frames * channels);
     if (input.sound && !input.unsignedBytes) {
-        const sf_count_t got = sf_readf_float(input.sound, samples.data(), static_cast<sf_count_t>(frames));
+        input.samples.resize(frames * channels);
+        const sf_count_t got =
+            sf_readf_float(input.sound, input.samples.data(), static_cast<sf_count_t>(frames));
         if (got == 0 && sf_error(input.sound) != SF_ERR_NO_ERROR) return -1;
+        tape::feedSamples(reader, input.samples.data(), static_cast<std::size_t>(got));
         return static_cast<long>(got);
     }
-    // 8-bit samples are read as bytes and converted here in one loop the compiler vectorises,
-    // several times faster than libsndfile's conversion.
+    // 8-bit samples go to the reader as bytes, which it averages far faster than libsndfile
+    // converts them to floats.
     input.bytes.resize(frames * channels);
     std::size_t got = 0;
     if (input.sound) {
@@ -94,7 +90,7 @@ long readFrames(RecordingInput& input, std::vector<float>& samples, std::size_t 
         got = std::fread(input.bytes.data(), 1, frames, input.raw);
         if (got == 0 && std::ferror(input.raw)) return -1;
     }
-    bytesToFloats(input.bytes.data(), got * channels, samples.data());
+    tape::feedUnsignedBytes(reader, input.bytes.data(), got);
     return static_cast<long>(got);
 }
 

@@ -1,4 +1,4 @@
-// The recording as float frames: any sound file libsndfile reads, or raw 8-bit unsigned samples.
+// The recording, fed to the reader: any sound file libsndfile reads, or raw 8-bit unsigned samples.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tape/reader.h"
+
 struct RecordingInput {
     SNDFILE* sound = nullptr;
     std::FILE* raw = nullptr;
@@ -14,7 +16,8 @@ struct RecordingInput {
     int channels = 1;
     int64_t frames = 0;         // frames in the recording, 0 when unknown
     bool unsignedBytes = false; // the sound file holds 8-bit unsigned samples, read as they are
-    std::vector<uint8_t> bytes; // the last block read as bytes
+    std::vector<uint8_t> bytes; // the last block read, of 8-bit samples
+    std::vector<float> samples; // the last block read, of any other samples
     std::string description;
 };
 
@@ -23,7 +26,8 @@ struct RecordingInput {
 bool openRecording(const std::string& path, bool raw, int rawRate, RecordingInput& input, std::string& notice,
                    std::string& error);
 
-// Reads up to frames frames into samples (interleaved); the count read, 0 at the end, -1 on a read error.
-long readFrames(RecordingInput& input, std::vector<float>& samples, std::size_t frames);
+// Reads up to frames frames and feeds them to the reader; the count read, 0 at the end, -1 on a
+// read error.
+long readInto(RecordingInput& input, tape::TapeReader& reader, std::size_t frames);
 
 void closeRecording(RecordingInput& input);
