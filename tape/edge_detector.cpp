@@ -413,12 +413,15 @@ void detectInStretches(EdgeDetector& d, const float* samples, std::size_t count,
             // edge is a sample past the band on the other side.
             const uint64_t notBelow = ~below;
             const uint64_t wasAbove = (notBelow + above + (state > 0 ? 1 : 0)) ^ notBelow ^ above;
-            for (uint64_t ahead = (above & ~wasAbove) | (below & wasAbove); ahead != 0; ahead &= ahead - 1) {
+            // Edges alternate, the first leaving the side the stretch starts on.
+            bool up = state < 0;
+            for (uint64_t ahead = (above & ~wasAbove) | (below & wasAbove); ahead != 0;
+                 ahead &= ahead - 1, up = !up) {
                 const int k = std::countr_zero(ahead);
-                const bool up = (above >> k & 1) != 0;
                 const uint64_t crossings = (up ? upCrossings : downCrossings) & (~uint64_t{0} >> (63 - k));
-                const EdgeDetector::Crossing c = crossings ? lastOf(crossings) : up ? lastUp : lastDown;
-                edges.push_back(Edge{crossingTime(c) - delay, up});
+                const double time =
+                    crossings != 0 ? crossingTime(lastOf(crossings)) : crossingTime(up ? lastUp : lastDown);
+                edges.push_back(Edge{time - delay, up});
             }
             if ((above | below) != 0)
                 state = (above >> (63 - std::countl_zero(above | below)) & 1) != 0 ? 1 : -1;
