@@ -71,6 +71,18 @@ TEST(TapeReader, CleanAtEveryRate) {
 
 namespace {
 
+// The same records, read to the same bytes, faults and positions.
+void expectSameReading(const std::vector<tape::FoundRecord>& found,
+                       const std::vector<tape::FoundRecord>& expected) {
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(found[i].decoded.record.data, expected[i].decoded.record.data);
+        EXPECT_EQ(found[i].decoded.fault, expected[i].decoded.fault);
+        EXPECT_EQ(found[i].seconds, expected[i].seconds);
+        EXPECT_EQ(found[i].faultSeconds, expected[i].faultSeconds);
+    }
+}
+
 // The reader takes samples as they come: fed in pieces of any size, a recording gives what it
 // gives as a whole, down to the positions.
 TEST(TapeReader, PiecesOfAnySizeReadAsTheWhole) {
@@ -90,13 +102,7 @@ TEST(TapeReader, PiecesOfAnySizeReadAsTheWhole) {
         const std::size_t frames = recording.samples.size() / 2;
         for (std::size_t at = 0; at < frames; at += piece)
             tape::feedSamples(reader, recording.samples.data() + 2 * at, std::min(piece, frames - at));
-        const std::vector<tape::FoundRecord> pieces = tape::finishReading(reader);
-        ASSERT_EQ(pieces.size(), whole.size());
-        for (std::size_t i = 0; i < whole.size(); ++i) {
-            EXPECT_EQ(pieces[i].decoded.record.data, whole[i].decoded.record.data);
-            EXPECT_EQ(pieces[i].decoded.fault, whole[i].decoded.fault);
-            EXPECT_EQ(pieces[i].seconds, whole[i].seconds);
-        }
+        expectSameReading(tape::finishReading(reader), whole);
     }
 }
 
@@ -136,14 +142,7 @@ TEST(TapeReader, BytesReadAsTheirValues) {
             tape::TapeReader reader = tape::newTapeReader(c.rate, recording.channels);
             for (std::size_t at = 0; at < frames; at += piece)
                 tape::feedUnsignedBytes(reader, bytes.data() + channels * at, std::min(piece, frames - at));
-            const std::vector<tape::FoundRecord> asBytes = tape::finishReading(reader);
-            ASSERT_EQ(asBytes.size(), asFloats.size());
-            for (std::size_t i = 0; i < asFloats.size(); ++i) {
-                EXPECT_EQ(asBytes[i].decoded.record.data, asFloats[i].decoded.record.data);
-                EXPECT_EQ(asBytes[i].decoded.fault, asFloats[i].decoded.fault);
-                EXPECT_EQ(asBytes[i].seconds, asFloats[i].seconds);
-                EXPECT_EQ(asBytes[i].faultSeconds, asFloats[i].faultSeconds);
-            }
+            expectSameReading(tape::finishReading(reader), asFloats);
         }
     }
 }
