@@ -8,6 +8,7 @@
 #include "machine/address_space.h"
 #include "machine/host_interface.h"
 #include "machine/keyboard.h"
+#include "tape/byte_samples.h"
 #include "tape/damage.h"
 #include "tape/encoder.h"
 #include "tape/reader.h"
@@ -149,7 +150,7 @@ TEST(OpenRomTape, AKeyBreaksOffAWaitingLoad) {
 std::vector<float> recorded;
 void recordSamples(const uint8_t* samples, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
-        recorded.push_back((samples[i] - 128) / 128.0f);
+        recorded.push_back(tape::unsignedSampleValue(samples[i]));
 }
 
 TEST(OpenRomTape, SaveWritesAMachineCodeRecordOfTheMemory) {

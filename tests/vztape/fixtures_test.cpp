@@ -6,6 +6,7 @@
 
 #include "run_tool.h"
 #include "sound_file.h"
+#include "tape/byte_samples.h"
 #include "tape/damage.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,7 @@ void damageRecording(const fs::path& from, const fs::path& to, const tape::TapeD
     ASSERT_GT(bytes.size(), 44u);
     std::vector<float> samples;
     for (std::size_t i = 44; i < bytes.size(); ++i)
-        samples.push_back((static_cast<float>(bytes[i]) - 128.0f) / 128.0f);
+        samples.push_back(tape::unsignedSampleValue(bytes[i]));
     const tape::DamagedRecording damaged = tape::applyDamage(samples, 22050, damage);
     ASSERT_TRUE(writeSoundFile(to, damaged.samples, 22050, damaged.channels, "s16"));
 }
