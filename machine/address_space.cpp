@@ -1,7 +1,10 @@
 #include "machine/address_space.h"
 
+#include "machine/field_sync.h"
+#include "machine/hardware.h"
 #include "machine/host_interface.h"
 #include "machine/latch_signals.h"
+#include "machine/memory_size.h"
 
 CpuState cpu;
 uint8_t memoryImage[65536];
@@ -25,8 +28,11 @@ uint8_t fontData[FONT_DATA_SIZE];
 //   0x7000-0xFFFF  RAM, all of it, with no mirroring; its first 2 KB are the video memory.
 //
 // No device sits on the I/O ports: every input reads 255 and output goes nowhere.
+//
+// The optional hardware (hardware_options.h) changes this: less RAM (reads past it 255, writes
+// lost), bit 7 of keyboard reads from the field sync, the joysticks on input ports 0x20-0x2F, and
+// the extended graphics' control register on output ports 0x20-0x2F.
 constexpr uint16_t KEYBOARD_WINDOW_START = 0x6800;
-constexpr uint16_t RAM_START = 0x7000;
 
 uint8_t readKeyboardMatrix(uint16_t address) {
     const uint8_t selected = static_cast<uint8_t>(~address);
@@ -43,7 +49,10 @@ constexpr uint8_t CASSETTE_IN_BIT = 0x40;
 // Kept out of line, so that readMemory, which the core inlines at every memory read, stays a test
 // and a load: the keyboard window is read seldom next to RAM.
 [[gnu::noinline]] uint8_t readKeyboardWindow(uint16_t address) {
-    const uint8_t value = readKeyboardMatrix(address);
+    uint8_t value = readKeyboardMatrix(address);
+    if (hardwareOptions.fieldSync)
+        value = static_cast<uint8_t>((value & ~FIELD_SYNC_BIT) |
+                                     fieldSyncBit(cpu.cyclesPerFrame - cpu.cycleBudget));
     if (machineHost.cassetteIn == nullptr) return value;
     const uint8_t level = cassetteLevelAt(*machineHost.cassetteIn, machineTime()) != 0 ? CASSETTE_IN_BIT : 0;
     return static_cast<uint8_t>((value & ~CASSETTE_IN_BIT) | level);
@@ -57,9 +66,9 @@ uint8_t readMemory(uint16_t address) {
 }
 
 void writeMemory(uint16_t address, uint8_t value) {
-    if (address >= RAM_START)
+    if (static_cast<uint16_t>(address - RAM_START) < ramLength)
         memoryImage[address] = value;
-    else if (address >= KEYBOARD_WINDOW_START) {
+    else if ((address & 0xF800) == KEYBOARD_WINDOW_START) {
         // Only a write that changes a speaker or cassette bit changes their signals.
         if (latchLog.on && ((value ^ outputLatch) & LATCH_SIGNAL_BITS) != 0)
             logLatchWrite(value, cpu.cyclesPerFrame - cpu.cycleBudget);
@@ -67,8 +76,10 @@ void writeMemory(uint16_t address, uint8_t value) {
     }
 }
 
-uint8_t readPort(uint16_t) {
-    return 0xFF;
+uint8_t readPort(uint16_t port) {
+    return readHardwarePort(port);
 }
 
-void writePort(uint16_t, uint8_t) {}
+void writePort(uint16_t port, uint8_t value) {
+    writeHardwarePort(port, value);
+}

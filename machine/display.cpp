@@ -1,6 +1,8 @@
 #include "machine/display.h"
 
 #include "machine/address_space.h"
+#include "machine/extended_graphics.h"
+#include "machine/hardware_options.h"
 #include "machine/host_interface.h"
 
 #include <algorithm>
@@ -30,7 +32,8 @@ uint32_t frameBitmap[FRAME_WIDTH * FRAME_HEIGHT];
 // pixels from the first 512 bytes of video memory, inside a black border. Graphics mode shows
 // 64 rows of 32 bytes, each byte four points of 2 x 3 pixels (bits 7-6 leftmost), inside a green
 // border in colour set 0 and a buff one in colour set 1. Every cell is drawn in advance into the
-// atlas, so a frame is one fill and one rectangle copy per cell.
+// atlas, so a frame is one fill and one rectangle copy per cell. The extended graphics' other
+// modes are composed point by point (extended_graphics.h).
 namespace {
 
 constexpr int PICTURE_LEFT = 32;
@@ -45,8 +48,8 @@ void copyCell(int sourceX, int sourceY, int height, int targetX, int targetY) {
         std::memcpy(target + row * FRAME_WIDTH, source + row * ATLAS_WIDTH, CELL_WIDTH * sizeof(uint32_t));
 }
 
-void composeCells(int rows, int cellHeight, int atlasBase) {
-    const uint8_t* cell = videoRam;
+void composeCells(const uint8_t* video, int rows, int cellHeight, int atlasBase) {
+    const uint8_t* cell = video;
     for (int r = 0; r < rows; ++r) {
         for (int u = 0; u < CELLS_PER_ROW; ++u) {
             const uint8_t v = *cell++;
@@ -61,14 +64,25 @@ void composeCells(int rows, int cellHeight, int atlasBase) {
 void composeFrame() {
     const uint8_t latch = outputLatch;
     const bool colourSet1 = (latch & LATCH_COLOUR_SET) != 0;
+    // With extended graphics the chip reads from bank 0 whichever bank the processor sees.
+    const uint8_t* video = videoRam;
+    int mode = MODE_CG2;
+    if (hardwareOptions.extendedGraphics) {
+        syncVideoBanks(extendedVideo, videoRam);
+        video = extendedVideo.banks;
+        mode = graphicsModeOf(extendedVideo.control);
+    }
     if (latch & LATCH_GRAPHICS) {
         std::fill_n(frameBitmap, FRAME_WIDTH * FRAME_HEIGHT,
                     pixelFromColourWord(colourTable[colourSet1 ? COLOUR_BUFF : COLOUR_GREEN]));
-        composeCells(GRAPHICS_ROWS, GRAPHICS_CELL_HEIGHT,
-                     colourSet1 ? ATLAS_GRAPHICS_SET1 : ATLAS_GRAPHICS_SET0);
+        if (mode == MODE_CG2)
+            composeCells(video, GRAPHICS_ROWS, GRAPHICS_CELL_HEIGHT,
+                         colourSet1 ? ATLAS_GRAPHICS_SET1 : ATLAS_GRAPHICS_SET0);
+        else
+            composeGraphicsMode(mode, colourSet1, video, frameBitmap, FRAME_WIDTH, PICTURE_LEFT, PICTURE_TOP);
     } else {
         std::fill_n(frameBitmap, FRAME_WIDTH * FRAME_HEIGHT, PIXEL_BLACK);
-        composeCells(TEXT_ROWS, TEXT_CELL_HEIGHT, colourSet1 ? ATLAS_TEXT_SET1 : ATLAS_TEXT_SET0);
+        composeCells(video, TEXT_ROWS, TEXT_CELL_HEIGHT, colourSet1 ? ATLAS_TEXT_SET1 : ATLAS_TEXT_SET0);
     }
 }
 

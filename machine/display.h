@@ -39,6 +39,13 @@ enum ColourIndex : int {
     COLOUR_COUNT
 };
 
+// The colour of each point value of a 4-colour graphics byte, per colour set; in set 1, value 2
+// is orange and value 3 magenta. A 2-colour mode's lit points take value 0's colour.
+inline constexpr int POINT_COLOURS[2][4] = {
+    {COLOUR_GREEN, COLOUR_YELLOW, COLOUR_BLUE, COLOUR_RED},
+    {COLOUR_BUFF, COLOUR_CYAN, COLOUR_ORANGE, COLOUR_MAGENTA},
+};
+
 // The machine's twelve colours as 0x00BBGGRR colour words (red in the low byte).
 extern const uint32_t colourTable[COLOUR_COUNT];
 

@@ -14,12 +14,6 @@ int blockColour(int code) {
     return COLOUR_GREEN + (code - FIRST_BLOCK_CODE) / CODES_PER_BLOCK;
 }
 
-// The colour of each point value of a graphics byte, per colour set; in set 1, value 2 is orange
-// and value 3 magenta.
-constexpr int POINT_COLOURS[2][4] = {
-    {COLOUR_GREEN, COLOUR_YELLOW, COLOUR_BLUE, COLOUR_RED},
-    {COLOUR_BUFF, COLOUR_CYAN, COLOUR_ORANGE, COLOUR_MAGENTA},
-};
 constexpr int POINTS_PER_BYTE = CELL_WIDTH / POINT_WIDTH;
 
 void putPixel(int x, int y, int colourIndex) {

@@ -9,8 +9,16 @@ LatchLog latchLog;
 
 namespace {
 
-constexpr int speakerLevelOf(uint8_t latch) {
-    return ((latch & LATCH_SPEAKER_A) != 0) - ((latch & LATCH_SPEAKER_B) != 0);
+// The speaker's rules, in half swings. The plain machine's is push-pull: the level is bit 0 less
+// bit 5, so writing both bits alike (0x00 or 0x21) is silence. Under the unequal rule the bit 5
+// side drives half as hard as the bit 0 side: the four states 00, 01 (bit 0), 10 (bit 5) and 11
+// lie at 0, +2, -1 and +1, all apart, so a program that swings both bits together sounds too.
+constexpr int speakerDifference(uint8_t latch) {
+    return 2 * ((latch & LATCH_SPEAKER_A) != 0) - 2 * ((latch & LATCH_SPEAKER_B) != 0);
+}
+
+constexpr int speakerUnequal(uint8_t latch) {
+    return 2 * ((latch & LATCH_SPEAKER_A) != 0) - ((latch & LATCH_SPEAKER_B) != 0);
 }
 
 constexpr int cassetteLevelOf(uint8_t latch) {
@@ -37,7 +45,8 @@ int32_t roundedQuotient(int64_t sum, int64_t divisor) {
 
 } // namespace
 
-const LevelTable SPEAKER_LEVELS = tableOf<speakerLevelOf>();
+const LevelTable SPEAKER_LEVELS[SPEAKER_RULE_COUNT] = {tableOf<speakerDifference>(),
+                                                       tableOf<speakerUnequal>()};
 const LevelTable CASSETTE_LEVELS = tableOf<cassetteLevelOf>();
 
 // The level is a step function of time: levelAtStart, then a step of delta_k at each write's
@@ -71,9 +80,9 @@ void integrateLevels(const LatchLog& log, const LevelTable& levelOf, int32_t sam
 
 namespace {
 
-// A sample from its span's integrated level (a span being T_STATES_PER_FRAME long).
+// A sample from its span's integrated level in half swings (a span being T_STATES_PER_FRAME long).
 int16_t speakerSample(int64_t sum) {
-    return static_cast<int16_t>(roundedQuotient(sum * SPEAKER_AMPLITUDE, T_STATES_PER_FRAME));
+    return static_cast<int16_t>(roundedQuotient(sum * (SPEAKER_AMPLITUDE / 2), T_STATES_PER_FRAME));
 }
 
 // Level L lies at 128 + (2L - 3) x STEP / 2.
@@ -99,8 +108,9 @@ void samplesOf(const LatchLog& log, const LevelTable& level, Sample (*sample)(in
 
 } // namespace
 
-void speakerSamplesOf(const LatchLog& log, int16_t* samples) {
-    samplesOf<int16_t, SPEAKER_SAMPLES_PER_FRAME>(log, SPEAKER_LEVELS, speakerSample, samples);
+void speakerSamplesOf(const LatchLog& log, SpeakerRule rule, int16_t* samples) {
+    samplesOf<int16_t, SPEAKER_SAMPLES_PER_FRAME>(log, SPEAKER_LEVELS[static_cast<int>(rule)], speakerSample,
+                                                  samples);
 }
 
 void cassetteSamplesOf(const LatchLog& log, uint8_t* samples) {

@@ -5,6 +5,8 @@
 // rate do not alias badly.
 #pragma once
 
+#include "machine/hardware_options.h"
+
 #include <array>
 #include <cstdint>
 
@@ -48,7 +50,9 @@ inline void logLatchWrite(uint8_t value, int32_t offset) {
 
 // A signal's level for every latch value.
 using LevelTable = std::array<int8_t, 256>;
-extern const LevelTable SPEAKER_LEVELS;  // bit 0 - bit 5: -1, 0 or +1
+// The speaker's level in half swings under each rule (hardware_options.h), SpeakerRule order.
+constexpr int SPEAKER_RULE_COUNT = 2;
+extern const LevelTable SPEAKER_LEVELS[SPEAKER_RULE_COUNT];
 extern const LevelTable CASSETTE_LEVELS; // bit 2 and bit 1 as a number 0-3
 
 // Averages a level over sampleCount (at most SPEAKER_SAMPLES_PER_FRAME) equal spans of one frame
@@ -57,8 +61,8 @@ extern const LevelTable CASSETTE_LEVELS; // bit 2 and bit 1 as a number 0-3
 // T_STATES_PER_FRAME long.
 void integrateLevels(const LatchLog& log, const LevelTable& level, int32_t sampleCount, int32_t* sums);
 
-// The frame's speaker samples from the log.
-void speakerSamplesOf(const LatchLog& log, int16_t* samples);
+// The frame's speaker samples from the log under a speaker rule.
+void speakerSamplesOf(const LatchLog& log, SpeakerRule rule, int16_t* samples);
 // The frame's cassette output samples from the log.
 void cassetteSamplesOf(const LatchLog& log, uint8_t* samples);
 // Index of the first cassette sample of this frame from the first write that drives bits 1-2

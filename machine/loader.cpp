@@ -1,6 +1,7 @@
 #include "machine/loader.h"
 
 #include "machine/address_space.h"
+#include "machine/memory_size.h"
 #include "machine/vz_format.h"
 
 #include <algorithm>
@@ -63,10 +64,13 @@ bool loadVzFile(const std::string& path, std::string& error) {
     if (size - VZ_HEADER_SIZE > MAX_BODY)
         return fail(error, path, "program body longer than the 65536 bytes of memory");
 
-    // Straight into memory, past the ROM protection and the latch, wrapping after 0xFFFF.
     const VzHeader header = parseVzHeader(fileBuffer);
     const uint8_t* body = fileBuffer + VZ_HEADER_SIZE;
     const std::size_t bodySize = size - VZ_HEADER_SIZE;
+    if (std::string reason; !programFits(hardwareOptions.memory, header.startAddress, bodySize, reason))
+        return fail(error, path, reason);
+
+    // Straight into memory, past the ROM protection and the latch, wrapping after 0xFFFF.
     const std::size_t untilWrap = std::min(bodySize, sizeof memoryImage - header.startAddress);
     std::memcpy(memoryImage + header.startAddress, body, untilWrap);
     std::memcpy(memoryImage, body + untilWrap, bodySize - untilWrap);

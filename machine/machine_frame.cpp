@@ -15,7 +15,7 @@ bool cassetteOutOn = false; // a program has driven the cassette output since po
 void handOutLatchSignals() {
     if (machineHost.speakerSamples != nullptr) {
         int16_t samples[SPEAKER_SAMPLES_PER_FRAME];
-        speakerSamplesOf(latchLog, samples);
+        speakerSamplesOf(latchLog, hardwareOptions.speakerRule, samples);
         machineHost.speakerSamples(samples, SPEAKER_SAMPLES_PER_FRAME);
     }
     if (machineHost.cassetteSamples != nullptr) {

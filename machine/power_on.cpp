@@ -2,6 +2,7 @@
 
 #include "machine/address_space.h"
 #include "machine/display.h"
+#include "machine/hardware.h"
 #include "machine/machine_clock.h"
 #include "machine/rom_trap.h"
 
@@ -59,6 +60,7 @@ void loadImage(const std::string& path, std::span<const uint8_t> fallback, uint8
 PowerOnReport powerOnMachine(const MachineFiles& files) {
     // The machine starts from nothing: RAM, latch and keyboard rows all zero.
     std::fill(memoryImage + ROM_SIZE, memoryImage + sizeof memoryImage, 0);
+    powerOnHardware(memoryImage);
     outputLatch = 0;
     std::fill_n(keyboardRows, 8, 0);
 

@@ -122,7 +122,7 @@ TEST_F(LatchSignals, ASampleAveragesTheLevelOverItsSpan) {
     const int32_t offset = 850; // inside sample 10, which spans 811.8 to 893.0 T-states
     logLatchWrite(0x00, offset);
     int16_t samples[SPEAKER_SAMPLES_PER_FRAME];
-    speakerSamplesOf(log, samples);
+    speakerSamplesOf(log, SpeakerRule::Difference, samples);
     const double share =
         (double{offset} * SPEAKER_SAMPLES_PER_FRAME - 10.0 * T_STATES_PER_FRAME) / T_STATES_PER_FRAME;
     EXPECT_EQ(samples[9], SPEAKER_AMPLITUDE);
