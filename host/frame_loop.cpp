@@ -1,5 +1,7 @@
 #include "host/frame_loop.h"
 
+#include "host/hardware_choice.h"
+#include "host/joystick_input.h"
 #include "host/keyboard_source.h"
 #include "host/rom_trap_notice.h"
 #include "host/screenshot.h"
@@ -63,8 +65,10 @@ bool runScheduledFrame(std::string& error) {
     if (tapeWaitingToStart() && frameRun.framesDone >= frameRun.loadAfterFrames &&
         typingFinished(frameRun.typing))
         restartTape();
+    holdJoysticks(frameRun.framesDone, appActive);
     frameStep();
     noticeRomTrap();
+    noticeHardwareWanted();
     ++frameRun.framesDone;
     return loaded;
 }

@@ -1,6 +1,7 @@
 #include "host/headless_run.h"
 
 #include "host/frame_loop.h"
+#include "host/joystick_input.h"
 #include "host/keyboard_source.h"
 #include "host/machine_start.h"
 #include "host/sound_and_tape.h"
@@ -9,6 +10,10 @@
 
 int runHeadless(const HostOptions& options) {
     std::string error;
+    if (!startJoysticks(options.hardware, error)) {
+        std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+        return EXIT_USAGE;
+    }
     if (!startSoundAndTape(options, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_SOUND_FILE_FAILED;

@@ -4,11 +4,12 @@
 
 #include <charconv>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace {
 
-const char USAGE[] =
+const char USAGE_START[] =
     "Usage: pelmo [OPTION]... [FILE.vz]\n"
     "Emulates a VZ200/VZ300 home computer in a window.\n"
     "\n"
@@ -31,7 +32,9 @@ const char USAGE[] =
     "                     WAV, FLAC, AIFF and the like, or raw 8-bit unsigned .pcm; F9 in the\n"
     "                     window starts it again from the beginning\n"
     "  --tape-rate N      sample rate of a raw .pcm tape, 4000 to 192000 (default 22050)\n"
-    "  --record FILE      write the cassette output to FILE as 8-bit mono 22050 Hz WAV\n"
+    "  --record FILE      write the cassette output to FILE as 8-bit mono 22050 Hz WAV\n";
+
+const char USAGE_END[] =
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -117,6 +120,9 @@ const OptionInfo* findOption(std::string_view name) {
     for (const OptionInfo& option : OPTIONS) {
         if (option.name == name) return &option;
     }
+    // The hardware options' own table names only whether each takes a value.
+    static constexpr OptionInfo TAKES_VALUE[] = {{"", ValueKind::None}, {"", ValueKind::Text}};
+    if (const HardwareOptionName* option = findHardwareOption(name)) return &TAKES_VALUE[option->takesValue];
     return nullptr;
 }
 
@@ -155,6 +161,8 @@ bool applyOption(std::string_view name, std::string_view value, HostOptions& opt
             return false;
         }
         options.frameLimit = count;
+    } else if (findHardwareOption(name) != nullptr) {
+        return applyHardwareOption(name, value, options.hardware, message);
     } else if (name == "--load-after") {
         if (!parseCount(value, 0, 1000000000, count)) {
             message = "--load-after: '" + std::string(value) + "' is not a whole number of at least 0";
@@ -168,7 +176,8 @@ bool applyOption(std::string_view name, std::string_view value, HostOptions& opt
 } // namespace
 
 const char* usageText() {
-    return USAGE;
+    static const std::string usage = std::string(USAGE_START) + HARDWARE_USAGE + USAGE_END;
+    return usage.c_str();
 }
 
 bool isRawTape(const std::string& path) {
@@ -233,6 +242,7 @@ OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& 
         }
         if (!applyOption(name, value, options, message)) return OptionsOutcome::Error;
     }
+    finishHardwareChoice(options.hardware);
     if (helpAsked) return OptionsOutcome::Help;
     if (versionAsked) return OptionsOutcome::Version;
     bool waitsForBoot =

@@ -2,6 +2,8 @@
 // window, "vzrom.v20" and "vz200.fnt" from the working directory, no program loaded.
 #pragma once
 
+#include "host/hardware_choice.h"
+
 #include <cstdint>
 #include <string>
 
@@ -31,6 +33,7 @@ struct HostOptions {
     int64_t frameLimit = 0; // end after this many frames; 0: run until the window closes
     int scale = 0;          // whole-number window scale; 0: chosen from the screen
     bool headless = false;
+    HardwareChoice hardware; // extended graphics, joysticks, field sync, memory, speaker rule
 };
 
 enum class OptionsOutcome { Run, Help, Version, Error };

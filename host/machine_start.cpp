@@ -2,6 +2,7 @@
 
 #include "host/data_files.h"
 #include "machine/address_space.h"
+#include "machine/hardware_options.h"
 #include "machine/power_on.h"
 
 #include "rom/open_images.h"
@@ -30,6 +31,7 @@ void powerOnWithFallbacks(const HostOptions& options) {
     files.fontFallback = openFontImage();
     const char* romInstead = "using Pelmo's built-in open ROM instead";
     const char* fontInstead = "using Pelmo's built-in open character set instead";
+    hardwareOptions = options.hardware.machine;
     PowerOnReport report = powerOnMachine(files);
     if (!report.romError.empty())
         std::fprintf(stderr, "pelmo: %s; %s\n", report.romError.c_str(), romInstead);

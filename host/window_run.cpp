@@ -2,6 +2,7 @@
 
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
+#include "host/joystick_input.h"
 #include "host/keyboard_source.h"
 #include "host/load_command.h"
 #include "host/machine_start.h"
@@ -33,6 +34,10 @@ void followApplicationActivation() {
 
 int runWindowed(const HostOptions& options) {
     std::string error;
+    if (!startJoysticks(options.hardware, error)) {
+        std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+        return EXIT_USAGE;
+    }
     if (!startSoundAndTape(options, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_SOUND_FILE_FAILED;

@@ -1,0 +1,85 @@
+#include "host/game_pad.h"
+
+#include "machine/joysticks.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+bool started = false;
+std::vector<SDL_GameController*> pads; // in the order they were plugged in
+bool toldNone = false;
+
+// A stick pushed this far (of 32767) counts as the direction.
+constexpr int STICK_THRESHOLD = 16000;
+
+void openPad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (pad == nullptr) return;
+    for (SDL_GameController* open : pads)
+        if (open == pad) return; // SDL hands out the same controller again
+    pads.push_back(pad);
+    std::fprintf(stderr, "pelmo: game controller %zu: %s\n", pads.size(), SDL_GameControllerName(pad));
+}
+
+void closePad(SDL_JoystickID id) {
+    for (auto it = pads.begin(); it != pads.end(); ++it) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
+            SDL_GameControllerClose(*it);
+            pads.erase(it);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void openGamePads() {
+    if (started) return;
+    if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "pelmo: game controllers are not available: %s\n", SDL_GetError());
+        return;
+    }
+    started = true;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        openPad(i);
+}
+
+void pollGamePads() {
+    if (!started) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_CONTROLLERDEVICEADDED) openPad(event.cdevice.which);
+        if (event.type == SDL_CONTROLLERDEVICEREMOVED) closePad(event.cdevice.which);
+    }
+}
+
+uint8_t gamePadHeld(int number) {
+    if (!started) return 0;
+    if (number > static_cast<int>(pads.size())) {
+        if (!toldNone)
+            std::fprintf(stderr,
+                         "pelmo: no game controller %d is plugged in; its joystick is taken once one is\n",
+                         number);
+        toldNone = true;
+        return 0;
+    }
+    SDL_GameController* pad = pads[static_cast<std::size_t>(number - 1)];
+    const auto button = [pad](SDL_GameControllerButton b) {
+        return SDL_GameControllerGetButton(pad, b) != 0;
+    };
+    const int x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    const int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    uint8_t held = 0;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || y < -STICK_THRESHOLD) held |= JOY_UP;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y > STICK_THRESHOLD) held |= JOY_DOWN;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x < -STICK_THRESHOLD) held |= JOY_LEFT;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x > STICK_THRESHOLD) held |= JOY_RIGHT;
+    if (button(SDL_CONTROLLER_BUTTON_A)) held |= JOY_FIRE;
+    if (button(SDL_CONTROLLER_BUTTON_B)) held |= JOY_ARM;
+    return held;
+}

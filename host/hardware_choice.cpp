@@ -1,0 +1,136 @@
+#include "host/hardware_choice.h"
+
+#include "machine/extended_graphics.h"
+#include "machine/memory_size.h"
+
+#include <cstdio>
+
+#include <charconv>
+
+const char HARDWARE_USAGE[] =
+    "  --machine NAME     a real machine's hardware at once: vz200 or vz300 (field sync, its\n"
+    "                     memory, joystick 1 on the keypad, the unequal speaker rule), or\n"
+    "                     vz300-shrg (vz300 with extended graphics); options given beside it win\n"
+    "  --extended-graphics  the graphics modification on port 0x20: four video banks at 0x7000\n"
+    "                     and all eight modes of the video chip, up to 256 x 192\n"
+    "  --field-sync       bit 7 of keyboard reads follows the video chip's field sync\n"
+    "  --memory SIZE      the RAM fitted: vz200 (to 0x8FFF), vz300 (to 0xB7FF), vz200+16k,\n"
+    "                     vz300+16k, or full (to 0xFFFF, the default)\n"
+    "  --speaker-rule R   difference (bit 0 less bit 5, the default) or unequal (the bit 5\n"
+    "                     side drives half as hard: programs that swing both bits sound too)\n"
+    "  --joystick1 SOURCE, --joystick2 SOURCE\n"
+    "                     keys (keypad 8 4 6 2, fire on keypad 0, arm on keypad 5), pad (the\n"
+    "                     first game controller) or pad:N (the Nth)\n"
+    "  --joy-script FILE  joystick inputs by frame, lines 'FIRST LAST JOYSTICK INPUTS' (README)\n";
+
+namespace {
+
+struct Profile {
+    std::string_view name;
+    MemorySize memory;
+    bool extendedGraphics;
+};
+
+constexpr Profile PROFILES[] = {
+    {"vz200", MemorySize::Vz200, false},
+    {"vz300", MemorySize::Vz300, false},
+    {"vz300-shrg", MemorySize::Vz300, true},
+};
+
+bool parseJoystickSource(std::string_view text, JoystickSource& source) {
+    if (text == "keys") {
+        source = {JoystickSourceKind::Keys, 1};
+        return true;
+    }
+    if (text == "pad") {
+        source = {JoystickSourceKind::Pad, 1};
+        return true;
+    }
+    if (!text.starts_with("pad:")) return false;
+    const std::string_view digits = text.substr(4);
+    int number = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || digits[0] == '+' ||
+        number < 1 || number > 16)
+        return false;
+    source = {JoystickSourceKind::Pad, number};
+    return true;
+}
+
+} // namespace
+
+bool applyHardwareOption(std::string_view name, std::string_view value, HardwareChoice& choice,
+                         std::string& message) {
+    const std::string shown = "'" + std::string(value) + "'";
+    if (name == "--extended-graphics") {
+        choice.extendedGraphics = true;
+    } else if (name == "--field-sync") {
+        choice.fieldSync = true;
+    } else if (name == "--memory") {
+        choice.memory = memorySizeNamed(value);
+        if (!choice.memory) {
+            message = "--memory: " + shown + " is not vz200, vz200+16k, vz300, vz300+16k or full";
+            return false;
+        }
+    } else if (name == "--speaker-rule") {
+        if (value == "difference") {
+            choice.speakerRule = SpeakerRule::Difference;
+        } else if (value == "unequal") {
+            choice.speakerRule = SpeakerRule::Unequal;
+        } else {
+            message = "--speaker-rule: " + shown + " is not difference or unequal";
+            return false;
+        }
+    } else if (name == "--joystick1" || name == "--joystick2") {
+        JoystickSource source;
+        if (!parseJoystickSource(value, source)) {
+            message = std::string(name) + ": " + shown + " is not keys, pad or pad:N with N from 1 to 16";
+            return false;
+        }
+        choice.joystickGiven[name == "--joystick2"] = source;
+    } else if (name == "--joy-script") {
+        if (value.empty()) {
+            message = "--joy-script: the file name is empty";
+            return false;
+        }
+        choice.joyScriptPath = value;
+    } else if (name == "--machine") {
+        bool known = false;
+        for (const Profile& profile : PROFILES)
+            known |= profile.name == value;
+        if (!known) {
+            message = "--machine: " + shown + " is not vz200, vz300 or vz300-shrg";
+            return false;
+        }
+        choice.profile = value;
+    }
+    return true;
+}
+
+void finishHardwareChoice(HardwareChoice& choice) {
+    HardwareOptions& machine = choice.machine;
+    machine = HardwareOptions{};
+    choice.joysticks[0] = choice.joysticks[1] = JoystickSource{};
+    for (const Profile& profile : PROFILES) {
+        if (profile.name != choice.profile) continue;
+        machine.fieldSync = true;
+        machine.memory = profile.memory;
+        machine.extendedGraphics = profile.extendedGraphics;
+        machine.speakerRule = SpeakerRule::Unequal;
+        choice.joysticks[0] = {JoystickSourceKind::Keys, 1};
+    }
+    machine.extendedGraphics = choice.extendedGraphics.value_or(machine.extendedGraphics);
+    machine.fieldSync = choice.fieldSync.value_or(machine.fieldSync);
+    machine.memory = choice.memory.value_or(machine.memory);
+    machine.speakerRule = choice.speakerRule.value_or(machine.speakerRule);
+    for (int stick = 0; stick < 2; ++stick)
+        choice.joysticks[stick] = choice.joystickGiven[stick].value_or(choice.joysticks[stick]);
+}
+
+void noticeHardwareWanted() {
+    static bool told = false;
+    if (told || !graphicsPortWritten) return;
+    told = true;
+    std::fprintf(
+        stderr, "pelmo: the program uses the extended graphics of port 0x20; run with --extended-graphics\n");
+}

@@ -1,0 +1,59 @@
+// The command line's choice of the optional hardware: the options of each piece, the machine
+// profiles that set several at once, and the joysticks' sources. host_options.cpp hands every
+// option it finds in HARDWARE_OPTION_NAMES to applyHardwareOption.
+#pragma once
+
+#include "machine/hardware_options.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class JoystickSourceKind : uint8_t { None, Keys, Pad };
+
+struct JoystickSource {
+    JoystickSourceKind kind = JoystickSourceKind::None;
+    int padNumber = 1; // for Pad: the Nth game controller plugged in, from 1
+};
+
+struct HardwareChoice {
+    HardwareOptions machine;     // what the machine gets, the profile's and the options' merged
+    JoystickSource joysticks[2]; // --joystick1, --joystick2
+    std::string joyScriptPath;   // headless joystick inputs by frame; empty: none
+    std::string profile;         // --machine NAME; empty: the plain machine
+
+    // The options given one by one, which win over the profile whatever their order.
+    std::optional<bool> extendedGraphics, fieldSync;
+    std::optional<MemorySize> memory;
+    std::optional<SpeakerRule> speakerRule;
+    std::optional<JoystickSource> joystickGiven[2];
+};
+
+struct HardwareOptionName {
+    std::string_view name;
+    bool takesValue;
+};
+
+inline constexpr HardwareOptionName HARDWARE_OPTION_NAMES[] = {
+    {"--extended-graphics", false}, {"--field-sync", false}, {"--memory", true},     {"--speaker-rule", true},
+    {"--joystick1", true},          {"--joystick2", true},   {"--joy-script", true}, {"--machine", true},
+};
+
+constexpr const HardwareOptionName* findHardwareOption(std::string_view name) {
+    for (const HardwareOptionName& option : HARDWARE_OPTION_NAMES) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+// Applies one of HARDWARE_OPTION_NAMES; false with message on a bad value.
+bool applyHardwareOption(std::string_view name, std::string_view value, HardwareChoice& choice,
+                         std::string& message);
+// Merges the profile with the options given, once all are read.
+void finishHardwareChoice(HardwareChoice& choice);
+
+// After a frame: the once-per-run line on stderr when the program used hardware the run lacks.
+void noticeHardwareWanted();
+
+// The lines of --help for these options.
+extern const char HARDWARE_USAGE[];

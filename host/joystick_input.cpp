@@ -1,0 +1,163 @@
+#include "host/joystick_input.h"
+
+#include "host/game_pad.h"
+#include "machine/joysticks.h"
+#include "machine/keyboard.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string_view>
+
+namespace {
+
+constexpr uint8_t DIK_NUMPAD8 = 0x48, DIK_NUMPAD4 = 0x4B, DIK_NUMPAD5 = 0x4C, DIK_NUMPAD6 = 0x4D;
+constexpr uint8_t DIK_NUMPAD2 = 0x50, DIK_NUMPAD0 = 0x52;
+
+struct KeyInput {
+    uint8_t key;
+    uint8_t input;
+};
+constexpr KeyInput KEYPAD[] = {
+    {DIK_NUMPAD8, JOY_UP},    {DIK_NUMPAD2, JOY_DOWN}, {DIK_NUMPAD4, JOY_LEFT},
+    {DIK_NUMPAD6, JOY_RIGHT}, {DIK_NUMPAD0, JOY_FIRE}, {DIK_NUMPAD5, JOY_ARM},
+};
+
+struct InputName {
+    std::string_view name;
+    uint8_t input;
+};
+constexpr InputName INPUT_NAMES[] = {
+    {"up", JOY_UP},       {"down", JOY_DOWN}, {"left", JOY_LEFT},
+    {"right", JOY_RIGHT}, {"fire", JOY_FIRE}, {"arm", JOY_ARM},
+};
+
+bool parseFrame(std::string_view word, int64_t& value) {
+    if (word.empty() || word[0] < '0' || word[0] > '9') return false;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end == word.data() + word.size();
+}
+
+bool parseInputs(std::string_view word, uint8_t& inputs) {
+    inputs = 0;
+    while (true) {
+        const std::size_t plus = word.find('+');
+        const std::string_view name = word.substr(0, plus);
+        const InputName* found = nullptr;
+        for (const InputName& known : INPUT_NAMES)
+            if (known.name == name) found = &known;
+        if (found == nullptr) return false;
+        inputs |= found->input;
+        if (plus == std::string_view::npos) return true;
+        word.remove_prefix(plus + 1);
+    }
+}
+
+struct Feed {
+    HardwareChoice choice;
+    std::vector<JoyScriptLine> script;
+};
+Feed feed;
+
+// Only a regular file: a FIFO would block the open until a writer comes.
+bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+    std::error_code statusError;
+    if (std::filesystem::is_directory(path, statusError) ||
+        (std::filesystem::exists(path, statusError) &&
+         !std::filesystem::is_regular_file(path, statusError))) {
+        error = path + ": not a regular file";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    char block[4096];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        text.append(block, got);
+    const bool failed = std::ferror(file) != 0;
+    const int reason = errno;
+    std::fclose(file);
+    if (failed) error = path + ": " + std::strerror(reason);
+    return !failed;
+}
+
+} // namespace
+
+bool parseJoyScript(const std::string& text, std::vector<JoyScriptLine>& lines, std::string& error) {
+    lines.clear();
+    std::istringstream input(text);
+    std::string line;
+    for (int number = 1; std::getline(input, line); ++number) {
+        if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string word[5];
+        int count = 0;
+        while (count < 5 && words >> word[count])
+            ++count;
+        if (count == 0) continue;
+        JoyScriptLine parsed{};
+        const auto bad = [&](const std::string& why) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        };
+        if (count != 4) return bad("wanted 'FIRST LAST JOYSTICK INPUTS', e.g. '100 149 1 up+fire'");
+        if (!parseFrame(word[0], parsed.first) || !parseFrame(word[1], parsed.last))
+            return bad("FIRST and LAST are frame numbers from 0");
+        if (parsed.last < parsed.first) return bad("LAST " + word[1] + " comes before FIRST " + word[0]);
+        if (word[2] != "1" && word[2] != "2") return bad("JOYSTICK '" + word[2] + "' is not 1 or 2");
+        parsed.stick = word[2] == "2";
+        if (!parseInputs(word[3], parsed.inputs))
+            return bad("INPUTS '" + word[3] +
+                       "' is not a '+'-joined set of up, down, left, right, fire, arm");
+        lines.push_back(parsed);
+    }
+    error.clear();
+    return true;
+}
+
+uint8_t scriptHeldAt(const std::vector<JoyScriptLine>& lines, int64_t frame, int stick) {
+    uint8_t held = 0;
+    for (const JoyScriptLine& line : lines)
+        if (line.stick == stick && frame >= line.first && frame <= line.last) held |= line.inputs;
+    return held;
+}
+
+uint8_t keypadHeld(const uint8_t* keys) {
+    uint8_t held = 0;
+    for (const KeyInput& key : KEYPAD)
+        if (keys[key.key] & 0x80) held |= key.input;
+    return held;
+}
+
+bool startJoysticks(const HardwareChoice& choice, std::string& error) {
+    feed.choice = choice;
+    feed.script.clear();
+    if (!choice.joyScriptPath.empty()) {
+        std::string text;
+        if (!readScriptFile(choice.joyScriptPath, text, error)) return false;
+        if (!parseJoyScript(text, feed.script, error)) {
+            error = choice.joyScriptPath + ": " + error;
+            return false;
+        }
+    }
+    for (int stick = 0; stick < 2; ++stick)
+        if (choice.joysticks[stick].kind == JoystickSourceKind::Pad) openGamePads();
+    return true;
+}
+
+void holdJoysticks(int64_t frame, bool keysActive) {
+    pollGamePads();
+    for (int stick = 0; stick < 2; ++stick) {
+        const JoystickSource& source = feed.choice.joysticks[stick];
+        uint8_t held = scriptHeldAt(feed.script, frame, stick);
+        if (source.kind == JoystickSourceKind::Keys && keysActive) held |= keypadHeld(keyState);
+        if (source.kind == JoystickSourceKind::Pad) held |= gamePadHeld(source.padNumber);
+        joysticksHeld[stick] = held;
+    }
+}

@@ -1,0 +1,35 @@
+// Where the joysticks' held inputs come from before each frame: the keypad, a game controller
+// (game_pad.h), and the --joy-script of headless runs and tests.
+#pragma once
+
+#include "host/hardware_choice.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One line of a joystick script: from frame `first` to frame `last` (frame 0 being the first
+// after power-on, both included) joystick `stick` (0 or 1) holds `inputs` (JOY_* bits).
+struct JoyScriptLine {
+    int64_t first;
+    int64_t last;
+    int stick;
+    uint8_t inputs;
+};
+
+// Parses a script: lines "FIRST LAST JOYSTICK INPUTS", INPUTS a '+'-joined set of up, down, left,
+// right, fire, arm; '#' starts a comment and blank lines are skipped. On a malformed line the
+// error names its line number, from 1.
+bool parseJoyScript(const std::string& text, std::vector<JoyScriptLine>& lines, std::string& error);
+
+// What one joystick holds at a frame under the script.
+uint8_t scriptHeldAt(const std::vector<JoyScriptLine>& lines, int64_t frame, int stick);
+
+// The keypad as a joystick: 8 4 6 2 up, left, right, down; 0 fire; 5 arm.
+uint8_t keypadHeld(const uint8_t* keyState);
+
+// Reads the script and opens the game controllers the choice names; false with error (naming
+// the file) when the script cannot be read or is malformed.
+bool startJoysticks(const HardwareChoice& choice, std::string& error);
+// Sets the machine's joysticksHeld for the coming frame; the keypad counts only while keysActive.
+void holdJoysticks(int64_t frame, bool keysActive);
