@@ -3,6 +3,7 @@
 #include "machine_fixture.h"
 
 #include "machine/address_space.h"
+#include "machine/hardware_options.h"
 #include "machine/host_interface.h"
 #include "machine/latch_signals.h"
 
@@ -111,6 +112,32 @@ TEST_F(LatchSignals, NoWritesOrEqualSidesAreSilence) {
         ASSERT_EQ(speakerOut.size(), std::size_t(3 * SPEAKER_SAMPLES_PER_FRAME)) << c.name;
         EXPECT_EQ(std::count(speakerOut.begin(), speakerOut.end(), 0), std::ptrdiff_t(speakerOut.size()))
             << c.name;
+    }
+}
+
+// The latch values real programs swing between, under each speaker rule: Tri-Mad's 0x00 and
+// 0x21 (both sides alike, so silent by their difference), Jump Car's 0x28 and 0x09, and the ROM's
+// 0x01 and 0x20. The swing is the distance between the two levels, in samples.
+TEST_F(LatchSignals, EachSpeakerRuleSwingsAsItsLevelsSay) {
+    struct Case {
+        const char* name;
+        uint8_t first, second;
+        int32_t differenceSwing, unequalSwing;
+    } cases[] = {
+        {"Tri-Mad", 0x00, 0x21, 0, SPEAKER_AMPLITUDE / 2},
+        {"Jump Car", 0x28, 0x09, 2 * SPEAKER_AMPLITUDE, 3 * SPEAKER_AMPLITUDE / 2},
+        {"ROM beep", 0x01, 0x20, 2 * SPEAKER_AMPLITUDE, 3 * SPEAKER_AMPLITUDE / 2},
+    };
+    for (const Case& c : cases) {
+        for (SpeakerRule rule : {SpeakerRule::Difference, SpeakerRule::Unequal}) {
+            SetUp();
+            hardwareOptions.speakerRule = rule;
+            start(toggleLoop(c.first, c.first ^ c.second, 219));
+            runFrames(5);
+            const auto [low, high] = std::minmax_element(speakerOut.begin(), speakerOut.end());
+            EXPECT_EQ(*high - *low, rule == SpeakerRule::Difference ? c.differenceSwing : c.unequalSwing)
+                << c.name << (rule == SpeakerRule::Difference ? ", difference" : ", unequal");
+        }
     }
 }
 

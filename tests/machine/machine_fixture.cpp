@@ -1,5 +1,7 @@
 #include "machine_fixture.h"
 
+#include "machine/address_space.h"
+#include "machine/hardware_options.h"
 #include "machine/host_interface.h"
 #include "machine/keyboard.h"
 #include "machine/power_on.h"
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 uint8_t hostKeys[256];
 int failingReads;
@@ -107,5 +110,14 @@ void MachineTest::SetUp() {
     machineHost = MachineHost{};
     machineHost.readKeyboardState = readTestKeys;
     machineHost.showFrame = showTestFrame;
+    hardwareOptions = HardwareOptions{};
     powerOnForTest();
+}
+
+void startProgram(const std::string& name, uint16_t origin) {
+    std::ifstream in(std::string(PROGRAM_DIR) + "/" + name + ".bin", std::ios::binary);
+    ASSERT_TRUE(in) << "assembled program missing: " << name;
+    const std::vector<uint8_t> code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::copy(code.begin(), code.end(), memoryImage + origin);
+    cpu.PC = origin;
 }

@@ -31,10 +31,14 @@ void powerOnForTest();
 std::string scratchPath(const std::string& name);
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
+// Copies one of the programs assembled at build time (programs/NAME.asm) into memory at origin
+// and points PC there.
+void startProgram(const std::string& name, uint16_t origin);
+
 std::string describeCpu(const CpuState& state);
 bool sameCpu(const CpuState& a, const CpuState& b);
 
-// Machine tests start from a fresh power-on and a host with no key down.
+// Machine tests start from a fresh power-on of the plain machine and a host with no key down.
 class MachineTest : public testing::Test {
   protected:
     void SetUp() override;

@@ -1,0 +1,77 @@
+#include "machine_fixture.h"
+
+#include "machine/address_space.h"
+#include "machine/field_sync.h"
+#include "machine/hardware_options.h"
+#include "machine/joysticks.h"
+#include "machine/power_on.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+uint16_t word(uint16_t address) {
+    return static_cast<uint16_t>(memoryImage[address] | memoryImage[address + 1] << 8);
+}
+
+using HardwarePorts = MachineTest;
+
+// The joy_read program reads the ports real games read, and every group at once; a held input
+// reads 0 on its bit of its own group, the arm buttons on bit 4 of theirs.
+TEST_F(HardwarePorts, JoystickBitsReadBackThroughThePorts) {
+    struct Case {
+        const char* name;
+        uint8_t held1, held2;
+        uint8_t port2E, port2D, port2B, port27, port20;
+    } cases[] = {
+        {"nothing held", 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+        {"stick 1 up and fire", JOY_UP | JOY_FIRE, 0, 0xEE, 0xFF, 0xFF, 0xFF, 0xEE},
+        {"stick 1 down, right and arm", JOY_DOWN | JOY_RIGHT | JOY_ARM, 0, 0xF5, 0xEF, 0xFF, 0xFF, 0xE5},
+        {"stick 2 left", 0, JOY_LEFT, 0xFF, 0xFF, 0xFB, 0xFF, 0xFB},
+        {"stick 2 arm, stick 1 left", JOY_LEFT, JOY_ARM, 0xFB, 0xFF, 0xFF, 0xEF, 0xEB},
+    };
+    for (const Case& c : cases) {
+        powerOnForTest();
+        startProgram("joy_read", 0x8000);
+        joysticksHeld[0] = c.held1;
+        joysticksHeld[1] = c.held2;
+        runFrame(cpu);
+        EXPECT_EQ(memoryImage[0x9000], c.port2E) << c.name;
+        EXPECT_EQ(memoryImage[0x9001], c.port2D) << c.name;
+        EXPECT_EQ(memoryImage[0x9002], c.port2B) << c.name;
+        EXPECT_EQ(memoryImage[0x9003], c.port27) << c.name;
+        EXPECT_EQ(memoryImage[0x9004], c.port20) << c.name;
+    }
+    const uint8_t held[2] = {JOY_STICK_AND_FIRE | JOY_ARM, JOY_STICK_AND_FIRE | JOY_ARM};
+    EXPECT_EQ(readJoystickPort(0x2F, held), 0xFF) << "no group selected";
+    EXPECT_EQ(readJoystickPort(0x30, held), 0xE0) << "only the low four address bits select";
+}
+
+// The field_sync program counts one falling edge per frame with the option, and never gets past
+// its first wait without it (bit 7 stays 0).
+TEST_F(HardwarePorts, FieldSyncFallsOncePerFrame) {
+    hardwareOptions.fieldSync = true;
+    powerOnForTest();
+    startProgram("field_sync", 0x8000);
+    for (int frame = 1; frame <= 20; ++frame) {
+        runFrame(cpu);
+        EXPECT_EQ(word(0x9000), frame - 1) << "after frame " << frame;
+    }
+
+    hardwareOptions.fieldSync = false;
+    powerOnForTest();
+    startProgram("field_sync", 0x8000);
+    for (int frame = 0; frame < 5; ++frame)
+        runFrame(cpu);
+    EXPECT_EQ(word(0x9000), 0);
+    EXPECT_EQ(readMemory(0x6800) & FIELD_SYNC_BIT, 0);
+}
+
+TEST_F(HardwarePorts, FieldSyncIsLowForItsPulseAfterTheInterrupt) {
+    EXPECT_EQ(fieldSyncBit(0), 0);
+    EXPECT_EQ(fieldSyncBit(FIELD_SYNC_LOW_T_STATES - 1), 0);
+    EXPECT_EQ(fieldSyncBit(FIELD_SYNC_LOW_T_STATES), FIELD_SYNC_BIT);
+    EXPECT_EQ(fieldSyncBit(T_STATES_PER_FRAME + 10), FIELD_SYNC_BIT) << "the frame's last instruction";
+}
+
+} // namespace
