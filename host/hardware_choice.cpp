@@ -10,7 +10,8 @@
 const char HARDWARE_USAGE[] =
     "  --machine NAME     a real machine's hardware at once: vz200 or vz300 (field sync, its\n"
     "                     memory, joystick 1 on the keypad, the unequal speaker rule), or\n"
-    "                     vz300-shrg (vz300 with extended graphics); options given beside it win\n"
+    "                     vz300-shrg (vz300 with its 16 KB module and extended graphics);\n"
+    "                     options given beside it win\n"
     "  --extended-graphics  the graphics modification on port 0x20: four video banks at 0x7000\n"
     "                     and all eight modes of the video chip, up to 256 x 192\n"
     "  --field-sync       bit 7 of keyboard reads follows the video chip's field sync\n"
@@ -34,7 +35,8 @@ struct Profile {
 constexpr Profile PROFILES[] = {
     {"vz200", MemorySize::Vz200, false},
     {"vz300", MemorySize::Vz300, false},
-    {"vz300-shrg", MemorySize::Vz300, true},
+    // The extended-graphics programs seen run above the VZ300's own RAM, in the 16 KB module.
+    {"vz300-shrg", MemorySize::Vz300Plus16k, true},
 };
 
 bool parseJoystickSource(std::string_view text, JoystickSource& source) {

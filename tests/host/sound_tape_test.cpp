@@ -298,3 +298,41 @@ TEST_F(SoundAndTape, TheTriMadDemoIsNotSilent) {
 }
 
 } // namespace
+
+namespace {
+
+// Tri-Mad swings the latch between 0x00 and 0x21, both speaker sides alike: by their difference
+// it only clicks a few times a second, under the unequal rule it plays its tune. Counted in
+// 100 ms windows from the load on: a window sounds when its level varies by more than a tenth of
+// a swing about its mean.
+TEST_F(SoundAndTape, TheTriMadDemoPlaysSustainedTonesUnderTheUnequalRule) {
+    const std::string demo = std::string(VZ_FIXTURE_DIR) + "/variant_magic2020_tri_mad.vz";
+    if (!std::filesystem::exists(demo)) GTEST_SKIP() << "no real VZ program files at " << VZ_FIXTURE_DIR;
+    for (const char* rule : {"difference", "unequal"}) {
+        ChildResult run = pelmo({"--frames", "700", "--load-after", "100", "--speaker-rule", rule,
+                                 "--sound-out", "demo.wav", demo});
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        Sound sound;
+        std::string error;
+        ASSERT_TRUE(readSound(scratch + "/demo.wav", sound, error)) << error;
+        constexpr std::size_t WINDOW = 4410;
+        int windows = 0, sounding = 0;
+        for (std::size_t start = 2 * 44100; start + WINDOW <= sound.samples.size(); start += WINDOW) {
+            double mean = 0, power = 0;
+            for (std::size_t i = start; i < start + WINDOW; ++i)
+                mean += sound.samples[i];
+            mean /= WINDOW;
+            for (std::size_t i = start; i < start + WINDOW; ++i)
+                power += (sound.samples[i] - mean) * (sound.samples[i] - mean);
+            ++windows;
+            sounding += std::sqrt(power / WINDOW) > 1638;
+        }
+        if (std::string(rule) == "unequal") {
+            EXPECT_GE(sounding, windows * 9 / 10) << sounding << " of " << windows << " windows sound";
+        } else {
+            EXPECT_LE(sounding, windows / 2) << sounding << " of " << windows << " windows sound";
+        }
+    }
+}
+
+} // namespace
