@@ -1,11 +1,12 @@
 // What a whole machine frame (runMachineFrame: processor, compose) costs with the speaker, the
-// cassette output and a tape taken by the host, against the plain machine; the goal is under
-// 10 % more. Two programs do what programs do: a 1 kHz tone (a few dozen latch writes a frame)
-// and a tape loader's polling of the cassette input (a read every 32 T-states). Two are stress
-// cases no real program comes near: a latch write every 32 T-states, and an echo of the input to
-// the output that writes the latch on every poll.
+// cassette output and a tape taken by the host, and with every optional hardware piece on,
+// against the plain machine; the goal is under 10 % more. Two programs do what programs do: a 1 kHz tone (a
+// few dozen latch writes a frame) and a tape loader's polling of the cassette input (a read every 32
+// T-states). Two are stress cases no real program comes near: a latch write every 32 T-states, and an echo of
+// the input to the output that writes the latch on every poll.
 #include "machine/address_space.h"
 #include "machine/cassette_player.h"
+#include "machine/hardware_options.h"
 #include "machine/host_interface.h"
 #include "machine/power_on.h"
 
@@ -31,6 +32,13 @@ const std::vector<uint8_t> TOGGLE = {0xF3, 0x3E, 0x01, 0x32, 0x00, 0x68, 0xEE, 0
 const std::vector<uint8_t> ECHO = {0xF3, 0x3A, 0xFE, 0x68, 0xE6, 0x40, 0x28, 0x02,
                                    0x3E, 0x06, 0x32, 0x00, 0x68, 0x18, 0xF2};
 
+// A game's loop on the extended graphics: RG6 from bank 0 on (OUT (20h),1Ch; latch 08h), then for
+// ever: LD A,(6800h) / AND 80h (the field sync) / IN A,(2Eh) (joystick 1) / LD (HL),A / INC HL /
+// RES 3,H (stays in 0x7000-0x77FF) / JR loop.
+const std::vector<uint8_t> GAME = {0xF3, 0x3E, 0x1C, 0xD3, 0x20, 0x3E, 0x08, 0x32, 0x00,
+                                   0x68, 0x21, 0x00, 0x70, 0x3A, 0x00, 0x68, 0xE6, 0x80,
+                                   0xDB, 0x2E, 0x77, 0x23, 0xCB, 0x9C, 0x18, 0xF3};
+
 CassettePlayer tape;
 int64_t sampleSum = 0; // keeps the samples from being optimised away
 
@@ -41,7 +49,12 @@ void takeCassette(const uint8_t* samples, int32_t count) {
     sampleSum += std::accumulate(samples, samples + count, int64_t{0});
 }
 
-void prepare(const std::vector<uint8_t>& program, bool soundAndTape) {
+enum class Machine { Plain, SoundAndTape, EveryHardwareOption };
+
+void prepare(const std::vector<uint8_t>& program, Machine machine) {
+    hardwareOptions = HardwareOptions{};
+    if (machine == Machine::EveryHardwareOption)
+        hardwareOptions = {true, true, MemorySize::Vz300Plus16k, SpeakerRule::Unequal};
     MachineFiles files;
     files.romPath = "/nonexistent/vzrom.v20";
     files.fontPath = "/nonexistent/vz200.fnt";
@@ -49,7 +62,7 @@ void prepare(const std::vector<uint8_t>& program, bool soundAndTape) {
     powerOnMachine(files);
     std::copy(program.begin(), program.end(), memoryImage + 0x8000);
     cpu.PC = 0x8000;
-    if (!soundAndTape) return;
+    if (machine != Machine::SoundAndTape) return;
     // A square wave of 1.2 kHz at 44100 Hz, long enough for the frames of one benchmark run
     // (power-on starts the time again).
     static const std::vector<uint8_t> wave = [] {
@@ -68,24 +81,26 @@ void prepare(const std::vector<uint8_t>& program, bool soundAndTape) {
 
 // Both machines in turn, in blocks of frames, so that both see the same load on a shared host;
 // extra_percent compares the fastest frame of each, which noise from elsewhere only slows.
-void compareInTurn(benchmark::State& state, const std::vector<uint8_t>& program) {
+void compareInTurn(benchmark::State& state, const std::vector<uint8_t>& program,
+                   Machine other = Machine::SoundAndTape) {
     constexpr int BLOCK = 25;
     double fastest[2] = {1e9, 1e9};
     for (auto _ : state) {
-        for (int soundAndTape = 0; soundAndTape < 2; ++soundAndTape) {
-            prepare(program, soundAndTape != 0);
+        for (int which = 0; which < 2; ++which) {
+            prepare(program, which == 0 ? Machine::Plain : other);
             for (int frame = 0; frame < BLOCK; ++frame) {
                 const auto start = std::chrono::steady_clock::now();
                 runMachineFrame(false);
                 const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-                fastest[soundAndTape] = std::min(fastest[soundAndTape], elapsed.count());
+                fastest[which] = std::min(fastest[which], elapsed.count());
             }
         }
     }
     benchmark::DoNotOptimize(sampleSum);
     machineHost = MachineHost{};
+    hardwareOptions = HardwareOptions{};
     state.counters["plain_us"] = fastest[0] * 1e6;
-    state.counters["sound_tape_us"] = fastest[1] * 1e6;
+    state.counters[other == Machine::SoundAndTape ? "sound_tape_us" : "every_option_us"] = fastest[1] * 1e6;
     state.counters["extra_percent"] = 100.0 * (fastest[1] / fastest[0] - 1.0);
 }
 
@@ -94,6 +109,11 @@ void BM_ToneLoop(benchmark::State& state) {
 }
 void BM_TapeLoader(benchmark::State& state) {
     compareInTurn(state, LOADER);
+}
+// The same game loop on the plain machine (which ignores the port and shows CG2) and with every
+// hardware option on (RG6 composed point by point, the field sync, the joystick port, less RAM).
+void BM_GameOnEveryHardwareOption(benchmark::State& state) {
+    compareInTurn(state, GAME, Machine::EveryHardwareOption);
 }
 void BM_StressLatchWrites(benchmark::State& state) {
     compareInTurn(state, TOGGLE);
@@ -106,6 +126,7 @@ void BM_StressTapeEcho(benchmark::State& state) {
 
 BENCHMARK(BM_ToneLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TapeLoader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameOnEveryHardwareOption)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StressLatchWrites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StressTapeEcho)->Unit(benchmark::kMillisecond);
 
