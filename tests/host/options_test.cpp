@@ -155,4 +155,65 @@ TEST(HostOptions, BadCommandLinesSayWhatIsWrong) {
     }
 }
 
+TEST(HardwareChoice, NoOptionIsThePlainMachine) {
+    const HardwareChoice& h = parse({}).options.hardware;
+    EXPECT_FALSE(h.machine.extendedGraphics);
+    EXPECT_FALSE(h.machine.fieldSync);
+    EXPECT_EQ(h.machine.memory, MemorySize::Full);
+    EXPECT_EQ(h.machine.speakerRule, SpeakerRule::Difference);
+    EXPECT_EQ(h.joysticks[0].kind, JoystickSourceKind::None);
+    EXPECT_EQ(h.joysticks[1].kind, JoystickSourceKind::None);
+}
+
+// A profile sets its pieces; an option given beside it wins, before it or after it.
+TEST(HardwareChoice, ProfilesAndTheOptionsBesideThem) {
+    const HardwareChoice vz200 = parse({"--machine", "vz200"}).options.hardware;
+    EXPECT_TRUE(vz200.machine.fieldSync);
+    EXPECT_FALSE(vz200.machine.extendedGraphics);
+    EXPECT_EQ(vz200.machine.memory, MemorySize::Vz200);
+    EXPECT_EQ(vz200.machine.speakerRule, SpeakerRule::Unequal);
+    EXPECT_EQ(vz200.joysticks[0].kind, JoystickSourceKind::Keys);
+    EXPECT_EQ(vz200.joysticks[1].kind, JoystickSourceKind::None);
+
+    const HardwareChoice shrg = parse({"--machine=vz300-shrg"}).options.hardware;
+    EXPECT_TRUE(shrg.machine.extendedGraphics);
+    EXPECT_EQ(shrg.machine.memory, MemorySize::Vz300Plus16k);
+
+    for (const auto& arguments :
+         {std::vector<const char*>{"--memory", "full", "--machine", "vz300", "--joystick1", "pad:3",
+                                   "--speaker-rule", "difference"},
+          std::vector<const char*>{"--joystick1", "pad:3", "--speaker-rule=difference", "--machine", "vz300",
+                                   "--memory=full"}}) {
+        const HardwareChoice h = parse(arguments).options.hardware;
+        EXPECT_EQ(h.machine.memory, MemorySize::Full);
+        EXPECT_EQ(h.machine.speakerRule, SpeakerRule::Difference);
+        EXPECT_TRUE(h.machine.fieldSync);
+        EXPECT_EQ(h.joysticks[0].kind, JoystickSourceKind::Pad);
+        EXPECT_EQ(h.joysticks[0].padNumber, 3);
+    }
+}
+
+TEST(HardwareChoice, BadValuesAreNamed) {
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* message;
+    } cases[] = {
+        {{"--memory", "vz300+32k"},
+         "--memory: 'vz300+32k' is not vz200, vz200+16k, vz300, vz300+16k or full"},
+        {{"--speaker-rule", "sum"}, "--speaker-rule: 'sum' is not difference or unequal"},
+        {{"--joystick1", "mouse"}, "--joystick1: 'mouse' is not keys, pad or pad:N with N from 1 to 16"},
+        {{"--joystick2", "pad:0"}, "--joystick2: 'pad:0' is not keys, pad or pad:N with N from 1 to 16"},
+        {{"--joystick2", "pad:"}, "--joystick2: 'pad:' is not keys, pad or pad:N with N from 1 to 16"},
+        {{"--machine", "laser310"}, "--machine: 'laser310' is not vz200, vz300 or vz300-shrg"},
+        {{"--joy-script", ""}, "--joy-script: the file name is empty"},
+        {{"--field-sync=yes"}, "--field-sync takes no value"},
+        {{"--memory"}, "--memory needs a value"},
+    };
+    for (const Case& c : cases) {
+        const Parsed parsed = parse(c.arguments);
+        EXPECT_EQ(parsed.outcome, OptionsOutcome::Error) << c.message;
+        EXPECT_EQ(parsed.message, c.message);
+    }
+}
+
 } // namespace
