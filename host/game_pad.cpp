@@ -40,6 +40,8 @@ void closePad(SDL_JoystickID id) {
 
 void openGamePads() {
     if (started) return;
+    // Ctrl+C and the window's close stay Pelmo's own.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "pelmo: game controllers are not available: %s\n", SDL_GetError());
         return;

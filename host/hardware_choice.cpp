@@ -17,11 +17,11 @@ const char HARDWARE_USAGE[] =
     "  --field-sync       bit 7 of keyboard reads follows the video chip's field sync\n"
     "  --memory SIZE      the RAM fitted: vz200 (to 0x8FFF), vz300 (to 0xB7FF), vz200+16k,\n"
     "                     vz300+16k, or full (to 0xFFFF, the default)\n"
-    "  --speaker-rule R   difference (bit 0 less bit 5, the default) or unequal (the bit 5\n"
+    "  --speaker-rule RULE  difference (bit 0 less bit 5, the default) or unequal (the bit 5\n"
     "                     side drives half as hard: programs that swing both bits sound too)\n"
-    "  --joystick1 SOURCE, --joystick2 SOURCE\n"
-    "                     keys (keypad 8 4 6 2, fire on keypad 0, arm on keypad 5), pad (the\n"
-    "                     first game controller) or pad:N (the Nth)\n"
+    "  --joystick1 SOURCE joystick 1 on keys (keypad 8 4 6 2, fire on keypad 0, arm on\n"
+    "                     keypad 5), pad (the first game controller) or pad:N (the Nth)\n"
+    "  --joystick2 SOURCE joystick 2, the same\n"
     "  --joy-script FILE  joystick inputs by frame, lines 'FIRST LAST JOYSTICK INPUTS' (README)\n";
 
 namespace {

@@ -39,5 +39,7 @@ expect "a file after --rom" "vzrom.v20" "--rom" "vz"
 expect "a file after --rom=" "vzrom.v20" "--rom=vz"
 expect "no files after a count" "" "--frames" ""
 expect "no files after --type" "" "--type" ""
+expect "option names with digits" "--joy-script --joystick1 --joystick2" "--joy"
+expect "no files after --memory" "" "--memory" ""
 expect "program files and folders" "GAME2.VZ dir game.vz" ""
 exit $((failures > 0))
