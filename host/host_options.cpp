@@ -39,9 +39,10 @@ const char USAGE_END[] =
     "  --version          show the version and exit\n"
     "\n"
     "Exit codes: 0 --help, --version or a headless run that ended; 1 the window was closed or\n"
-    "--frames ran out; 2 bad command line; 3 FILE.vz could not be loaded (headless);\n"
-    "4 the screenshot could not be written; 5 the --tape file could not be read, or the --sound-out\n"
-    "or --record file could not be written; 255 (-1) the window or the keyboard could not be set up.\n";
+    "--frames ran out; 2 bad command line or --joy-script file; 3 FILE.vz could not be loaded\n"
+    "(headless); 4 the screenshot could not be written; 5 the --tape file could not be read, or\n"
+    "the --sound-out or --record file could not be written; 255 (-1) the window or the keyboard\n"
+    "could not be set up.\n";
 
 bool parseCount(std::string_view text, int64_t low, int64_t high, int64_t& value) {
     if (text.empty()) return false;
