@@ -3,8 +3,8 @@
 #include "machine_fixture.h"
 
 #include "machine/address_space.h"
-#include "machine/host_interface.h"
 #include "machine/latch_signals.h"
+#include "machine/vz_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@ std::vector<int16_t> speakerOut;
 std::vector<uint8_t> cassetteOut;
 std::vector<int32_t> cassetteCounts; // samples handed out per frame
 
-void takeSpeaker(const int16_t* samples, int32_t count) {
+void takeSpeaker(void*, const int16_t* samples, int32_t count) {
     speakerOut.insert(speakerOut.end(), samples, samples + count);
 }
 
-void takeCassette(const uint8_t* samples, int32_t count) {
+void takeCassette(void*, const uint8_t* samples, int32_t count) {
     cassetteOut.insert(cassetteOut.end(), samples, samples + count);
     cassetteCounts.push_back(count);
 }
@@ -34,19 +34,19 @@ class LatchSignals : public MachineTest {
         speakerOut.clear();
         cassetteOut.clear();
         cassetteCounts.clear();
-        machineHost.speakerSamples = takeSpeaker;
-        machineHost.cassetteSamples = takeCassette;
+        machine.host.speakerSamples = takeSpeaker;
+        machine.host.cassetteSamples = takeCassette;
     }
 
     // Puts the program at 0x8000 and starts it there, with interrupts off.
     void start(const std::vector<uint8_t>& program) {
-        std::copy(program.begin(), program.end(), memoryImage + 0x8000);
-        cpu.PC = 0x8000;
+        std::copy(program.begin(), program.end(), machine.memoryImage + 0x8000);
+        machine.cpu.PC = 0x8000;
     }
 
     void runFrames(int count) {
         for (int i = 0; i < count; ++i)
-            runMachineFrame(false);
+            runMachineFrame(machine, false);
     }
 };
 
@@ -116,11 +116,11 @@ TEST_F(LatchSignals, NoWritesOrEqualSidesAreSilence) {
 
 // A sample is the level averaged over its own span: a write inside a span shares it out.
 TEST_F(LatchSignals, ASampleAveragesTheLevelOverItsSpan) {
-    LatchLog& log = latchLog;
+    LatchLog& log = machine.latchLog;
     log.latchAtStart = LATCH_SPEAKER_A;
     log.count = 0;
     const int32_t offset = 850; // inside sample 10, which spans 811.8 to 893.0 T-states
-    logLatchWrite(0x00, offset);
+    logLatchWrite(machine.latchLog, 0x00, offset);
     int16_t samples[SPEAKER_SAMPLES_PER_FRAME];
     speakerSamplesOf(log, samples);
     const double share =
@@ -134,7 +134,7 @@ TEST_F(LatchSignals, ASampleAveragesTheLevelOverItsSpan) {
 TEST_F(LatchSignals, CassetteOutputStartsAtTheFirstWriteOfItsBits) {
     // LD B,0 / DJNZ $ twice (6.6k T-states), then LD A,6 / LD (6800h),A / JR $.
     start({0x10, 0xFE, 0x10, 0xFE, 0x3E, 0x06, 0x32, 0x00, 0x68, 0x18, 0xFE});
-    cpu.BC = 0;
+    machine.cpu.BC = 0;
     runFrames(1);
     ASSERT_EQ(cassetteCounts.size(), 1u) << "the frame with the first write hands out samples";
     const int32_t writeAt = 2 * 256 * 8 + 7 + 13; // when the write has taken effect
@@ -152,10 +152,10 @@ TEST_F(LatchSignals, CassetteLevelsLieAboutTheCentre) {
     };
     const Case cases[] = {{0x02, 88}, {0x04, 168}, {0x06, 248}, {0xF9, 8}, {0x00, 8}};
     for (const Case& c : cases) {
-        latchLog.latchAtStart = c.latch;
-        latchLog.count = 0;
+        machine.latchLog.latchAtStart = c.latch;
+        machine.latchLog.count = 0;
         uint8_t samples[CASSETTE_OUT_SAMPLES_PER_FRAME];
-        cassetteSamplesOf(latchLog, samples);
+        cassetteSamplesOf(machine.latchLog, samples);
         EXPECT_EQ(samples[0], c.sample) << "latch 0x" << std::hex << int{c.latch};
         EXPECT_EQ(samples[CASSETTE_OUT_SAMPLES_PER_FRAME - 1], c.sample)
             << "latch 0x" << std::hex << int{c.latch};
@@ -163,12 +163,12 @@ TEST_F(LatchSignals, CassetteLevelsLieAboutTheCentre) {
 }
 
 TEST_F(LatchSignals, WithoutTheHostTakingThemNoWriteIsLogged) {
-    machineHost.speakerSamples = nullptr;
-    machineHost.cassetteSamples = nullptr;
+    machine.host.speakerSamples = nullptr;
+    machine.host.cassetteSamples = nullptr;
     start(toggleLoop(0x27, 0x27, 5));
     runFrames(2);
-    EXPECT_FALSE(latchLog.on);
-    EXPECT_EQ(latchLog.count, 0);
+    EXPECT_FALSE(machine.latchLog.on);
+    EXPECT_EQ(machine.latchLog.count, 0);
     EXPECT_TRUE(cassetteCounts.empty());
 }
 
