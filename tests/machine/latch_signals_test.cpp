@@ -114,21 +114,64 @@ TEST_F(LatchSignals, NoWritesOrEqualSidesAreSilence) {
     }
 }
 
-// A sample is the level averaged over its own span: a write inside a span shares it out.
+// A sample is the level averaged over its own span: a write inside a span shares it out, and the
+// share is rounded to the nearest sample value, also when its fraction lies above a half.
 TEST_F(LatchSignals, ASampleAveragesTheLevelOverItsSpan) {
-    LatchLog& log = machine.latchLog;
-    log.latchAtStart = LATCH_SPEAKER_A;
-    log.count = 0;
-    const int32_t offset = 850; // inside sample 10, which spans 811.8 to 893.0 T-states
-    logLatchWrite(machine.latchLog, 0x00, offset);
-    int16_t samples[SPEAKER_SAMPLES_PER_FRAME];
-    speakerSamplesOf(log, samples);
-    const double share =
-        (double{offset} * SPEAKER_SAMPLES_PER_FRAME - 10.0 * T_STATES_PER_FRAME) / T_STATES_PER_FRAME;
-    EXPECT_EQ(samples[9], SPEAKER_AMPLITUDE);
-    EXPECT_EQ(samples[10], std::lround(share * SPEAKER_AMPLITUDE));
-    EXPECT_EQ(samples[11], 0);
-    log.count = 0;
+    struct Case {
+        const char* name;
+        uint8_t latchAtStart;
+        uint8_t written;
+        int32_t offset; // inside sample 10, which spans 811.8 to 893.0 T-states
+    };
+    const Case cases[] = {
+        {"falling, 7711.46", LATCH_SPEAKER_A, 0x00, 850},
+        {"falling, 3674.96", LATCH_SPEAKER_A, 0x00, 830},
+        {"falling, 9729.72", LATCH_SPEAKER_A, 0x00, 860},
+        {"to the low side, -2617.78", 0x00, LATCH_SPEAKER_B, 880},
+        {"to the low side, -14727.29", 0x00, LATCH_SPEAKER_B, 820},
+    };
+    for (const Case& c : cases) {
+        LatchLog& log = machine.latchLog;
+        log.latchAtStart = c.latchAtStart;
+        log.count = 0;
+        logLatchWrite(log, c.written, c.offset);
+        int16_t samples[SPEAKER_SAMPLES_PER_FRAME];
+        speakerSamplesOf(log, samples);
+        const int before = SPEAKER_LEVELS[c.latchAtStart], after = SPEAKER_LEVELS[c.written];
+        const double share =
+            (static_cast<double>(c.offset) * SPEAKER_SAMPLES_PER_FRAME - 10.0 * T_STATES_PER_FRAME) /
+            T_STATES_PER_FRAME;
+        EXPECT_EQ(samples[9], before * SPEAKER_AMPLITUDE) << c.name;
+        EXPECT_EQ(samples[10], std::lround((before * share + after * (1 - share)) * SPEAKER_AMPLITUDE))
+            << c.name;
+        EXPECT_EQ(samples[11], after * SPEAKER_AMPLITUDE) << c.name;
+        log.count = 0;
+    }
+}
+
+// DD before a plain instruction makes a step that costs nothing, so DD 12 (LD (DE),A) writes the
+// latch with no time passing. A burst of such writes, more than a write every 4 T-states would
+// make, is logged in full: as it ends on the level it started from, the frame sounds as if the
+// burst were not there.
+TEST_F(LatchSignals, ABurstOfZeroCostWritesIsLoggedInFull) {
+    // DI / LD DE,6800h / LD A,01h / LD (DE),A / LD C,80 / LD B,0 / burst: DD write / DD CPL /
+    // DD DJNZ burst / DD DEC C / DD JR NZ,burst / DD write: 80 x 256 + 1 writes, 01h and FEh in
+    // turn. Then LD A,01h / tone: LD (DE),A / XOR 21h / LD B,20 / DJNZ $ / JR tone.
+    auto program = [](uint8_t burstWrite) {
+        return std::vector<uint8_t>{0xF3, 0x11, 0x00, 0x68,       0x3E, 0x01, 0x12,       0x0E, 80,
+                                    0x06, 0x00, 0xDD, burstWrite, 0xDD, 0x2F, 0xDD,       0x10, 0xF9,
+                                    0xDD, 0x0D, 0xDD, 0x20,       0xF4, 0xDD, burstWrite, 0x3E, 0x01,
+                                    0x12, 0xEE, 0x21, 0x06,       20,   0x10, 0xFE,       0x18, 0xF7};
+    };
+    start(program(0x00)); // DD 00: a no-operation at no cost in place of each write
+    runFrames(2);
+    const std::vector<int16_t> withoutBurst = speakerOut;
+    SetUp();
+    start(program(0x12));
+    runFrames(1);
+    EXPECT_GT(machine.latchLog.count, 80 * 256) << "every write of the burst is in the log";
+    runFrames(1);
+    EXPECT_EQ(speakerOut, withoutBurst);
 }
 
 TEST_F(LatchSignals, CassetteOutputStartsAtTheFirstWriteOfItsBits) {
