@@ -35,10 +35,10 @@ std::array<uint8_t, 65536> before;
 void fillWithPattern() {
     for (std::size_t i = 0; i < sizeof machine.memoryImage; ++i)
         machine.memoryImage[i] = static_cast<uint8_t>(i * 151 + (i >> 8) * 7 + 3);
-    cpu = CpuState{0x1111, 0x2222, 0x3333,           0x4444, 0x5555,
-                   0x6666, 0x7777, 0x8888,           0x9999, 0xAAAA,
-                   0xBBBB, 0xCCCC, IFF_HALT | IFF_1, 0x3F,   T_STATES_PER_FRAME,
-                   1234};
+    machine.cpu = CpuState{0x1111, 0x2222, 0x3333,           0x4444, 0x5555,
+                           0x6666, 0x7777, 0x8888,           0x9999, 0xAAAA,
+                           0xBBBB, 0xCCCC, IFF_HALT | IFF_1, 0x3F,   T_STATES_PER_FRAME,
+                           1234};
     std::memcpy(before.data(), machine.memoryImage, before.size());
 }
 
