@@ -57,13 +57,13 @@ std::vector<uint8_t> makeFont() {
 const std::vector<uint8_t> testRom = makeRom();
 const std::vector<uint8_t> testFont = makeFont();
 
-void powerOnForTest() {
+void powerOnForTest(VzMachine& m) {
     MachineFiles files;
     files.romPath = scratchPath("absent.rom");
     files.fontPath = scratchPath("absent.fnt");
     files.romFallback = testRom;
     files.fontFallback = testFont;
-    powerOnMachine(machine, files);
+    powerOnMachine(m, files);
 }
 
 std::string scratchPath(const std::string& name) {

@@ -27,8 +27,8 @@ extern const uint32_t* lastFrameShown;
 extern const std::vector<uint8_t> testRom;
 extern const std::vector<uint8_t> testFont;
 
-// Powers the machine on with testRom and testFont as the images; the file paths do not exist.
-void powerOnForTest();
+// Powers a machine on with testRom and testFont as the images; the file paths do not exist.
+void powerOnForTest(VzMachine& m = machine);
 
 // A file in this test's own scratch folder, so that tests running side by side never meet.
 std::string scratchPath(const std::string& name);

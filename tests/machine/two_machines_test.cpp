@@ -52,12 +52,7 @@ Received& of(void* context) {
 // that keeps everything the machine hands out in `received`.
 std::unique_ptr<VzMachine> machineRunning(const std::vector<uint8_t>& program, Received& received) {
     auto m = std::make_unique<VzMachine>();
-    MachineFiles files;
-    files.romPath = scratchPath("absent.rom");
-    files.fontPath = scratchPath("absent.fnt");
-    files.romFallback = testRom;
-    files.fontFallback = testFont;
-    powerOnMachine(*m, files);
+    powerOnForTest(*m);
     VzHeader header{};
     header.magic = VZ_MAGIC;
     header.type = TYPE_MACHINE_CODE;
