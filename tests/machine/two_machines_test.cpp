@@ -14,17 +14,20 @@
 
 namespace {
 
-// DI / LD HL,7000h / loop: INC (HL) / LD A,(HL) / AND 21h / LD (6800h),A / INC HL / LD A,H /
-// CP 72h / JR NZ,loop / LD HL,7000h / JR loop: counts up the text screen, the speaker following
-// the counts.
-const std::vector<uint8_t> COUNTING_TEXT = {0xF3, 0x21, 0x00, 0x70, 0x34, 0x7E, 0xE6, 0x21, 0x32, 0x00, 0x68,
-                                            0x23, 0x7C, 0xFE, 0x72, 0x20, 0xF3, 0x21, 0x00, 0x70, 0x18, 0xEE};
+// DI / LD HL,7000h / loop: INC (HL) / LD A,(HL) / AND 21h / LD (6800h),A / LD A,(68FEh) /
+// LD (7100h),A / INC HL / LD A,H / CP 71h / JR NZ,loop / LD HL,7000h / JR loop: counts up the top
+// of the text screen, the speaker following the counts, and shows keyboard row 0 below.
+const std::vector<uint8_t> COUNTING_TEXT = {0xF3, 0x21, 0x00, 0x70, 0x34, 0x7E, 0xE6, 0x21, 0x32, 0x00,
+                                            0x68, 0x3A, 0xFE, 0x68, 0x32, 0x00, 0x71, 0x23, 0x7C, 0xFE,
+                                            0x71, 0x20, 0xED, 0x21, 0x00, 0x70, 0x18, 0xE8};
 // DI / LD A,18h / LD (6800h),A / LD HL,7000h / loop: LD A,L / XOR H / ADD A,(HL) / LD (HL),A /
-// AND 06h / OR 18h / LD (6800h),A / INC HL / LD A,H / CP 78h / JR NZ,loop / LD HL,7000h /
-// JR loop: a changing graphics screen in colour set 1, the cassette output following it.
-const std::vector<uint8_t> GRAPHICS_PATTERN = {
-    0xF3, 0x3E, 0x18, 0x32, 0x00, 0x68, 0x21, 0x00, 0x70, 0x7D, 0xAC, 0x86, 0x77, 0xE6, 0x06, 0xF6,
-    0x18, 0x32, 0x00, 0x68, 0x23, 0x7C, 0xFE, 0x78, 0x20, 0xEF, 0x21, 0x00, 0x70, 0x18, 0xEA};
+// AND 06h / OR 18h / LD (6800h),A / INC HL / LD A,H / CP 78h / JR NZ,loop / LD A,(68FEh) /
+// LD (7000h),A / LD HL,7000h / JR loop: a changing graphics screen in colour set 1 with keyboard
+// row 0 in its first byte, the cassette output following it.
+const std::vector<uint8_t> GRAPHICS_PATTERN = {0xF3, 0x3E, 0x18, 0x32, 0x00, 0x68, 0x21, 0x00, 0x70, 0x7D,
+                                               0xAC, 0x86, 0x77, 0xE6, 0x06, 0xF6, 0x18, 0x32, 0x00, 0x68,
+                                               0x23, 0x7C, 0xFE, 0x78, 0x20, 0xEF, 0x3A, 0xFE, 0x68, 0x32,
+                                               0x00, 0x70, 0x21, 0x00, 0x70, 0x18, 0xE4};
 
 constexpr int FRAMES = 30;
 
@@ -48,9 +51,10 @@ Received& of(void* context) {
     return *static_cast<Received*>(context);
 }
 
-// A machine with the tests' ROM and font, the program loaded from its file's bytes, and a host
-// that keeps everything the machine hands out in `received`.
-std::unique_ptr<VzMachine> machineRunning(const std::vector<uint8_t>& program, Received& received) {
+// A machine with the tests' ROM and font, the program loaded from its file's bytes, one key held
+// in its key state, and a host that keeps everything the machine hands out in `received`.
+std::unique_ptr<VzMachine> machineRunning(const std::vector<uint8_t>& program, uint8_t key,
+                                          Received& received) {
     auto m = std::make_unique<VzMachine>();
     powerOnForTest(*m);
     VzHeader header{};
@@ -62,6 +66,7 @@ std::unique_ptr<VzMachine> machineRunning(const std::vector<uint8_t>& program, R
     file.insert(file.end(), program.begin(), program.end());
     std::string error;
     EXPECT_TRUE(loadVzBytes(*m, file, "program.vz", error)) << error;
+    setKey(*m, key, true);
     m->host.context = &received;
     m->host.showFrame = [](void* context, const uint32_t* pixels) {
         of(context).frames.push_back(hashOf(pixels));
@@ -75,28 +80,29 @@ std::unique_ptr<VzMachine> machineRunning(const std::vector<uint8_t>& program, R
     return m;
 }
 
-Received runAlone(const std::vector<uint8_t>& program) {
+Received runAlone(const std::vector<uint8_t>& program, uint8_t key) {
     Received received;
-    auto m = machineRunning(program, received);
+    auto m = machineRunning(program, key, received);
     for (int frame = 0; frame < FRAMES; ++frame)
-        runMachineFrame(*m, false);
+        runMachineFrame(*m, true);
     return received;
 }
 
 TEST(TwoMachines, SideBySideEachGivesWhatItGivesAlone) {
-    const Received text = runAlone(COUNTING_TEXT);
-    const Received graphics = runAlone(GRAPHICS_PATTERN);
+    // R and Q are both in row 0: a key state shared between the machines would show both keys.
+    const Received text = runAlone(COUNTING_TEXT, DIK_R);
+    const Received graphics = runAlone(GRAPHICS_PATTERN, DIK_Q);
     ASSERT_NE(text.frames, graphics.frames) << "the programs must differ for the test to tell";
     ASSERT_NE(text.speaker, graphics.speaker);
     ASSERT_TRUE(text.cassette.empty()) << "the text program leaves the cassette output alone";
     ASSERT_FALSE(graphics.cassette.empty());
 
     Received first, second;
-    auto a = machineRunning(COUNTING_TEXT, first);
-    auto b = machineRunning(GRAPHICS_PATTERN, second);
+    auto a = machineRunning(COUNTING_TEXT, DIK_R, first);
+    auto b = machineRunning(GRAPHICS_PATTERN, DIK_Q, second);
     for (int frame = 0; frame < FRAMES; ++frame) {
-        runMachineFrame(*a, false);
-        runMachineFrame(*b, false);
+        runMachineFrame(*a, true);
+        runMachineFrame(*b, true);
     }
     EXPECT_EQ(first.frames, text.frames);
     EXPECT_EQ(first.speaker, text.speaker);
