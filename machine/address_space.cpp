@@ -37,31 +37,35 @@ constexpr uint8_t CASSETTE_IN_BIT = 0x40;
 
 // Kept out of line, so that readMemory, which the core inlines at every memory read, stays a test
 // and a load: the keyboard window is read seldom next to RAM.
-[[gnu::noinline]] uint8_t readKeyboardWindow(const VzMachine& m, uint16_t address) {
+[[gnu::noinline]] uint8_t readKeyboardWindow(uint16_t address) {
+    const VzMachine& m = *runningMachine;
     const uint8_t value = readKeyboardMatrix(m, address);
     if (m.host.cassetteIn == nullptr) return value;
     const uint8_t level = cassetteLevelAt(*m.host.cassetteIn, machineTime(m)) != 0 ? CASSETTE_IN_BIT : 0;
     return static_cast<uint8_t>((value & ~CASSETTE_IN_BIT) | level);
 }
 
+// A latch write, out of line for the same reason: RAM writes are most of them.
+[[gnu::noinline]] void writeLatch(uint8_t value) {
+    VzMachine& m = *runningMachine;
+    // Only a write that changes a speaker or cassette bit changes their signals.
+    if (m.latchLog.on && ((value ^ m.outputLatch) & LATCH_SIGNAL_BITS) != 0)
+        logLatchWrite(m.latchLog, value, m.cpu.cyclesPerFrame - m.cpu.cycleBudget);
+    m.outputLatch = value;
+}
+
 } // namespace
 
 uint8_t readMemory(uint16_t address) {
-    const VzMachine& m = *runningMachine;
-    if ((address & 0xF800) == KEYBOARD_WINDOW_START) return readKeyboardWindow(m, address);
-    return m.memoryImage[address];
+    if ((address & 0xF800) == KEYBOARD_WINDOW_START) return readKeyboardWindow(address);
+    return runningMachine->memoryImage[address];
 }
 
 void writeMemory(uint16_t address, uint8_t value) {
-    VzMachine& m = *runningMachine;
     if (address >= RAM_START)
-        m.memoryImage[address] = value;
-    else if (address >= KEYBOARD_WINDOW_START) {
-        // Only a write that changes a speaker or cassette bit changes their signals.
-        if (m.latchLog.on && ((value ^ m.outputLatch) & LATCH_SIGNAL_BITS) != 0)
-            logLatchWrite(m.latchLog, value, m.cpu.cyclesPerFrame - m.cpu.cycleBudget);
-        m.outputLatch = value;
-    }
+        runningMachine->memoryImage[address] = value;
+    else if (address >= KEYBOARD_WINDOW_START)
+        writeLatch(value);
 }
 
 uint8_t readPort(uint16_t) {
