@@ -49,9 +49,13 @@ export async function openPage(url, scratch) {
   try {
     const page = await browser.newPage();
     page.setDefaultTimeout(BROWSER_TIMEOUT_MS);
+    await page.setViewport({ width: 900, height: 820 });
     page.on("pageerror", (error) => errors.push(error.message));
     page.on("console", (message) => {
       if (message.type() === "error") errors.push(message.text());
+    });
+    page.on("response", (response) => {
+      if (response.status() >= 400) errors.push(`${response.url()}: status ${response.status()}`);
     });
     await page.goto(url, { waitUntil: "load" });
     await page.evaluate(() => window.pelmo.ready.then(() => true));

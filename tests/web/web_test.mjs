@@ -170,10 +170,10 @@ test("key presses reach the machine like typed text", async (page) => {
   await runFrames(page, 250);
   const queued = await pageFrame(page);
   if (Buffer.compare(Buffer.from(before), Buffer.from(typed)) === 0) throw new Error("the key presses changed nothing");
-  // The same screen text; only the cursor's blink may differ, so the rows above the last two
-  // text rows must agree.
-  const rows = 12 * 14 * WIDTH * 4;
-  if (Buffer.compare(Buffer.from(typed.subarray(0, rows)), Buffer.from(queued.subarray(0, rows))) !== 0)
+  // The same text on the screen; only the cursor's blink in the last text row may differ, as the
+  // presses came at other frames than the queued text's (the text rows start 24 pixels down).
+  const aboveLastRow = (24 + 15 * 12) * WIDTH * 4;
+  if (Buffer.compare(Buffer.from(typed.subarray(0, aboveLastRow)), Buffer.from(queued.subarray(0, aboveLastRow))) !== 0)
     throw new Error("the keys typed on the keyboard gave another screen than the same text queued");
 });
 
@@ -269,6 +269,43 @@ test("the speaker samples of a tone program equal --sound-out", async (page) => 
   if (wrong >= 0) throw new Error(`sample ${wrong} is ${samples[wrong]}, native ${want[wrong]}`);
   if (new Set(samples.slice(LOAD_AT * 882)).size < 2) throw new Error("the tone program made no sound");
 }, ["variant_magic2020_tri_mad.vz"]);
+
+test("a ROM and character set chosen by the user are kept and used, and can be forgotten", async (page) => {
+  // A ROM that fills the text screen with one code and waits, and a character set of stripes.
+  const rom = new Uint8Array(16384).fill(0xff);
+  rom.set([0xf3, 0x21, 0x00, 0x70, 0x11, 0x01, 0x70, 0x01, 0xff, 0x01, 0x36, 0x41, 0xed, 0xb0, 0x18, 0xfe], 0);
+  const font = Uint8Array.from({ length: 3072 }, (_, i) => (i * 37) & 0xff);
+  const romFile = path.join(scratch, "user.rom");
+  const fontFile = path.join(scratch, "user.fnt");
+  fs.writeFileSync(romFile, rom);
+  fs.writeFileSync(fontFile, font);
+  await freshMachine(page);
+  const statusSays = (text) => page.waitForFunction((t) => document.getElementById("status").textContent.includes(t),
+    { timeout: 10_000 }, text);
+  await (await page.$("#rom")).uploadFile(romFile);
+  await statusSays("VZ ROM: your file");
+  await (await page.$("#font")).uploadFile(fontFile);
+  await statusSays("character set: your file");
+  // Kept by the browser: a reloaded page powers on with them.
+  await page.reload({ waitUntil: "load" });
+  await page.evaluate(() => window.pelmo.ready.then(() => true));
+  await statusSays("VZ ROM: your file; character set: your file");
+  await freshMachine(page);
+  await runFrames(page, 50);
+  sameFrame(await pageFrame(page), await nativeFrame(50, ["--rom", romFile, "--font", fontFile]), "user ROM and font");
+  await shoot(page, "user_rom");
+  await page.click("#forget");
+  await statusSays("ROM: Pelmo's open ROM");
+  await freshMachine(page);
+  await runFrames(page, 100);
+  sameFrame(await pageFrame(page), await nativeFrame(100), "after forgetting the user's files");
+});
+
+test("the sound starts from a click without errors", async (page) => {
+  await page.click("#sound");
+  await page.waitForFunction(() => document.getElementById("sound").textContent === "Sound off", { timeout: 10_000 });
+  await page.click("#sound");
+});
 
 test("the open ROM's trap is shown on the page", async (page) => {
   // A machine-code program that calls 0x1AF8, a routine only the VZ ROM has.
