@@ -80,7 +80,8 @@ void runOneFrame() {
 bool writeFile(const std::string& path, const uint8_t* bytes, int32_t size) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes, 1, static_cast<std::size_t>(size), file) == static_cast<std::size_t>(size);
+    const bool written =
+        std::fwrite(bytes, 1, static_cast<std::size_t>(size), file) == static_cast<std::size_t>(size);
     return std::fclose(file) == 0 && written;
 }
 
@@ -199,7 +200,8 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_load_vz(const char* name, const uint8_t* byte
     std::error_code ignored;
     std::filesystem::create_directories(PROGRAM_FOLDER, ignored);
     // Only the last part of the name, so that it cannot leave the folder.
-    const std::string path = std::string(PROGRAM_FOLDER) + "/" + std::filesystem::path(name).filename().string();
+    const std::string path =
+        std::string(PROGRAM_FOLDER) + "/" + std::filesystem::path(name).filename().string();
     if (std::filesystem::path(name).filename().empty() || !writeFile(path, bytes, size)) {
         web.error = std::string(name) + ": cannot be stored for loading";
         return 0;
@@ -209,7 +211,8 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_load_vz(const char* name, const uint8_t* byte
     if (!loaded) {
         // The reason without the page's folder: the user knows the file by its own name.
         const std::string prefix = path + ": ";
-        if (web.error.rfind(prefix, 0) == 0) web.error = std::string(name) + ": " + web.error.substr(prefix.size());
+        if (web.error.rfind(prefix, 0) == 0)
+            web.error = std::string(name) + ": " + web.error.substr(prefix.size());
     }
     return loaded ? 1 : 0;
 }
@@ -220,7 +223,8 @@ EMSCRIPTEN_KEEPALIVE const char* pelmo_error() {
 
 // Inserts a recording, interleaved samples from -1 to 1 at rate, into the cassette input; it
 // plays from its start on its cue (tapeArmed above).
-EMSCRIPTEN_KEEPALIVE int32_t pelmo_insert_tape(const float* samples, int32_t frames, int32_t channels, int32_t rate) {
+EMSCRIPTEN_KEEPALIVE int32_t pelmo_insert_tape(const float* samples, int32_t frames, int32_t channels,
+                                               int32_t rate) {
     if (frames <= 0 || channels <= 0 || rate <= 0) {
         web.error = "the recording has no samples";
         return 0;
