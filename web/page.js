@@ -46,6 +46,7 @@
   }
   function withBytes(bytes, use) {
     const pointer = m._malloc(Math.max(1, bytes.length));
+    if (pointer === 0) throw new Error(`${bytes.length} bytes are more than the machine's memory can take`);
     m.HEAPU8.set(bytes, pointer);
     try {
       return use(pointer);
@@ -234,6 +235,20 @@
     return { samples, frames, channels, rate: buffer.sampleRate };
   }
 
+  // Two passes over the samples in chunks (web_machine.cpp): the machine keeps only the levels.
+  function insertRecording(name, { samples, frames, channels, rate }) {
+    if (frames < 1 || !m._pelmo_tape_begin(channels)) throw new Error(`${name}: no samples, or more than 8 channels`);
+    const chunkFrames = m._pelmo_tape_chunk_frames();
+    for (const pass of [1, 2]) {
+      for (let first = 0; first < frames; first += chunkFrames) {
+        const count = Math.min(chunkFrames, frames - first);
+        m.HEAPF32.set(samples.subarray(first * channels, (first + count) * channels), m._pelmo_tape_buffer() >> 2);
+        m._pelmo_tape_chunk(pass, count);
+      }
+    }
+    if (!m._pelmo_tape_insert(rate)) throw new Error(`${name}: ${m.UTF8ToString(m._pelmo_error())}`);
+  }
+
   function isRecording(name, bytes) {
     const riff = bytes.length >= 4 && String.fromCharCode(bytes[0], bytes[1], bytes[2], bytes[3]) === "RIFF";
     return riff || /\.(wav|wave|mp3|ogg|flac|m4a)$/i.test(name);
@@ -250,11 +265,7 @@
       } catch (e) {
         throw new Error(`${name}: not a recording this page can read`);
       }
-      const floats = new Uint8Array(recording.samples.buffer, recording.samples.byteOffset, recording.samples.byteLength);
-      const inserted = withBytes(floats, (pointer) =>
-        m._pelmo_insert_tape(pointer, recording.frames, recording.channels, recording.rate),
-      );
-      if (!inserted) throw new Error(`${name}: ${m.UTF8ToString(m._pelmo_error())}`);
+      insertRecording(name, recording);
       const seconds = (recording.frames / recording.rate).toFixed(1);
       return `${name}: ${seconds} s recording in the cassette; type the load command, it plays when RETURN is let go`;
     }

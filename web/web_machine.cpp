@@ -36,9 +36,15 @@ const char* const PROGRAM_FOLDER = "/programs";
 // Speaker samples kept for the page between two takes: a minute at most, the oldest dropped.
 constexpr std::size_t SPEAKER_KEPT = std::size_t{SPEAKER_SAMPLE_RATE} * 60;
 
+constexpr int32_t TAPE_CHUNK_FRAMES = 16384;
+constexpr int32_t MAX_TAPE_CHANNELS = 8;
+
 struct WebMachine {
     TypingFeed typing;
     CassettePlayer tape;
+    TapeLevelReader tapeReader;
+    bool tapeChannelChosen = false; // the reader is in its second pass
+    std::vector<float> tapeChunk = std::vector<float>(std::size_t{TAPE_CHUNK_FRAMES} * MAX_TAPE_CHANNELS);
     // An inserted recording waits for its cue: the typed text queued with it has gone in (as
     // --tape after --type), or, with nothing being typed, the user has let go of RETURN after
     // typing the load command; or the page's play button.
@@ -221,18 +227,43 @@ EMSCRIPTEN_KEEPALIVE const char* pelmo_error() {
     return web.error.c_str();
 }
 
-// Inserts a recording, interleaved samples from -1 to 1 at rate, into the cassette input; it
-// plays from its start on its cue (tapeArmed above).
-EMSCRIPTEN_KEEPALIVE int32_t pelmo_insert_tape(const float* samples, int32_t frames, int32_t channels,
-                                               int32_t rate) {
-    if (frames <= 0 || channels <= 0 || rate <= 0) {
+// A recording goes into the cassette input in two passes over the same chunks of interleaved
+// samples from -1 to 1 (the page keeps the samples; the machine's memory holds only the levels):
+// pelmo_tape_begin, pelmo_tape_chunk for every chunk with pass 1, then again with pass 2, then
+// pelmo_tape_insert. Chunks go through pelmo_tape_buffer, room for TAPE_CHUNK_FRAMES frames.
+// The inserted recording plays from its start on its cue (tapeArmed above).
+EMSCRIPTEN_KEEPALIVE float* pelmo_tape_buffer() {
+    return web.tapeChunk.data();
+}
+EMSCRIPTEN_KEEPALIVE int32_t pelmo_tape_chunk_frames() {
+    return TAPE_CHUNK_FRAMES;
+}
+EMSCRIPTEN_KEEPALIVE int32_t pelmo_tape_begin(int32_t channels) {
+    if (channels < 1 || channels > MAX_TAPE_CHANNELS) return 0;
+    startTapeLevels(web.tapeReader, channels);
+    web.tapeChannelChosen = false;
+    return 1;
+}
+EMSCRIPTEN_KEEPALIVE void pelmo_tape_chunk(int32_t pass, int32_t frames) {
+    frames = std::clamp(frames, 0, TAPE_CHUNK_FRAMES);
+    if (pass == 1) {
+        measureTapeChunk(web.tapeReader, web.tapeChunk.data(), frames);
+    } else {
+        if (!web.tapeChannelChosen) chooseTapeChannel(web.tapeReader);
+        web.tapeChannelChosen = true;
+        levelTapeChunk(web.tapeReader, web.tapeChunk.data(), frames);
+    }
+}
+EMSCRIPTEN_KEEPALIVE int32_t pelmo_tape_insert(int32_t rate) {
+    if (web.tapeReader.levels.empty() || rate <= 0) {
         web.error = "the recording has no samples";
         return 0;
     }
     machineHost.cassetteIn = nullptr;
     web.tape = CassettePlayer{};
-    web.tape.levels = tapeLevelsOf(samples, frames, channels);
+    web.tape.levels = std::move(web.tapeReader.levels);
     web.tape.sampleRate = rate;
+    web.tapeReader = TapeLevelReader{};
     web.tapeArmed = true;
     web.tapeAfterTyping = web.tapeStartNow = false;
     return 1;

@@ -235,23 +235,54 @@ test("a program chosen in the file input loads", async (page) => {
   sameFrame(await pageFrame(page), await nativeFrame(LOAD_AT + 150, [fixture(name)]), "file input");
 }, ["mc_memmap_7200.vz"]);
 
-test("a recording read with LOAD loads the program and equals the native frame", async (page) => {
-  const name = "mc_memmap_7200.vz";
-  const wav = path.join(scratch, "memmap.wav");
-  await run(vzwavPath, [fixture(name), wav]);
-  const frames = 1000;
-  await freshMachine(page);
-  await runFrames(page, LOAD_AT);
-  await loadIntoPage(page, "memmap.wav", fs.readFileSync(wav));
-  await page.evaluate(() => window.pelmo.type("LOAD\n"));
-  await runFrames(page, frames - LOAD_AT);
-  const body = fs.readFileSync(fixture(name)).subarray(24);
-  const inMemory = await page.evaluate((n) => Array.from({ length: n }, (_, i) => window.pelmo.peek(0x7200 + i)), body.length);
-  const wrong = inMemory.findIndex((byte, i) => byte !== body[i]);
-  if (wrong >= 0) throw new Error(`memory at 0x${(0x7200 + wrong).toString(16)} is not the program's byte after LOAD`);
-  sameFrame(await pageFrame(page), await nativeFrame(frames, ["--tape", wav, "--type", "LOAD\\n"]), "after LOAD");
-  await shoot(page, "tape_load");
-}, ["mc_memmap_7200.vz"]);
+// vzwav's 8-bit mono recording as it is, and as 16-bit stereo with the signal on the louder
+// right channel, offset from zero, and a quiet left one: the page must pick the same channel and
+// centre as the native reader.
+function asStereoWithOffset(wav) {
+  const data = wav.indexOf("data", 12, "latin1");
+  const samples = wav.subarray(data + 8, data + 8 + wav.readUInt32LE(data + 4));
+  const out = Buffer.alloc(44 + samples.length * 4);
+  out.write("RIFF", 0, "latin1");
+  out.writeUInt32LE(36 + samples.length * 4, 4);
+  out.write("WAVEfmt ", 8, "latin1");
+  out.writeUInt32LE(16, 16);
+  out.writeUInt16LE(1, 20);
+  out.writeUInt16LE(2, 22);
+  out.writeUInt32LE(wav.readUInt32LE(24), 24);
+  out.writeUInt32LE(wav.readUInt32LE(24) * 4, 28);
+  out.writeUInt16LE(4, 32);
+  out.writeUInt16LE(16, 34);
+  out.write("data", 36, "latin1");
+  out.writeUInt32LE(samples.length * 4, 40);
+  samples.forEach((s, i) => {
+    out.writeInt16LE(((i * 7919) % 61) - 30, 44 + i * 4);
+    out.writeInt16LE((s - 128) * 150 + 4000, 46 + i * 4);
+  });
+  return out;
+}
+
+for (const [label, convert] of [["8-bit mono", (wav) => wav], ["16-bit stereo with an offset", asStereoWithOffset]]) {
+  test(`a ${label} recording read with LOAD loads the program and equals the native frame`, async (page) => {
+    const name = "mc_memmap_7200.vz";
+    const made = path.join(scratch, "memmap.wav");
+    await run(vzwavPath, [fixture(name), made]);
+    const wav = path.join(scratch, `memmap-${label.replace(/\W+/g, "-")}.wav`);
+    fs.writeFileSync(wav, convert(fs.readFileSync(made)));
+    const frames = 1000;
+    await freshMachine(page);
+    await runFrames(page, LOAD_AT);
+    await loadIntoPage(page, path.basename(wav), fs.readFileSync(wav));
+    await page.evaluate(() => window.pelmo.type("LOAD\n"));
+    await runFrames(page, frames - LOAD_AT);
+    const body = fs.readFileSync(fixture(name)).subarray(24);
+    const inMemory = await page.evaluate(
+      (n) => Array.from({ length: n }, (_, i) => window.pelmo.peek(0x7200 + i)), body.length);
+    const wrong = inMemory.findIndex((byte, i) => byte !== body[i]);
+    if (wrong >= 0) throw new Error(`memory at 0x${(0x7200 + wrong).toString(16)} is not the program's byte after LOAD`);
+    sameFrame(await pageFrame(page), await nativeFrame(frames, ["--tape", wav, "--type", "LOAD\\n"]), "after LOAD");
+    await shoot(page, "tape_load");
+  }, ["mc_memmap_7200.vz"]);
+}
 
 test("the speaker samples of a tone program equal --sound-out", async (page) => {
   const name = "variant_magic2020_tri_mad.vz";
