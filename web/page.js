@@ -386,8 +386,12 @@
     return codeBuffer;
   }
 
-  // ?bench=N: N frames unthrottled from power-on, then the rate on the page.
+  // ?bench=N: N frames unthrottled from power-on, then the rate on the page. A first run of the
+  // same frames lets the engine's optimising compiler take over; the second is measured.
   function benchmark(frames) {
+    pelmo.reset();
+    pelmo.runFrames(frames);
+    pelmo.reset();
     const started = performance.now();
     pelmo.runFrames(frames);
     const seconds = (performance.now() - started) / 1000;
@@ -413,7 +417,14 @@
     },
     // n frames at once, whatever the pacing; their sound is not played.
     runFrames(n) {
-      for (let i = 0; i < n; i++) runFrame(false);
+      // Frame by frame while key events wait, then the rest in one call into the machine.
+      let left = n;
+      for (; left > 0 && keyQueue.length > 0; left--) runFrame(false);
+      if (left > 0) {
+        m._pelmo_run_frames(left);
+        drainSpeaker(false);
+        noticeRomTrap();
+      }
       draw();
       return m._pelmo_frames_run();
     },

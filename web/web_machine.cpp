@@ -35,6 +35,7 @@ const char* const PROGRAM_FOLDER = "/programs";
 
 // Speaker samples kept for the page between two takes: a minute at most, the oldest dropped.
 constexpr std::size_t SPEAKER_KEPT = std::size_t{SPEAKER_SAMPLE_RATE} * 60;
+constexpr std::size_t SPEAKER_DROPPED = std::size_t{SPEAKER_SAMPLE_RATE} * 10;
 
 constexpr int32_t TAPE_CHUNK_FRAMES = 16384;
 constexpr int32_t MAX_TAPE_CHANNELS = 8;
@@ -60,10 +61,13 @@ struct WebMachine {
 
 WebMachine web;
 
+// Past a minute the oldest ten seconds go at once, so that a long run between takes does not
+// move the whole minute for every frame.
 void takeSpeaker(const int16_t* samples, int32_t count) {
     web.speaker.insert(web.speaker.end(), samples, samples + count);
     if (web.speaker.size() > SPEAKER_KEPT)
-        web.speaker.erase(web.speaker.begin(), web.speaker.end() - static_cast<std::ptrdiff_t>(SPEAKER_KEPT));
+        web.speaker.erase(web.speaker.begin(),
+                          web.speaker.end() - static_cast<std::ptrdiff_t>(SPEAKER_KEPT - SPEAKER_DROPPED));
 }
 
 // The frame of the desktop's scheduled run: the tape's start once the typed text has gone in,

@@ -1,5 +1,6 @@
 // The browser page's speed: frames per second unthrottled in headless chromium (the page's
-// ?bench mode for the boot screen, window.pelmo.runFrames for programs), beside the native
+// ?bench mode for the boot screen, window.pelmo.runFrames for programs, each after a run that
+// warms the engine up), beside the native
 // headless pelmo's rate for the same frames. Uses the browser test's node modules (tests/web).
 //
 //   node bench/web/web_bench.mjs --page build-web/web --pelmo build/bin/pelmo [--frames 3000]
@@ -40,28 +41,30 @@ function nativeRate(extra) {
 async function pageRate(page, program) {
   return page.evaluate(async (count, loadAt, name, base64) => {
     const pelmo = window.pelmo;
-    pelmo.pause();
-    pelmo.reset();
-    const started = performance.now();
-    if (name === null) {
-      pelmo.runFrames(count);
-    } else {
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    // The first run warms the engine up (its optimising compiler takes over during it); the
+    // second is measured.
+    let rate = 0;
+    for (let run = 0; run < 2; run++) {
+      pelmo.pause();
+      pelmo.reset();
+      const started = performance.now();
       pelmo.runFrames(loadAt);
-      const text = atob(base64);
-      const bytes = new Uint8Array(text.length);
-      for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
       await pelmo.load(name, bytes);
       pelmo.runFrames(count - loadAt);
+      rate = count / ((performance.now() - started) / 1000);
     }
-    return count / ((performance.now() - started) / 1000);
-  }, frames, LOAD_AT, program ? path.basename(program) : null, program ? fs.readFileSync(program).toString("base64") : "");
+    return rate;
+  }, frames, LOAD_AT, path.basename(program), fs.readFileSync(program).toString("base64"));
 }
 
 const server = await startServer(pageDir);
 const port = server.address().port;
 try {
   const rows = [];
-  // The page's own benchmark mode: the boot screen from power-on.
+  // The page's own benchmark mode: the boot screen from power-on, after a run to warm up.
   const benchPage = await openPage(`http://127.0.0.1:${port}/index.html?bench=${frames}`, scratch);
   rows.push(["boot screen (?bench)", await benchPage.page.evaluate(() => window.pelmo.benchResult), await nativeRate([])]);
   for (const name of ["mc_jumpcar.vz", "variant_magic2020_tri_mad.vz", "variant_magic_VCF0_print64.vz"]) {
@@ -73,7 +76,8 @@ try {
     rows.push([name, await pageRate(benchPage.page, file), await nativeRate([file])]);
   }
   await closeBrowser(benchPage);
-  console.log(`${frames} frames each, unthrottled, frames per second:`);
+  console.log(`${frames} frames each, unthrottled, frames per second (the page after a run to warm up; ` +
+    "it keeps the speaker's samples, the native run without --sound-out does not):");
   for (const [name, web, native] of rows) {
     console.log(`  ${name.padEnd(32)} page ${web.toFixed(0).padStart(7)}   native ${native.toFixed(0).padStart(7)}   ` +
       `page/native ${((100 * web) / native).toFixed(0)} %`);
