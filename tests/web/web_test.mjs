@@ -10,6 +10,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import vm from "node:vm";
 
 import { closeBrowser, openPage, startServer } from "./browser.mjs";
 import { decodePng, readWavSamples } from "./media.mjs";
@@ -336,6 +337,49 @@ test("the sound starts from a click without errors", async (page) => {
   await page.click("#sound");
   await page.waitForFunction(() => document.getElementById("sound").textContent === "Sound off", { timeout: 10_000 });
   await page.click("#sound");
+});
+
+// The sound worklet on its own, with the audio thread's globals stood in for: fed at a page's
+// pace a little faster or slower than the output's, it plays every sample once, in order, with no
+// gap once started, and its queue stays level.
+function runWorklet(outputRate, pageFramesPerSecond) {
+  const source = fs.readFileSync(path.join(pageDir, "audio_worklet.js"), "utf8");
+  let Processor = null;
+  const context = {
+    sampleRate: outputRate,
+    AudioWorkletProcessor: class { constructor() { this.port = { onmessage: null }; } },
+    registerProcessor: (name, processor) => { Processor = processor; },
+  };
+  vm.runInNewContext(source, context);
+  const speaker = new Processor();
+  let sent = 0;
+  let dryAfterStart = 0;
+  let maxFill = 0;
+  let quantaDue = 0;
+  const seconds = 60;
+  for (let frame = 0; frame < seconds * pageFramesPerSecond; frame++) {
+    const chunk = Float32Array.from({ length: 882 }, () => ((sent++ >> 5) & 1 ? 0.5 : -0.5));
+    speaker.port.onmessage({ data: chunk });
+    maxFill = Math.max(maxFill, speaker.write - speaker.read);
+    quantaDue += outputRate / 128 / pageFramesPerSecond;
+    for (; quantaDue >= 1; quantaDue--) {
+      const out = new Float32Array(128);
+      const wasStarted = speaker.started;
+      speaker.process([], [[out]]);
+      if (wasStarted && !speaker.started) dryAfterStart++;
+    }
+  }
+  return { sent, read: speaker.read, fill: speaker.write - speaker.read, maxFill, dryAfterStart };
+}
+
+test("the sound worklet keeps its queue level by its rate alone", async () => {
+  for (const [outputRate, pace] of [[44100, 50], [48000, 50.1], [48000, 49.9], [44100, 49.95]]) {
+    const run = runWorklet(outputRate, pace);
+    const what = `at ${outputRate} Hz with ${pace} frames per second`;
+    if (run.read + run.fill !== run.sent) throw new Error(`${what}: ${run.sent - run.read - run.fill} samples lost`);
+    if (run.dryAfterStart > 0) throw new Error(`${what}: ran dry ${run.dryAfterStart} times`);
+    if (run.maxFill > 2 * 4 * 882) throw new Error(`${what}: the queue grew to ${run.maxFill} samples`);
+  }
 });
 
 test("the open ROM's trap is shown on the page", async (page) => {
