@@ -285,6 +285,25 @@ for (const [label, convert] of [["8-bit mono", (wav) => wav], ["16-bit stereo wi
   }, ["mc_memmap_7200.vz"]);
 }
 
+test("a recording chosen in the file input plays when RETURN of a LOAD typed on the keyboard is let go", async (page) => {
+  const name = "mc_memmap_7200.vz";
+  const wav = path.join(scratch, "memmap-keyboard.wav");
+  await run(vzwavPath, [fixture(name), wav]);
+  await freshMachine(page);
+  await runFrames(page, LOAD_AT);
+  const loaded = await page.evaluate(() => window.pelmo.filesLoaded);
+  await (await page.$("#file")).uploadFile(wav);
+  await page.waitForFunction((n) => window.pelmo.filesLoaded > n, { timeout: 10_000 }, loaded);
+  await page.focus("#screen");
+  await page.keyboard.type("LOAD");
+  await page.keyboard.press("Enter");
+  await runFrames(page, 900);
+  const body = fs.readFileSync(fixture(name)).subarray(24);
+  const inMemory = await page.evaluate(
+    (n) => Array.from({ length: n }, (_, i) => window.pelmo.peek(0x7200 + i)), body.length);
+  if (inMemory.some((byte, i) => byte !== body[i])) throw new Error("the program is not in memory after LOAD");
+}, ["mc_memmap_7200.vz"]);
+
 test("the speaker samples of a tone program equal --sound-out", async (page) => {
   const name = "variant_magic2020_tri_mad.vz";
   const frames = 400;
