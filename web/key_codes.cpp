@@ -11,13 +11,13 @@ struct CodeEntry {
     uint8_t dik;
 };
 
-// Letters and digits are taken from their names below; these are the other keys.
+// Letters and digits are taken from their names below; these are the other keys. Tab is left
+// out: the VZ has no key there, and the page keeps it for moving the focus.
 constexpr CodeEntry KEY_CODES[] = {
     {"Escape", DIK_ESCAPE},
     {"Minus", DIK_MINUS},
     {"Equal", DIK_EQUALS},
     {"Backspace", DIK_BACK},
-    {"Tab", DIK_TAB},
     {"BracketLeft", DIK_LBRACKET},
     {"BracketRight", DIK_RBRACKET},
     {"Enter", DIK_RETURN},

@@ -334,6 +334,12 @@
       event.preventDefault();
       keyQueue.push({ dik, down: false });
     });
+    // Pasted text goes to the typing queue.
+    document.addEventListener("paste", (event) => {
+      if (document.activeElement !== canvas) return;
+      event.preventDefault();
+      pelmo.type(event.clipboardData.getData("text").replace(/\r\n?/g, "\n"));
+    });
     // Keys let go elsewhere send no release here.
     canvas.addEventListener("blur", releaseKeys);
     canvas.addEventListener("click", () => canvas.focus());

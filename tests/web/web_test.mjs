@@ -154,6 +154,20 @@ test("typed command equals the native frame", async (page) => {
   await shoot(page, "help");
 });
 
+test("text pasted on the screen is typed as --type types it", async (page) => {
+  await freshMachine(page);
+  await runFrames(page, LOAD_AT);
+  await page.focus("#screen");
+  await page.evaluate(() => {
+    const transfer = new DataTransfer();
+    transfer.setData("text/plain", "CLS\r\nHELP\r\n");
+    document.getElementById("screen").dispatchEvent(
+      new ClipboardEvent("paste", { clipboardData: transfer, bubbles: true, cancelable: true }));
+  });
+  await runFrames(page, 300);
+  sameFrame(await pageFrame(page), await nativeFrame(LOAD_AT + 300, ["--type", "CLS\\nHELP\\n"]), "pasted text");
+});
+
 test("key presses reach the machine like typed text", async (page) => {
   // Typed through the keyboard while paused, the page queues the events and hands them out at
   // the pace of the machine's scan: none is lost and the command runs.
