@@ -21,6 +21,7 @@ const TEST_TIMEOUT_MS = 60_000;
 const NATIVE_TIMEOUT_MS = 60_000;
 const WIDTH = 320;
 const HEIGHT = 240;
+const LOAD_AT = 150; // the native run's --load-after: the page loads and types at the same frame
 
 function option(name, fallback) {
   const at = process.argv.indexOf(`--${name}`);
@@ -59,7 +60,8 @@ let nativeRuns = 0;
 // The native headless frame after `frames` frames, as 320 x 240 RGBA bytes.
 async function nativeFrame(frames, extra = []) {
   const png = path.join(scratch, `native-${nativeRuns++}.png`);
-  await run(pelmoPath, ["--headless", "--frames", String(frames), "--screenshot", png, ...extra]);
+  const schedule = frames > LOAD_AT ? ["--load-after", String(LOAD_AT)] : [];
+  await run(pelmoPath, ["--headless", "--frames", String(frames), ...schedule, "--screenshot", png, ...extra]);
   const image = decodePng(fs.readFileSync(png));
   if (image.width !== WIDTH || image.height !== HEIGHT) throw new Error(`native screenshot is ${image.width} x ${image.height}`);
   return image.rgba;
@@ -129,7 +131,6 @@ function fixture(name) {
   return fs.existsSync(file) ? file : null;
 }
 
-const LOAD_AT = 150; // the native --load-after default: the page loads and types at the same frame
 
 const tests = [];
 const test = (name, body, needs = []) => tests.push({ name, body, needs });
@@ -327,7 +328,8 @@ test("the speaker samples of a tone program equal --sound-out", async (page) => 
   await runFrames(page, frames - LOAD_AT);
   const samples = await page.evaluate(() => Array.from(window.pelmo.speakerSamples()));
   const wav = path.join(scratch, "tone.wav");
-  await run(pelmoPath, ["--headless", "--frames", String(frames), "--sound-out", wav, fixture(name)]);
+  await run(pelmoPath, ["--headless", "--frames", String(frames), "--load-after", String(LOAD_AT), "--sound-out", wav,
+    fixture(name)]);
   const want = readWavSamples(fs.readFileSync(wav));
   if (samples.length !== want.length) throw new Error(`${samples.length} samples against ${want.length}`);
   const wrong = samples.findIndex((s, i) => s !== want[i]);
