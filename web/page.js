@@ -291,22 +291,32 @@
     pelmo.filesLoaded++;
   }
 
+  // Only as much of the file as the machine reads is kept; a short one is used as it is, the
+  // rest reading as 255, and the page says so, as the desktop does.
   function storeImage(kind, file) {
     file.arrayBuffer().then((buffer) => {
+      const size = m._pelmo_image_size(kind);
+      const bytes = new Uint8Array(buffer).subarray(0, size);
       try {
-        localStorage.setItem(kind === 0 ? STORED.rom : STORED.font, base64Of(new Uint8Array(buffer)));
+        localStorage.setItem(kind === 0 ? STORED.rom : STORED.font, base64Of(bytes));
         showError("");
       } catch (e) {
         showError(`${file.name}: the browser refused to keep it (${e.message})`);
         return;
       }
       powerOn();
+      if (bytes.length < size) showError(`${file.name} has ${bytes.length} bytes, less than ${size}; the rest reads as 255`);
     });
   }
 
   function startSound() {
     if (audio !== null) return;
-    const audioContext = new AudioContext({ sampleRate: SPEAKER_RATE });
+    let audioContext;
+    try {
+      audioContext = new AudioContext({ sampleRate: SPEAKER_RATE });
+    } catch (e) {
+      audioContext = new AudioContext(); // the worklet plays at whatever rate the output has
+    }
     audioContext.audioWorklet.addModule("audio_worklet.js").then(() => {
       const node = new AudioWorkletNode(audioContext, "pelmo-speaker", { outputChannelCount: [1] });
       node.connect(audioContext.destination);

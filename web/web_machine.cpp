@@ -134,6 +134,11 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_set_user_image(int32_t kind, const uint8_t* b
     return writeFile(path, bytes, size) ? 1 : 0;
 }
 
+// The bytes the machine reads of the user's ROM (kind 0) or character set (kind 1).
+EMSCRIPTEN_KEEPALIVE int32_t pelmo_image_size(int32_t kind) {
+    return kind == 0 ? ROM_SIZE : FONT_DATA_SIZE;
+}
+
 EMSCRIPTEN_KEEPALIVE void pelmo_run_frames(int32_t count) {
     for (int32_t i = 0; i < count; ++i)
         runOneFrame();

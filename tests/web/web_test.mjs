@@ -338,10 +338,11 @@ test("the speaker samples of a tone program equal --sound-out", async (page) => 
 }, ["variant_magic2020_tri_mad.vz"]);
 
 test("a ROM and character set chosen by the user are kept and used, and can be forgotten", async (page) => {
-  // A ROM that fills the text screen with one code and waits, and a character set of stripes.
-  const rom = new Uint8Array(16384).fill(0xff);
+  // A ROM that fills the text screen with one code and waits, 100 bytes longer than a ROM, and a
+  // character set of stripes, 72 bytes short.
+  const rom = new Uint8Array(16384 + 100).fill(0xff);
   rom.set([0xf3, 0x21, 0x00, 0x70, 0x11, 0x01, 0x70, 0x01, 0xff, 0x01, 0x36, 0x41, 0xed, 0xb0, 0x18, 0xfe], 0);
-  const font = Uint8Array.from({ length: 3072 }, (_, i) => (i * 37) & 0xff);
+  const font = Uint8Array.from({ length: 3000 }, (_, i) => (i * 37) & 0xff);
   const romFile = path.join(scratch, "user.rom");
   const fontFile = path.join(scratch, "user.fnt");
   fs.writeFileSync(romFile, rom);
@@ -353,6 +354,11 @@ test("a ROM and character set chosen by the user are kept and used, and can be f
   await statusSays("VZ ROM: your file");
   await (await page.$("#font")).uploadFile(fontFile);
   await statusSays("character set: your file");
+  // Only what the machine reads is kept: the longer ROM file is cut, the short character set named.
+  const kept = await page.evaluate(() => atob(localStorage.getItem("pelmo.rom")).length);
+  if (kept !== 16384) throw new Error(`${kept} bytes of the ROM kept`);
+  const said = await page.$eval("#error", (e) => e.textContent);
+  if (said !== "user.fnt has 3000 bytes, less than 3072; the rest reads as 255") throw new Error(`the page said: ${said}`);
   // Kept by the browser: a reloaded page powers on with them.
   await page.reload({ waitUntil: "load" });
   await page.evaluate(() => window.pelmo.ready.then(() => true));
