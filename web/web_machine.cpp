@@ -3,15 +3,8 @@
 // feed) is in this one file.
 #include "host/keyboard_source.h"
 #include "host/typing.h"
-#include "machine/address_space.h"
-#include "machine/cassette_player.h"
-#include "machine/display.h"
-#include "machine/host_interface.h"
 #include "machine/key_legend.h"
-#include "machine/keyboard.h"
-#include "machine/loader.h"
-#include "machine/power_on.h"
-#include "machine/rom_trap.h"
+#include "machine/vz_machine.h"
 #include "rom/open_images.h"
 #include "web/key_codes.h"
 #include "web/tape_levels.h"
@@ -21,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,8 +24,6 @@ namespace {
 // the open ones, as the desktop does when it finds no file.
 const char* const USER_ROM_PATH = "/user/vzrom.v20";
 const char* const USER_FONT_PATH = "/user/vz200.fnt";
-// A loaded program goes through the machine's own file loader from here.
-const char* const PROGRAM_FOLDER = "/programs";
 
 // Speaker samples kept for the page between two takes: a minute at most, the oldest dropped.
 constexpr std::size_t SPEAKER_KEPT = std::size_t{SPEAKER_SAMPLE_RATE} * 60;
@@ -41,6 +33,7 @@ constexpr int32_t TAPE_CHUNK_FRAMES = 16384;
 constexpr int32_t MAX_TAPE_CHANNELS = 8;
 
 struct WebMachine {
+    VzMachine machine;
     TypingFeed typing;
     CassettePlayer tape;
     TapeLevelReader tapeReader;
@@ -63,7 +56,7 @@ WebMachine web;
 
 // Past a minute the oldest ten seconds go at once, so that a long run between takes does not
 // move the whole minute for every frame.
-void takeSpeaker(const int16_t* samples, int32_t count) {
+void takeSpeaker(void*, const int16_t* samples, int32_t count) {
     web.speaker.insert(web.speaker.end(), samples, samples + count);
     if (web.speaker.size() > SPEAKER_KEPT)
         web.speaker.erase(web.speaker.begin(),
@@ -76,14 +69,14 @@ void runOneFrame() {
     if (web.tapeArmed && !typingFinished(web.typing)) web.tapeAfterTyping = true;
     if (web.tapeArmed && (web.tapeStartNow || (web.tapeAfterTyping && typingFinished(web.typing)))) {
         web.tapeArmed = web.tapeAfterTyping = web.tapeStartNow = false;
-        startCassette(web.tape, machineTime());
-        machineHost.cassetteIn = &web.tape;
+        startCassette(web.tape, machineTime(web.machine));
+        web.machine.host.cassetteIn = &web.tape;
     }
     advanceTyping(web.typing);
-    runMachineFrame(true);
+    runMachineFrame(web.machine, true);
     finishKeyboardScan();
     uint16_t address;
-    if (takeRomTrap(address)) web.romTrap = address;
+    if (takeRomTrap(web.machine, address)) web.romTrap = address;
     ++web.frames;
 }
 
@@ -107,10 +100,10 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_power_on() {
     files.fontPath = USER_FONT_PATH;
     files.romFallback = openRomImage();
     files.fontFallback = openFontImage();
-    const PowerOnReport report = powerOnMachine(files);
-    machineHost = MachineHost{};
-    machineHost.readKeyboardState = readKeyboardState;
-    machineHost.speakerSamples = takeSpeaker;
+    const PowerOnReport report = powerOnMachine(web.machine, files);
+    web.machine.host = MachineHost{};
+    web.machine.host.readKeyboardState = readKeyboardState;
+    web.machine.host.speakerSamples = takeSpeaker;
     createHeadlessKeyboard();
     startTyping(web.typing, "");
     web.tape = CassettePlayer{};
@@ -188,7 +181,7 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_typing_finished() {
 // The current frame as 320 x 240 RGBA bytes, converted now.
 EMSCRIPTEN_KEEPALIVE const uint8_t* pelmo_frame_rgba() {
     uint8_t* out = web.rgba.data();
-    for (const uint32_t pixel : frameBitmap) {
+    for (const uint32_t pixel : web.machine.frameBitmap) {
         *out++ = static_cast<uint8_t>(pixel >> 16);
         *out++ = static_cast<uint8_t>(pixel >> 8);
         *out++ = static_cast<uint8_t>(pixel);
@@ -212,24 +205,8 @@ EMSCRIPTEN_KEEPALIVE void pelmo_speaker_clear() {
 // Loads a VZ program file from its bytes through the machine's loader. False with the reason in
 // pelmo_error; then nothing has changed.
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_load_vz(const char* name, const uint8_t* bytes, int32_t size) {
-    std::error_code ignored;
-    std::filesystem::create_directories(PROGRAM_FOLDER, ignored);
-    // Only the last part of the name, so that it cannot leave the folder.
-    const std::string path =
-        std::string(PROGRAM_FOLDER) + "/" + std::filesystem::path(name).filename().string();
-    if (std::filesystem::path(name).filename().empty() || !writeFile(path, bytes, size)) {
-        web.error = std::string(name) + ": cannot be stored for loading";
-        return 0;
-    }
-    const bool loaded = loadVzFile(path, web.error);
-    std::filesystem::remove(path, ignored);
-    if (!loaded) {
-        // The reason without the page's folder: the user knows the file by its own name.
-        const std::string prefix = path + ": ";
-        if (web.error.rfind(prefix, 0) == 0)
-            web.error = std::string(name) + ": " + web.error.substr(prefix.size());
-    }
-    return loaded ? 1 : 0;
+    const std::span<const uint8_t> file(bytes, static_cast<std::size_t>(std::max(size, 0)));
+    return loadVzBytes(web.machine, file, name, web.error) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* pelmo_error() {
@@ -268,7 +245,7 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_tape_insert(int32_t rate) {
         web.error = "the recording has no samples";
         return 0;
     }
-    machineHost.cassetteIn = nullptr;
+    web.machine.host.cassetteIn = nullptr;
     web.tape = CassettePlayer{};
     web.tape.levels = std::move(web.tapeReader.levels);
     web.tape.sampleRate = rate;
@@ -293,7 +270,7 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_take_rom_trap() {
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_peek(int32_t address) {
-    return memoryImage[address & 0xFFFF];
+    return web.machine.memoryImage[address & 0xFFFF];
 }
 
 } // extern "C"
