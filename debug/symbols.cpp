@@ -11,8 +11,12 @@
 void SymbolTable::add(const std::string& name, uint16_t value) {
     const auto old = byName.find(name);
     if (old != byName.end()) {
-        const auto shown = byAddress.find(old->second);
-        if (shown != byAddress.end() && shown->second == name) byAddress.erase(shown);
+        const auto [from, to] = byAddress.equal_range(old->second);
+        for (auto entry = from; entry != to; ++entry)
+            if (entry->second == name) {
+                byAddress.erase(entry);
+                break;
+            }
         old->second = value;
     } else {
         byName.emplace(name, value);
@@ -27,14 +31,15 @@ std::optional<uint16_t> SymbolTable::valueOf(std::string_view name) const {
 }
 
 const std::string* SymbolTable::nameAt(uint16_t address) const {
-    const auto found = byAddress.find(address);
-    return found == byAddress.end() ? nullptr : &found->second;
+    const auto found = byAddress.lower_bound(address); // the first added of that address
+    return found == byAddress.end() || found->first != address ? nullptr : &found->second;
 }
 
 std::optional<std::string> SymbolTable::describe(uint16_t address, uint16_t maxOffset) const {
     auto after = byAddress.upper_bound(address);
     if (after == byAddress.begin()) return std::nullopt;
-    const auto& [base, name] = *std::prev(after);
+    const uint16_t base = std::prev(after)->first;
+    const std::string& name = byAddress.lower_bound(base)->second; // the first added of that address
     const unsigned offset = address - base;
     if (offset > maxOffset) return std::nullopt;
     if (offset == 0) return name;

@@ -29,7 +29,7 @@ class SymbolTable {
 
   private:
     std::map<std::string, uint16_t, std::less<>> byName;
-    std::map<uint16_t, std::string> byAddress;
+    std::multimap<uint16_t, std::string> byAddress; // names of one address in the order added
 };
 
 struct SymbolFileError {
