@@ -16,9 +16,10 @@ std::string formatTraceLine(const CpuState& cpu, const MemoryReader& read, const
                             uint64_t frame, int32_t tState) {
     const Instruction instruction = disassemble(cpu.PC, read, symbols);
     char bytes[16] = "";
+    int used = 0;
     for (unsigned i = 0; i < instruction.length; ++i)
-        std::snprintf(bytes + 3 * i, sizeof bytes - 3 * i, i ? " %02X" : "%02X",
-                      read(static_cast<uint16_t>(cpu.PC + i)));
+        used += std::snprintf(bytes + used, sizeof bytes - static_cast<size_t>(used), i ? " %02X" : "%02X",
+                              read(static_cast<uint16_t>(cpu.PC + i)));
     char text[200];
     std::snprintf(text, sizeof text, "%04X  %-11s  %-22s  %s T=%" PRIu64 ":%d", cpu.PC, bytes,
                   instruction.text.c_str(), formatRegisters(cpu).c_str(), frame, tState);
