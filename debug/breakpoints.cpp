@@ -57,8 +57,8 @@ const Breakpoint* BreakpointList::hit(BreakKind kind, uint16_t address, uint8_t 
 }
 
 std::string describeBreakpoint(const Breakpoint& b) {
-    static const char* const kinds[] = {"execution at ", "read of ", "write to ", "port in ", "port out ",
-                                        "frame interrupt"};
+    static const char* const kinds[] = {"execution at ", "read of ",  "write to ",
+                                        "port in ",      "port out ", "frame interrupt"};
     std::string text = kinds[static_cast<int>(b.kind)];
     if (b.kind == BreakKind::FrameInterrupt) return b.condition ? text + " if " + b.condition->text() : text;
     const bool port = b.kind == BreakKind::PortIn || b.kind == BreakKind::PortOut;

@@ -22,8 +22,8 @@ enum class BreakKind : uint8_t { Execute, Read, Write, PortIn, PortOut, FrameInt
 
 struct Breakpoint {
     BreakKind kind = BreakKind::Execute;
-    uint16_t first = 0, last = 0;       // addresses or ports, both ends included
-    std::optional<uint8_t> value;       // reads and writes: only when this byte is read or written
+    uint16_t first = 0, last = 0;        // addresses or ports, both ends included
+    std::optional<uint8_t> value;        // reads and writes: only when this byte is read or written
     std::optional<Expression> condition; // evaluated before the instruction's effects on registers
     bool enabled = true;
 };

@@ -188,7 +188,9 @@ Decoded decodeMain(Decoder& d, uint8_t op) {
             }
         case 2: {
             static const char* const indirect[2] = {"(BC)", "(DE)"};
-            if (p < 2) return plain(q ? std::string("LD A,") + indirect[p] : std::string("LD ") + indirect[p] + ",A");
+            if (p < 2)
+                return plain(q ? std::string("LD A,") + indirect[p]
+                               : std::string("LD ") + indirect[p] + ",A");
             const std::string other = p == 2 ? d.hl() : "A";
             const std::string where = "(" + d.address(d.nextWord()) + ")";
             return plain(q ? "LD " + other + "," + where : "LD " + where + "," + other);

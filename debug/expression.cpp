@@ -1,68 +1,63 @@
 #include "debug/expression.h"
 
+#include <iterator>
+
 #include "debug/number.h"
 #include "debug/symbols.h"
 
 namespace {
 
+uint32_t high(uint16_t pair) {
+    return pair >> 8;
+}
+uint32_t low(uint16_t pair) {
+    return pair & 0xFF;
+}
+
+// The step's operand of a register is its place in this table.
 struct RegisterName {
     const char* name;
-    uint8_t index;
+    uint32_t (*value)(const CpuState&);
 };
 
-enum RegisterIndex : uint8_t {
-    R_A, R_F, R_B, R_C, R_D, R_E, R_H, R_L, R_I, R_IXH, R_IXL, R_IYH, R_IYL, R_AF, R_BC, R_DE, R_HL, R_IX,
-    R_IY, R_SP, R_PC, R_AF2, R_BC2, R_DE2, R_HL2,
-};
-
-constexpr RegisterName REGISTER_NAMES[] = {
-    {"A", R_A},     {"F", R_F},     {"B", R_B},     {"C", R_C},     {"D", R_D},     {"E", R_E},
-    {"H", R_H},     {"L", R_L},     {"I", R_I},     {"IXH", R_IXH}, {"IXL", R_IXL}, {"IYH", R_IYH},
-    {"IYL", R_IYL}, {"AF", R_AF},   {"BC", R_BC},   {"DE", R_DE},   {"HL", R_HL},   {"IX", R_IX},
-    {"IY", R_IY},   {"SP", R_SP},   {"PC", R_PC},   {"AF'", R_AF2}, {"BC'", R_BC2}, {"DE'", R_DE2},
-    {"HL'", R_HL2},
+constexpr RegisterName REGISTERS[] = {
+    {"A", [](const CpuState& c) { return high(c.AF); }},
+    {"F", [](const CpuState& c) { return low(c.AF); }},
+    {"B", [](const CpuState& c) { return high(c.BC); }},
+    {"C", [](const CpuState& c) { return low(c.BC); }},
+    {"D", [](const CpuState& c) { return high(c.DE); }},
+    {"E", [](const CpuState& c) { return low(c.DE); }},
+    {"H", [](const CpuState& c) { return high(c.HL); }},
+    {"L", [](const CpuState& c) { return low(c.HL); }},
+    {"IXH", [](const CpuState& c) { return high(c.IX); }},
+    {"IXL", [](const CpuState& c) { return low(c.IX); }},
+    {"IYH", [](const CpuState& c) { return high(c.IY); }},
+    {"IYL", [](const CpuState& c) { return low(c.IY); }},
+    {"I", [](const CpuState& c) { return uint32_t{c.I}; }},
+    {"AF", [](const CpuState& c) { return uint32_t{c.AF}; }},
+    {"BC", [](const CpuState& c) { return uint32_t{c.BC}; }},
+    {"DE", [](const CpuState& c) { return uint32_t{c.DE}; }},
+    {"HL", [](const CpuState& c) { return uint32_t{c.HL}; }},
+    {"IX", [](const CpuState& c) { return uint32_t{c.IX}; }},
+    {"IY", [](const CpuState& c) { return uint32_t{c.IY}; }},
+    {"SP", [](const CpuState& c) { return uint32_t{c.SP}; }},
+    {"PC", [](const CpuState& c) { return uint32_t{c.PC}; }},
+    {"AF'", [](const CpuState& c) { return uint32_t{c.AF2}; }},
+    {"BC'", [](const CpuState& c) { return uint32_t{c.BC2}; }},
+    {"DE'", [](const CpuState& c) { return uint32_t{c.DE2}; }},
+    {"HL'", [](const CpuState& c) { return uint32_t{c.HL2}; }},
 };
 
 std::optional<uint8_t> registerNamed(std::string_view name) {
-    for (const RegisterName& r : REGISTER_NAMES) {
-        const std::string_view candidate = r.name;
+    for (uint8_t index = 0; index < std::size(REGISTERS); ++index) {
+        const std::string_view candidate = REGISTERS[index].name;
         if (candidate.size() != name.size()) continue;
         bool same = true;
         for (size_t i = 0; i < name.size() && same; ++i)
             same = (name[i] >= 'a' && name[i] <= 'z' ? name[i] - 32 : name[i]) == candidate[i];
-        if (same) return r.index;
+        if (same) return index;
     }
     return std::nullopt;
-}
-
-uint32_t registerValue(const CpuState& c, uint32_t index) {
-    switch (index) {
-    case R_A: return c.AF >> 8;
-    case R_F: return c.AF & 0xFF;
-    case R_B: return c.BC >> 8;
-    case R_C: return c.BC & 0xFF;
-    case R_D: return c.DE >> 8;
-    case R_E: return c.DE & 0xFF;
-    case R_H: return c.HL >> 8;
-    case R_L: return c.HL & 0xFF;
-    case R_I: return c.I;
-    case R_IXH: return c.IX >> 8;
-    case R_IXL: return c.IX & 0xFF;
-    case R_IYH: return c.IY >> 8;
-    case R_IYL: return c.IY & 0xFF;
-    case R_AF: return c.AF;
-    case R_BC: return c.BC;
-    case R_DE: return c.DE;
-    case R_HL: return c.HL;
-    case R_IX: return c.IX;
-    case R_IY: return c.IY;
-    case R_SP: return c.SP;
-    case R_PC: return c.PC;
-    case R_AF2: return c.AF2;
-    case R_BC2: return c.BC2;
-    case R_DE2: return c.DE2;
-    default: return c.HL2;
-    }
 }
 
 } // namespace
@@ -216,7 +211,9 @@ class ExpressionParser {
                 ++position;
             const std::string_view token = text.substr(start, position - start);
             const std::optional<uint32_t> value = parseNumber(token);
-            if (!value) return fail("'" + std::string(token) + "' is not a number (0x1F, $1F, 1Fh or decimal)", start);
+            if (!value)
+                return fail("'" + std::string(token) + "' is not a number (0x1F, $1F, 1Fh or decimal)",
+                            start);
             emit(Op::Number, *value);
             shape = Shape::Operand;
             return true;
@@ -228,7 +225,8 @@ class ExpressionParser {
             const std::string_view name = text.substr(start, position - start);
             if (const std::optional<uint8_t> r = registerNamed(name)) {
                 emit(Op::Register, *r);
-            } else if (const std::optional<uint16_t> value = symbols ? symbols->valueOf(name) : std::nullopt) {
+            } else if (const std::optional<uint16_t> value =
+                           symbols ? symbols->valueOf(name) : std::nullopt) {
                 emit(Op::Number, *value);
             } else {
                 return fail("unknown register or symbol '" + std::string(name) + "'", start);
@@ -254,7 +252,7 @@ uint32_t Expression::evaluate(const CpuState& cpu, const MemoryReader& read) con
             continue;
         }
         if (step.op == Op::Register) {
-            stack[depth++] = registerValue(cpu, step.operand);
+            stack[depth++] = REGISTERS[step.operand].value(cpu);
             continue;
         }
         if (step.op == Op::Memory) {

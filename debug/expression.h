@@ -24,8 +24,20 @@ class SymbolTable;
 class Expression {
   public:
     enum class Op : uint8_t {
-        Number, Register, Memory, Add, Subtract, And, Equal, NotEqual, Less, LessEqual, Greater,
-        GreaterEqual, LogicalAnd, LogicalOr,
+        Number,
+        Register,
+        Memory,
+        Add,
+        Subtract,
+        And,
+        Equal,
+        NotEqual,
+        Less,
+        LessEqual,
+        Greater,
+        GreaterEqual,
+        LogicalAnd,
+        LogicalOr,
     };
     struct Step {
         Op op;

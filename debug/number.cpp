@@ -25,7 +25,8 @@ std::optional<uint32_t> digitsIn(std::string_view digits, unsigned base) {
 } // namespace
 
 std::optional<uint32_t> parseNumber(std::string_view text, bool bareIsHex) {
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return digitsIn(text.substr(2), 16);
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        return digitsIn(text.substr(2), 16);
     if (text.size() > 1 && text[0] == '$') return digitsIn(text.substr(1), 16);
     // A leading digit keeps 1Fh apart from a name such as ah; pasmo writes 0C000H for that reason.
     if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H') && text[0] >= '0' && text[0] <= '9')

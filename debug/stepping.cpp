@@ -22,7 +22,8 @@ bool stopReached(const StopCondition& stop, const CpuState& after, const Instruc
                  uint16_t spBefore) {
     if (stop.address && after.PC != *stop.address) return false;
     if (stop.onlyAfterReturn) {
-        const bool returned = executed.flow == Flow::Return && after.SP == static_cast<uint16_t>(spBefore + 2);
+        const bool returned =
+            executed.flow == Flow::Return && after.SP == static_cast<uint16_t>(spBefore + 2);
         if (!returned || !stop.stackAtLeast || spBefore < *stop.stackAtLeast) return false;
         return true;
     }

@@ -43,7 +43,8 @@ std::optional<std::string> SymbolTable::describe(uint16_t address, uint16_t maxO
     const unsigned offset = address - base;
     if (offset > maxOffset) return std::nullopt;
     if (offset == 0) return name;
-    return name + "+" + (offset < 0x100 ? hexByte(static_cast<uint8_t>(offset)) : hexWord(static_cast<uint16_t>(offset)));
+    return name + "+" +
+           (offset < 0x100 ? hexByte(static_cast<uint8_t>(offset)) : hexWord(static_cast<uint16_t>(offset)));
 }
 
 namespace {

@@ -7,8 +7,8 @@
 
 std::string formatRegisters(const CpuState& c) {
     char text[80];
-    std::snprintf(text, sizeof text, "AF=%04X BC=%04X DE=%04X HL=%04X IX=%04X IY=%04X SP=%04X", c.AF, c.BC, c.DE,
-                  c.HL, c.IX, c.IY, c.SP);
+    std::snprintf(text, sizeof text, "AF=%04X BC=%04X DE=%04X HL=%04X IX=%04X IY=%04X SP=%04X", c.AF, c.BC,
+                  c.DE, c.HL, c.IX, c.IY, c.SP);
     return text;
 }
 
@@ -33,7 +33,8 @@ std::string formatRegisterDump(const CpuState& c) {
         flags[bit] = (c.AF & (0x80 >> bit)) ? names[bit] : '-';
     const int mode = (c.IFF & IFF_IM2) ? 2 : (c.IFF & IFF_IM1) ? 1 : 0;
     char text[200];
-    std::snprintf(text, sizeof text, "%s PC=%04X F=%s AF'=%04X BC'=%04X DE'=%04X HL'=%04X I=%02X IM=%d IFF1=%d%s",
+    std::snprintf(text, sizeof text,
+                  "%s PC=%04X F=%s AF'=%04X BC'=%04X DE'=%04X HL'=%04X I=%02X IM=%d IFF1=%d%s",
                   formatRegisters(c).c_str(), c.PC, flags, c.AF2, c.BC2, c.DE2, c.HL2, c.I, mode,
                   (c.IFF & IFF_1) ? 1 : 0, (c.IFF & IFF_HALT) ? " HALT" : "");
     return text;

@@ -79,7 +79,8 @@ TEST(BreakpointList, QuickMapsAndHitsFollowTheList) {
     BreakpointList list;
     std::string error;
     list.add(*parseBreakpoint(BreakKind::Write, "7000-71FF=20", nullptr, error));
-    const size_t conditional = list.add(*parseBreakpoint(BreakKind::Execute, "8000 if A == 5", nullptr, error));
+    const size_t conditional =
+        list.add(*parseBreakpoint(BreakKind::Execute, "8000 if A == 5", nullptr, error));
     list.add(*parseBreakpoint(BreakKind::PortOut, "20", nullptr, error));
     list.add(*parseBreakpoint(BreakKind::Read, "FFFF", nullptr, error));
 

@@ -51,7 +51,9 @@ std::vector<uint16_t> allowedEnds(const Instruction& in, const std::vector<uint8
     case Flow::Jump:
     case Flow::Call: ends = {in.target}; break;
     case Flow::Return: ends = {RETURN_ADDRESS}; break;
-    case Flow::JumpIndirect: ends = {bytes[0] == 0xDD ? uint16_t{0x7000} : bytes[0] == 0xFD ? uint16_t{0x6000} : uint16_t{0x9000}}; break;
+    case Flow::JumpIndirect:
+        ends = {bytes[0] == 0xDD ? uint16_t{0x7000} : bytes[0] == 0xFD ? uint16_t{0x6000} : uint16_t{0x9000}};
+        break;
     }
     if (in.conditional) ends.push_back(next);
     return ends;
@@ -85,8 +87,8 @@ void checkAgainstCore(const std::vector<uint8_t>& bytes) {
         bool allowed = false;
         for (uint16_t e : ends)
             allowed |= e == pc;
-        EXPECT_TRUE(allowed) << hex(bytes) << "'" << in.text << "' length " << int(in.length) << ": core ends on "
-                             << std::hex << pc;
+        EXPECT_TRUE(allowed) << hex(bytes) << "'" << in.text << "' length " << int(in.length)
+                             << ": core ends on " << std::hex << pc;
     }
     if (in.conditional) {
         EXPECT_NE(seen[0], seen[1]) << hex(bytes) << in.text << ": one state should take it";
@@ -106,12 +108,14 @@ TEST(Disassembler, AgreesWithTheCoreOnEveryOpcode) {
     }
 }
 
-std::string textOf(std::initializer_list<uint8_t> bytes, uint16_t at = AT, const SymbolTable* symbols = nullptr) {
+std::string textOf(std::initializer_list<uint8_t> bytes, uint16_t at = AT,
+                   const SymbolTable* symbols = nullptr) {
     std::vector<uint8_t> memory(65536);
     uint16_t a = at;
     for (uint8_t v : bytes)
         memory[a++] = v;
-    const Instruction in = disassemble(at, [&](uint16_t x) { return memory[x]; }, symbols);
+    const Instruction in = disassemble(
+        at, [&](uint16_t x) { return memory[x]; }, symbols);
     EXPECT_EQ(in.length, bytes.size()) << in.text;
     return in.text;
 }
@@ -165,10 +169,10 @@ TEST(Disassembler, NamesEveryPrefixAndTheUndocumentedFormsAsTheCoreRunsThem) {
         {{0xDD, 0xE9}, "JP (IX)"},
         {{0xDD, 0xF9}, "LD SP,IX"},
         {{0xDD, 0x21, 0x00, 0x70}, "LD IX,0x7000"},
-        {{0xDD, 0xEB}, "EX DE,HL"},       // names no HL the prefix could change
-        {{0xDD, 0x00}, "NOP"},            // the plain instruction after a prefix
+        {{0xDD, 0xEB}, "EX DE,HL"},        // names no HL the prefix could change
+        {{0xDD, 0x00}, "NOP"},             // the plain instruction after a prefix
         {{0xFD, 0x18, 0xFD}, "JR 0x8000"}, // its target counted from past the prefix
-        {{0xDD}, "NOP*"},                 // DD before DD: the first prefix alone
+        {{0xDD}, "NOP*"},                  // DD before DD: the first prefix alone
         {{0xDD, 0xED}, "NOP*"},
         {{0xDD, 0xCB, 0x05, 0x46}, "BIT 0,(IX+0x05)"},
         {{0xDD, 0xCB, 0x05, 0x40}, "BIT 0,(IX+0x05)"}, // every BIT form tests the byte

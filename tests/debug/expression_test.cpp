@@ -46,9 +46,9 @@ TEST(Expression, Evaluates) {
         {"IYL", 0x00},
         {"HL'", 0xBEEF},
         {"PC >= 0x8000 && SP <= 0xF000", 1},
-        {"(A == 0x12) & 1", 1},       // parentheses around a comparison only group it
-        {"1 || 0 && 0", 1},           // && binds tighter than ||
-        {"F & 0x40 == 0x40", 1},      // & binds tighter than ==, unlike C
+        {"(A == 0x12) & 1", 1},  // parentheses around a comparison only group it
+        {"1 || 0 && 0", 1},      // && binds tighter than ||
+        {"F & 0x40 == 0x40", 1}, // & binds tighter than ==, unlike C
         {"65535", 0xFFFF},
         {"  DE  ==  1029 ", 1},
     };
