@@ -24,7 +24,7 @@ struct Breakpoint {
     BreakKind kind = BreakKind::Execute;
     uint16_t first = 0, last = 0;        // addresses or ports, both ends included
     std::optional<uint8_t> value;        // reads and writes: only when this byte is read or written
-    std::optional<Expression> condition; // evaluated before the instruction's effects on registers
+    std::optional<Expression> condition; // on the registers the caller of hit() passes
     bool enabled = true;
 };
 

@@ -202,7 +202,9 @@ class ExpressionParser {
             if (!logicalOr()) return false;
             --nesting;
             if (!accept(")")) return fail("missing ')' for the '(' at column " + std::to_string(start + 1));
-            if (shape != Shape::Other) emit(Op::Memory);
+            // A group stays a group when parenthesised again: ((A == 1)) reads no memory.
+            if (shape == Shape::Other) return true;
+            emit(Op::Memory);
             shape = Shape::Operand;
             return true;
         }

@@ -61,12 +61,6 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t';
 }
 
-bool onlyHexDigits(std::string_view s) {
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
-    return true;
-}
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -131,7 +125,7 @@ bool parseSymbols(std::string_view text, SymbolTable& table, SymbolFileError& er
             error.line = lineNumber;
             return false;
         }
-        if (!onlyHexDigits(name)) table.add(name, value);
+        if (name[0] < '0' || name[0] > '9') table.add(name, value);
     }
     return true;
 }

@@ -5,8 +5,8 @@
 //   name = value        name: equ value        name EQU value        name: EQU value
 // pasmo's symbol output (`pasmo --alocal` / `-d` / `--public` with a symbol file) is the third
 // form, `print_line	EQU 08008H`. Values are numbers as debug/number.h reads them, up to 0xFFFF.
-// Names made only of hexadecimal digits are pasmo's numbering of anonymous local labels and are
-// left out: they can be neither typed nor told apart.
+// Names that start with a digit are pasmo's numbering of anonymous local labels (00000000) and are
+// left out: no assembler takes such a name, so nobody could type it.
 #pragma once
 
 #include <cstdint>

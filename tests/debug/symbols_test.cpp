@@ -18,16 +18,18 @@ TEST(Symbols, ReadsPasmoOutputAndPlainLists) {
                        "screen = 0x7000\n"
                        "latch: equ $6800   ; the output latch\n"
                        "count EQU 42\n"
+                       "add = 0xADD\n" // spelt in hexadecimal digits, still a label
                        "top: EQU 0FFFFh\n";
     SymbolTable table;
     SymbolFileError error;
     ASSERT_TRUE(parseSymbols(text, table, error)) << error.line << ": " << error.message;
-    EXPECT_EQ(table.size(), 7u); // pasmo's anonymous 00000000 left out
+    EXPECT_EQ(table.size(), 8u); // pasmo's anonymous 00000000 left out
     EXPECT_EQ(table.valueOf("print_line"), 0x8008);
     EXPECT_EQ(table.valueOf(".x"), 0x8009);
     EXPECT_EQ(table.valueOf("screen"), 0x7000);
     EXPECT_EQ(table.valueOf("latch"), 0x6800);
     EXPECT_EQ(table.valueOf("count"), 42);
+    EXPECT_EQ(table.valueOf("add"), 0xADD);
     EXPECT_EQ(table.valueOf("top"), 0xFFFF);
     EXPECT_FALSE(table.valueOf("00000000"));
     EXPECT_FALSE(table.valueOf("Start")); // names keep their case
