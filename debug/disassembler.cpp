@@ -1,19 +1,18 @@
 // Decoding follows the opcode's fields: x (bits 7-6), y (5-3), z (2-0), and p, q as y's halves.
 #include "debug/disassembler.h"
 
-#include <cstdio>
-
+#include "debug/number.h"
 #include "debug/symbols.h"
 
 std::string hexByte(uint8_t v) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", v);
+    std::string text = "0x";
+    appendHex(text, v, 2);
     return text;
 }
 
 std::string hexWord(uint16_t v) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", v);
+    std::string text = "0x";
+    appendHex(text, v, 4);
     return text;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The whole of `text` as a number: 0x1F, $1F, 1Fh (either case), or decimal digits; digits
@@ -16,4 +17,11 @@ inline bool isNameStart(char c) {
 }
 inline bool isNameChar(char c) {
     return isNameStart(c) || (c >= '0' && c <= '9') || c == '?' || c == '@' || c == '$';
+}
+
+// Appends the value as `digits` upper-case hexadecimal digits, without a mark.
+inline void appendHex(std::string& out, unsigned value, int digits) {
+    static constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out += HEX_DIGITS[(value >> shift) & 0xF];
 }

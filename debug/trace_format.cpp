@@ -1,29 +1,49 @@
 #include "debug/trace_format.h"
 
-#include <cinttypes>
 #include <cstdio>
 
 #include "debug/disassembler.h"
+#include "debug/number.h"
 
 std::string formatRegisters(const CpuState& c) {
-    char text[80];
-    std::snprintf(text, sizeof text, "AF=%04X BC=%04X DE=%04X HL=%04X IX=%04X IY=%04X SP=%04X", c.AF, c.BC,
-                  c.DE, c.HL, c.IX, c.IY, c.SP);
+    static constexpr const char* NAMES[] = {"AF=", " BC=", " DE=", " HL=", " IX=", " IY=", " SP="};
+    const uint16_t values[] = {c.AF, c.BC, c.DE, c.HL, c.IX, c.IY, c.SP};
+    std::string text;
+    text.reserve(56);
+    for (int i = 0; i < 7; ++i) {
+        text += NAMES[i];
+        appendHex(text, values[i], 4);
+    }
     return text;
 }
 
+namespace {
+
+// Spaces up to the column, and at least two.
+void padTo(std::string& text, size_t column) {
+    text.append(text.size() + 2 < column ? column - text.size() : 2, ' ');
+}
+
+} // namespace
+
+// Built by appending rather than by printf: a trace writes one line per instruction.
 std::string formatTraceLine(const CpuState& cpu, const MemoryReader& read, const SymbolTable* symbols,
                             uint64_t frame, int32_t tState) {
     const Instruction instruction = disassemble(cpu.PC, read, symbols);
-    char bytes[16] = "";
-    int used = 0;
-    for (unsigned i = 0; i < instruction.length; ++i)
-        used += std::snprintf(bytes + used, sizeof bytes - static_cast<size_t>(used), i ? " %02X" : "%02X",
-                              read(static_cast<uint16_t>(cpu.PC + i)));
-    char text[200];
-    std::snprintf(text, sizeof text, "%04X  %-11s  %-22s  %s T=%" PRIu64 ":%d", cpu.PC, bytes,
-                  instruction.text.c_str(), formatRegisters(cpu).c_str(), frame, tState);
-    return text;
+    std::string line;
+    line.reserve(120);
+    appendHex(line, cpu.PC, 4);
+    line += "  ";
+    for (unsigned i = 0; i < instruction.length; ++i) {
+        if (i) line += ' ';
+        appendHex(line, read(static_cast<uint16_t>(cpu.PC + i)), 2);
+    }
+    padTo(line, 4 + 2 + 11 + 2);
+    line += instruction.text;
+    padTo(line, 4 + 2 + 11 + 2 + 22 + 2);
+    line += formatRegisters(cpu);
+    line += " T=" + std::to_string(frame) + ":" + std::to_string(tState);
+    return line;
 }
 
 std::string formatRegisterDump(const CpuState& c) {

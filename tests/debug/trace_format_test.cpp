@@ -28,6 +28,13 @@ TEST(TraceFormat, LinesAndDumps) {
     EXPECT_EQ(formatTraceLine(cpu, read, nullptr, 0, 0),
               "8100  DD CB 05 C6  SET 0,(IX+0x05)         AF=12C5 BC=0203 DE=0405 HL=7000 IX=7100 IY=7200 "
               "SP=F000 T=0:0");
+    cpu.PC = 0x8000; // a label past the column still leaves two spaces before the registers
+    SymbolTable longNames;
+    longNames.add("a_label_longer_than_the_column", 0x8008);
+    EXPECT_EQ(
+        formatTraceLine(cpu, read, &longNames, 1, 2).substr(19),
+        "CALL a_label_longer_than_the_column  AF=12C5 BC=0203 DE=0405 HL=7000 IX=7100 IY=7200 SP=F000 T=1:2");
+    cpu.PC = 0x8100;
     EXPECT_EQ(formatRegisterDump(cpu), "AF=12C5 BC=0203 DE=0405 HL=7000 IX=7100 IY=7200 SP=F000 PC=8100 "
                                        "F=SZ---P-C AF'=0000 BC'=0000 DE'=0000 HL'=BEEF I=3F IM=1 IFF1=1");
     EXPECT_EQ(formatMemoryLine("SP", 0xFFF8, read),
