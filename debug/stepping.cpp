@@ -1,12 +1,12 @@
 #include "debug/stepping.h"
 
-std::optional<StopCondition> stepOverCondition(const CpuState& cpu, const MemoryReader& read) {
+StopCondition stepOverCondition(const CpuState& cpu, const MemoryReader& read) {
     const Instruction at = disassemble(cpu.PC, read);
     switch (at.flow) {
     case Flow::Call: return StopCondition{std::nullopt, cpu.SP, false};
     case Flow::Repeat:
     case Flow::Halt: return StopCondition{static_cast<uint16_t>(cpu.PC + at.length), std::nullopt, false};
-    default: return std::nullopt;
+    default: return stepOneCondition();
     }
 }
 

@@ -21,8 +21,12 @@ struct StopCondition {
     bool onlyAfterReturn = false;         // and the instruction just run was a taken return
 };
 
-// For stepping over the instruction at PC; nothing when one single step is the step over.
-std::optional<StopCondition> stepOverCondition(const CpuState& cpu, const MemoryReader& read);
+// One instruction: the condition with nothing to wait for holds after the first.
+inline StopCondition stepOneCondition() {
+    return {};
+}
+// For stepping over the instruction at PC: one step for an instruction that is none of those above.
+StopCondition stepOverCondition(const CpuState& cpu, const MemoryReader& read);
 StopCondition stepOutCondition(const CpuState& cpu);
 StopCondition runToCondition(uint16_t address);
 

@@ -94,7 +94,7 @@ TEST(PlantedFault, ExecutionBreakpointsStepsAndTheTrace) {
     EXPECT_EQ(p.cpu.PC, p["fill"]) << "an execution breakpoint stops before the instruction";
     EXPECT_EQ(p.cpu.BC >> 8, 3);
 
-    const StopCondition oneStep{};
+    const StopCondition oneStep = stepOneCondition();
     result = run(p, watch, {&oneStep, true, nullptr});
     EXPECT_EQ(result.end, RunEnd::StopReached);
     EXPECT_EQ(p.cpu.PC, p["fill"] + 1);

@@ -41,21 +41,15 @@ int runUntil(CpuState& cpu, const StopCondition& stop) {
 
 TEST(Stepping, StepOverRunsCallsRestartsAndRepeatsToTheirEnd) {
     CpuState cpu = program();
-    const std::optional<StopCondition> overCall = stepOverCondition(cpu, flatMemory);
-    ASSERT_TRUE(overCall);
-    EXPECT_EQ(runUntil(cpu, *overCall), 6); // CALL, PUSH, CALL, RET, POP, RET
+    EXPECT_EQ(runUntil(cpu, stepOverCondition(cpu, flatMemory)), 6); // CALL, PUSH, CALL, RET, POP, RET
     EXPECT_EQ(cpu.PC, 0x8003);
 
-    const std::optional<StopCondition> overRestart = stepOverCondition(cpu, flatMemory);
-    ASSERT_TRUE(overRestart);
-    EXPECT_GT(runUntil(cpu, *overRestart), 0);
-    EXPECT_EQ(cpu.PC, 0x8005); // past the inline byte, not on it
+    EXPECT_EQ(runUntil(cpu, stepOverCondition(cpu, flatMemory)), 5); // RST, EX, INC, EX, RET
+    EXPECT_EQ(cpu.PC, 0x8005);                                       // past the inline byte, not on it
 
-    EXPECT_FALSE(stepOverCondition(cpu, flatMemory)); // LD BC,2: one plain step
-    executeOne(cpu);
-    const std::optional<StopCondition> overRepeat = stepOverCondition(cpu, flatMemory);
-    ASSERT_TRUE(overRepeat);
-    EXPECT_GT(runUntil(cpu, *overRepeat), 0);
+    EXPECT_EQ(runUntil(cpu, stepOverCondition(cpu, flatMemory)), 1); // LD BC,2
+    EXPECT_EQ(cpu.PC, 0x8008);
+    EXPECT_EQ(runUntil(cpu, stepOverCondition(cpu, flatMemory)), 1); // LDIR: both rounds in one step
     EXPECT_EQ(cpu.PC, 0x800A);
     EXPECT_EQ(cpu.BC, 0);
 }
