@@ -1,11 +1,10 @@
 // The text of a trace line and of a register dump.
 //
-//   8000  21 0A 80     LD HL,0x800A          AF=0000 BC=0000 DE=0000 HL=0000 IX=0000 IY=0000 SP=F000
-//   T=12:3456
+// 8000  21 0A 80     LD HL,0x800A            AF=0000 BC=0000 DE=0000 HL=0000 IX=0000 IY=0000 SP=F000 T=1:20
 //
-// The address, the instruction's bytes (padded for four), the disassembly (padded to 22), the
-// registers as they are before the instruction runs, and the time: frame number and the T-state
-// within the frame at which the instruction starts.
+// The address, the instruction's bytes (padded for four), the disassembly (padded to 22, then at
+// least two spaces), the registers as they are before the instruction runs, and the time: frame
+// number and the T-state within the frame at which the instruction starts.
 #pragma once
 
 #include <cstdint>
