@@ -1,5 +1,6 @@
 #include "host/hardware_choice.h"
 
+#include "host/frame_loop.h"
 #include "machine/extended_graphics.h"
 #include "machine/memory_size.h"
 
@@ -131,7 +132,7 @@ void finishHardwareChoice(HardwareChoice& choice) {
 
 void noticeHardwareWanted() {
     static bool told = false;
-    if (told || !graphicsPortWritten) return;
+    if (told || !hostMachine.graphicsPortWritten) return;
     told = true;
     std::fprintf(
         stderr, "pelmo: the program uses the extended graphics of port 0x20; run with --extended-graphics\n");

@@ -1,5 +1,6 @@
 #include "host/joystick_input.h"
 
+#include "host/frame_loop.h"
 #include "host/game_pad.h"
 #include "machine/joysticks.h"
 #include "machine/keyboard.h"
@@ -156,8 +157,8 @@ void holdJoysticks(int64_t frame, bool keysActive) {
     for (int stick = 0; stick < 2; ++stick) {
         const JoystickSource& source = feed.choice.joysticks[stick];
         uint8_t held = scriptHeldAt(feed.script, frame, stick);
-        if (source.kind == JoystickSourceKind::Keys && keysActive) held |= keypadHeld(keyState);
+        if (source.kind == JoystickSourceKind::Keys && keysActive) held |= keypadHeld(hostMachine.keyState);
         if (source.kind == JoystickSourceKind::Pad) held |= gamePadHeld(source.padNumber);
-        joysticksHeld[stick] = held;
+        hostMachine.joysticksHeld[stick] = held;
     }
 }

@@ -1,8 +1,8 @@
 #include "host/load_command.h"
 
+#include "host/frame_loop.h"
 #include "host/frame_timer.h"
 #include "host/main_window.h"
-#include "machine/loader.h"
 
 #include <QFileDialog>
 #include <QMainWindow>
@@ -38,8 +38,8 @@ LoadResult loadProgramFile(QWidget* owner, std::string& error) {
     QString chosen = programFileChooser(owner, programFileName);
     if (chosen.isEmpty()) return LoadResult::Cancelled;
     programFileName = chosen;
-    return loadVzFile(QFile::encodeName(chosen).toStdString(), error) ? LoadResult::Loaded
-                                                                      : LoadResult::Failed;
+    return loadVzFile(hostMachine, QFile::encodeName(chosen).toStdString(), error) ? LoadResult::Loaded
+                                                                                   : LoadResult::Failed;
 }
 
 void runLoadCommand() {

@@ -1,9 +1,7 @@
 #include "host/machine_start.h"
 
 #include "host/data_files.h"
-#include "machine/address_space.h"
-#include "machine/hardware_options.h"
-#include "machine/power_on.h"
+#include "host/frame_loop.h"
 
 #include "rom/open_images.h"
 
@@ -31,8 +29,8 @@ void powerOnWithFallbacks(const HostOptions& options) {
     files.fontFallback = openFontImage();
     const char* romInstead = "using Pelmo's built-in open ROM instead";
     const char* fontInstead = "using Pelmo's built-in open character set instead";
-    hardwareOptions = options.hardware.machine;
-    PowerOnReport report = powerOnMachine(files);
+    hostMachine.hardware = options.hardware.machine;
+    PowerOnReport report = powerOnMachine(hostMachine, files);
     if (!report.romError.empty())
         std::fprintf(stderr, "pelmo: %s; %s\n", report.romError.c_str(), romInstead);
     if (!report.fontError.empty())

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-ExtendedVideo extendedVideo;
-bool graphicsPortWritten = false;
-
 void syncVideoBanks(ExtendedVideo& video, const uint8_t* window) {
     std::memcpy(video.banks + VIDEO_BANK_SIZE * videoBankOf(video.control), window, VIDEO_BANK_SIZE);
 }

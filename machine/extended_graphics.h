@@ -59,6 +59,3 @@ void syncVideoBanks(ExtendedVideo& video, const uint8_t* window);
 // frame `stride` pixels wide.
 void composeGraphicsMode(int mode, bool colourSet1, const uint8_t* video, uint32_t* frame, int stride,
                          int left, int top);
-
-extern ExtendedVideo extendedVideo;
-extern bool graphicsPortWritten; // a program wrote port 0x20 while the option was off

@@ -1,33 +1,27 @@
 #include "machine/hardware.h"
 
-#include "machine/address_space.h"
-#include "machine/extended_graphics.h"
 #include "machine/joysticks.h"
-#include "machine/memory_size.h"
+#include "machine/vz_machine.h"
 
 #include <algorithm>
 
-HardwareOptions hardwareOptions;
-uint8_t joysticksHeld[2];
-uint32_t ramLength = 0x10000 - RAM_START;
-
-void powerOnHardware(uint8_t* memory) {
-    const uint32_t ramEnd = memorySizeInfo(hardwareOptions.memory).ramEnd;
-    ramLength = ramEnd - RAM_START;
-    std::fill(memory + ramEnd, memory + 0x10000, 0xFF);
-    extendedVideo = ExtendedVideo{};
-    graphicsPortWritten = false;
-    std::fill_n(joysticksHeld, 2, 0);
+void powerOnHardware(VzMachine& m) {
+    const uint32_t ramEnd = memorySizeInfo(m.hardware.memory).ramEnd;
+    m.ramLength = ramEnd - RAM_START;
+    std::fill(m.memoryImage + ramEnd, m.memoryImage + 0x10000, 0xFF);
+    m.extendedVideo = ExtendedVideo{};
+    m.graphicsPortWritten = false;
+    std::fill_n(m.joysticksHeld, 2, 0);
 }
 
-uint8_t readHardwarePort(uint16_t port) {
-    return isJoystickPort(port) ? readJoystickPort(port, joysticksHeld) : 0xFF;
+uint8_t readHardwarePort(const VzMachine& m, uint16_t port) {
+    return isJoystickPort(port) ? readJoystickPort(port, m.joysticksHeld) : 0xFF;
 }
 
-void writeHardwarePort(uint16_t port, uint8_t value) {
+void writeHardwarePort(VzMachine& m, uint16_t port, uint8_t value) {
     if (!isGraphicsControlPort(port)) return;
-    if (hardwareOptions.extendedGraphics)
-        writeGraphicsControl(extendedVideo, videoRam, value);
+    if (m.hardware.extendedGraphics)
+        writeGraphicsControl(m.extendedVideo, videoRam(m), value);
     else
-        graphicsPortWritten = true;
+        m.graphicsPortWritten = true;
 }

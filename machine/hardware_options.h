@@ -18,6 +18,3 @@ struct HardwareOptions {
     MemorySize memory = MemorySize::Full;
     SpeakerRule speakerRule = SpeakerRule::Difference;
 };
-
-// The machine's choice, read at power-on and by the hooks; set before powerOnMachine.
-extern HardwareOptions hardwareOptions;

@@ -31,6 +31,3 @@ constexpr uint8_t readJoystickPort(uint16_t port, const uint8_t held[2]) {
     }
     return value;
 }
-
-// Both joysticks' held inputs, set by the host before each frame.
-extern uint8_t joysticksHeld[2];

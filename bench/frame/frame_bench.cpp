@@ -1,14 +1,10 @@
 // What a whole machine frame (runMachineFrame: processor, compose) costs with the speaker, the
 // cassette output and a tape taken by the host, and with every optional hardware piece on,
-// against the plain machine; the goal is under 10 % more. Two programs do what programs do: a 1 kHz tone (a
-// few dozen latch writes a frame) and a tape loader's polling of the cassette input (a read every 32
-// T-states). Two are stress cases no real program comes near: a latch write every 32 T-states, and an echo of
-// the input to the output that writes the latch on every poll.
-#include "machine/address_space.h"
-#include "machine/cassette_player.h"
-#include "machine/hardware_options.h"
-#include "machine/host_interface.h"
-#include "machine/power_on.h"
+// against the plain machine; the goal is under 10 % more. Two programs do what programs do: a
+// 1 kHz tone (a few dozen latch writes a frame) and a tape loader's polling of the cassette input
+// (a read every 32 T-states). Two are stress cases no real program comes near: a latch write
+// every 32 T-states, and an echo of the input to the output that writes the latch on every poll.
+#include "machine/vz_machine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,30 +35,31 @@ const std::vector<uint8_t> GAME = {0xF3, 0x3E, 0x1C, 0xD3, 0x20, 0x3E, 0x08, 0x3
                                    0x68, 0x21, 0x00, 0x70, 0x3A, 0x00, 0x68, 0xE6, 0x80,
                                    0xDB, 0x2E, 0x77, 0x23, 0xCB, 0x9C, 0x18, 0xF3};
 
+VzMachine machine;
 CassettePlayer tape;
 int64_t sampleSum = 0; // keeps the samples from being optimised away
 
-void takeSpeaker(const int16_t* samples, int32_t count) {
+void takeSpeaker(void*, const int16_t* samples, int32_t count) {
     sampleSum += std::accumulate(samples, samples + count, int64_t{0});
 }
-void takeCassette(const uint8_t* samples, int32_t count) {
+void takeCassette(void*, const uint8_t* samples, int32_t count) {
     sampleSum += std::accumulate(samples, samples + count, int64_t{0});
 }
 
 enum class Machine { Plain, SoundAndTape, EveryHardwareOption };
 
-void prepare(const std::vector<uint8_t>& program, Machine machine) {
-    hardwareOptions = HardwareOptions{};
-    if (machine == Machine::EveryHardwareOption)
-        hardwareOptions = {true, true, MemorySize::Vz300Plus16k, SpeakerRule::Unequal};
+void prepare(const std::vector<uint8_t>& program, Machine kind) {
+    machine.hardware = HardwareOptions{};
+    if (kind == Machine::EveryHardwareOption)
+        machine.hardware = {true, true, MemorySize::Vz300Plus16k, SpeakerRule::Unequal};
     MachineFiles files;
     files.romPath = "/nonexistent/vzrom.v20";
     files.fontPath = "/nonexistent/vz200.fnt";
-    machineHost = MachineHost{};
-    powerOnMachine(files);
-    std::copy(program.begin(), program.end(), memoryImage + 0x8000);
-    cpu.PC = 0x8000;
-    if (machine != Machine::SoundAndTape) return;
+    machine.host = MachineHost{};
+    powerOnMachine(machine, files);
+    std::copy(program.begin(), program.end(), machine.memoryImage + 0x8000);
+    machine.cpu.PC = 0x8000;
+    if (kind != Machine::SoundAndTape) return;
     // A square wave of 1.2 kHz at 44100 Hz, long enough for the frames of one benchmark run
     // (power-on starts the time again).
     static const std::vector<uint8_t> wave = [] {
@@ -74,9 +71,9 @@ void prepare(const std::vector<uint8_t>& program, Machine machine) {
     if (tape.levels.empty()) tape.levels = wave;
     tape.sampleRate = 44100;
     startCassette(tape, 0);
-    machineHost.speakerSamples = takeSpeaker;
-    machineHost.cassetteSamples = takeCassette;
-    machineHost.cassetteIn = &tape;
+    machine.host.speakerSamples = takeSpeaker;
+    machine.host.cassetteSamples = takeCassette;
+    machine.host.cassetteIn = &tape;
 }
 
 // Both machines in turn, in blocks of frames, so that both see the same load on a shared host;
@@ -90,15 +87,15 @@ void compareInTurn(benchmark::State& state, const std::vector<uint8_t>& program,
             prepare(program, which == 0 ? Machine::Plain : other);
             for (int frame = 0; frame < BLOCK; ++frame) {
                 const auto start = std::chrono::steady_clock::now();
-                runMachineFrame(false);
+                runMachineFrame(machine, false);
                 const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
                 fastest[which] = std::min(fastest[which], elapsed.count());
             }
         }
     }
     benchmark::DoNotOptimize(sampleSum);
-    machineHost = MachineHost{};
-    hardwareOptions = HardwareOptions{};
+    machine.host = MachineHost{};
+    machine.hardware = HardwareOptions{};
     state.counters["plain_us"] = fastest[0] * 1e6;
     state.counters[other == Machine::SoundAndTape ? "sound_tape_us" : "every_option_us"] = fastest[1] * 1e6;
     state.counters["extra_percent"] = 100.0 * (fastest[1] / fastest[0] - 1.0);

@@ -44,15 +44,15 @@ uint32_t referencePixel(int mode, bool set1, int x, int y) {
 }
 
 void runModeProgram(int mode, uint8_t latch) {
-    hardwareOptions.extendedGraphics = true;
+    machine.hardware.extendedGraphics = true;
     powerOnForTest();
     startProgram("ext_modes", 0x8000);
-    memoryImage[0x9000] = static_cast<uint8_t>(mode << 2);
-    memoryImage[0x9001] = latch;
-    for (int frames = 0; frames < 10 && !(cpu.IFF & IFF_HALT); ++frames)
-        runFrame(cpu);
-    ASSERT_TRUE(cpu.IFF & IFF_HALT) << describeCpu(cpu);
-    composeFrame();
+    machine.memoryImage[0x9000] = static_cast<uint8_t>(mode << 2);
+    machine.memoryImage[0x9001] = latch;
+    for (int frames = 0; frames < 10 && !(machine.cpu.IFF & IFF_HALT); ++frames)
+        runFrame(machine.cpu);
+    ASSERT_TRUE(machine.cpu.IFF & IFF_HALT) << describeCpu(machine.cpu);
+    composeFrame(machine);
 }
 
 using ExtendedGraphics = MachineTest;
@@ -63,19 +63,19 @@ TEST_F(ExtendedGraphics, EightModesMatchGoldenFramesAndTheReference) {
     for (int mode = 0; mode < 8; ++mode) {
         for (uint8_t latch : {uint8_t{0x08}, uint8_t{0x18}}) {
             runModeProgram(mode, latch);
-            ASSERT_EQ(videoBankOf(extendedVideo.control), 3);
+            ASSERT_EQ(videoBankOf(machine.extendedVideo.control), 3);
             const bool set1 = latch & LATCH_COLOUR_SET;
             int wrong = 0;
             for (int y = 0; y < FRAME_HEIGHT && wrong == 0; ++y)
                 for (int x = 0; x < FRAME_WIDTH && wrong == 0; ++x)
-                    if (frameBitmap[y * FRAME_WIDTH + x] != referencePixel(mode, set1, x, y)) {
+                    if (machine.frameBitmap[y * FRAME_WIDTH + x] != referencePixel(mode, set1, x, y)) {
                         ADD_FAILURE() << GRAPHICS_MODES[mode].name << " set " << set1 << ": pixel (" << x
                                       << ", " << y << ")";
                         ++wrong;
                     }
             if (set1) continue;
             const std::string name = std::string("mode_") + GRAPHICS_MODES[mode].name + ".png";
-            EXPECT_TRUE(matchesGoldenImage(frameBitmap, FRAME_WIDTH, FRAME_HEIGHT,
+            EXPECT_TRUE(matchesGoldenImage(machine.frameBitmap, FRAME_WIDTH, FRAME_HEIGHT,
                                            std::string(GOLDEN_DIR "/") + name, ACTUAL_DIR))
                 << name;
         }
@@ -86,34 +86,35 @@ TEST_F(ExtendedGraphics, EightModesMatchGoldenFramesAndTheReference) {
 // cells do, and text mode reads bank 0 whichever bank the processor sees.
 TEST_F(ExtendedGraphics, OwnModesAreThePlainMachines) {
     for (int i = 0; i < VIDEO_RAM_SIZE; ++i)
-        videoRam[i] = static_cast<uint8_t>(i * 37 + i / 32);
+        videoRam(machine)[i] = static_cast<uint8_t>(i * 37 + i / 32);
     for (uint8_t latch : {uint8_t{0x08}, uint8_t{0x18}}) {
-        outputLatch = latch;
-        composeFrame();
+        machine.outputLatch = latch;
+        composeFrame(machine);
         static uint32_t plain[FRAME_WIDTH * FRAME_HEIGHT];
-        std::memcpy(plain, frameBitmap, sizeof plain);
-        composeGraphicsMode(MODE_CG2, latch & LATCH_COLOUR_SET, videoRam, frameBitmap, FRAME_WIDTH, 32, 24);
-        EXPECT_EQ(std::memcmp(plain, frameBitmap, sizeof plain), 0) << "latch " << int(latch);
+        std::memcpy(plain, machine.frameBitmap, sizeof plain);
+        composeGraphicsMode(MODE_CG2, latch & LATCH_COLOUR_SET, videoRam(machine), machine.frameBitmap,
+                            FRAME_WIDTH, 32, 24);
+        EXPECT_EQ(std::memcmp(plain, machine.frameBitmap, sizeof plain), 0) << "latch " << int(latch);
     }
 
-    outputLatch = 0;
-    composeFrame();
+    machine.outputLatch = 0;
+    composeFrame(machine);
     static uint32_t text[FRAME_WIDTH * FRAME_HEIGHT];
-    std::memcpy(text, frameBitmap, sizeof text);
-    hardwareOptions.extendedGraphics = true;
+    std::memcpy(text, machine.frameBitmap, sizeof text);
+    machine.hardware.extendedGraphics = true;
     writePort(0x20, 0x1D); // RG6, bank 1 in the window
-    std::memset(videoRam, 0x55, VIDEO_RAM_SIZE);
-    composeFrame();
-    EXPECT_EQ(std::memcmp(text, frameBitmap, sizeof text), 0);
+    std::memset(videoRam(machine), 0x55, VIDEO_RAM_SIZE);
+    composeFrame(machine);
+    EXPECT_EQ(std::memcmp(text, machine.frameBitmap, sizeof text), 0);
 }
 
 // Each bank keeps what was written through the window while another was selected; every port
 // from 0x20 to 0x2F reaches the register. Without the option the port changes nothing and is
 // only remembered for the notice.
 TEST_F(ExtendedGraphics, BanksKeepTheirBytesAndTheOptionGatesThePort) {
-    hardwareOptions.extendedGraphics = true;
+    machine.hardware.extendedGraphics = true;
     powerOnForTest();
-    EXPECT_EQ(extendedVideo.control, CONTROL_AT_POWER_ON);
+    EXPECT_EQ(machine.extendedVideo.control, CONTROL_AT_POWER_ON);
     for (int bank = 0; bank < 4; ++bank) {
         writePort(static_cast<uint16_t>(0x20 + 5 * bank % 16), static_cast<uint8_t>(0x1C | bank));
         writeMemory(0x7000, static_cast<uint8_t>(0xA0 + bank));
@@ -125,16 +126,16 @@ TEST_F(ExtendedGraphics, BanksKeepTheirBytesAndTheOptionGatesThePort) {
         EXPECT_EQ(readMemory(0x77FF), 0xB0 + bank) << bank;
         EXPECT_EQ(readMemory(0x7800), 0) << "past the window is ordinary RAM";
     }
-    EXPECT_FALSE(graphicsPortWritten);
+    EXPECT_FALSE(machine.graphicsPortWritten);
 
-    hardwareOptions.extendedGraphics = false;
+    machine.hardware.extendedGraphics = false;
     powerOnForTest();
     writeMemory(0x7000, 0x42);
     writePort(0x20, 0x1D);
     writePort(0x30, 0x1D);
     EXPECT_EQ(readMemory(0x7000), 0x42);
-    EXPECT_EQ(extendedVideo.control, CONTROL_AT_POWER_ON);
-    EXPECT_TRUE(graphicsPortWritten);
+    EXPECT_EQ(machine.extendedVideo.control, CONTROL_AT_POWER_ON);
+    EXPECT_TRUE(machine.graphicsPortWritten);
 }
 
 } // namespace

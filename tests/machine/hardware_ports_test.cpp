@@ -11,7 +11,7 @@
 namespace {
 
 uint16_t word(uint16_t address) {
-    return static_cast<uint16_t>(memoryImage[address] | memoryImage[address + 1] << 8);
+    return static_cast<uint16_t>(machine.memoryImage[address] | machine.memoryImage[address + 1] << 8);
 }
 
 using HardwarePorts = MachineTest;
@@ -33,14 +33,14 @@ TEST_F(HardwarePorts, JoystickBitsReadBackThroughThePorts) {
     for (const Case& c : cases) {
         powerOnForTest();
         startProgram("joy_read", 0x8000);
-        joysticksHeld[0] = c.held1;
-        joysticksHeld[1] = c.held2;
-        runFrame(cpu);
-        EXPECT_EQ(memoryImage[0x9000], c.port2E) << c.name;
-        EXPECT_EQ(memoryImage[0x9001], c.port2D) << c.name;
-        EXPECT_EQ(memoryImage[0x9002], c.port2B) << c.name;
-        EXPECT_EQ(memoryImage[0x9003], c.port27) << c.name;
-        EXPECT_EQ(memoryImage[0x9004], c.port20) << c.name;
+        machine.joysticksHeld[0] = c.held1;
+        machine.joysticksHeld[1] = c.held2;
+        runFrame(machine.cpu);
+        EXPECT_EQ(machine.memoryImage[0x9000], c.port2E) << c.name;
+        EXPECT_EQ(machine.memoryImage[0x9001], c.port2D) << c.name;
+        EXPECT_EQ(machine.memoryImage[0x9002], c.port2B) << c.name;
+        EXPECT_EQ(machine.memoryImage[0x9003], c.port27) << c.name;
+        EXPECT_EQ(machine.memoryImage[0x9004], c.port20) << c.name;
     }
     const uint8_t held[2] = {JOY_STICK_AND_FIRE | JOY_ARM, JOY_STICK_AND_FIRE | JOY_ARM};
     EXPECT_EQ(readJoystickPort(0x2F, held), 0xFF) << "no group selected";
@@ -50,19 +50,19 @@ TEST_F(HardwarePorts, JoystickBitsReadBackThroughThePorts) {
 // The field_sync program counts one falling edge per frame with the option, and never gets past
 // its first wait without it (bit 7 stays 0).
 TEST_F(HardwarePorts, FieldSyncFallsOncePerFrame) {
-    hardwareOptions.fieldSync = true;
+    machine.hardware.fieldSync = true;
     powerOnForTest();
     startProgram("field_sync", 0x8000);
     for (int frame = 1; frame <= 20; ++frame) {
-        runFrame(cpu);
+        runFrame(machine.cpu);
         EXPECT_EQ(word(0x9000), frame - 1) << "after frame " << frame;
     }
 
-    hardwareOptions.fieldSync = false;
+    machine.hardware.fieldSync = false;
     powerOnForTest();
     startProgram("field_sync", 0x8000);
     for (int frame = 0; frame < 5; ++frame)
-        runFrame(cpu);
+        runFrame(machine.cpu);
     EXPECT_EQ(word(0x9000), 0);
     EXPECT_EQ(readMemory(0x6800) & FIELD_SYNC_BIT, 0);
 }

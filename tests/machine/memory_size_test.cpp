@@ -20,16 +20,17 @@ using MemorySizes = MachineTest;
 // takes its writes.
 TEST_F(MemorySizes, ProgramFindsTheTopOfEachSize) {
     for (const MemorySizeInfo& info : MEMORY_SIZES) {
-        hardwareOptions.memory = info.size;
+        machine.hardware.memory = info.size;
         powerOnForTest();
         startProgram("mem_probe", 0x7B00);
-        for (int frames = 0; frames < 10 && !(cpu.IFF & IFF_HALT); ++frames)
-            runFrame(cpu);
-        ASSERT_TRUE(cpu.IFF & IFF_HALT) << info.name << ": " << describeCpu(cpu);
-        const uint16_t top = static_cast<uint16_t>(memoryImage[0x7A00] | memoryImage[0x7A01] << 8);
+        for (int frames = 0; frames < 10 && !(machine.cpu.IFF & IFF_HALT); ++frames)
+            runFrame(machine.cpu);
+        ASSERT_TRUE(machine.cpu.IFF & IFF_HALT) << info.name << ": " << describeCpu(machine.cpu);
+        const uint16_t top =
+            static_cast<uint16_t>(machine.memoryImage[0x7A00] | machine.memoryImage[0x7A01] << 8);
         EXPECT_EQ(top, info.ramEnd & 0xFFFF) << info.name;
         if (info.ramEnd < 0x10000) {
-            EXPECT_EQ(memoryImage[0x7A02], 0xFF) << info.name;
+            EXPECT_EQ(machine.memoryImage[0x7A02], 0xFF) << info.name;
             writeMemory(static_cast<uint16_t>(info.ramEnd - 1), 0x12);
             writeMemory(static_cast<uint16_t>(info.ramEnd), 0x12);
             writeMemory(0xFFFF, 0x12);
@@ -38,8 +39,8 @@ TEST_F(MemorySizes, ProgramFindsTheTopOfEachSize) {
             EXPECT_EQ(readMemory(0xFFFF), 0xFF) << info.name;
         }
         writeMemory(0x6800, 0x08);
-        EXPECT_EQ(outputLatch, 0x08) << info.name;
-        EXPECT_EQ(memoryImage[0x6800], 0) << info.name;
+        EXPECT_EQ(machine.outputLatch, 0x08) << info.name;
+        EXPECT_EQ(machine.memoryImage[0x6800], 0) << info.name;
     }
 }
 
@@ -61,7 +62,7 @@ TEST_F(MemorySizes, LoaderRefusesWhatDoesNotFit) {
         {MemorySize::Full, 0xF000, 0x2000, nullptr},
     };
     for (const Case& c : cases) {
-        hardwareOptions.memory = c.size;
+        machine.hardware.memory = c.size;
         powerOnForTest();
         VzHeader header{};
         header.magic = VZ_MAGIC;
@@ -72,9 +73,9 @@ TEST_F(MemorySizes, LoaderRefusesWhatDoesNotFit) {
         file.resize(VZ_HEADER_SIZE + c.length, 0x5A);
         const std::string path = scratchPath("sized.vz");
         writeFile(path, file);
-        const uint16_t pc = cpu.PC;
+        const uint16_t pc = machine.cpu.PC;
         std::string error;
-        const bool loaded = loadVzFile(path, error);
+        const bool loaded = loadVzFile(machine, path, error);
         const std::string name = std::string(memorySizeInfo(c.size).name) + " at " + std::to_string(c.start);
         if (c.needs == nullptr) {
             EXPECT_TRUE(loaded) << name << ": " << error;
@@ -83,8 +84,9 @@ TEST_F(MemorySizes, LoaderRefusesWhatDoesNotFit) {
         EXPECT_FALSE(loaded) << name;
         EXPECT_NE(error.find(c.needs), std::string::npos) << name << ": " << error;
         EXPECT_NE(error.find(path + ": "), std::string::npos) << error;
-        EXPECT_EQ(cpu.PC, pc) << name;
-        EXPECT_EQ(std::count(memoryImage + RAM_START, memoryImage + 0x10000, 0x5A), 0) << name;
+        EXPECT_EQ(machine.cpu.PC, pc) << name;
+        EXPECT_EQ(std::count(machine.memoryImage + RAM_START, machine.memoryImage + 0x10000, 0x5A), 0)
+            << name;
     }
 }
 
