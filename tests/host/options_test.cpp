@@ -155,25 +155,27 @@ TEST(HostOptions, BadCommandLinesSayWhatIsWrong) {
     }
 }
 
+// Every piece of the machine and both joysticks' sources at once.
+void expectHardware(const HardwareChoice& h, const HardwareOptions& machine, JoystickSourceKind stick1,
+                    JoystickSourceKind stick2, const char* what) {
+    EXPECT_EQ(h.machine.extendedGraphics, machine.extendedGraphics) << what;
+    EXPECT_EQ(h.machine.fieldSync, machine.fieldSync) << what;
+    EXPECT_EQ(h.machine.memory, machine.memory) << what;
+    EXPECT_EQ(h.machine.speakerRule, machine.speakerRule) << what;
+    EXPECT_EQ(h.joysticks[0].kind, stick1) << what;
+    EXPECT_EQ(h.joysticks[1].kind, stick2) << what;
+}
+
 TEST(HardwareChoice, NoOptionIsThePlainMachine) {
-    const HardwareChoice& h = parse({}).options.hardware;
-    EXPECT_FALSE(h.machine.extendedGraphics);
-    EXPECT_FALSE(h.machine.fieldSync);
-    EXPECT_EQ(h.machine.memory, MemorySize::Full);
-    EXPECT_EQ(h.machine.speakerRule, SpeakerRule::Difference);
-    EXPECT_EQ(h.joysticks[0].kind, JoystickSourceKind::None);
-    EXPECT_EQ(h.joysticks[1].kind, JoystickSourceKind::None);
+    expectHardware(parse({}).options.hardware, HardwareOptions{}, JoystickSourceKind::None,
+                   JoystickSourceKind::None, "no option");
 }
 
 // A profile sets its pieces; an option given beside it wins, before it or after it.
 TEST(HardwareChoice, ProfilesAndTheOptionsBesideThem) {
-    const HardwareChoice vz200 = parse({"--machine", "vz200"}).options.hardware;
-    EXPECT_TRUE(vz200.machine.fieldSync);
-    EXPECT_FALSE(vz200.machine.extendedGraphics);
-    EXPECT_EQ(vz200.machine.memory, MemorySize::Vz200);
-    EXPECT_EQ(vz200.machine.speakerRule, SpeakerRule::Unequal);
-    EXPECT_EQ(vz200.joysticks[0].kind, JoystickSourceKind::Keys);
-    EXPECT_EQ(vz200.joysticks[1].kind, JoystickSourceKind::None);
+    expectHardware(parse({"--machine", "vz200"}).options.hardware,
+                   {false, true, MemorySize::Vz200, SpeakerRule::Unequal}, JoystickSourceKind::Keys,
+                   JoystickSourceKind::None, "vz200");
 
     const HardwareChoice shrg = parse({"--machine=vz300-shrg"}).options.hardware;
     EXPECT_TRUE(shrg.machine.extendedGraphics);
