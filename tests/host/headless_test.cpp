@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -80,10 +81,10 @@ TEST_F(HeadlessTest, ScreenshotsMatchTheirGoldenImages) {
 }
 
 TEST_F(HeadlessTest, MissingRomAndFontAreNamedAndReplaced) {
-    ChildResult run = pelmo({"--headless", "--frames", "1", "--rom", "absent.rom"});
+    ChildResult run = pelmo({"--headless", "--frames", "1"});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_NE(run.errors.find(
-                  "pelmo: absent.rom: No such file or directory; using Pelmo's built-in open ROM instead"),
+                  "pelmo: vzrom.v20: No such file or directory; using Pelmo's built-in open ROM instead"),
               std::string::npos)
         << run.errors;
     EXPECT_NE(
@@ -132,10 +133,8 @@ TEST_F(HeadlessTest, RomAndFontAreFoundInTheDataFolders) {
     ChildResult local = pelmo({"--headless", "--frames", "1"}, environment);
     EXPECT_NE(local.errors.find("pelmo: vzrom.v20 has "), std::string::npos) << local.errors;
     ChildResult named = pelmo({"--headless", "--frames", "1", "--rom", "absent.rom"}, environment);
-    EXPECT_NE(
-        named.errors.find("pelmo: absent.rom: No such file or directory; using Pelmo's built-in open ROM"),
-        std::string::npos)
-        << named.errors;
+    EXPECT_EQ(named.exitCode, 2) << "a ROM the user named is no guess to fall back from";
+    EXPECT_EQ(named.errors, "pelmo: --rom absent.rom: No such file or directory\n");
 }
 
 TEST_F(HeadlessTest, ExitCodesAndMessages) {
@@ -173,13 +172,19 @@ TEST_F(HeadlessTest, ExitCodesAndMessages) {
          nullptr,
          "pelmo: pipe: not a regular file\n"},
         {{"--headless", "--frames", "1", "--rom", "pipe"},
-         0,
+         2,
          nullptr,
-         "pelmo: pipe: not a regular file; using Pelmo's built-in open ROM instead\n"},
-        {{"--headless", "--frames", "1", "--font", "pipe"},
-         0,
+         "pelmo: --rom pipe: not a regular file\n"},
+        {{"--headless", "--frames", "1", "--font", "."}, 2, nullptr, "pelmo: --font .: is a directory\n"},
+        {{"--headless", "--frames", "1", "--font", "absent.fnt"},
+         2,
          nullptr,
-         "pelmo: pipe: not a regular file; using Pelmo's built-in open character set instead\n"},
+         "pelmo: --font absent.fnt: No such file or directory\n"},
+        {{"--headless", "--frames", "1", "--screenshot", "shot.gif2"},
+         2,
+         nullptr,
+         "pelmo: --screenshot shot.gif2: no image format for that extension; .png, .jpg, .bmp and the like "
+         "are written\n"},
         {{"--frames", "3"}, 255, nullptr, "pelmo: no display to open the window on"},
         {{"--frames", "3"}, 255, nullptr, "pelmo: the window cannot be opened", {"DISPLAY=:9999"}},
         {{"--frames", "3"},
@@ -202,6 +207,61 @@ TEST_F(HeadlessTest, ExitCodesAndMessages) {
         if (c.errors != nullptr) {
             EXPECT_NE(run.errors.find(c.errors), std::string::npos) << label << ": " << run.errors;
         }
+    }
+}
+
+// An output that is an input or another output is refused before anything is written: by
+// name, through a symbolic link and through a hard link.
+TEST_F(HeadlessTest, AnOutputNeverReplacesAnInputOrAnotherOutput) {
+    ASSERT_EQ(symlink("keys.vz", (scratch + "/soft.wav").c_str()), 0);
+    ASSERT_EQ(link((scratch + "/keys.vz").c_str(), (scratch + "/hard.png").c_str()), 0);
+    ASSERT_TRUE(writeBytes(scratch + "/tape.wav", {'R', 'I', 'F', 'F'}));
+    const std::string keys = readWholeFile(scratch + "/keys.vz");
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"keys.vz", "--sound-out", "keys.vz"},
+         "pelmo: --sound-out keys.vz is the same file as the program file; it would be overwritten\n"},
+        {{"keys.vz", "--record", "soft.wav"},
+         "pelmo: --record soft.wav is the same file as the program file; it would be overwritten\n"},
+        {{"keys.vz", "--screenshot", "hard.png"},
+         "pelmo: --screenshot hard.png is the same file as the program file; it would be overwritten\n"},
+        {{"--tape", "tape.wav", "--record", "./tape.wav"},
+         "pelmo: --record ./tape.wav is the same file as --tape; it would be overwritten\n"},
+        {{"--font", "pattern.fnt", "--sound-out", "pattern.fnt"},
+         "pelmo: --sound-out pattern.fnt is the same file as --font; it would be overwritten\n"},
+        {{"--record", "both.wav", "--sound-out", "both.wav"},
+         "pelmo: --record both.wav is the same file as --sound-out; two outputs cannot share one file\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--headless", "--frames", "160"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ChildResult run = pelmo(arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_EQ(run.errors, c.message);
+        EXPECT_EQ(readWholeFile(scratch + "/keys.vz"), keys) << c.message;
+        EXPECT_EQ(readWholeFile(scratch + "/tape.wav"), "RIFF") << c.message;
+        EXPECT_FALSE(std::filesystem::exists(scratch + "/both.wav")) << c.message;
+    }
+}
+
+// The screenshot is written in the format its extension names; without one, as PNG.
+TEST_F(HeadlessTest, TheScreenshotTakesTheFormatOfItsExtension) {
+    struct Case {
+        const char* name;
+        std::string magic;
+    };
+    const Case cases[] = {{"shot.jpg", "\xFF\xD8\xFF"},
+                          {"shot.JPEG", "\xFF\xD8\xFF"},
+                          {"shot.bmp", "BM"},
+                          {"shot", "\x89PNG"},
+                          {"shot.png", "\x89PNG"}};
+    for (const Case& c : cases) {
+        ChildResult run = pelmo({"--headless", "--frames", "2", "--screenshot", c.name});
+        ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.errors;
+        EXPECT_EQ(readWholeFile(scratch + "/" + c.name).substr(0, c.magic.size()), c.magic) << c.name;
     }
 }
 
