@@ -1,6 +1,7 @@
 #include "host/frame_loop.h"
 
 #include "host/keyboard_source.h"
+#include "host/program_notes.h"
 #include "host/rom_trap_notice.h"
 #include "host/screenshot.h"
 #include "host/sound_and_tape.h"
@@ -56,8 +57,10 @@ bool runScheduledFrame(std::string& error) {
         frameRun.firstFrameStart = std::chrono::steady_clock::now();
         frameRun.firstFrameWallClock = std::chrono::system_clock::now();
     }
-    if (frameRun.framesDone == frameRun.loadAfterFrames && !frameRun.programFile.empty())
+    if (frameRun.framesDone == frameRun.loadAfterFrames && !frameRun.programFile.empty()) {
         loaded = loadVzFile(frameRun.programFile, error);
+        if (loaded) reportLoadedProgram(frameRun.programFile);
+    }
     const int64_t typingStart = frameRun.loadAfterFrames + frameRun.typeDelayFrames;
     if (frameRun.framesDone == typingStart) startTyping(frameRun.typing, frameRun.typedText);
     // The tape plays once the typed text (LOAD, say) has gone in, or from the load on without one.

@@ -2,6 +2,7 @@
 
 #include "host/frame_timer.h"
 #include "host/main_window.h"
+#include "host/program_notes.h"
 #include "machine/loader.h"
 
 #include <QFileDialog>
@@ -38,8 +39,10 @@ LoadResult loadProgramFile(QWidget* owner, std::string& error) {
     QString chosen = programFileChooser(owner, programFileName);
     if (chosen.isEmpty()) return LoadResult::Cancelled;
     programFileName = chosen;
-    return loadVzFile(QFile::encodeName(chosen).toStdString(), error) ? LoadResult::Loaded
-                                                                      : LoadResult::Failed;
+    const std::string path = QFile::encodeName(chosen).toStdString();
+    if (!loadVzFile(path, error)) return LoadResult::Failed;
+    reportLoadedProgram(path);
+    return LoadResult::Loaded;
 }
 
 void runLoadCommand() {

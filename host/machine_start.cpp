@@ -11,6 +11,8 @@
 
 namespace {
 
+bool openRomRuns = false;
+
 // A file that opened but is short is used as it is (255 past its end); say so, since a cut
 // download or a wrong file otherwise shows only as a machine that does nothing.
 void reportShortFile(const std::string& path, const std::string& error, std::size_t bytes, std::size_t size) {
@@ -31,10 +33,15 @@ void powerOnWithFallbacks(const HostOptions& options) {
     const char* romInstead = "using Pelmo's built-in open ROM instead";
     const char* fontInstead = "using Pelmo's built-in open character set instead";
     PowerOnReport report = powerOnMachine(files);
+    openRomRuns = !report.romError.empty();
     if (!report.romError.empty())
         std::fprintf(stderr, "pelmo: %s; %s\n", report.romError.c_str(), romInstead);
     if (!report.fontError.empty())
         std::fprintf(stderr, "pelmo: %s; %s\n", report.fontError.c_str(), fontInstead);
     reportShortFile(files.romPath, report.romError, report.romBytes, ROM_SIZE);
     reportShortFile(files.fontPath, report.fontError, report.fontBytes, FONT_DATA_SIZE);
+}
+
+bool openRomInUse() {
+    return openRomRuns;
 }

@@ -265,6 +265,30 @@ TEST_F(HeadlessTest, TheScreenshotTakesTheFormatOfItsExtension) {
     }
 }
 
+// An odd program file loads, with a line for what is odd; a BASIC program under the open ROM
+// is said to need the VZ ROM.
+TEST_F(HeadlessTest, ProgramFileWarnings) {
+    std::vector<uint8_t> data = vzFile(0x41, 0x3000, {1, 2});
+    ASSERT_TRUE(writeBytes(scratch + "/data.vz", data));
+    ASSERT_TRUE(writeBytes(scratch + "/basic.vz", vzFile(0xF0, 0x7AE9, {0, 0})));
+    ChildResult odd = pelmo({"--headless", "--frames", "3", "--load-after", "1", "data.vz"});
+    EXPECT_EQ(odd.exitCode, 0) << odd.errors;
+    EXPECT_NE(odd.errors.find(
+                  "pelmo: data.vz: the type 0x41 is neither BASIC (0xF0) nor machine code (0xF1); the "
+                  "body is data only\npelmo: data.vz: the body at 0x3000-0x3001 lands in the system ROM "
+                  "at 0x0000-0x3FFF\n"),
+              std::string::npos)
+        << odd.errors;
+    ChildResult basic = pelmo({"--headless", "--frames", "3", "--load-after", "1", "basic.vz"});
+    EXPECT_EQ(basic.exitCode, 0) << basic.errors;
+    EXPECT_NE(basic.errors.find(
+                  "pelmo: basic.vz: a BASIC program needs the VZ ROM; supply vzrom.v20 (see README)\n"),
+              std::string::npos)
+        << basic.errors;
+    ChildResult plain = pelmo({"--headless", "--frames", "3", "--load-after", "1", "keys.vz"});
+    EXPECT_EQ(plain.errors.find("keys.vz:"), std::string::npos) << plain.errors;
+}
+
 TEST_F(HeadlessTest, ProgramLoadsOnlyOnceTheMachineHasBooted) {
     // Loaded after 30 frames of 40, the program has drawn its picture by the end; a run that
     // would end before the load is refused.

@@ -219,6 +219,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vzwav: %s: %s\n", input.c_str(), error.c_str());
         return INPUT_ERROR;
     }
+    for (const std::string& warning : tape::vzFileWarnings(vzFile.data(), vzFile.size()))
+        std::fprintf(stderr, "vzwav: %s: %s\n", input.c_str(), warning.c_str());
     tape::Signal signal;
     tape::appendSilence(signal, 1000);
     tape::appendRecord(signal, tape::recordBytes(record, tape::RecordLayout{leader, tape::TRAILER_COUNT}),
