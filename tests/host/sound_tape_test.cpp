@@ -329,7 +329,7 @@ TEST_F(SoundAndTape, StopSignalsFinishEveryFileAndEndByTheSignal) {
         while (!grown && std::chrono::steady_clock::now() < deadline && kill(child.pid, 0) == 0) {
             std::error_code error;
             const std::uintmax_t size = std::filesystem::file_size(wav, error);
-            grown = !error && size > 50 * SAMPLES_PER_FRAME * 2;
+            grown = !error && size > 44 + 50 * SAMPLES_PER_FRAME * 2;
             if (!grown) std::this_thread::yield();
         }
         ASSERT_TRUE(grown) << "the sound file did not grow";
