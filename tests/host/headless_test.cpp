@@ -23,6 +23,7 @@ class HeadlessTest : public testing::Test {
         ASSERT_TRUE(writeBytes(scratch + "/keys.vz", keyMatrixProgram()));
         ASSERT_TRUE(writeBytes(scratch + "/chart.rom", codeChartRom()));
         ASSERT_TRUE(writeBytes(scratch + "/pattern.fnt", patternFont()));
+        ASSERT_TRUE(writeBytes(scratch + "/basic.vz", vzFile(0xF0, 0x7AE9, {0, 0})));
         // A FIFO nobody writes to: opening it for reading would wait for ever.
         ASSERT_EQ(mkfifo((scratch + "/pipe").c_str(), 0600), 0);
     }
@@ -58,6 +59,8 @@ TEST_F(HeadlessTest, ScreenshotsMatchTheirGoldenImages) {
         {"keys_typed", {"--load-after", "2", "--frames", "40", "--type", "VZ!\\n", "keys.vz"}, true},
         // A ROM and a font of the test's own: the codes 0-255 in text mode through the pattern font.
         {"code_chart", {"--rom", "chart.rom", "--font", "pattern.fnt", "--frames", "2"}},
+        // A BASIC program under the open ROM: the bottom line says that it needs the VZ ROM.
+        {"basic_note", {"--load-after", "2", "--frames", "5", "basic.vz"}},
     };
     for (const GoldenCase& c : cases) {
         std::vector<std::string> arguments = c.arguments;
@@ -270,7 +273,6 @@ TEST_F(HeadlessTest, TheScreenshotTakesTheFormatOfItsExtension) {
 TEST_F(HeadlessTest, ProgramFileWarnings) {
     std::vector<uint8_t> data = vzFile(0x41, 0x3000, {1, 2});
     ASSERT_TRUE(writeBytes(scratch + "/data.vz", data));
-    ASSERT_TRUE(writeBytes(scratch + "/basic.vz", vzFile(0xF0, 0x7AE9, {0, 0})));
     ChildResult odd = pelmo({"--headless", "--frames", "3", "--load-after", "1", "data.vz"});
     EXPECT_EQ(odd.exitCode, 0) << odd.errors;
     EXPECT_NE(odd.errors.find(
