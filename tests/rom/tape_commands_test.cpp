@@ -132,7 +132,9 @@ TEST(OpenRomTape, LoadedShowsTheNameAsTheLoadingLineDoes) {
     bootOpenRom();
     typeText("CLS\nLOAD\n");
     tape::TapeRecord record = greetingRecord(0x41);
-    record.name = "A\x1F" "B\x0D" "C\x7F";
+    record.name = "A\x1F"
+                  "B\x0D"
+                  "C\x7F";
     playRecord(tape::recordBytes(record), 22050, 1.0);
     runFrames(framesToPlay());
     EXPECT_EQ(withoutCursor(screenText()), ">LOAD\nWAITING\nA?B?C?\nLOADED A?B?C?\n>\n");
