@@ -13,13 +13,9 @@ struct CpuState {
     uint16_t AF2, BC2, DE2, HL2;
     uint8_t IFF;            // interrupt and halt status, IFF_* bits
     uint8_t I;              // high byte of the mode-2 vector table address
-    int32_t cyclesPerFrame; // T-states per frame; set by the machine before the reset
+    int32_t cyclesPerFrame; // T-states per frame; set by the core's caller before the reset
     int32_t cycleBudget;    // T-states left in this frame; the frame ends when it is negative
 };
-
-// The frame every user of the core runs: the VZ's 3.58 MHz processor clock over 50 frames a
-// second. The machine and the CP/M runner set cyclesPerFrame to it.
-constexpr int32_t T_STATES_PER_FRAME = 71600;
 
 constexpr uint8_t IFF_1 = 0x01;    // maskable interrupts are accepted
 constexpr uint8_t IFF_IM1 = 0x02;  // interrupt mode 1

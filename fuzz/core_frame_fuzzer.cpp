@@ -7,6 +7,7 @@
 // then the memory image, repeated to fill all 64 KB. Port reads return the bytes of the input in
 // turn, so IN instructions see arbitrary values too.
 #include "core/cpu.h"
+#include "machine/machine_clock.h"
 
 #include <array>
 #include <cstddef>

@@ -5,9 +5,8 @@
 //   - any other file loads: its body stands at the start address (wrapping past 0xFFFF), every
 //     other byte keeps its pattern, PC points at the start of a machine-code program and stays
 //     otherwise. A BASIC program may also set the end-of-BASIC pointer to the end of its body.
-#include "machine/address_space.h"
-#include "machine/loader.h"
 #include "machine/vz_format.h"
+#include "machine/vz_machine.h"
 
 #include <array>
 #include <cstdint>
@@ -22,6 +21,8 @@ namespace {
 
 constexpr uint16_t BASIC_END_POINTER = 0x78F9;
 
+VzMachine machine;
+
 int fileFd = -1;
 std::string filePath;
 std::array<uint8_t, 65536> before;
@@ -32,13 +33,13 @@ std::array<uint8_t, 65536> before;
 }
 
 void fillWithPattern() {
-    for (std::size_t i = 0; i < sizeof memoryImage; ++i)
-        memoryImage[i] = static_cast<uint8_t>(i * 151 + (i >> 8) * 7 + 3);
-    cpu = CpuState{0x1111, 0x2222, 0x3333,           0x4444, 0x5555,
-                   0x6666, 0x7777, 0x8888,           0x9999, 0xAAAA,
-                   0xBBBB, 0xCCCC, IFF_HALT | IFF_1, 0x3F,   T_STATES_PER_FRAME,
-                   1234};
-    std::memcpy(before.data(), memoryImage, before.size());
+    for (std::size_t i = 0; i < sizeof machine.memoryImage; ++i)
+        machine.memoryImage[i] = static_cast<uint8_t>(i * 151 + (i >> 8) * 7 + 3);
+    machine.cpu = CpuState{0x1111, 0x2222, 0x3333,           0x4444, 0x5555,
+                           0x6666, 0x7777, 0x8888,           0x9999, 0xAAAA,
+                           0xBBBB, 0xCCCC, IFF_HALT | IFF_1, 0x3F,   T_STATES_PER_FRAME,
+                           1234};
+    std::memcpy(before.data(), machine.memoryImage, before.size());
 }
 
 bool sameCpu(const CpuState& a, const CpuState& b) {
@@ -62,24 +63,25 @@ void checkLoaded(const uint8_t* data, std::size_t size, const CpuState& cpuBefor
         const auto address = static_cast<uint16_t>(i);
         const auto offset = static_cast<uint16_t>(address - header.startAddress);
         if (offset < bodySize) {
-            if (memoryImage[i] != body[offset]) fail("a body byte is not where the start address puts it", i);
+            if (machine.memoryImage[i] != body[offset])
+                fail("a body byte is not where the start address puts it", i);
             continue;
         }
-        if (memoryImage[i] == before[i]) continue;
+        if (machine.memoryImage[i] == before[i]) continue;
         const bool pointer = header.type == TYPE_BASIC &&
                              (address == BASIC_END_POINTER || address == BASIC_END_POINTER + 1) &&
                              !bodyCovers(header.startAddress, bodySize, BASIC_END_POINTER) &&
                              !bodyCovers(header.startAddress, bodySize, BASIC_END_POINTER + 1);
         const uint8_t endByte =
             address == BASIC_END_POINTER ? static_cast<uint8_t>(end) : static_cast<uint8_t>(end >> 8);
-        if (!pointer || memoryImage[i] != endByte) fail("a byte outside the body changed", i);
+        if (!pointer || machine.memoryImage[i] != endByte) fail("a byte outside the body changed", i);
     }
     CpuState expected = cpuBefore;
     if (header.type == TYPE_MACHINE_CODE) {
         expected.PC = header.startAddress;
         expected.IFF &= static_cast<uint8_t>(~IFF_HALT);
     }
-    if (!sameCpu(cpu, expected)) fail("the processor is not as the program type leaves it");
+    if (!sameCpu(machine.cpu, expected)) fail("the processor is not as the program type leaves it");
 }
 
 } // namespace
@@ -100,16 +102,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         std::abort();
     }
     fillWithPattern();
-    const CpuState cpuBefore = cpu;
+    const CpuState cpuBefore = machine.cpu;
     std::string error = "untouched";
-    const bool loaded = loadVzFile(filePath, error);
+    const bool loaded = loadVzFile(machine, filePath, error);
     const bool loadable = size >= VZ_HEADER_SIZE && size - VZ_HEADER_SIZE <= 65536;
     if (loaded != loadable)
         fail(loadable ? "a loadable file was refused" : "a file that cannot load was loaded");
     if (!loaded) {
         if (error.rfind(filePath + ": ", 0) != 0) fail("the error does not start with the file's name");
-        if (std::memcmp(memoryImage, before.data(), before.size()) != 0) fail("a failed load changed memory");
-        if (!sameCpu(cpu, cpuBefore)) fail("a failed load changed the processor");
+        if (std::memcmp(machine.memoryImage, before.data(), before.size()) != 0)
+            fail("a failed load changed memory");
+        if (!sameCpu(machine.cpu, cpuBefore)) fail("a failed load changed the processor");
         return 0;
     }
     checkLoaded(data, size, cpuBefore);

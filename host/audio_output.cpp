@@ -1,6 +1,6 @@
 #include "host/audio_output.h"
 
-#include "machine/host_interface.h"
+#include "machine/machine_clock.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

@@ -5,11 +5,9 @@
 #include "host/rom_trap_notice.h"
 #include "host/screenshot.h"
 #include "host/sound_and_tape.h"
-#include "machine/host_interface.h"
-#include "machine/loader.h"
-
 #include <cstdio>
 
+VzMachine hostMachine;
 FrameRun frameRun;
 bool appActive = true;
 
@@ -26,7 +24,7 @@ void formatUtcTime(std::chrono::system_clock::time_point when, char* text, std::
                   static_cast<int>(time.subseconds().count()));
 }
 
-void waitForPacedSlot() {
+void waitForPacedSlot(void*) {
     waitForFrameSlot(frameRun.pacing, steadyPacingClock());
 }
 
@@ -41,13 +39,13 @@ void setUpFrameRun(const HostOptions& options, bool paced) {
     frameRun.typedText = options.typedText;
     frameRun.typeDelayFrames = options.typeDelayFrames;
     startTyping(frameRun.typing, "");
-    machineHost.readKeyboardState = readKeyboardState;
-    machineHost.waitForFrameSlot = paced ? waitForPacedSlot : nullptr;
+    hostMachine.host.readKeyboardState = readKeyboardState;
+    hostMachine.host.waitForFrameSlot = paced ? waitForPacedSlot : nullptr;
 }
 
 void frameStep() {
     if (appActive) advanceTyping(frameRun.typing);
-    runMachineFrame(appActive);
+    runMachineFrame(hostMachine, appActive);
     if (appActive) finishKeyboardScan();
 }
 
@@ -58,7 +56,7 @@ bool runScheduledFrame(std::string& error) {
         frameRun.firstFrameWallClock = std::chrono::system_clock::now();
     }
     if (frameRun.framesDone == frameRun.loadAfterFrames && !frameRun.programFile.empty()) {
-        loaded = loadVzFile(frameRun.programFile, error);
+        loaded = loadVzFile(hostMachine, frameRun.programFile, error);
         if (loaded) reportLoadedProgram(frameRun.programFile);
     }
     const int64_t typingStart = frameRun.loadAfterFrames + frameRun.typeDelayFrames;
@@ -96,7 +94,7 @@ int finishFrameRun(const HostOptions& options, int exitCode) {
     const bool soundFilesGood = finishSoundAndTape();
     if (!options.screenshotPath.empty()) {
         std::string error;
-        if (!writeScreenshot(options.screenshotPath, error)) {
+        if (!writeScreenshot(hostMachine.frameBitmap, options.screenshotPath, error)) {
             std::fprintf(stderr, "pelmo: %s\n", error.c_str());
             return EXIT_SCREENSHOT_FAILED;
         }

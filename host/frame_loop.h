@@ -6,6 +6,7 @@
 #include "host/host_options.h"
 #include "host/pacing.h"
 #include "host/typing.h"
+#include "machine/vz_machine.h"
 
 #include <chrono>
 #include <cstdint>
@@ -25,6 +26,8 @@ struct FrameRun {
     std::chrono::system_clock::time_point firstFrameWallClock;
 };
 
+// The machine the program runs; the host reaches it only through this record.
+extern VzMachine hostMachine;
 extern FrameRun frameRun;
 extern bool appActive; // the application is the active one; the keyboard is scanned only then
 

@@ -56,7 +56,7 @@ void finishKeyboardScan() {
         if (left > 0) --left;
 }
 
-int32_t readKeyboardState() {
+int32_t readKeyboardState(void*, uint8_t* keyState) {
     if (!keyboardSource.created) return 0;
     // A source not yet acquired (or taken back) fails this read and is acquired again, so the
     // scan's second read delivers the keys.

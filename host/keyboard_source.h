@@ -1,7 +1,7 @@
 // The host keyboard as the machine reads it: key press and release events of the main window
 // fill a held-key array indexed by DIK code, and readKeyboardState (the machine's key state in,
-// machineHost.readKeyboardState) copies it into keyState, together with the keys the typing feed
-// holds down.
+// MachineHost::readKeyboardState) copies it into the machine's keyState, together with the keys
+// the typing feed holds down.
 #pragma once
 
 #include <cstdint>
@@ -44,4 +44,5 @@ void forgetHeldKeys();
 void finishKeyboardScan();
 
 // Fills keyState; 0 on success, KEYBOARD_NOT_ACQUIRED when the source had to be acquired first.
-int32_t readKeyboardState();
+// The context plays no part: there is one source.
+int32_t readKeyboardState(void* context, uint8_t* keyState);

@@ -1,9 +1,9 @@
 #include "host/load_command.h"
 
+#include "host/frame_loop.h"
 #include "host/frame_timer.h"
 #include "host/main_window.h"
 #include "host/program_notes.h"
-#include "machine/loader.h"
 
 #include <QFileDialog>
 #include <QMainWindow>
@@ -40,7 +40,7 @@ LoadResult loadProgramFile(QWidget* owner, std::string& error) {
     if (chosen.isEmpty()) return LoadResult::Cancelled;
     programFileName = chosen;
     const std::string path = QFile::encodeName(chosen).toStdString();
-    if (!loadVzFile(path, error)) return LoadResult::Failed;
+    if (!loadVzFile(hostMachine, path, error)) return LoadResult::Failed;
     reportLoadedProgram(path);
     return LoadResult::Loaded;
 }

@@ -1,8 +1,7 @@
 #include "host/machine_start.h"
 
 #include "host/data_files.h"
-#include "machine/address_space.h"
-#include "machine/power_on.h"
+#include "host/frame_loop.h"
 
 #include "rom/open_images.h"
 
@@ -10,8 +9,6 @@
 #include <string>
 
 namespace {
-
-bool openRomRuns = false;
 
 // A file that opened but is short is used as it is (255 past its end); say so, since a cut
 // download or a wrong file otherwise shows only as a machine that does nothing.
@@ -32,16 +29,11 @@ void powerOnWithFallbacks(const HostOptions& options) {
     files.fontFallback = openFontImage();
     const char* romInstead = "using Pelmo's built-in open ROM instead";
     const char* fontInstead = "using Pelmo's built-in open character set instead";
-    PowerOnReport report = powerOnMachine(files);
-    openRomRuns = !report.romError.empty();
+    PowerOnReport report = powerOnMachine(hostMachine, files);
     if (!report.romError.empty())
         std::fprintf(stderr, "pelmo: %s; %s\n", report.romError.c_str(), romInstead);
     if (!report.fontError.empty())
         std::fprintf(stderr, "pelmo: %s; %s\n", report.fontError.c_str(), fontInstead);
     reportShortFile(files.romPath, report.romError, report.romBytes, ROM_SIZE);
     reportShortFile(files.fontPath, report.fontError, report.fontBytes, FONT_DATA_SIZE);
-}
-
-bool openRomInUse() {
-    return openRomRuns;
 }

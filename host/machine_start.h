@@ -5,6 +5,3 @@
 // Powers the machine on from the ROM and font files of the options. A file that cannot be
 // opened is named on stderr with the reason, and Pelmo's own open ROM or font takes its place.
 void powerOnWithFallbacks(const HostOptions& options);
-
-// True when the last power-on put Pelmo's open ROM in place of the VZ system ROM.
-bool openRomInUse();

@@ -1,13 +1,12 @@
 #include "host/main_window.h"
 
+#include "host/frame_loop.h"
 #include "host/frame_timer.h"
 #include "host/host_options.h"
 #include "host/keyboard_source.h"
 #include "host/load_command.h"
 #include "host/scan_codes.h"
 #include "host/sound_and_tape.h"
-#include "machine/display.h"
-#include "machine/host_interface.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -136,7 +135,7 @@ bool createMainWindow(int scale) {
         QCoreApplication::quit();
     });
     mainWindow = window;
-    machineHost.showFrame = showFrameInWindow;
+    hostMachine.host.showFrame = showFrameInWindow;
     window->show();
     frameView->setFocus();
     return true;
@@ -148,11 +147,11 @@ void destroyMainWindow() {
 
 void shutdownHost() {
     releaseKeyboardDevice();
-    machineHost.showFrame = nullptr;
+    hostMachine.host.showFrame = nullptr;
     frameView = nullptr;
 }
 
-void showFrameInWindow(const uint32_t* pixels) {
+void showFrameInWindow(void*, const uint32_t* pixels) {
     if (frameView != nullptr) frameView->showPixels(pixels);
 }
 

@@ -37,8 +37,8 @@ void destroyMainWindow();
 // Releases the keyboard source and detaches the picture from the window. Safe to call twice.
 void shutdownHost();
 
-// The machine's frames out (machineHost.showFrame): paints the picture in the window.
-void showFrameInWindow(const uint32_t* pixels);
+// The machine's frames out (MachineHost::showFrame): paints the picture in the window.
+void showFrameInWindow(void* context, const uint32_t* pixels);
 
 // What a chosen menu item does, by command id.
 void handleMenuCommand(int commandId);

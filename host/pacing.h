@@ -3,7 +3,7 @@
 // in a slow frame is never made up, so the emulation never runs faster than 50 frames per second.
 #pragma once
 
-#include "machine/host_interface.h"
+#include "machine/machine_clock.h"
 
 #include <cstdint>
 

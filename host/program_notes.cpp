@@ -1,7 +1,6 @@
 #include "host/program_notes.h"
 
-#include "host/machine_start.h"
-#include "machine/address_space.h"
+#include "host/frame_loop.h"
 #include "machine/vz_format.h"
 #include "tape/vz_file.h"
 
@@ -21,7 +20,8 @@ constexpr int BOTTOM_ROW = 15;
 // screen codes 0-63 are the characters 0x40-0x5F and 0x20-0x3F; 64 on, the same inverted.
 void showOnScreen(const char* text) {
     for (int column = 0; column < SCREEN_COLUMNS && text[column] != '\0'; ++column)
-        videoRam[BOTTOM_ROW * SCREEN_COLUMNS + column] = static_cast<uint8_t>((text[column] & 0x3F) | 0x40);
+        videoRam(hostMachine)[BOTTOM_ROW * SCREEN_COLUMNS + column] =
+            static_cast<uint8_t>((text[column] & 0x3F) | 0x40);
 }
 
 } // namespace
@@ -31,7 +31,8 @@ void reportLoadedProgram(const std::string& path) {
     const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     for (const std::string& warning : tape::vzFileWarnings(file.data(), file.size()))
         std::fprintf(stderr, "pelmo: %s: %s\n", path.c_str(), warning.c_str());
-    if (file.size() >= VZ_HEADER_SIZE && parseVzHeader(file.data()).type == TYPE_BASIC && openRomInUse()) {
+    if (file.size() >= VZ_HEADER_SIZE && parseVzHeader(file.data()).type == TYPE_BASIC &&
+        hostMachine.romTrap.armed) {
         std::fprintf(stderr, "pelmo: %s: a BASIC program needs the VZ ROM; supply vzrom.v20 (see README)\n",
                      path.c_str());
         showOnScreen(BASIC_NOTE);

@@ -1,6 +1,6 @@
 #include "host/rom_trap_notice.h"
 
-#include "machine/rom_trap.h"
+#include "host/frame_loop.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +8,7 @@
 void noticeRomTrap() {
     static bool told = false;
     uint16_t address;
-    if (!takeRomTrap(address) || told) return;
+    if (!takeRomTrap(hostMachine, address) || told) return;
     told = true;
     std::fprintf(
         stderr,

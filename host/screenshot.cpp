@@ -29,9 +29,9 @@ bool exists(const std::string& path) {
 
 // The picture is encoded in memory first and written with plain stdio, so that every write and
 // the close are checked: a full disk shows up at the close, when the buffer goes out.
-bool writeScreenshot(const std::string& path, std::string& error) {
-    const QImage frame(reinterpret_cast<const uchar*>(frameBitmap), FRAME_WIDTH, FRAME_HEIGHT,
-                       FRAME_WIDTH * 4, QImage::Format_RGB32);
+bool writeScreenshot(const uint32_t* pixels, const std::string& path, std::string& error) {
+    const QImage frame(reinterpret_cast<const uchar*>(pixels), FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH * 4,
+                       QImage::Format_RGB32);
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);

@@ -1,10 +1,9 @@
 #include "host/sound_and_tape.h"
 
 #include "host/audio_output.h"
+#include "host/frame_loop.h"
 #include "host/tape_reader.h"
 #include "host/wav_writer.h"
-#include "machine/cassette_player.h"
-#include "machine/host_interface.h"
 
 #include <cstdio>
 
@@ -36,12 +35,12 @@ template <typename Sample> void write(OutputFile& file, const Sample* samples, i
     if (file.writer.file != nullptr && !writeWav(file.writer, samples, count)) report(file);
 }
 
-void takeSpeaker(const int16_t* samples, int32_t count) {
+void takeSpeaker(void*, const int16_t* samples, int32_t count) {
     write(sound.soundOut, samples, count);
     if (sound.playing) pushAudio(samples, count);
 }
 
-void takeCassette(const uint8_t* samples, int32_t count) {
+void takeCassette(void*, const uint8_t* samples, int32_t count) {
     write(sound.record, samples, count);
 }
 
@@ -49,9 +48,10 @@ void takeCassette(const uint8_t* samples, int32_t count) {
 
 bool startSoundAndTape(const HostOptions& options, std::string& error) {
     sound = SoundAndTape{};
-    machineHost.speakerSamples = nullptr;
-    machineHost.cassetteSamples = nullptr;
-    machineHost.cassetteIn = nullptr;
+    MachineHost& host = hostMachine.host;
+    host.speakerSamples = nullptr;
+    host.cassetteSamples = nullptr;
+    host.cassetteIn = nullptr;
     tapePlayer = CassettePlayer{};
     if (!options.tapePath.empty()) {
         TapeLevels tape;
@@ -71,9 +71,9 @@ bool startSoundAndTape(const HostOptions& options, std::string& error) {
         closeWav(sound.soundOut.writer);
         return false;
     }
-    if (options.sound || !options.soundOutPath.empty()) machineHost.speakerSamples = takeSpeaker;
-    if (!options.recordPath.empty()) machineHost.cassetteSamples = takeCassette;
-    if (sound.tapeGiven) machineHost.cassetteIn = &tapePlayer;
+    if (options.sound || !options.soundOutPath.empty()) host.speakerSamples = takeSpeaker;
+    if (!options.recordPath.empty()) host.cassetteSamples = takeCassette;
+    if (sound.tapeGiven) host.cassetteIn = &tapePlayer;
     return true;
 }
 
@@ -91,7 +91,7 @@ bool tapeWaitingToStart() {
 void restartTape() {
     if (!sound.tapeGiven) return;
     sound.tapeStarted = true;
-    startCassette(tapePlayer, machineTime());
+    startCassette(tapePlayer, machineTime(hostMachine));
 }
 
 bool soundFileFailed() {
@@ -101,9 +101,9 @@ bool soundFileFailed() {
 bool finishSoundAndTape() {
     if (sound.playing) stopAudioOutput();
     sound.playing = false;
-    machineHost.speakerSamples = nullptr;
-    machineHost.cassetteSamples = nullptr;
-    machineHost.cassetteIn = nullptr;
+    hostMachine.host.speakerSamples = nullptr;
+    hostMachine.host.cassetteSamples = nullptr;
+    hostMachine.host.cassetteIn = nullptr;
     // A program that never drove the cassette output leaves a WAV of no samples: kept, since it
     // is a true recording, but said, since it looks like a failure.
     if (sound.record.writer.file != nullptr && sound.record.writer.dataBytes == 0)

@@ -1,5 +1,5 @@
 // The machine's speaker and cassette on the host's side: --sound, --sound-out, --record and
-// --tape connected to the machine's record (machineHost), the tape's start by the schedule of the
+// --tape connected to the machine's host callbacks, the tape's start by the schedule of the
 // run, F9, and the end of the run, which closes the files.
 #pragma once
 

@@ -1,13 +1,8 @@
 #include "machine/address_space.h"
 
-#include "machine/host_interface.h"
-#include "machine/latch_signals.h"
+#include "machine/vz_machine.h"
 
-CpuState cpu;
-uint8_t memoryImage[65536];
-uint8_t outputLatch;
-uint8_t keyboardRows[8];
-uint8_t fontData[FONT_DATA_SIZE];
+VzMachine* runningMachine = nullptr;
 
 // The VZ200/VZ300 address map, as the processor sees it:
 //
@@ -28,11 +23,11 @@ uint8_t fontData[FONT_DATA_SIZE];
 constexpr uint16_t KEYBOARD_WINDOW_START = 0x6800;
 constexpr uint16_t RAM_START = 0x7000;
 
-uint8_t readKeyboardMatrix(uint16_t address) {
+uint8_t readKeyboardMatrix(const VzMachine& m, uint16_t address) {
     const uint8_t selected = static_cast<uint8_t>(~address);
     uint8_t value = 0xFF;
     for (int row = 0; row < 8; ++row)
-        if (selected & 1 << row) value &= keyboardRows[row];
+        if (selected & 1 << row) value &= m.keyboardRows[row];
     return value;
 }
 
@@ -43,28 +38,34 @@ constexpr uint8_t CASSETTE_IN_BIT = 0x40;
 // Kept out of line, so that readMemory, which the core inlines at every memory read, stays a test
 // and a load: the keyboard window is read seldom next to RAM.
 [[gnu::noinline]] uint8_t readKeyboardWindow(uint16_t address) {
-    const uint8_t value = readKeyboardMatrix(address);
-    if (machineHost.cassetteIn == nullptr) return value;
-    const uint8_t level = cassetteLevelAt(*machineHost.cassetteIn, machineTime()) != 0 ? CASSETTE_IN_BIT : 0;
+    const VzMachine& m = *runningMachine;
+    const uint8_t value = readKeyboardMatrix(m, address);
+    if (m.host.cassetteIn == nullptr) return value;
+    const uint8_t level = cassetteLevelAt(*m.host.cassetteIn, machineTime(m)) != 0 ? CASSETTE_IN_BIT : 0;
     return static_cast<uint8_t>((value & ~CASSETTE_IN_BIT) | level);
+}
+
+// A latch write, out of line for the same reason: RAM writes are most of them.
+[[gnu::noinline]] void writeLatch(uint8_t value) {
+    VzMachine& m = *runningMachine;
+    // Only a write that changes a speaker or cassette bit changes their signals.
+    if (m.latchLog.on && ((value ^ m.outputLatch) & LATCH_SIGNAL_BITS) != 0)
+        logLatchWrite(m.latchLog, value, m.cpu.cyclesPerFrame - m.cpu.cycleBudget);
+    m.outputLatch = value;
 }
 
 } // namespace
 
 uint8_t readMemory(uint16_t address) {
     if ((address & 0xF800) == KEYBOARD_WINDOW_START) return readKeyboardWindow(address);
-    return memoryImage[address];
+    return runningMachine->memoryImage[address];
 }
 
 void writeMemory(uint16_t address, uint8_t value) {
     if (address >= RAM_START)
-        memoryImage[address] = value;
-    else if (address >= KEYBOARD_WINDOW_START) {
-        // Only a write that changes a speaker or cassette bit changes their signals.
-        if (latchLog.on && ((value ^ outputLatch) & LATCH_SIGNAL_BITS) != 0)
-            logLatchWrite(value, cpu.cyclesPerFrame - cpu.cycleBudget);
-        outputLatch = value;
-    }
+        runningMachine->memoryImage[address] = value;
+    else if (address >= KEYBOARD_WINDOW_START)
+        writeLatch(value);
 }
 
 uint8_t readPort(uint16_t) {

@@ -1,6 +1,6 @@
 #include "machine/cassette_player.h"
 
-#include "machine/host_interface.h"
+#include "machine/machine_clock.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,6 @@
 #include "machine/display.h"
 
-#include "machine/address_space.h"
-#include "machine/host_interface.h"
+#include "machine/vz_machine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,9 +21,6 @@ const uint32_t colourTable[COLOUR_COUNT] = {
     0x0018C4FF, // COLOUR_ORANGE_YELLOW
 };
 
-uint32_t glyphAtlas[ATLAS_WIDTH * ATLAS_HEIGHT];
-uint32_t frameBitmap[FRAME_WIDTH * FRAME_HEIGHT];
-
 // The picture: 256 x 192 pixels at (32, 24) inside the 320 x 240 frame, with a border of 32
 // pixels left and right and 24 above and below. Text mode shows 32 x 16 characters of 8 x 12
 // pixels from the first 512 bytes of video memory, inside a black border. Graphics mode shows
@@ -38,19 +34,19 @@ constexpr int PICTURE_TOP = 24;
 constexpr int TEXT_ROWS = 16;
 constexpr int GRAPHICS_ROWS = 64;
 
-void copyCell(int sourceX, int sourceY, int height, int targetX, int targetY) {
-    const uint32_t* source = glyphAtlas + sourceY * ATLAS_WIDTH + sourceX;
-    uint32_t* target = frameBitmap + targetY * FRAME_WIDTH + targetX;
+void copyCell(VzMachine& m, int sourceX, int sourceY, int height, int targetX, int targetY) {
+    const uint32_t* source = m.glyphAtlas + sourceY * ATLAS_WIDTH + sourceX;
+    uint32_t* target = m.frameBitmap + targetY * FRAME_WIDTH + targetX;
     for (int row = 0; row < height; ++row)
         std::memcpy(target + row * FRAME_WIDTH, source + row * ATLAS_WIDTH, CELL_WIDTH * sizeof(uint32_t));
 }
 
-void composeCells(int rows, int cellHeight, int atlasBase) {
-    const uint8_t* cell = videoRam;
+void composeCells(VzMachine& m, int rows, int cellHeight, int atlasBase) {
+    const uint8_t* cell = videoRam(m);
     for (int r = 0; r < rows; ++r) {
         for (int u = 0; u < CELLS_PER_ROW; ++u) {
             const uint8_t v = *cell++;
-            copyCell(CELL_WIDTH * (v % CELLS_PER_ROW), atlasBase + cellHeight * (v / CELLS_PER_ROW),
+            copyCell(m, CELL_WIDTH * (v % CELLS_PER_ROW), atlasBase + cellHeight * (v / CELLS_PER_ROW),
                      cellHeight, PICTURE_LEFT + CELL_WIDTH * u, PICTURE_TOP + cellHeight * r);
         }
     }
@@ -58,20 +54,20 @@ void composeCells(int rows, int cellHeight, int atlasBase) {
 
 } // namespace
 
-void composeFrame() {
-    const uint8_t latch = outputLatch;
+void composeFrame(VzMachine& m) {
+    const uint8_t latch = m.outputLatch;
     const bool colourSet1 = (latch & LATCH_COLOUR_SET) != 0;
     if (latch & LATCH_GRAPHICS) {
-        std::fill_n(frameBitmap, FRAME_WIDTH * FRAME_HEIGHT,
+        std::fill_n(m.frameBitmap, FRAME_WIDTH * FRAME_HEIGHT,
                     pixelFromColourWord(colourTable[colourSet1 ? COLOUR_BUFF : COLOUR_GREEN]));
-        composeCells(GRAPHICS_ROWS, GRAPHICS_CELL_HEIGHT,
+        composeCells(m, GRAPHICS_ROWS, GRAPHICS_CELL_HEIGHT,
                      colourSet1 ? ATLAS_GRAPHICS_SET1 : ATLAS_GRAPHICS_SET0);
     } else {
-        std::fill_n(frameBitmap, FRAME_WIDTH * FRAME_HEIGHT, PIXEL_BLACK);
-        composeCells(TEXT_ROWS, TEXT_CELL_HEIGHT, colourSet1 ? ATLAS_TEXT_SET1 : ATLAS_TEXT_SET0);
+        std::fill_n(m.frameBitmap, FRAME_WIDTH * FRAME_HEIGHT, PIXEL_BLACK);
+        composeCells(m, TEXT_ROWS, TEXT_CELL_HEIGHT, colourSet1 ? ATLAS_TEXT_SET1 : ATLAS_TEXT_SET0);
     }
 }
 
-void presentFrame() {
-    if (machineHost.showFrame != nullptr) machineHost.showFrame(frameBitmap);
+void presentFrame(VzMachine& m) {
+    if (m.host.showFrame != nullptr) m.host.showFrame(m.host.context, m.frameBitmap);
 }

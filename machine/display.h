@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+struct VzMachine;
+
 constexpr int FRAME_WIDTH = 320;
 constexpr int FRAME_HEIGHT = 240;
 constexpr int ATLAS_WIDTH = 320;
@@ -49,9 +51,7 @@ constexpr uint32_t pixelFromColourWord(uint32_t bgr) {
 }
 constexpr uint32_t PIXEL_BLACK = 0xFF000000u;
 
-extern uint32_t glyphAtlas[ATLAS_WIDTH * ATLAS_HEIGHT];  // every cell in both colour sets
-extern uint32_t frameBitmap[FRAME_WIDTH * FRAME_HEIGHT]; // the composed frame, row-major
-
-void buildGlyphAtlas();
-void composeFrame();
-void presentFrame(); // hands frameBitmap to machineHost.showFrame
+// The machine's glyphAtlas from its fontData; frameBitmap from its video memory and latch.
+void buildGlyphAtlas(VzMachine& m);
+void composeFrame(VzMachine& m);
+void presentFrame(VzMachine& m); // hands frameBitmap to the host's showFrame

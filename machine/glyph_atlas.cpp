@@ -1,5 +1,6 @@
-#include "machine/address_space.h"
 #include "machine/display.h"
+
+#include "machine/vz_machine.h"
 
 #include <algorithm>
 
@@ -22,29 +23,31 @@ constexpr int POINT_COLOURS[2][4] = {
 };
 constexpr int POINTS_PER_BYTE = CELL_WIDTH / POINT_WIDTH;
 
-void putPixel(int x, int y, int colourIndex) {
-    glyphAtlas[y * ATLAS_WIDTH + x] = pixelFromColourWord(colourTable[colourIndex]);
+void putPixel(uint32_t* atlas, int x, int y, int colourIndex) {
+    atlas[y * ATLAS_WIDTH + x] = pixelFromColourWord(colourTable[colourIndex]);
 }
 
 // A glyph of the character generator is one byte per pixel row, as many rows as a text cell.
-void drawCharacters() {
+void drawCharacters(VzMachine& m) {
     for (int code = 0; code < 256; ++code) {
         const int cellX = CELL_WIDTH * (code % CELLS_PER_ROW),
                   cellY = TEXT_CELL_HEIGHT * (code / CELLS_PER_ROW);
         const int lit0 = code >= FIRST_BLOCK_CODE ? blockColour(code) : COLOUR_BRIGHT_GREEN;
         const int lit1 = code >= FIRST_BLOCK_CODE ? blockColour(code) : COLOUR_ORANGE_YELLOW;
         for (int k = 0; k < TEXT_CELL_HEIGHT; ++k) {
-            const uint8_t pattern = fontData[TEXT_CELL_HEIGHT * code + k];
+            const uint8_t pattern = m.fontData[TEXT_CELL_HEIGHT * code + k];
             for (int j = 0; j < CELL_WIDTH; ++j) {
                 const bool lit = (pattern >> j & 1) != 0; // bit 0 is the leftmost pixel
-                putPixel(cellX + j, ATLAS_TEXT_SET0 + cellY + k, lit ? lit0 : COLOUR_DARK_GREEN);
-                putPixel(cellX + j, ATLAS_TEXT_SET1 + cellY + k, lit ? lit1 : COLOUR_DARK_ORANGE);
+                putPixel(m.glyphAtlas, cellX + j, ATLAS_TEXT_SET0 + cellY + k,
+                         lit ? lit0 : COLOUR_DARK_GREEN);
+                putPixel(m.glyphAtlas, cellX + j, ATLAS_TEXT_SET1 + cellY + k,
+                         lit ? lit1 : COLOUR_DARK_ORANGE);
             }
         }
     }
 }
 
-void drawGraphicsBytes() {
+void drawGraphicsBytes(VzMachine& m) {
     for (int v = 0; v < 256; ++v) {
         const int cellX = CELL_WIDTH * (v % CELLS_PER_ROW),
                   cellY = GRAPHICS_CELL_HEIGHT * (v / CELLS_PER_ROW);
@@ -53,8 +56,8 @@ void drawGraphicsBytes() {
             for (int dy = 0; dy < GRAPHICS_CELL_HEIGHT; ++dy) {
                 for (int dx = 0; dx < POINT_WIDTH; ++dx) {
                     const int x = cellX + POINT_WIDTH * q + dx;
-                    putPixel(x, ATLAS_GRAPHICS_SET0 + cellY + dy, POINT_COLOURS[0][point]);
-                    putPixel(x, ATLAS_GRAPHICS_SET1 + cellY + dy, POINT_COLOURS[1][point]);
+                    putPixel(m.glyphAtlas, x, ATLAS_GRAPHICS_SET0 + cellY + dy, POINT_COLOURS[0][point]);
+                    putPixel(m.glyphAtlas, x, ATLAS_GRAPHICS_SET1 + cellY + dy, POINT_COLOURS[1][point]);
                 }
             }
         }
@@ -63,8 +66,8 @@ void drawGraphicsBytes() {
 
 } // namespace
 
-void buildGlyphAtlas() {
-    std::fill_n(glyphAtlas, ATLAS_WIDTH * ATLAS_HEIGHT, PIXEL_BLACK);
-    drawCharacters();
-    drawGraphicsBytes();
+void buildGlyphAtlas(VzMachine& m) {
+    std::fill_n(m.glyphAtlas, ATLAS_WIDTH * ATLAS_HEIGHT, PIXEL_BLACK);
+    drawCharacters(m);
+    drawGraphicsBytes(m);
 }

@@ -1,9 +1,6 @@
 #include "machine/keyboard.h"
 
-#include "machine/address_space.h"
-#include "machine/host_interface.h"
-
-uint8_t keyState[256];
+#include "machine/vz_machine.h"
 
 namespace {
 
@@ -43,34 +40,38 @@ constexpr ExtraKey EXTRA_KEYS[] = {
 };
 constexpr uint8_t CTRL_ROW = 1, CTRL_BIT = 2;
 
-bool isDown(uint8_t hostKey) {
-    return (keyState[hostKey] & 0x80) != 0;
+bool isDown(const VzMachine& m, uint8_t hostKey) {
+    return (m.keyState[hostKey] & 0x80) != 0;
 }
 
 } // namespace
 
-void scanKeyboard() {
+void scanKeyboard(VzMachine& m) {
     // The first read may only re-acquire a lost device; the second one then delivers the keys.
-    if (machineHost.readKeyboardState != nullptr) {
-        machineHost.readKeyboardState();
-        machineHost.readKeyboardState();
+    if (m.host.readKeyboardState != nullptr) {
+        m.host.readKeyboardState(m.host.context, m.keyState);
+        m.host.readKeyboardState(m.host.context, m.keyState);
     }
 
     for (int row = 0; row < 8; ++row) {
-        uint8_t bits = keyboardRows[row];
+        uint8_t bits = m.keyboardRows[row];
         for (int column = 0; column < 6; ++column) {
             const uint8_t hostKey = MATRIX_KEYS[row][column];
             if (hostKey == 0) continue;
             const uint8_t mask = static_cast<uint8_t>(1 << (5 - column));
-            bits = static_cast<uint8_t>(isDown(hostKey) ? bits & ~mask : bits | mask);
+            bits = static_cast<uint8_t>(isDown(m, hostKey) ? bits & ~mask : bits | mask);
         }
-        keyboardRows[row] = bits;
+        m.keyboardRows[row] = bits;
     }
 
     // After the rows, so that a held extra key wins over the real state of its positions.
     for (const ExtraKey& extra : EXTRA_KEYS) {
-        if (!isDown(extra.hostKey)) continue;
-        keyboardRows[extra.row] &= static_cast<uint8_t>(~(1 << extra.bit));
-        keyboardRows[CTRL_ROW] &= static_cast<uint8_t>(~(1 << CTRL_BIT));
+        if (!isDown(m, extra.hostKey)) continue;
+        m.keyboardRows[extra.row] &= static_cast<uint8_t>(~(1 << extra.bit));
+        m.keyboardRows[CTRL_ROW] &= static_cast<uint8_t>(~(1 << CTRL_BIT));
     }
+}
+
+void setKey(VzMachine& m, uint8_t dik, bool down) {
+    m.keyState[dik] = down ? 0x80 : 0;
 }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-// Host key state, one byte per DirectInput-style scan code (DIK_*): 0x80 while the key is down.
-// The scan codes name physical key positions of the US layout, not the characters on them.
-extern uint8_t keyState[256];
+struct VzMachine;
+
+// The host key state (VzMachine::keyState) has one byte per DirectInput-style scan code (DIK_*):
+// 0x80 while the key is down. The scan codes name physical key positions of the US layout, not
+// the characters on them.
 
 constexpr uint8_t DIK_ESCAPE = 0x01;
 constexpr uint8_t DIK_1 = 0x02, DIK_2 = 0x03, DIK_3 = 0x04, DIK_4 = 0x05, DIK_5 = 0x06;
@@ -30,5 +32,8 @@ constexpr uint8_t DIK_LETTERS[26] = {
     DIK_N, DIK_O, DIK_P, DIK_Q, DIK_R, DIK_S, DIK_T, DIK_U, DIK_V, DIK_W, DIK_X, DIK_Y, DIK_Z,
 };
 
-// Reads the host key state (machineHost.readKeyboardState, twice) and rewrites keyboardRows.
-void scanKeyboard();
+// Reads the host key state (the host's readKeyboardState, twice) and rewrites keyboardRows.
+void scanKeyboard(VzMachine& m);
+
+// Key state in for a host that keeps none of its own: the key's byte in keyState.
+void setKey(VzMachine& m, uint8_t dik, bool down);

@@ -1,11 +1,6 @@
 #include "machine/latch_signals.h"
 
-#include "core/cpu.h"
-#include "machine/host_interface.h"
-
 #include <algorithm>
-
-LatchLog latchLog;
 
 namespace {
 

@@ -5,6 +5,9 @@
 // rate do not alias badly.
 #pragma once
 
+#include "core/cpu.h"
+#include "machine/machine_clock.h"
+
 #include <array>
 #include <cstdint>
 
@@ -26,9 +29,15 @@ struct LatchWrite {
     uint8_t value;
 };
 
-// Writes beyond this many in one frame (a program would need a write every 4 T-states) replace
-// the last one logged.
-constexpr int32_t LATCH_LOG_CAPACITY = 20000;
+// The most writes one frame can log, so that the log never overflows. A step writes at most two
+// bytes (PUSH, CALL, RST, EX (SP),HL, LD (nn),rr, the interrupt's push). Steps that cost time
+// cost at least 4 T-states, and the frame runs while its budget is not negative, so it holds at
+// most T_STATES_PER_FRAME / 4 + 1 of them, and the frame interrupt after it. Steps that cost
+// nothing (DD or FD before a plain instruction: DD 12 is LD (DE),A, DD C5 is PUSH BC) write with
+// no time passing; the core ends the frame after ZERO_COST_STEP_LIMIT of them.
+constexpr int32_t LATCH_WRITES_PER_STEP = 2;
+constexpr int32_t LATCH_LOG_CAPACITY =
+    LATCH_WRITES_PER_STEP * (T_STATES_PER_FRAME / 4 + 2 + ZERO_COST_STEP_LIMIT);
 
 struct LatchLog {
     bool on = false;          // writes are logged only while the host takes speaker or cassette
@@ -38,12 +47,9 @@ struct LatchLog {
     LatchWrite writes[LATCH_LOG_CAPACITY];
 };
 
-extern LatchLog latchLog;
-
-inline void logLatchWrite(uint8_t value, int32_t offset) {
-    if (latchLog.count == LATCH_LOG_CAPACITY) --latchLog.count;
-    latchLog.writes[latchLog.count++] = {offset, value};
-    latchLog.bitsWritten |= value;
+inline void logLatchWrite(LatchLog& log, uint8_t value, int32_t offset) {
+    log.writes[log.count++] = {offset, value};
+    log.bitsWritten |= value;
 }
 
 // A signal's level for every latch value.

@@ -1,5 +1,17 @@
+// The VZ's time base: the 3.58 MHz processor clock over 50 frames a second. Every timed thing
+// (speaker, cassette in and out) counts emulated T-states, so a run gives the same sound and tape
+// whatever the host's speed.
 #pragma once
 
-// Power-on starts the machine's time (machineTime, host_interface.h) and its cassette output
-// afresh.
-void resetMachineClock();
+#include <cstdint>
+
+constexpr int32_t T_STATES_PER_FRAME = 71600;
+constexpr int32_t FRAMES_PER_SECOND = 50;
+constexpr int64_t T_STATES_PER_SECOND = int64_t{T_STATES_PER_FRAME} * FRAMES_PER_SECOND;
+
+constexpr int32_t SPEAKER_SAMPLE_RATE = 44100;
+constexpr int32_t SPEAKER_SAMPLES_PER_FRAME = SPEAKER_SAMPLE_RATE / FRAMES_PER_SECOND;
+constexpr int32_t CASSETTE_OUT_SAMPLE_RATE = 22050;
+constexpr int32_t CASSETTE_OUT_SAMPLES_PER_FRAME = CASSETTE_OUT_SAMPLE_RATE / FRAMES_PER_SECOND;
+static_assert(SPEAKER_SAMPLES_PER_FRAME * FRAMES_PER_SECOND == SPEAKER_SAMPLE_RATE);
+static_assert(CASSETTE_OUT_SAMPLES_PER_FRAME * FRAMES_PER_SECOND == CASSETTE_OUT_SAMPLE_RATE);

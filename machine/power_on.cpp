@@ -1,9 +1,6 @@
 #include "machine/power_on.h"
 
-#include "machine/address_space.h"
-#include "machine/display.h"
-#include "machine/machine_clock.h"
-#include "machine/rom_trap.h"
+#include "machine/vz_machine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -56,22 +53,24 @@ void loadImage(const std::string& path, std::span<const uint8_t> fallback, uint8
 
 } // namespace
 
-PowerOnReport powerOnMachine(const MachineFiles& files) {
+PowerOnReport powerOnMachine(VzMachine& m, const MachineFiles& files) {
     // The machine starts from nothing: RAM, latch and keyboard rows all zero.
-    std::fill(memoryImage + ROM_SIZE, memoryImage + sizeof memoryImage, 0);
-    outputLatch = 0;
-    std::fill_n(keyboardRows, 8, 0);
+    std::fill(m.memoryImage + ROM_SIZE, m.memoryImage + sizeof m.memoryImage, 0);
+    m.outputLatch = 0;
+    std::fill_n(m.keyboardRows, 8, 0);
 
     // The reset starts the first frame's budget from cyclesPerFrame, so it is set first.
-    cpu.cyclesPerFrame = T_STATES_PER_FRAME;
-    resetCpu(cpu);
-    resetMachineClock();
+    m.cpu.cyclesPerFrame = T_STATES_PER_FRAME;
+    resetCpu(m.cpu);
+    m.frameStartTime = 0;
+    m.cassetteOutOn = false;
+    m.latchLog.count = 0;
 
     PowerOnReport report;
-    loadImage(files.romPath, files.romFallback, memoryImage, ROM_SIZE, report.romError, report.romBytes);
-    armRomTrap(!report.romError.empty() && !files.romFallback.empty());
-    loadImage(files.fontPath, files.fontFallback, fontData, FONT_DATA_SIZE, report.fontError,
+    loadImage(files.romPath, files.romFallback, m.memoryImage, ROM_SIZE, report.romError, report.romBytes);
+    armRomTrap(m, !report.romError.empty() && !files.romFallback.empty());
+    loadImage(files.fontPath, files.fontFallback, m.fontData, FONT_DATA_SIZE, report.fontError,
               report.fontBytes);
-    buildGlyphAtlas();
+    buildGlyphAtlas(m);
     return report;
 }

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+struct VzMachine;
+
 // Where power-on takes the ROM image and the character generator from. A file that cannot be
 // opened is never read; its image comes from the fallback instead (padded with 255 when short,
 // cut when long, as a file would be), or is all 255 when there is no fallback.
@@ -27,6 +29,7 @@ struct PowerOnReport {
 };
 
 // Clears RAM, the output latch and the keyboard rows, sets the frame length and resets the
-// processor and the machine's time, loads both images and builds the glyph atlas. The open ROM's
-// trap (rom_trap.h) is armed when the ROM image came from the fallback.
-PowerOnReport powerOnMachine(const MachineFiles& files = {});
+// processor, the machine's time and its cassette output, loads both images and builds the glyph
+// atlas. The open ROM's trap (rom_trap.h) is armed when the ROM image came from the fallback. The
+// host's callbacks and key state stay as they are.
+PowerOnReport powerOnMachine(VzMachine& m, const MachineFiles& files = {});

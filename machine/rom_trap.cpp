@@ -1,31 +1,24 @@
 #include "machine/rom_trap.h"
 
-#include "machine/address_space.h"
-
-namespace {
-
-bool armed = false;
-bool raised = false;
-uint16_t raisedAddress = 0;
-
-} // namespace
+#include "machine/vz_machine.h"
 
 // Only the ROM's own trap counts: the same two bytes in a program in RAM do nothing.
 void trapHook(CpuState& cpu) {
+    RomTrapState& trap = runningMachine->romTrap;
     const uint16_t opcodeAddress = static_cast<uint16_t>(cpu.PC - 2);
-    if (!armed || opcodeAddress >= ROM_SIZE) return;
-    raised = true;
-    raisedAddress = cpu.HL;
+    if (!trap.armed || opcodeAddress >= ROM_SIZE) return;
+    trap.raised = true;
+    trap.raisedAddress = cpu.HL;
 }
 
-void armRomTrap(bool openRomInPlace) {
-    armed = openRomInPlace;
-    raised = false;
+void armRomTrap(VzMachine& m, bool openRomInPlace) {
+    m.romTrap.armed = openRomInPlace;
+    m.romTrap.raised = false;
 }
 
-bool takeRomTrap(uint16_t& address) {
-    if (!raised) return false;
-    raised = false;
-    address = raisedAddress;
+bool takeRomTrap(VzMachine& m, uint16_t& address) {
+    if (!m.romTrap.raised) return false;
+    m.romTrap.raised = false;
+    address = m.romTrap.raisedAddress;
     return true;
 }

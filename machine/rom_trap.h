@@ -6,8 +6,16 @@
 
 #include <cstdint>
 
+struct VzMachine;
+
+struct RomTrapState {
+    bool armed = false;  // the ROM image is the open ROM
+    bool raised = false; // raised since the host last took it
+    uint16_t raisedAddress = 0;
+};
+
 // Power-on arms the trap when the ROM image is the built-in open ROM, and forgets any raised one.
-void armRomTrap(bool openRomInPlace);
+void armRomTrap(VzMachine& m, bool openRomInPlace);
 
 // True, with the address, when the open ROM has raised its trap since the last call.
-bool takeRomTrap(uint16_t& address);
+bool takeRomTrap(VzMachine& m, uint16_t& address);

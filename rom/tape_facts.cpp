@@ -3,7 +3,7 @@
 // the timing and the record layout from the same place as every other tape tool.
 //
 //   pelmo_rom_tape_facts OUT.asm
-#include "machine/host_interface.h"
+#include "machine/machine_clock.h"
 #include "tape/cassette_format.h"
 
 #include <cmath>

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -307,7 +308,8 @@ void detectInStretches(EdgeDetector& d, const float* samples, std::size_t count,
     // The work goes in stages over stretches that end where a block does, since the level and the
     // block centre change only there: clicks, then centre and smoothing, then the edges. Each
     // stage runs over plain arrays, preceded by the tails of the last call.
-    constexpr std::size_t INPUT_TAIL = CLICK_DELAY - 1, TAIL = std::size(EdgeDetector{}.inputTail),
+    constexpr std::size_t INPUT_TAIL = CLICK_DELAY - 1,
+                          TAIL = std::extent_v<decltype(EdgeDetector::inputTail)>,
                           CENTRED_TAIL = EdgeDetector::SMOOTH_RING - 1;
     history.delay = d.delay;
     float* const recent = history.values.data();

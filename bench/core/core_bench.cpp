@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "core/cpu.h"
+#include "machine/machine_clock.h"
 
 namespace {
 

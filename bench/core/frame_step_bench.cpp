@@ -9,13 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "machine/address_space.h"
-#include "machine/display.h"
-#include "machine/loader.h"
-#include "machine/power_on.h"
+#include "machine/vz_machine.h"
 #include "rom/open_images.h"
 
 namespace {
+
+VzMachine machine;
 
 constexpr double FRAME_SLOT_SECONDS = 0.020;
 constexpr int BOOT_FRAMES = 100; // the open ROM is at its prompt well before this
@@ -26,18 +25,19 @@ void powerOnOpenMachine() {
     files.fontPath = "/nonexistent/vz200.fnt";
     files.romFallback = openRomImage();
     files.fontFallback = openFontImage();
-    powerOnMachine(files);
+    powerOnMachine(machine, files);
+    runningMachine = &machine;
     for (int frame = 0; frame < BOOT_FRAMES; ++frame)
-        runFrame(cpu);
+        runFrame(machine.cpu);
 }
 
 // withPicture false: the processor's part alone.
 void measureFrames(benchmark::State& state, bool withPicture = true) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        runFrame(cpu);
-        if (withPicture) composeFrame();
-        benchmark::DoNotOptimize(frameBitmap);
+        runFrame(machine.cpu);
+        if (withPicture) composeFrame(machine);
+        benchmark::DoNotOptimize(machine.frameBitmap);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     state.counters["slot_percent"] =
@@ -68,7 +68,7 @@ void frameStepRunningProgram(benchmark::State& state) {
     }
     powerOnOpenMachine();
     std::string error;
-    if (!loadVzFile(path, error)) {
+    if (!loadVzFile(machine, path, error)) {
         state.SkipWithError(error.c_str());
         return;
     }

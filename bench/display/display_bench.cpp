@@ -1,8 +1,6 @@
 // What composing one frame costs, in text and in graphics mode, against the 20 ms a frame has at
 // 50 frames per second; the slot_percent counter is the share of that slot one frame takes.
-#include "machine/address_space.h"
-#include "machine/display.h"
-#include "machine/power_on.h"
+#include "machine/vz_machine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +10,8 @@
 namespace {
 
 constexpr double FRAME_SLOT_SECONDS = 0.020;
+
+VzMachine machine;
 
 void prepareMachine(uint8_t latch) {
     static const std::vector<uint8_t> font = [] {
@@ -24,18 +24,18 @@ void prepareMachine(uint8_t latch) {
     files.romPath = "/nonexistent/vzrom.v20";
     files.fontPath = "/nonexistent/vz200.fnt";
     files.fontFallback = font;
-    powerOnMachine(files);
+    powerOnMachine(machine, files);
     for (int i = 0; i < VIDEO_RAM_SIZE; ++i)
-        videoRam[i] = static_cast<uint8_t>(i * 7 + i / 32);
-    outputLatch = latch;
+        videoRam(machine)[i] = static_cast<uint8_t>(i * 7 + i / 32);
+    machine.outputLatch = latch;
 }
 
 void composeInMode(benchmark::State& state, uint8_t latch) {
     prepareMachine(latch);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        composeFrame();
-        benchmark::DoNotOptimize(frameBitmap);
+        composeFrame(machine);
+        benchmark::DoNotOptimize(machine.frameBitmap);
         benchmark::ClobberMemory();
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -60,7 +60,7 @@ void BM_ComposeGraphicsColourSet1(benchmark::State& state) {
 void BM_BuildGlyphAtlas(benchmark::State& state) {
     prepareMachine(0);
     for (auto _ : state) {
-        buildGlyphAtlas();
+        buildGlyphAtlas(machine);
         benchmark::ClobberMemory();
     }
 }

@@ -4,10 +4,7 @@
 // and a tape loader's polling of the cassette input (a read every 32 T-states). Two are stress
 // cases no real program comes near: a latch write every 32 T-states, and an echo of the input to
 // the output that writes the latch on every poll.
-#include "machine/address_space.h"
-#include "machine/cassette_player.h"
-#include "machine/host_interface.h"
-#include "machine/power_on.h"
+#include "machine/vz_machine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,13 +28,14 @@ const std::vector<uint8_t> TOGGLE = {0xF3, 0x3E, 0x01, 0x32, 0x00, 0x68, 0xEE, 0
 const std::vector<uint8_t> ECHO = {0xF3, 0x3A, 0xFE, 0x68, 0xE6, 0x40, 0x28, 0x02,
                                    0x3E, 0x06, 0x32, 0x00, 0x68, 0x18, 0xF2};
 
+VzMachine machine;
 CassettePlayer tape;
 int64_t sampleSum = 0; // keeps the samples from being optimised away
 
-void takeSpeaker(const int16_t* samples, int32_t count) {
+void takeSpeaker(void*, const int16_t* samples, int32_t count) {
     sampleSum += std::accumulate(samples, samples + count, int64_t{0});
 }
-void takeCassette(const uint8_t* samples, int32_t count) {
+void takeCassette(void*, const uint8_t* samples, int32_t count) {
     sampleSum += std::accumulate(samples, samples + count, int64_t{0});
 }
 
@@ -45,10 +43,10 @@ void prepare(const std::vector<uint8_t>& program, bool soundAndTape) {
     MachineFiles files;
     files.romPath = "/nonexistent/vzrom.v20";
     files.fontPath = "/nonexistent/vz200.fnt";
-    machineHost = MachineHost{};
-    powerOnMachine(files);
-    std::copy(program.begin(), program.end(), memoryImage + 0x8000);
-    cpu.PC = 0x8000;
+    machine.host = MachineHost{};
+    powerOnMachine(machine, files);
+    std::copy(program.begin(), program.end(), machine.memoryImage + 0x8000);
+    machine.cpu.PC = 0x8000;
     if (!soundAndTape) return;
     // A square wave of 1.2 kHz at 44100 Hz, long enough for the frames of one benchmark run
     // (power-on starts the time again).
@@ -61,9 +59,9 @@ void prepare(const std::vector<uint8_t>& program, bool soundAndTape) {
     if (tape.levels.empty()) tape.levels = wave;
     tape.sampleRate = 44100;
     startCassette(tape, 0);
-    machineHost.speakerSamples = takeSpeaker;
-    machineHost.cassetteSamples = takeCassette;
-    machineHost.cassetteIn = &tape;
+    machine.host.speakerSamples = takeSpeaker;
+    machine.host.cassetteSamples = takeCassette;
+    machine.host.cassetteIn = &tape;
 }
 
 // Both machines in turn, in blocks of frames, so that both see the same load on a shared host;
@@ -76,14 +74,14 @@ void compareInTurn(benchmark::State& state, const std::vector<uint8_t>& program)
             prepare(program, soundAndTape != 0);
             for (int frame = 0; frame < BLOCK; ++frame) {
                 const auto start = std::chrono::steady_clock::now();
-                runMachineFrame(false);
+                runMachineFrame(machine, false);
                 const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
                 fastest[soundAndTape] = std::min(fastest[soundAndTape], elapsed.count());
             }
         }
     }
     benchmark::DoNotOptimize(sampleSum);
-    machineHost = MachineHost{};
+    machine.host = MachineHost{};
     state.counters["plain_us"] = fastest[0] * 1e6;
     state.counters["sound_tape_us"] = fastest[1] * 1e6;
     state.counters["extra_percent"] = 100.0 * (fastest[1] / fastest[0] - 1.0);

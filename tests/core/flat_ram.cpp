@@ -56,7 +56,7 @@ void trapHook(CpuState& cpu) {
 CpuState freshCpu() {
     flat_ram::clear();
     CpuState cpu{};
-    cpu.cyclesPerFrame = T_STATES_PER_FRAME;
+    cpu.cyclesPerFrame = 71600; // the VZ's frame, as the machine runs the core
     resetCpu(cpu);
     return cpu;
 }

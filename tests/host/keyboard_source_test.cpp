@@ -1,9 +1,7 @@
+#include "host/frame_loop.h"
 #include "host/keyboard_source.h"
 #include "host/scan_codes.h"
 #include "host/typing.h"
-#include "machine/address_space.h"
-#include "machine/host_interface.h"
-#include "machine/keyboard.h"
 
 #include <QWidget>
 #include <Qt>
@@ -145,14 +143,14 @@ class KeyboardSourceTest : public testing::Test {
         releaseKeyboardDevice();
         keyboardSource.typedKey = 0;
         keyboardSource.typedShift = false;
-        std::fill(std::begin(keyState), std::end(keyState), 0);
-        machineHost.readKeyboardState = readKeyboardState;
+        std::fill(std::begin(hostMachine.keyState), std::end(hostMachine.keyState), 0);
+        hostMachine.host.readKeyboardState = readKeyboardState;
     }
     void TearDown() override { releaseKeyboardDevice(); }
 
     // A scan as the frame step makes it.
     void scan() {
-        scanKeyboard();
+        scanKeyboard(hostMachine);
         finishKeyboardScan();
     }
 
@@ -160,9 +158,9 @@ class KeyboardSourceTest : public testing::Test {
 };
 
 TEST_F(KeyboardSourceTest, WithoutASourceNothingIsReadOrAcquired) {
-    keyState[DIK_A] = 0x80;
-    EXPECT_EQ(readKeyboardState(), 0);
-    EXPECT_EQ(keyState[DIK_A], 0x80) << "keyState is left as it was";
+    hostMachine.keyState[DIK_A] = 0x80;
+    EXPECT_EQ(readKeyboardState(nullptr, hostMachine.keyState), 0);
+    EXPECT_EQ(hostMachine.keyState[DIK_A], 0x80) << "keyState is left as it was";
     EXPECT_EQ(updateKeyboardAcquisition(true), 1);
     EXPECT_LT(createKeyboardDevice(nullptr), 0) << "a source needs the main window";
     EXPECT_EQ(releaseKeyboardDevice(), 0);
@@ -172,10 +170,10 @@ TEST_F(KeyboardSourceTest, WithoutASourceNothingIsReadOrAcquired) {
 TEST_F(KeyboardSourceTest, FirstReadAcquiresAndTheSecondDelivers) {
     ASSERT_EQ(createKeyboardDevice(&window), 0);
     keyboardKeyEvent(DIK_A, true);
-    EXPECT_LT(readKeyboardState(), 0);
-    EXPECT_EQ(keyState[DIK_A], 0) << "a failed read leaves keyState as it was";
-    EXPECT_EQ(readKeyboardState(), 0);
-    EXPECT_EQ(keyState[DIK_A], 0x80);
+    EXPECT_LT(readKeyboardState(nullptr, hostMachine.keyState), 0);
+    EXPECT_EQ(hostMachine.keyState[DIK_A], 0) << "a failed read leaves keyState as it was";
+    EXPECT_EQ(readKeyboardState(nullptr, hostMachine.keyState), 0);
+    EXPECT_EQ(hostMachine.keyState[DIK_A], 0x80);
 }
 
 TEST_F(KeyboardSourceTest, HeldKeysReachTheMatrixRows) {
@@ -183,17 +181,17 @@ TEST_F(KeyboardSourceTest, HeldKeysReachTheMatrixRows) {
     keyboardKeyEvent(DIK_A, true);
     scan();
     scan();
-    EXPECT_EQ(hex(keyboardRows[1]), "0x2F");
+    EXPECT_EQ(hex(hostMachine.keyboardRows[1]), "0x2F");
     keyboardKeyEvent(DIK_A, false);
     keyboardKeyEvent(DIK_LEFT, true);
     scan();
     scan();
-    EXPECT_EQ(hex(keyboardRows[1]), "0x3B") << "LEFT presses CTRL";
-    EXPECT_EQ(hex(keyboardRows[4]), "0x1B") << "LEFT presses M";
+    EXPECT_EQ(hex(hostMachine.keyboardRows[1]), "0x3B") << "LEFT presses CTRL";
+    EXPECT_EQ(hex(hostMachine.keyboardRows[4]), "0x1B") << "LEFT presses M";
     keyboardKeyEvent(DIK_LEFT, false);
     scan();
-    EXPECT_EQ(hex(keyboardRows[1]), "0x3F");
-    EXPECT_EQ(hex(keyboardRows[4]), "0x3B");
+    EXPECT_EQ(hex(hostMachine.keyboardRows[1]), "0x3F");
+    EXPECT_EQ(hex(hostMachine.keyboardRows[4]), "0x3B");
 }
 
 TEST_F(KeyboardSourceTest, TapBetweenTwoScansIsSeenByTwoScans) {
@@ -201,11 +199,11 @@ TEST_F(KeyboardSourceTest, TapBetweenTwoScansIsSeenByTwoScans) {
     keyboardKeyEvent(DIK_Q, true);
     keyboardKeyEvent(DIK_Q, false);
     scan();
-    EXPECT_EQ(hex(keyboardRows[0]), "0x2B") << "Q is row 0 bit 4";
+    EXPECT_EQ(hex(hostMachine.keyboardRows[0]), "0x2B") << "Q is row 0 bit 4";
     scan();
-    EXPECT_EQ(hex(keyboardRows[0]), "0x2B") << "a debouncing program needs two scans that agree";
+    EXPECT_EQ(hex(hostMachine.keyboardRows[0]), "0x2B") << "a debouncing program needs two scans that agree";
     scan();
-    EXPECT_EQ(hex(keyboardRows[0]), "0x3B");
+    EXPECT_EQ(hex(hostMachine.keyboardRows[0]), "0x3B");
 }
 
 TEST_F(KeyboardSourceTest, HeldKeyIsReleasedAtTheFirstScanAfterItsTapTime) {
@@ -216,7 +214,7 @@ TEST_F(KeyboardSourceTest, HeldKeyIsReleasedAtTheFirstScanAfterItsTapTime) {
     scan();
     keyboardKeyEvent(DIK_Q, false);
     scan();
-    EXPECT_EQ(hex(keyboardRows[0]), "0x3B") << "a key held longer than a tap is up at once";
+    EXPECT_EQ(hex(hostMachine.keyboardRows[0]), "0x3B") << "a key held longer than a tap is up at once";
 }
 
 TEST_F(KeyboardSourceTest, LosingActivationForgetsHeldKeys) {
@@ -224,21 +222,22 @@ TEST_F(KeyboardSourceTest, LosingActivationForgetsHeldKeys) {
     keyboardKeyEvent(DIK_A, true);
     keyboardKeyEvent(DIK_LSHIFT, true);
     scan();
-    ASSERT_EQ(hex(keyboardRows[1]), "0x2F");
+    ASSERT_EQ(hex(hostMachine.keyboardRows[1]), "0x2F");
     EXPECT_EQ(updateKeyboardAcquisition(false), 0);
-    EXPECT_EQ(hex(keyboardRows[1]), "0x2F") << "no scan runs while inactive: the rows keep the last keys";
+    EXPECT_EQ(hex(hostMachine.keyboardRows[1]), "0x2F")
+        << "no scan runs while inactive: the rows keep the last keys";
     EXPECT_EQ(updateKeyboardAcquisition(true), 0);
     scan();
-    EXPECT_EQ(hex(keyboardRows[1]), "0x3F") << "the release happened in another application";
-    EXPECT_EQ(hex(keyboardRows[2]), "0x3F");
+    EXPECT_EQ(hex(hostMachine.keyboardRows[1]), "0x3F") << "the release happened in another application";
+    EXPECT_EQ(hex(hostMachine.keyboardRows[2]), "0x3F");
 }
 
 TEST_F(KeyboardSourceTest, EventsWithoutADikCodeAreIgnored) {
     ASSERT_EQ(createKeyboardDevice(&window), 0);
     keyboardKeyEvent(0, true);
-    readKeyboardState();
-    readKeyboardState();
-    EXPECT_EQ(keyState[0], 0);
+    readKeyboardState(nullptr, hostMachine.keyState);
+    readKeyboardState(nullptr, hostMachine.keyState);
+    EXPECT_EQ(hostMachine.keyState[0], 0);
 }
 
 TEST_F(KeyboardSourceTest, TypingFeedHoldsEachKeyThenLetsGo) {
@@ -251,9 +250,9 @@ TEST_F(KeyboardSourceTest, TypingFeedHoldsEachKeyThenLetsGo) {
         advanceTyping(feed);
         scan();
         char letter = '.';
-        if (keyboardRows[1] == 0x2F) letter = 'A';
-        if (keyboardRows[3] == 0x2B && keyboardRows[2] == 0x3B) letter = '!';
-        if (keyboardRows[6] == 0x3B) letter = 'R';
+        if (hostMachine.keyboardRows[1] == 0x2F) letter = 'A';
+        if (hostMachine.keyboardRows[3] == 0x2B && hostMachine.keyboardRows[2] == 0x3B) letter = '!';
+        if (hostMachine.keyboardRows[6] == 0x3B) letter = 'R';
         pressed += letter;
     }
     EXPECT_EQ(pressed, "AAA...!!!...RRR.....");

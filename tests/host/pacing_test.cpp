@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
+
+// More reads than any wait of these tests needs (the longest spins 15000 times): a wait that
+// never ends fails at once, with the reason, instead of hanging until the test's time limit.
+constexpr int READ_BUDGET = 1'000'000;
 
 // A clock that moves on by stepPerRead ticks each time it is read, as time passes while the
 // wait spins, and by whatever a test adds for the emulation of a frame.
@@ -11,6 +17,7 @@ struct FakeClock {
     int64_t now = 0;
     int64_t stepPerRead = 1;
     int reads = 0;
+    int totalReads = 0; // since startPacing, against READ_BUDGET
 };
 
 FakeClock fake;
@@ -20,6 +27,8 @@ int64_t fakeFrequency() {
 }
 int64_t fakeCounter() {
     ++fake.reads;
+    if (++fake.totalReads > READ_BUDGET)
+        throw std::runtime_error("the wait read the clock more than READ_BUDGET times: it never ends");
     int64_t reading = fake.now;
     fake.now += fake.stepPerRead;
     return reading;

@@ -8,7 +8,6 @@
 #include "host/main_window.h"
 #include "host/sound_and_tape.h"
 #include "host/window_run.h"
-#include "machine/address_space.h"
 
 #include <QAction>
 #include <QApplication>
@@ -154,8 +153,9 @@ TEST_F(WindowTest, ScaleFromTheScreen) {
 }
 
 TEST_F(WindowTest, ItemsOtherThanLoadChangeNothing) {
-    std::vector<uint8_t> memoryBefore(memoryImage, memoryImage + sizeof memoryImage);
-    CpuState cpuBefore = cpu;
+    std::vector<uint8_t> memoryBefore(hostMachine.memoryImage,
+                                      hostMachine.memoryImage + sizeof hostMachine.memoryImage);
+    CpuState cpuBefore = hostMachine.cpu;
     for (int id : {40009, 40004, 40008, 40003, 40010, 40006, 40011, 40007}) {
         if (QAction* action = command(id)) action->trigger();
         processEventsFor(10);
@@ -163,36 +163,37 @@ TEST_F(WindowTest, ItemsOtherThanLoadChangeNothing) {
         EXPECT_TRUE(mainWindow->isVisible()) << "command " << id;
     }
     EXPECT_TRUE(chooserOffered.empty());
-    EXPECT_EQ(std::memcmp(memoryBefore.data(), memoryImage, sizeof memoryImage), 0);
-    EXPECT_EQ(cpu.PC, cpuBefore.PC);
+    EXPECT_EQ(std::memcmp(memoryBefore.data(), hostMachine.memoryImage, sizeof hostMachine.memoryImage), 0);
+    EXPECT_EQ(hostMachine.cpu.PC, cpuBefore.PC);
 }
 
 TEST_F(WindowTest, LoadRunsAMachineCodeFileFromTheChooser) {
     // DI, then JR $ at 0x8000: the next frame runs there and stays.
     chooserAnswer = QString::fromStdString(writeProgram("spin.vz", vzFile(0xF1, 0x8000, {0xF3, 0x18, 0xFE})));
     command(COMMAND_LOAD)->trigger();
-    EXPECT_EQ(memoryImage[0x8000], 0xF3);
-    EXPECT_EQ(memoryImage[0x8001], 0x18);
-    EXPECT_EQ(memoryImage[0x8002], 0xFE);
-    EXPECT_EQ(cpu.PC, 0x8000);
+    EXPECT_EQ(hostMachine.memoryImage[0x8000], 0xF3);
+    EXPECT_EQ(hostMachine.memoryImage[0x8001], 0x18);
+    EXPECT_EQ(hostMachine.memoryImage[0x8002], 0xFE);
+    EXPECT_EQ(hostMachine.cpu.PC, 0x8000);
     EXPECT_FALSE(framesPaused()) << "frames run again after the chooser";
     frameStep();
-    EXPECT_EQ(cpu.PC, 0x8001) << "the frame ran the loaded program";
+    EXPECT_EQ(hostMachine.cpu.PC, 0x8001) << "the frame ran the loaded program";
 
     // The second Load offers the first choice again; cancelling it changes nothing.
     chooserAnswer.clear();
-    memoryImage[0x8000] = 0x00;
+    hostMachine.memoryImage[0x8000] = 0x00;
     command(COMMAND_LOAD)->trigger();
     ASSERT_EQ(chooserOffered.size(), 2u);
     EXPECT_TRUE(chooserOffered[0].isEmpty());
     EXPECT_EQ(chooserOffered[1].toStdString(), scratch + "/spin.vz");
-    EXPECT_EQ(memoryImage[0x8000], 0x00);
-    EXPECT_EQ(cpu.PC, 0x8001);
+    EXPECT_EQ(hostMachine.memoryImage[0x8000], 0x00);
+    EXPECT_EQ(hostMachine.cpu.PC, 0x8001);
 }
 
 TEST_F(WindowTest, FailedLoadShowsTheErrorAndChangesNothing) {
-    std::vector<uint8_t> memoryBefore(memoryImage, memoryImage + sizeof memoryImage);
-    uint16_t pcBefore = cpu.PC;
+    std::vector<uint8_t> memoryBefore(hostMachine.memoryImage,
+                                      hostMachine.memoryImage + sizeof hostMachine.memoryImage);
+    uint16_t pcBefore = hostMachine.cpu.PC;
     const std::string shortFile = writeProgram("short.vz", {0x56, 0x5A, 0x46, 0x4F, 0xF1});
     chooserAnswer = QString::fromStdString(shortFile);
     MessageBoxSeen box;
@@ -202,8 +203,8 @@ TEST_F(WindowTest, FailedLoadShowsTheErrorAndChangesNothing) {
     EXPECT_EQ(box.title.toStdString(), "Pelmo");
     EXPECT_NE(box.text.toStdString().find("short.vz"), std::string::npos) << box.text.toStdString();
     EXPECT_EQ(box.parent, mainWindow);
-    EXPECT_EQ(std::memcmp(memoryBefore.data(), memoryImage, sizeof memoryImage), 0);
-    EXPECT_EQ(cpu.PC, pcBefore);
+    EXPECT_EQ(std::memcmp(memoryBefore.data(), hostMachine.memoryImage, sizeof hostMachine.memoryImage), 0);
+    EXPECT_EQ(hostMachine.cpu.PC, pcBefore);
     EXPECT_EQ(programFileName.toStdString(), shortFile) << "the failed choice is still offered next time";
 }
 
@@ -228,8 +229,8 @@ TEST_F(WindowTest, KeyEventsReachTheKeyboardRows) {
         sendKey(step.type, step.key, step.autoRepeat);
         for (int scan = 0; scan < TAP_SCANS; ++scan)
             frameStep(); // past the shortest tap
-        EXPECT_EQ(keyboardRows[1], step.row1) << "step " << index;
-        EXPECT_EQ(keyboardRows[4], step.row4) << "step " << index;
+        EXPECT_EQ(hostMachine.keyboardRows[1], step.row1) << "step " << index;
+        EXPECT_EQ(hostMachine.keyboardRows[4], step.row4) << "step " << index;
         ++index;
     }
 }
@@ -237,11 +238,11 @@ TEST_F(WindowTest, KeyEventsReachTheKeyboardRows) {
 TEST_F(WindowTest, KeysAreLetGoWhenTheViewLosesTheKeyboard) {
     sendKey(QEvent::KeyPress, Qt::Key_A);
     frameStep();
-    ASSERT_EQ(keyboardRows[1], 0x2F);
+    ASSERT_EQ(hostMachine.keyboardRows[1], 0x2F);
     QFocusEvent focusOut(QEvent::FocusOut, Qt::PopupFocusReason);
     QApplication::sendEvent(mainWindow->centralWidget(), &focusOut);
     frameStep();
-    EXPECT_EQ(keyboardRows[1], 0x3F);
+    EXPECT_EQ(hostMachine.keyboardRows[1], 0x3F);
 }
 
 TEST_F(WindowTest, InactiveApplicationKeepsTheLastRows) {
@@ -251,25 +252,25 @@ TEST_F(WindowTest, InactiveApplicationKeepsTheLastRows) {
     appActive = false;
     sendKey(QEvent::KeyRelease, Qt::Key_A);
     frameStep();
-    EXPECT_EQ(keyboardRows[1], 0x2F) << "no scan while another application is active";
+    EXPECT_EQ(hostMachine.keyboardRows[1], 0x2F) << "no scan while another application is active";
     appActive = true;
     frameStep();
-    EXPECT_EQ(keyboardRows[1], 0x3F);
+    EXPECT_EQ(hostMachine.keyboardRows[1], 0x3F);
 }
 
 TEST_F(WindowTest, ActivationDecidesWhetherKeysAreScanned) {
     followApplicationActivation();
     sendKey(QEvent::KeyPress, Qt::Key_A);
     frameStep();
-    ASSERT_EQ(keyboardRows[1], 0x2F);
+    ASSERT_EQ(hostMachine.keyboardRows[1], 0x2F);
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(appActive);
     frameStep();
-    EXPECT_EQ(keyboardRows[1], 0x2F) << "the rows keep the last scan while inactive";
+    EXPECT_EQ(hostMachine.keyboardRows[1], 0x2F) << "the rows keep the last scan while inactive";
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(appActive);
     frameStep();
-    EXPECT_EQ(keyboardRows[1], 0x3F) << "A was let go in another application";
+    EXPECT_EQ(hostMachine.keyboardRows[1], 0x3F) << "A was let go in another application";
 }
 
 TEST_F(WindowTest, OpenDialogHasTheLoadSettings) {
@@ -357,7 +358,7 @@ TEST(WindowRun, EndsWithExitCodeOneAndTheLastFrame) {
     EXPECT_EQ(runWindowed(options), 1);
     EXPECT_EQ(frameRun.framesDone, 10);
     EXPECT_EQ(mainWindow, nullptr);
-    EXPECT_EQ(outputLatch, 0x08) << "the program of the command line ran";
+    EXPECT_EQ(hostMachine.outputLatch, 0x08) << "the program of the command line ran";
     EXPECT_EQ(programFileName.toStdString(), std::filesystem::absolute(options.programFile).string())
         << "the next File / Load offers the file of the command line";
     EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));
@@ -372,8 +373,11 @@ TEST_F(WindowTest, F9StartsTheTapeFromItsBeginning) {
     options.tapePath = writeProgram("tape.pcm", tape);
     std::string error;
     ASSERT_TRUE(startSoundAndTape(options, error)) << error;
-    keyboardRows[0] = 0x3F;
-    auto cassetteBit = [] { return (readMemory(0x68FE) & 0x40) != 0; };
+    hostMachine.keyboardRows[0] = 0x3F;
+    auto cassetteBit = [] {
+        runningMachine = &hostMachine;
+        return (readMemory(0x68FE) & 0x40) != 0;
+    };
     frameStep();
     EXPECT_TRUE(tapeWaitingToStart()) << "the schedule starts it only at --load-after";
     EXPECT_FALSE(cassetteBit());

@@ -9,10 +9,10 @@ namespace {
 using AddressSpace = MachineTest;
 
 TEST_F(AddressSpace, ReadsServeTheImageOutsideTheKeyboardWindow) {
-    memoryImage[0x4000] = 0x11;
-    memoryImage[0x67FF] = 0x22;
-    memoryImage[0x7000] = 0x33;
-    memoryImage[0xFFFF] = 0x44;
+    machine.memoryImage[0x4000] = 0x11;
+    machine.memoryImage[0x67FF] = 0x22;
+    machine.memoryImage[0x7000] = 0x33;
+    machine.memoryImage[0xFFFF] = 0x44;
     struct Case {
         uint16_t address;
         uint8_t wanted;
@@ -46,14 +46,14 @@ TEST_F(AddressSpace, WritesBelowTheWindowAreIgnoredAndRamKeepsThem) {
         writeMemory(c.address, static_cast<uint8_t>(before ^ 0xA5));
         const uint8_t wanted = c.stored ? static_cast<uint8_t>(before ^ 0xA5) : before;
         EXPECT_EQ(readMemory(c.address), wanted) << "after a write to 0x" << std::hex << c.address;
-        EXPECT_EQ(memoryImage[c.address], wanted) << "image at 0x" << std::hex << c.address;
+        EXPECT_EQ(machine.memoryImage[c.address], wanted) << "image at 0x" << std::hex << c.address;
     }
-    EXPECT_EQ(outputLatch, 0) << "no write outside the window may reach the latch";
+    EXPECT_EQ(machine.outputLatch, 0) << "no write outside the window may reach the latch";
 }
 
 TEST_F(AddressSpace, WindowWritesSetTheLatchAndReadsReturnTheKeyboard) {
     for (int i = 0; i < 8; ++i)
-        keyboardRows[i] = 0x3F;
+        machine.keyboardRows[i] = 0x3F;
     struct Case {
         uint16_t address;
         uint8_t value;
@@ -61,10 +61,10 @@ TEST_F(AddressSpace, WindowWritesSetTheLatchAndReadsReturnTheKeyboard) {
     const Case cases[] = {{0x6800, 0x08}, {0x6ABC, 0x18}, {0x6FFF, 0x00}, {0x6C00, 0xE7}};
     for (const Case& c : cases) {
         writeMemory(c.address, c.value);
-        EXPECT_EQ(outputLatch, c.value) << "latch after writing to 0x" << std::hex << c.address;
-        EXPECT_EQ(readMemory(c.address), readKeyboardMatrix(c.address))
+        EXPECT_EQ(machine.outputLatch, c.value) << "latch after writing to 0x" << std::hex << c.address;
+        EXPECT_EQ(readMemory(c.address), readKeyboardMatrix(machine, c.address))
             << "read of 0x" << std::hex << c.address;
-        EXPECT_EQ(memoryImage[c.address], 0) << "the window stores nothing in memory";
+        EXPECT_EQ(machine.memoryImage[c.address], 0) << "the window stores nothing in memory";
     }
 }
 
@@ -73,7 +73,7 @@ TEST_F(AddressSpace, WindowWritesSetTheLatchAndReadsReturnTheKeyboard) {
 // eight pages of the window.
 TEST_F(AddressSpace, EveryRowSelectionOnEveryPage) {
     for (int row = 0; row < 8; ++row)
-        keyboardRows[row] = static_cast<uint8_t>(~(1 << row));
+        machine.keyboardRows[row] = static_cast<uint8_t>(~(1 << row));
     for (int page = 0x68; page <= 0x6F; ++page) {
         for (int low = 0; low < 256; ++low) {
             const uint16_t address = static_cast<uint16_t>(page << 8 | low);
@@ -85,7 +85,7 @@ TEST_F(AddressSpace, EveryRowSelectionOnEveryPage) {
 TEST_F(AddressSpace, NamedRowSelections) {
     const uint8_t rows[8] = {0x3E, 0x3D, 0x3B, 0x37, 0x2F, 0x1F, 0x3F, 0x1E};
     for (int row = 0; row < 8; ++row)
-        keyboardRows[row] = rows[row];
+        machine.keyboardRows[row] = rows[row];
     EXPECT_EQ(readMemory(0x68FF), 0xFF) << "no row selected";
     EXPECT_EQ(readMemory(0x6800), 0x00) << "all rows";
     EXPECT_EQ(readMemory(0x6FFE), 0x3E) << "row 0 alone";
@@ -104,7 +104,7 @@ TEST_F(AddressSpace, PortsHaveNoDevice) {
         writePort(static_cast<uint16_t>(port), 0x5A);
         ASSERT_EQ(readPort(static_cast<uint16_t>(port)), 0xFF) << "port " << port;
     }
-    EXPECT_EQ(outputLatch, 0);
+    EXPECT_EQ(machine.outputLatch, 0);
 }
 
 // The processor reaches the map only through the hooks: a program in RAM tries the ROM, the
@@ -123,18 +123,18 @@ TEST_F(AddressSpace, TheProcessorSeesTheMapThroughTheHooks) {
         0x32, 0x02, 0x90, // LD (9002h),A
         0x76,             // HALT
     };
-    std::copy(std::begin(program), std::end(program), memoryImage + 0x8000);
-    keyboardRows[0] = 0x2B;
-    cpu.PC = 0x8000;
-    runFrame(cpu);
-    EXPECT_EQ(memoryImage[0x1000], testRom[0x1000]);
-    EXPECT_EQ(memoryImage[0x5000], 0x00);
-    EXPECT_EQ(memoryImage[0x9000], 0x5A);
-    EXPECT_EQ(outputLatch, 0x18);
-    EXPECT_EQ(memoryImage[0x6A34], 0x00);
-    EXPECT_EQ(memoryImage[0x9001], 0xFF);
-    EXPECT_EQ(memoryImage[0x9002], 0x2B);
-    EXPECT_EQ(cpu.PC, 0x8000 + sizeof program - 1) << describeCpu(cpu);
+    std::copy(std::begin(program), std::end(program), machine.memoryImage + 0x8000);
+    machine.keyboardRows[0] = 0x2B;
+    machine.cpu.PC = 0x8000;
+    runFrame(machine.cpu);
+    EXPECT_EQ(machine.memoryImage[0x1000], testRom[0x1000]);
+    EXPECT_EQ(machine.memoryImage[0x5000], 0x00);
+    EXPECT_EQ(machine.memoryImage[0x9000], 0x5A);
+    EXPECT_EQ(machine.outputLatch, 0x18);
+    EXPECT_EQ(machine.memoryImage[0x6A34], 0x00);
+    EXPECT_EQ(machine.memoryImage[0x9001], 0xFF);
+    EXPECT_EQ(machine.memoryImage[0x9002], 0x2B);
+    EXPECT_EQ(machine.cpu.PC, 0x8000 + sizeof program - 1) << describeCpu(machine.cpu);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The cassette player's level at any emulated time is that of sample
 // floor((time - start) x rate / 3,580,000), 0 outside the recording, however the reads jump about.
 #include "machine/cassette_player.h"
-#include "machine/host_interface.h"
+#include "machine/machine_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -28,24 +28,24 @@ std::string hex(uint32_t value) {
 }
 
 uint32_t pixelAt(int x, int y) {
-    return frameBitmap[y * FRAME_WIDTH + x];
+    return machine.frameBitmap[y * FRAME_WIDTH + x];
 }
 
 // What the frame must show at (x, y), worked out pixel by pixel from video memory, the latch and
 // the font: a second, direct rendering of the picture for the atlas and the copies to match.
 uint32_t referencePixel(int x, int y) {
-    const bool graphics = (outputLatch & LATCH_GRAPHICS) != 0;
-    const bool set1 = (outputLatch & LATCH_COLOUR_SET) != 0;
+    const bool graphics = (machine.outputLatch & LATCH_GRAPHICS) != 0;
+    const bool set1 = (machine.outputLatch & LATCH_COLOUR_SET) != 0;
     if (x < 32 || x >= 288 || y < 24 || y >= 216) return graphics ? (set1 ? BUFF : GREEN) : BLACK;
     const int px = x - 32, py = y - 24;
     if (graphics) {
-        const uint8_t v = videoRam[32 * (py / 3) + px / 8];
+        const uint8_t v = videoRam(machine)[32 * (py / 3) + px / 8];
         const int point = v >> (6 - 2 * (px % 8 / 2)) & 3;
         const uint32_t set1Colours[4] = {BUFF, CYAN, ORANGE, MAGENTA};
         return set1 ? set1Colours[point] : PALETTE[point];
     }
-    const uint8_t code = videoRam[32 * (py / 12) + px / 8];
-    const bool lit = (fontData[12 * code + py % 12] >> (px % 8) & 1) != 0;
+    const uint8_t code = videoRam(machine)[32 * (py / 12) + px / 8];
+    const bool lit = (machine.fontData[12 * code + py % 12] >> (px % 8) & 1) != 0;
     if (!lit) return set1 ? DARK_ORANGE : DARK_GREEN;
     int block = -1;
     for (int t = 0; t < 8; ++t)
@@ -66,7 +66,7 @@ testing::AssertionResult matchesReference() {
 
 void fillVideo(const std::function<uint8_t(int)>& byteAt) {
     for (int i = 0; i < VIDEO_RAM_SIZE; ++i)
-        videoRam[i] = byteAt(i);
+        videoRam(machine)[i] = byteAt(i);
 }
 
 using Display = MachineTest;
@@ -100,9 +100,9 @@ TEST_F(Display, ColourTableHoldsTheMachinesColours) {
     for (const Case& c : cases) {
         EXPECT_EQ(colourTable[c.index], c.blue << 16 | c.green << 8 | c.red)
             << c.name << ": got " << hex(colourTable[c.index]);
-        videoRam[0] = c.video;
-        outputLatch = c.latch;
-        composeFrame();
+        videoRam(machine)[0] = c.video;
+        machine.outputLatch = c.latch;
+        composeFrame(machine);
         const uint32_t wanted = 0xFF000000u | c.red << 16 | c.green << 8 | c.blue;
         EXPECT_EQ(pixelAt(c.x, c.y), wanted)
             << c.name << " on screen: got " << hex(pixelAt(c.x, c.y)) << ", wanted " << hex(wanted);
@@ -127,29 +127,29 @@ TEST_F(Display, FramesMatchADirectRenderingInEveryModeAndSet) {
     };
     for (const Case& c : cases) {
         fillVideo(c.video);
-        outputLatch = c.latch;
-        composeFrame();
+        machine.outputLatch = c.latch;
+        composeFrame(machine);
         EXPECT_TRUE(matchesReference()) << c.name;
     }
 }
 
 TEST_F(Display, EmptyTextScreenShowsGlyphZeroInsideABlackBorder) {
-    composeFrame();
+    composeFrame(machine);
     EXPECT_EQ(pixelAt(0, 0), BLACK);
     EXPECT_EQ(pixelAt(319, 239), BLACK);
     EXPECT_EQ(pixelAt(32, 24), DARK_GREEN) << "row 0 of glyph 0 is unlit";
     EXPECT_EQ(pixelAt(32, 25), BRIGHT_GREEN) << "row 1 lights the leftmost pixel";
     EXPECT_EQ(pixelAt(33, 25), DARK_GREEN);
     EXPECT_EQ(pixelAt(287, 214), BRIGHT_GREEN) << "row 10 of glyph 0 is all lit, in the last cell too";
-    outputLatch = LATCH_COLOUR_SET;
-    composeFrame();
+    machine.outputLatch = LATCH_COLOUR_SET;
+    composeFrame(machine);
     EXPECT_EQ(pixelAt(0, 0), BLACK) << "the text border stays black in set 1";
     EXPECT_EQ(pixelAt(32, 24), DARK_ORANGE);
     EXPECT_EQ(pixelAt(32, 25), ORANGE_YELLOW);
 }
 
 TEST_F(Display, GraphicsPointsAndBorders) {
-    videoRam[0] = 0x1B; // points 0, 1, 2, 3 from the left
+    videoRam(machine)[0] = 0x1B; // points 0, 1, 2, 3 from the left
     struct Case {
         uint8_t latch;
         uint32_t border;
@@ -158,8 +158,8 @@ TEST_F(Display, GraphicsPointsAndBorders) {
     const Case cases[] = {{0x08, GREEN, {GREEN, YELLOW, BLUE, RED}},
                           {0x18, BUFF, {BUFF, CYAN, ORANGE, MAGENTA}}};
     for (const Case& c : cases) {
-        outputLatch = c.latch;
-        composeFrame();
+        machine.outputLatch = c.latch;
+        composeFrame(machine);
         EXPECT_EQ(pixelAt(0, 0), c.border) << "latch " << int(c.latch);
         EXPECT_EQ(pixelAt(319, 239), c.border) << "latch " << int(c.latch);
         for (int q = 0; q < 4; ++q)
@@ -192,10 +192,10 @@ TEST_F(Display, BlockColoursOfTheUpperCodes) {
         {255, ORANGE, ORANGE},
     };
     for (const Case& c : cases) {
-        videoRam[0] = c.code;
+        videoRam(machine)[0] = c.code;
         for (uint8_t latch : {uint8_t{0x00}, LATCH_COLOUR_SET}) {
-            outputLatch = latch;
-            composeFrame();
+            machine.outputLatch = latch;
+            composeFrame(machine);
             const uint32_t wanted = latch ? c.set1 : c.set0;
             // Row 3 of every test glyph is fully lit; row 11 is unlit.
             EXPECT_EQ(pixelAt(35, 27), wanted)
@@ -209,9 +209,9 @@ TEST_F(Display, BlockColoursOfTheUpperCodes) {
 TEST_F(Display, CellsSitWhereTheLayoutPutsThem) {
     // Graphics: byte 0x55 (four yellow points) in the first and the last cell, blue elsewhere.
     fillVideo([](int) { return uint8_t{0xAA}; });
-    videoRam[0] = videoRam[2047] = 0x55;
-    outputLatch = LATCH_GRAPHICS;
-    composeFrame();
+    videoRam(machine)[0] = videoRam(machine)[2047] = 0x55;
+    machine.outputLatch = LATCH_GRAPHICS;
+    composeFrame(machine);
     EXPECT_EQ(pixelAt(31, 24), GREEN);
     EXPECT_EQ(pixelAt(32, 23), GREEN);
     EXPECT_EQ(pixelAt(32, 24), YELLOW);
@@ -226,9 +226,9 @@ TEST_F(Display, CellsSitWhereTheLayoutPutsThem) {
 
     // Text: code 255 (orange) in the first and the last cell, code 128 (bright green) elsewhere.
     fillVideo([](int) { return uint8_t{128}; });
-    videoRam[0] = videoRam[511] = 255;
-    outputLatch = 0;
-    composeFrame();
+    videoRam(machine)[0] = videoRam(machine)[511] = 255;
+    machine.outputLatch = 0;
+    composeFrame(machine);
     EXPECT_EQ(pixelAt(32, 24), ORANGE) << "row 0 of glyph 255 is all lit";
     EXPECT_EQ(pixelAt(32, 23), BLACK);
     EXPECT_EQ(pixelAt(31, 24), BLACK);
@@ -243,25 +243,25 @@ TEST_F(Display, CellsSitWhereTheLayoutPutsThem) {
 
 TEST_F(Display, TextModeShowsOnlyTheFirst512Bytes) {
     fillVideo([](int i) { return uint8_t(i); });
-    composeFrame();
-    const std::vector<uint32_t> before(frameBitmap, frameBitmap + FRAME_WIDTH * FRAME_HEIGHT);
-    std::memset(videoRam + 512, 0xFF, VIDEO_RAM_SIZE - 512);
-    composeFrame();
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), frameBitmap));
+    composeFrame(machine);
+    const std::vector<uint32_t> before(machine.frameBitmap, machine.frameBitmap + FRAME_WIDTH * FRAME_HEIGHT);
+    std::memset(videoRam(machine) + 512, 0xFF, VIDEO_RAM_SIZE - 512);
+    composeFrame(machine);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), machine.frameBitmap));
 }
 
 TEST_F(Display, AWriteToVideoMemoryShowsInTheNextFrame) {
-    composeFrame();
+    composeFrame(machine);
     EXPECT_EQ(pixelAt(32, 24), DARK_GREEN);
     writeMemory(0x7000, 0xFF);
-    composeFrame();
+    composeFrame(machine);
     EXPECT_EQ(pixelAt(32, 24), ORANGE);
 }
 
 TEST_F(Display, PresentHandsTheFrameToTheHost) {
-    presentFrame();
+    presentFrame(machine);
     EXPECT_EQ(framesShown, 1);
-    EXPECT_EQ(lastFrameShown, frameBitmap);
+    EXPECT_EQ(lastFrameShown, machine.frameBitmap);
 }
 
 TEST_F(Display, GoldenFrames) {
@@ -275,9 +275,9 @@ TEST_F(Display, GoldenFrames) {
                           {"graphics_set1.png", 0x18}};
     fillVideo([](int i) { return uint8_t(i < 512 ? i : i * 3 + i / 256); });
     for (const Case& c : cases) {
-        outputLatch = c.latch;
-        composeFrame();
-        EXPECT_TRUE(matchesGoldenImage(frameBitmap, FRAME_WIDTH, FRAME_HEIGHT,
+        machine.outputLatch = c.latch;
+        composeFrame(machine);
+        EXPECT_TRUE(matchesGoldenImage(machine.frameBitmap, FRAME_WIDTH, FRAME_HEIGHT,
                                        std::string(GOLDEN_DIR "/") + c.golden, ACTUAL_DIR));
     }
 }

@@ -26,7 +26,7 @@ std::string describeRows(const Rows& rows) {
 
 Rows currentRows() {
     Rows rows;
-    std::copy(std::begin(keyboardRows), std::end(keyboardRows), rows.begin());
+    std::copy(std::begin(machine.keyboardRows), std::end(machine.keyboardRows), rows.begin());
     return rows;
 }
 
@@ -34,7 +34,7 @@ Rows scanWith(std::initializer_list<uint8_t> keysDown) {
     std::fill(std::begin(hostKeys), std::end(hostKeys), 0);
     for (uint8_t key : keysDown)
         hostKeys[key] = 0x80;
-    scanKeyboard();
+    scanKeyboard(machine);
     return currentRows();
 }
 
@@ -153,13 +153,13 @@ TEST_F(Keyboard, RowsFollowTheKeysFromScanToScan) {
 TEST_F(Keyboard, ScanReadsTheHostTwiceSoALostDeviceCostsNoFrame) {
     hostKeys[DIK_Q] = 0x80;
     failingReads = 1; // the first read only gets the device back
-    scanKeyboard();
+    scanKeyboard(machine);
     EXPECT_EQ(keyboardReads, 2);
     EXPECT_EQ(currentRows(), withCleared({{0, 4}}));
 
     hostKeys[DIK_Q] = 0;
     failingReads = 2; // both reads fail: the last known keys stay
-    scanKeyboard();
+    scanKeyboard(machine);
     EXPECT_EQ(currentRows(), withCleared({{0, 4}}));
 }
 

@@ -3,8 +3,8 @@
 #include "machine_fixture.h"
 
 #include "machine/address_space.h"
-#include "machine/host_interface.h"
 #include "machine/latch_signals.h"
+#include "machine/vz_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@ std::vector<int16_t> speakerOut;
 std::vector<uint8_t> cassetteOut;
 std::vector<int32_t> cassetteCounts; // samples handed out per frame
 
-void takeSpeaker(const int16_t* samples, int32_t count) {
+void takeSpeaker(void*, const int16_t* samples, int32_t count) {
     speakerOut.insert(speakerOut.end(), samples, samples + count);
 }
 
-void takeCassette(const uint8_t* samples, int32_t count) {
+void takeCassette(void*, const uint8_t* samples, int32_t count) {
     cassetteOut.insert(cassetteOut.end(), samples, samples + count);
     cassetteCounts.push_back(count);
 }
@@ -34,19 +34,19 @@ class LatchSignals : public MachineTest {
         speakerOut.clear();
         cassetteOut.clear();
         cassetteCounts.clear();
-        machineHost.speakerSamples = takeSpeaker;
-        machineHost.cassetteSamples = takeCassette;
+        machine.host.speakerSamples = takeSpeaker;
+        machine.host.cassetteSamples = takeCassette;
     }
 
     // Puts the program at 0x8000 and starts it there, with interrupts off.
     void start(const std::vector<uint8_t>& program) {
-        std::copy(program.begin(), program.end(), memoryImage + 0x8000);
-        cpu.PC = 0x8000;
+        std::copy(program.begin(), program.end(), machine.memoryImage + 0x8000);
+        machine.cpu.PC = 0x8000;
     }
 
     void runFrames(int count) {
         for (int i = 0; i < count; ++i)
-            runMachineFrame(false);
+            runMachineFrame(machine, false);
     }
 };
 
@@ -114,27 +114,70 @@ TEST_F(LatchSignals, NoWritesOrEqualSidesAreSilence) {
     }
 }
 
-// A sample is the level averaged over its own span: a write inside a span shares it out.
+// A sample is the level averaged over its own span: a write inside a span shares it out, and the
+// share is rounded to the nearest sample value, also when its fraction lies above a half.
 TEST_F(LatchSignals, ASampleAveragesTheLevelOverItsSpan) {
-    LatchLog& log = latchLog;
-    log.latchAtStart = LATCH_SPEAKER_A;
-    log.count = 0;
-    const int32_t offset = 850; // inside sample 10, which spans 811.8 to 893.0 T-states
-    logLatchWrite(0x00, offset);
-    int16_t samples[SPEAKER_SAMPLES_PER_FRAME];
-    speakerSamplesOf(log, samples);
-    const double share =
-        (double{offset} * SPEAKER_SAMPLES_PER_FRAME - 10.0 * T_STATES_PER_FRAME) / T_STATES_PER_FRAME;
-    EXPECT_EQ(samples[9], SPEAKER_AMPLITUDE);
-    EXPECT_EQ(samples[10], std::lround(share * SPEAKER_AMPLITUDE));
-    EXPECT_EQ(samples[11], 0);
-    log.count = 0;
+    struct Case {
+        const char* name;
+        uint8_t latchAtStart;
+        uint8_t written;
+        int32_t offset; // inside sample 10, which spans 811.8 to 893.0 T-states
+    };
+    const Case cases[] = {
+        {"falling, 7711.46", LATCH_SPEAKER_A, 0x00, 850},
+        {"falling, 3674.96", LATCH_SPEAKER_A, 0x00, 830},
+        {"falling, 9729.72", LATCH_SPEAKER_A, 0x00, 860},
+        {"to the low side, -2617.78", 0x00, LATCH_SPEAKER_B, 880},
+        {"to the low side, -14727.29", 0x00, LATCH_SPEAKER_B, 820},
+    };
+    for (const Case& c : cases) {
+        LatchLog& log = machine.latchLog;
+        log.latchAtStart = c.latchAtStart;
+        log.count = 0;
+        logLatchWrite(log, c.written, c.offset);
+        int16_t samples[SPEAKER_SAMPLES_PER_FRAME];
+        speakerSamplesOf(log, samples);
+        const int before = SPEAKER_LEVELS[c.latchAtStart], after = SPEAKER_LEVELS[c.written];
+        const double share =
+            (static_cast<double>(c.offset) * SPEAKER_SAMPLES_PER_FRAME - 10.0 * T_STATES_PER_FRAME) /
+            T_STATES_PER_FRAME;
+        EXPECT_EQ(samples[9], before * SPEAKER_AMPLITUDE) << c.name;
+        EXPECT_EQ(samples[10], std::lround((before * share + after * (1 - share)) * SPEAKER_AMPLITUDE))
+            << c.name;
+        EXPECT_EQ(samples[11], after * SPEAKER_AMPLITUDE) << c.name;
+        log.count = 0;
+    }
+}
+
+// DD before a plain instruction makes a step that costs nothing, so DD 12 (LD (DE),A) writes the
+// latch with no time passing. A burst of such writes, more than a write every 4 T-states would
+// make, is logged in full: as it ends on the level it started from, the frame sounds as if the
+// burst were not there.
+TEST_F(LatchSignals, ABurstOfZeroCostWritesIsLoggedInFull) {
+    // DI / LD DE,6800h / LD A,01h / LD (DE),A / LD C,80 / LD B,0 / burst: DD write / DD CPL /
+    // DD DJNZ burst / DD DEC C / DD JR NZ,burst / DD write: 80 x 256 + 1 writes, 01h and FEh in
+    // turn. Then LD A,01h / tone: LD (DE),A / XOR 21h / LD B,20 / DJNZ $ / JR tone.
+    auto program = [](uint8_t burstWrite) {
+        return std::vector<uint8_t>{0xF3, 0x11, 0x00, 0x68,       0x3E, 0x01, 0x12,       0x0E, 80,
+                                    0x06, 0x00, 0xDD, burstWrite, 0xDD, 0x2F, 0xDD,       0x10, 0xF9,
+                                    0xDD, 0x0D, 0xDD, 0x20,       0xF4, 0xDD, burstWrite, 0x3E, 0x01,
+                                    0x12, 0xEE, 0x21, 0x06,       20,   0x10, 0xFE,       0x18, 0xF7};
+    };
+    start(program(0x00)); // DD 00: a no-operation at no cost in place of each write
+    runFrames(2);
+    const std::vector<int16_t> withoutBurst = speakerOut;
+    SetUp();
+    start(program(0x12));
+    runFrames(1);
+    EXPECT_GT(machine.latchLog.count, 80 * 256) << "every write of the burst is in the log";
+    runFrames(1);
+    EXPECT_EQ(speakerOut, withoutBurst);
 }
 
 TEST_F(LatchSignals, CassetteOutputStartsAtTheFirstWriteOfItsBits) {
     // LD B,0 / DJNZ $ twice (6.6k T-states), then LD A,6 / LD (6800h),A / JR $.
     start({0x10, 0xFE, 0x10, 0xFE, 0x3E, 0x06, 0x32, 0x00, 0x68, 0x18, 0xFE});
-    cpu.BC = 0;
+    machine.cpu.BC = 0;
     runFrames(1);
     ASSERT_EQ(cassetteCounts.size(), 1u) << "the frame with the first write hands out samples";
     const int32_t writeAt = 2 * 256 * 8 + 7 + 13; // when the write has taken effect
@@ -152,10 +195,10 @@ TEST_F(LatchSignals, CassetteLevelsLieAboutTheCentre) {
     };
     const Case cases[] = {{0x02, 88}, {0x04, 168}, {0x06, 248}, {0xF9, 8}, {0x00, 8}};
     for (const Case& c : cases) {
-        latchLog.latchAtStart = c.latch;
-        latchLog.count = 0;
+        machine.latchLog.latchAtStart = c.latch;
+        machine.latchLog.count = 0;
         uint8_t samples[CASSETTE_OUT_SAMPLES_PER_FRAME];
-        cassetteSamplesOf(latchLog, samples);
+        cassetteSamplesOf(machine.latchLog, samples);
         EXPECT_EQ(samples[0], c.sample) << "latch 0x" << std::hex << int{c.latch};
         EXPECT_EQ(samples[CASSETTE_OUT_SAMPLES_PER_FRAME - 1], c.sample)
             << "latch 0x" << std::hex << int{c.latch};
@@ -163,12 +206,12 @@ TEST_F(LatchSignals, CassetteLevelsLieAboutTheCentre) {
 }
 
 TEST_F(LatchSignals, WithoutTheHostTakingThemNoWriteIsLogged) {
-    machineHost.speakerSamples = nullptr;
-    machineHost.cassetteSamples = nullptr;
+    machine.host.speakerSamples = nullptr;
+    machine.host.cassetteSamples = nullptr;
     start(toggleLoop(0x27, 0x27, 5));
     runFrames(2);
-    EXPECT_FALSE(latchLog.on);
-    EXPECT_EQ(latchLog.count, 0);
+    EXPECT_FALSE(machine.latchLog.on);
+    EXPECT_EQ(machine.latchLog.count, 0);
     EXPECT_TRUE(cassetteCounts.empty());
 }
 

@@ -28,22 +28,22 @@ std::vector<uint8_t> vzFile(uint8_t type, uint16_t start, const std::vector<uint
 }
 
 struct Snapshot {
-    std::vector<uint8_t> memory{memoryImage, memoryImage + 65536};
-    CpuState processor = cpu;
-    uint8_t latch = outputLatch;
+    std::vector<uint8_t> memory{machine.memoryImage, machine.memoryImage + 65536};
+    CpuState processor = machine.cpu;
+    uint8_t latch = machine.outputLatch;
 };
 
 // Names the first memory byte that differs from the snapshot, or the processor record.
 testing::AssertionResult unchangedSince(const Snapshot& before) {
     for (int address = 0; address < 65536; ++address)
-        if (memoryImage[address] != before.memory[address])
+        if (machine.memoryImage[address] != before.memory[address])
             return testing::AssertionFailure()
                    << "memory at 0x" << std::hex << address << " changed from 0x"
-                   << int(before.memory[address]) << " to 0x" << int(memoryImage[address]);
-    if (!sameCpu(cpu, before.processor))
-        return testing::AssertionFailure()
-               << "processor changed from " << describeCpu(before.processor) << " to " << describeCpu(cpu);
-    if (outputLatch != before.latch) return testing::AssertionFailure() << "latch changed";
+                   << int(before.memory[address]) << " to 0x" << int(machine.memoryImage[address]);
+    if (!sameCpu(machine.cpu, before.processor))
+        return testing::AssertionFailure() << "processor changed from " << describeCpu(before.processor)
+                                           << " to " << describeCpu(machine.cpu);
+    if (machine.outputLatch != before.latch) return testing::AssertionFailure() << "latch changed";
     return testing::AssertionSuccess();
 }
 
@@ -52,14 +52,16 @@ class Loader : public MachineTest {
     void SetUp() override {
         MachineTest::SetUp();
         // Recognisable registers, so that a load that touches any of them shows.
-        cpu.AF = 0x1122, cpu.BC = 0x3344, cpu.DE = 0x5566, cpu.HL = 0x7788, cpu.IX = 0x99AA, cpu.IY = 0xBBCC;
-        cpu.SP = 0x8FF0, cpu.PC = 0x4321, cpu.I = 0x3F, cpu.IFF = IFF_1 | IFF_IM1 | IFF_2;
+        machine.cpu.AF = 0x1122, machine.cpu.BC = 0x3344, machine.cpu.DE = 0x5566, machine.cpu.HL = 0x7788,
+        machine.cpu.IX = 0x99AA, machine.cpu.IY = 0xBBCC;
+        machine.cpu.SP = 0x8FF0, machine.cpu.PC = 0x4321, machine.cpu.I = 0x3F,
+        machine.cpu.IFF = IFF_1 | IFF_IM1 | IFF_2;
     }
 
     bool load(const std::vector<uint8_t>& file, std::string& error) {
         path = scratchPath("program.vz");
         writeFile(path, file);
-        return loadVzFile(path, error);
+        return loadVzFile(machine, path, error);
     }
 
     std::string path;
@@ -70,26 +72,28 @@ TEST_F(Loader, MachineCodeIsStoredAndStartedAtItsAddress) {
     std::string error = "stale";
     ASSERT_TRUE(load(vzFile(TYPE_MACHINE_CODE, 0x8000, {0x3E, 0x42, 0x76}), error)) << error;
     EXPECT_EQ(error, "");
-    EXPECT_EQ(memoryImage[0x8000], 0x3E);
-    EXPECT_EQ(memoryImage[0x8001], 0x42);
-    EXPECT_EQ(memoryImage[0x8002], 0x76);
-    EXPECT_EQ(memoryImage[0x8003], 0x00) << "nothing after the body";
-    CpuState wanted = cpu;
+    EXPECT_EQ(machine.memoryImage[0x8000], 0x3E);
+    EXPECT_EQ(machine.memoryImage[0x8001], 0x42);
+    EXPECT_EQ(machine.memoryImage[0x8002], 0x76);
+    EXPECT_EQ(machine.memoryImage[0x8003], 0x00) << "nothing after the body";
+    CpuState wanted = machine.cpu;
     wanted.PC = 0x8000;
-    EXPECT_TRUE(sameCpu(cpu, wanted)) << "got " << describeCpu(cpu) << "\nwanted " << describeCpu(wanted);
+    EXPECT_TRUE(sameCpu(machine.cpu, wanted))
+        << "got " << describeCpu(machine.cpu) << "\nwanted " << describeCpu(wanted);
 
-    runFrame(cpu);
-    EXPECT_EQ(cpu.AF >> 8, 0x42) << describeCpu(cpu);
+    runFrame(machine.cpu);
+    EXPECT_EQ(machine.cpu.AF >> 8, 0x42) << describeCpu(machine.cpu);
 }
 
 TEST_F(Loader, OtherTypesAreStoredButLeaveTheProcessorAlone) {
     for (uint8_t type : {TYPE_BASIC, uint8_t{0x00}, uint8_t{0xF2}}) {
-        const CpuState before = cpu;
+        const CpuState before = machine.cpu;
         std::string error;
         ASSERT_TRUE(load(vzFile(type, 0x7AE9, {1, 2, 3, 4}), error)) << error;
-        EXPECT_EQ(memoryImage[0x7AE9], 1);
-        EXPECT_EQ(memoryImage[0x7AEC], 4);
-        EXPECT_TRUE(sameCpu(cpu, before)) << "type 0x" << std::hex << int(type) << ": " << describeCpu(cpu);
+        EXPECT_EQ(machine.memoryImage[0x7AE9], 1);
+        EXPECT_EQ(machine.memoryImage[0x7AEC], 4);
+        EXPECT_TRUE(sameCpu(machine.cpu, before))
+            << "type 0x" << std::hex << int(type) << ": " << describeCpu(machine.cpu);
     }
 }
 
@@ -110,22 +114,22 @@ TEST_F(Loader, BodiesGoStraightIntoMemoryWrappingAfterFFFF) {
         ASSERT_TRUE(load(vzFile(TYPE_BASIC, c.start, c.body), error)) << error;
         for (std::size_t i = 0; i < c.body.size(); ++i) {
             const uint16_t address = static_cast<uint16_t>(c.start + i);
-            EXPECT_EQ(memoryImage[address], c.body[i]) << "at 0x" << std::hex << address;
+            EXPECT_EQ(machine.memoryImage[address], c.body[i]) << "at 0x" << std::hex << address;
         }
     }
-    EXPECT_EQ(outputLatch, 0) << "bytes in the window are memory, not latch writes";
+    EXPECT_EQ(machine.outputLatch, 0) << "bytes in the window are memory, not latch writes";
     EXPECT_EQ(readMemory(0x1000), 0xB1) << "the processor reads what was loaded over the ROM";
     writeMemory(0x1000, 0x00);
     EXPECT_EQ(readMemory(0x1000), 0xB1) << "but still cannot change it";
-    EXPECT_EQ(memoryImage[0x0002], testRom[2]) << "the wrapped body stops after its last byte";
+    EXPECT_EQ(machine.memoryImage[0x0002], testRom[2]) << "the wrapped body stops after its last byte";
 }
 
 TEST_F(Loader, AnEmptyBodyChangesNoMemory) {
     const Snapshot before;
     std::string error;
     ASSERT_TRUE(load(vzFile(TYPE_MACHINE_CODE, 0x9000, {}), error)) << error;
-    EXPECT_EQ(cpu.PC, 0x9000);
-    cpu.PC = before.processor.PC;
+    EXPECT_EQ(machine.cpu.PC, 0x9000);
+    machine.cpu.PC = before.processor.PC;
     EXPECT_TRUE(unchangedSince(before));
 }
 
@@ -136,7 +140,7 @@ TEST_F(Loader, ABodyOfAllMemoryIsTakenWhole) {
     std::string error;
     ASSERT_TRUE(load(vzFile(TYPE_MACHINE_CODE, 0x1234, body), error)) << error;
     for (int i = 0; i < 65536; ++i)
-        ASSERT_EQ(memoryImage[(0x1234 + i) & 0xFFFF], body[i]) << "body byte " << i;
+        ASSERT_EQ(machine.memoryImage[(0x1234 + i) & 0xFFFF], body[i]) << "body byte " << i;
 }
 
 TEST_F(Loader, FailuresChangeNothingAndNameFileAndReason) {
@@ -164,17 +168,17 @@ TEST_F(Loader, FailuresChangeNothingAndNameFileAndReason) {
     const Snapshot before;
     std::string error;
     const std::string missing = scratchPath("missing.vz");
-    EXPECT_FALSE(loadVzFile(missing, error));
+    EXPECT_FALSE(loadVzFile(machine, missing, error));
     EXPECT_EQ(error, missing + ": No such file or directory");
     const std::string folder = scratchPath("folder.vz");
     std::filesystem::create_directories(folder);
-    EXPECT_FALSE(loadVzFile(folder, error));
+    EXPECT_FALSE(loadVzFile(machine, folder, error));
     EXPECT_EQ(error, folder + ": Is a directory");
     // A FIFO with no writer would block the open for ever; it is refused unopened.
     const std::string fifo = scratchPath("fifo.vz");
     std::filesystem::remove(fifo);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(loadVzFile(fifo, error));
+    EXPECT_FALSE(loadVzFile(machine, fifo, error));
     EXPECT_EQ(error, fifo + ": not a regular file");
     EXPECT_TRUE(unchangedSince(before));
 }
@@ -182,27 +186,28 @@ TEST_F(Loader, FailuresChangeNothingAndNameFileAndReason) {
 // A ROM that waits for its interrupt in HALT: the load must end the halt, or accepting the next
 // interrupt would step PC past the new program's first byte.
 TEST_F(Loader, LoadingMachineCodeEndsAHalt) {
-    memoryImage[0x7F00] = 0x76; // HALT, with interrupts on in mode 1 (see SetUp)
-    cpu.PC = 0x7F00;
-    executeOne(cpu);
-    ASSERT_TRUE(cpu.IFF & IFF_HALT) << describeCpu(cpu);
+    machine.memoryImage[0x7F00] = 0x76; // HALT, with interrupts on in mode 1 (see SetUp)
+    machine.cpu.PC = 0x7F00;
+    executeOne(machine.cpu);
+    ASSERT_TRUE(machine.cpu.IFF & IFF_HALT) << describeCpu(machine.cpu);
 
     std::string error;
     ASSERT_TRUE(load(vzFile(TYPE_MACHINE_CODE, 0x9000, {0x00}), error)) << error;
-    EXPECT_EQ(cpu.IFF, IFF_1 | IFF_IM1 | IFF_2) << "only the halt bit is cleared: " << describeCpu(cpu);
-    EXPECT_EQ(cpu.PC, 0x9000);
+    EXPECT_EQ(machine.cpu.IFF, IFF_1 | IFF_IM1 | IFF_2)
+        << "only the halt bit is cleared: " << describeCpu(machine.cpu);
+    EXPECT_EQ(machine.cpu.PC, 0x9000);
 
-    raiseInterrupt(cpu, INT_FRAME);
-    EXPECT_EQ(cpu.PC, 0x0038);
-    EXPECT_EQ(memoryImage[0x8FEE] | memoryImage[0x8FEF] << 8, 0x9000)
+    raiseInterrupt(machine.cpu, INT_FRAME);
+    EXPECT_EQ(machine.cpu.PC, 0x0038);
+    EXPECT_EQ(machine.memoryImage[0x8FEE] | machine.memoryImage[0x8FEF] << 8, 0x9000)
         << "the interrupt returns to the program";
 }
 
 TEST_F(Loader, LoadingOtherTypesKeepsAHalt) {
-    cpu.IFF = IFF_1 | IFF_IM1 | IFF_HALT;
+    machine.cpu.IFF = IFF_1 | IFF_IM1 | IFF_HALT;
     std::string error;
     ASSERT_TRUE(load(vzFile(TYPE_BASIC, 0x9000, {0x00}), error)) << error;
-    EXPECT_EQ(cpu.IFF, IFF_1 | IFF_IM1 | IFF_HALT);
+    EXPECT_EQ(machine.cpu.IFF, IFF_1 | IFF_IM1 | IFF_HALT);
 }
 
 // A BASIC file's end address goes into the ROM's end-of-BASIC pointer (0x78F9, low byte first),
@@ -231,7 +236,7 @@ TEST_F(Loader, BasicFilesSetTheEndOfBasicPointer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         powerOnForTest();
-        memoryImage[0x78F9] = 0x34, memoryImage[0x78FA] = 0x12; // a value no case ends at
+        machine.memoryImage[0x78F9] = 0x34, machine.memoryImage[0x78FA] = 0x12; // a value no case ends at
         std::vector<uint8_t> body(c.size);
         for (std::size_t i = 0; i < c.size; ++i)
             body[i] = static_cast<uint8_t>(0xA0 + i);
@@ -247,9 +252,9 @@ TEST_F(Loader, BasicFilesSetTheEndOfBasicPointer) {
             wanted[0x78FA] = static_cast<uint8_t>(c.pointer >> 8);
         }
         for (int address = 0; address < 65536; ++address)
-            ASSERT_EQ(memoryImage[address], wanted[address]) << "at 0x" << std::hex << address;
+            ASSERT_EQ(machine.memoryImage[address], wanted[address]) << "at 0x" << std::hex << address;
         if (c.type != TYPE_MACHINE_CODE) {
-            EXPECT_TRUE(sameCpu(cpu, before.processor)) << describeCpu(cpu);
+            EXPECT_TRUE(sameCpu(machine.cpu, before.processor)) << describeCpu(machine.cpu);
         }
     }
 }
@@ -283,11 +288,11 @@ TEST_F(Loader, RealProgramFiles) {
                                          std::istreambuf_iterator<char>());
         ASSERT_EQ(bytes.size(), VZ_HEADER_SIZE + c.body);
         std::string error;
-        ASSERT_TRUE(loadVzFile(path, error)) << error;
+        ASSERT_TRUE(loadVzFile(machine, path, error)) << error;
         for (std::size_t i = 0; i < c.body; ++i)
-            ASSERT_EQ(memoryImage[c.start + i], bytes[VZ_HEADER_SIZE + i]) << "body byte " << i;
-        EXPECT_EQ(memoryImage[c.start + c.body], 0) << "nothing after the body";
-        EXPECT_EQ(cpu.PC, c.type == TYPE_MACHINE_CODE ? c.start : 0);
+            ASSERT_EQ(machine.memoryImage[c.start + i], bytes[VZ_HEADER_SIZE + i]) << "body byte " << i;
+        EXPECT_EQ(machine.memoryImage[c.start + c.body], 0) << "nothing after the body";
+        EXPECT_EQ(machine.cpu.PC, c.type == TYPE_MACHINE_CODE ? c.start : 0);
     }
 }
 

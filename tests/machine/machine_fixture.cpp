@@ -1,14 +1,11 @@
 #include "machine_fixture.h"
 
-#include "machine/host_interface.h"
-#include "machine/keyboard.h"
-#include "machine/power_on.h"
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+VzMachine machine;
 uint8_t hostKeys[256];
 int failingReads;
 int keyboardReads;
@@ -17,17 +14,17 @@ const uint32_t* lastFrameShown;
 
 namespace {
 
-int32_t readTestKeys() {
+int32_t readTestKeys(void*, uint8_t* keyState) {
     ++keyboardReads;
     if (failingReads > 0) {
         --failingReads;
         return -2147024866; // DIERR_INPUTLOST
     }
-    std::memcpy(keyState, hostKeys, sizeof keyState);
+    std::memcpy(keyState, hostKeys, sizeof hostKeys);
     return 0;
 }
 
-void showTestFrame(const uint32_t* pixels) {
+void showTestFrame(void*, const uint32_t* pixels) {
     ++framesShown;
     lastFrameShown = pixels;
 }
@@ -60,13 +57,13 @@ std::vector<uint8_t> makeFont() {
 const std::vector<uint8_t> testRom = makeRom();
 const std::vector<uint8_t> testFont = makeFont();
 
-void powerOnForTest() {
+void powerOnForTest(VzMachine& m) {
     MachineFiles files;
     files.romPath = scratchPath("absent.rom");
     files.fontPath = scratchPath("absent.fnt");
     files.romFallback = testRom;
     files.fontFallback = testFont;
-    powerOnMachine(files);
+    powerOnMachine(m, files);
 }
 
 std::string scratchPath(const std::string& name) {
@@ -99,13 +96,14 @@ bool sameCpu(const CpuState& a, const CpuState& b) {
 
 void MachineTest::SetUp() {
     std::memset(hostKeys, 0, sizeof hostKeys);
-    std::memset(keyState, 0, sizeof keyState);
+    std::memset(machine.keyState, 0, sizeof machine.keyState);
     failingReads = 0;
     keyboardReads = 0;
     framesShown = 0;
     lastFrameShown = nullptr;
-    machineHost = MachineHost{};
-    machineHost.readKeyboardState = readTestKeys;
-    machineHost.showFrame = showTestFrame;
+    runningMachine = &machine;
+    machine.host = MachineHost{};
+    machine.host.readKeyboardState = readTestKeys;
+    machine.host.showFrame = showTestFrame;
     powerOnForTest();
 }

@@ -2,7 +2,7 @@
 // the tests' own ROM and font images, scratch files, and a printable processor record.
 #pragma once
 
-#include "core/cpu.h"
+#include "machine/vz_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-// The host as the tests play it (machineHost): its key state in copies hostKeys into keyState,
+// The machine every test works on; the fixture makes it the one the core's hooks reach.
+extern VzMachine machine;
+
+// The host as the tests play it (machine.host): its key state in copies hostKeys into keyState,
 // unless failingReads is above 0, in which case it counts down and fails like a lost device; its
 // frames out are counted.
 extern uint8_t hostKeys[256];
@@ -24,8 +27,8 @@ extern const uint32_t* lastFrameShown;
 extern const std::vector<uint8_t> testRom;
 extern const std::vector<uint8_t> testFont;
 
-// Powers the machine on with testRom and testFont as the images; the file paths do not exist.
-void powerOnForTest();
+// Powers a machine on with testRom and testFont as the images; the file paths do not exist.
+void powerOnForTest(VzMachine& m = machine);
 
 // A file in this test's own scratch folder, so that tests running side by side never meet.
 std::string scratchPath(const std::string& name);

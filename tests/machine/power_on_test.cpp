@@ -53,15 +53,16 @@ TEST_F(PowerOn, ShortExactAndLongFiles) {
         files.fontFallback = testFont;
         writeFile(files.romPath, rom);
         writeFile(files.fontPath, font);
-        memoryImage[ROM_SIZE] = 0x77;
-        const PowerOnReport report = powerOnMachine(files);
+        machine.memoryImage[ROM_SIZE] = 0x77;
+        const PowerOnReport report = powerOnMachine(machine, files);
         EXPECT_EQ(report.romError, "");
         EXPECT_EQ(report.fontError, "");
         EXPECT_EQ(report.romBytes, std::min<std::size_t>(c.romSize, ROM_SIZE)) << "what the file held";
         EXPECT_EQ(report.fontBytes, std::min<std::size_t>(c.fontSize, FONT_DATA_SIZE));
-        EXPECT_TRUE(holdsFile(memoryImage, ROM_SIZE, rom));
-        EXPECT_TRUE(holdsFile(fontData, FONT_DATA_SIZE, font));
-        EXPECT_EQ(memoryImage[ROM_SIZE], 0) << "a long ROM file reaches past 0x3FFF, or RAM was not cleared";
+        EXPECT_TRUE(holdsFile(machine.memoryImage, ROM_SIZE, rom));
+        EXPECT_TRUE(holdsFile(machine.fontData, FONT_DATA_SIZE, font));
+        EXPECT_EQ(machine.memoryImage[ROM_SIZE], 0)
+            << "a long ROM file reaches past 0x3FFF, or RAM was not cleared";
     }
 }
 
@@ -72,24 +73,25 @@ TEST_F(PowerOn, FilesThatCannotBeOpenedAreReportedAndTheFallbackIsUsed) {
     files.fontPath = scratchPath("missing.fnt");
     files.romFallback = shortRom;
     files.fontFallback = testFont;
-    const PowerOnReport report = powerOnMachine(files);
+    const PowerOnReport report = powerOnMachine(machine, files);
     EXPECT_EQ(report.romError, files.romPath + ": No such file or directory");
     EXPECT_EQ(report.fontError, files.fontPath + ": No such file or directory");
-    EXPECT_TRUE(holdsFile(memoryImage, ROM_SIZE, shortRom)) << "a short fallback is padded like a short file";
-    EXPECT_TRUE(holdsFile(fontData, FONT_DATA_SIZE, testFont));
+    EXPECT_TRUE(holdsFile(machine.memoryImage, ROM_SIZE, shortRom))
+        << "a short fallback is padded like a short file";
+    EXPECT_TRUE(holdsFile(machine.fontData, FONT_DATA_SIZE, testFont));
 }
 
 TEST_F(PowerOn, WithoutFileOrFallbackTheImagesAreAll255) {
     MachineFiles files;
     files.romPath = scratchPath("missing.v20");
     files.fontPath = scratchPath("missing.fnt");
-    const PowerOnReport report = powerOnMachine(files);
+    const PowerOnReport report = powerOnMachine(machine, files);
     EXPECT_NE(report.romError, "");
     EXPECT_NE(report.fontError, "");
-    EXPECT_TRUE(holdsFile(memoryImage, ROM_SIZE, {}));
-    EXPECT_TRUE(holdsFile(fontData, FONT_DATA_SIZE, {}));
+    EXPECT_TRUE(holdsFile(machine.memoryImage, ROM_SIZE, {}));
+    EXPECT_TRUE(holdsFile(machine.fontData, FONT_DATA_SIZE, {}));
     // A font of all 255 lights every pixel of every glyph.
-    EXPECT_EQ(glyphAtlas[0], pixelFromColourWord(colourTable[COLOUR_BRIGHT_GREEN]));
+    EXPECT_EQ(machine.glyphAtlas[0], pixelFromColourWord(colourTable[COLOUR_BRIGHT_GREEN]));
 }
 
 TEST_F(PowerOn, AFolderInPlaceOfAFileIsReportedNotLoaded) {
@@ -99,11 +101,11 @@ TEST_F(PowerOn, AFolderInPlaceOfAFileIsReportedNotLoaded) {
     std::filesystem::create_directories(files.romPath);
     std::filesystem::create_directories(files.fontPath);
     files.romFallback = testRom;
-    const PowerOnReport report = powerOnMachine(files);
+    const PowerOnReport report = powerOnMachine(machine, files);
     EXPECT_EQ(report.romError, files.romPath + ": Is a directory");
     EXPECT_EQ(report.fontError, files.fontPath + ": Is a directory");
-    EXPECT_TRUE(holdsFile(memoryImage, ROM_SIZE, testRom));
-    EXPECT_TRUE(holdsFile(fontData, FONT_DATA_SIZE, {}));
+    EXPECT_TRUE(holdsFile(machine.memoryImage, ROM_SIZE, testRom));
+    EXPECT_TRUE(holdsFile(machine.fontData, FONT_DATA_SIZE, {}));
 }
 
 // A FIFO with no writer would block the open for ever: it is refused unopened, like any file
@@ -118,11 +120,11 @@ TEST_F(PowerOn, AFifoIsRefusedWithoutOpeningIt) {
     }
     files.romFallback = testRom;
     files.fontFallback = testFont;
-    const PowerOnReport report = powerOnMachine(files);
+    const PowerOnReport report = powerOnMachine(machine, files);
     EXPECT_EQ(report.romError, files.romPath + ": not a regular file");
     EXPECT_EQ(report.fontError, files.fontPath + ": not a regular file");
-    EXPECT_TRUE(holdsFile(memoryImage, ROM_SIZE, testRom));
-    EXPECT_TRUE(holdsFile(fontData, FONT_DATA_SIZE, testFont));
+    EXPECT_TRUE(holdsFile(machine.memoryImage, ROM_SIZE, testRom));
+    EXPECT_TRUE(holdsFile(machine.fontData, FONT_DATA_SIZE, testFont));
 }
 
 TEST_F(PowerOn, TheFileNamesDefaultToTheWorkingDirectory) {
@@ -132,23 +134,23 @@ TEST_F(PowerOn, TheFileNamesDefaultToTheWorkingDirectory) {
 }
 
 TEST_F(PowerOn, StartsAClearedMachineWithAResetProcessor) {
-    memoryImage[0x7000] = 0x12;
-    memoryImage[0xFFFF] = 0x34;
-    outputLatch = 0x18;
-    keyboardRows[3] = 0x3F;
-    cpu.PC = 0x1234;
-    cpu.IFF = IFF_1 | IFF_HALT;
+    machine.memoryImage[0x7000] = 0x12;
+    machine.memoryImage[0xFFFF] = 0x34;
+    machine.outputLatch = 0x18;
+    machine.keyboardRows[3] = 0x3F;
+    machine.cpu.PC = 0x1234;
+    machine.cpu.IFF = IFF_1 | IFF_HALT;
     powerOnForTest();
     for (int address = ROM_SIZE; address < 65536; ++address)
-        ASSERT_EQ(memoryImage[address], 0) << "address " << address;
-    EXPECT_EQ(outputLatch, 0);
+        ASSERT_EQ(machine.memoryImage[address], 0) << "address " << address;
+    EXPECT_EQ(machine.outputLatch, 0);
     for (int row = 0; row < 8; ++row)
-        EXPECT_EQ(keyboardRows[row], 0) << "row " << row;
-    EXPECT_EQ(cpu.cyclesPerFrame, 71600);
-    EXPECT_EQ(cpu.cycleBudget, 71600);
-    EXPECT_EQ(cpu.PC, 0);
-    EXPECT_EQ(cpu.SP, 0xF000);
-    EXPECT_EQ(cpu.IFF, 0) << describeCpu(cpu);
+        EXPECT_EQ(machine.keyboardRows[row], 0) << "row " << row;
+    EXPECT_EQ(machine.cpu.cyclesPerFrame, 71600);
+    EXPECT_EQ(machine.cpu.cycleBudget, 71600);
+    EXPECT_EQ(machine.cpu.PC, 0);
+    EXPECT_EQ(machine.cpu.SP, 0xF000);
+    EXPECT_EQ(machine.cpu.IFF, 0) << describeCpu(machine.cpu);
 }
 
 } // namespace

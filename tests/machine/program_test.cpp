@@ -33,20 +33,21 @@ TEST_F(Program, LatchDemoDrawsAGraphicsScreen) {
     const std::string path = scratchPath("latch_demo.vz");
     writeFile(path, file);
     std::string error;
-    ASSERT_TRUE(loadVzFile(path, error)) << error;
+    ASSERT_TRUE(loadVzFile(machine, path, error)) << error;
 
     int frames = 0;
-    while (!(cpu.IFF & IFF_HALT) && frames < 10) {
-        runFrame(cpu);
-        composeFrame();
+    while (!(machine.cpu.IFF & IFF_HALT) && frames < 10) {
+        runFrame(machine.cpu);
+        composeFrame(machine);
         ++frames;
     }
-    ASSERT_TRUE(cpu.IFF & IFF_HALT) << "the program did not reach its HALT: " << describeCpu(cpu);
-    EXPECT_EQ(cpu.PC, 0x8000 + code.size() - 1) << describeCpu(cpu);
-    EXPECT_EQ(outputLatch, 0x18);
-    EXPECT_EQ(videoRam[0x123], 0x23 ^ 0x71);
-    EXPECT_TRUE(
-        matchesGoldenImage(frameBitmap, FRAME_WIDTH, FRAME_HEIGHT, GOLDEN_DIR "/latch_demo.png", ACTUAL_DIR));
+    ASSERT_TRUE(machine.cpu.IFF & IFF_HALT)
+        << "the program did not reach its HALT: " << describeCpu(machine.cpu);
+    EXPECT_EQ(machine.cpu.PC, 0x8000 + code.size() - 1) << describeCpu(machine.cpu);
+    EXPECT_EQ(machine.outputLatch, 0x18);
+    EXPECT_EQ(videoRam(machine)[0x123], 0x23 ^ 0x71);
+    EXPECT_TRUE(matchesGoldenImage(machine.frameBitmap, FRAME_WIDTH, FRAME_HEIGHT,
+                                   GOLDEN_DIR "/latch_demo.png", ACTUAL_DIR));
 }
 
 } // namespace

@@ -45,7 +45,7 @@ constexpr int CURSOR_CODE = 96;         // an inverted space
 constexpr uint16_t LATCH_COPY = 0x783B; // where VZ programs read the last latch value
 
 testing::AssertionResult matchesGolden(const char* name) {
-    return matchesGoldenImage(frameBitmap, FRAME_WIDTH, FRAME_HEIGHT,
+    return matchesGoldenImage(machine.frameBitmap, FRAME_WIDTH, FRAME_HEIGHT,
                               std::string(GOLDEN_DIR "/") + name + ".png", ACTUAL_DIR);
 }
 
@@ -55,7 +55,7 @@ std::string dumpLine(uint16_t address) {
     std::snprintf(text, sizeof text, "%04X", address);
     std::string line = text;
     for (int i = 0; i < 8; ++i) {
-        std::snprintf(text, sizeof text, " %02X", memoryImage[static_cast<uint16_t>(address + i)]);
+        std::snprintf(text, sizeof text, " %02X", machine.memoryImage[static_cast<uint16_t>(address + i)]);
         line += text;
     }
     return line;
@@ -80,7 +80,7 @@ class OpenRom : public testing::Test {
 
 TEST_F(OpenRom, BootsToBannerAndPrompt) {
     EXPECT_EQ(screenText(), BANNER + ">|\n");
-    EXPECT_EQ(outputLatch, 0);
+    EXPECT_EQ(machine.outputLatch, 0);
     EXPECT_TRUE(matchesGolden("boot"));
 }
 
@@ -88,9 +88,9 @@ TEST_F(OpenRom, BootsToBannerAndPrompt) {
 // CTRL and SHIFT among them, looks held. The monitor must type nothing then, and take keys
 // normally once scans come.
 TEST_F(OpenRom, UnscannedMatrixTypesNothing) {
-    std::memset(keyboardRows, 0, sizeof keyboardRows);
+    std::memset(machine.keyboardRows, 0, sizeof machine.keyboardRows);
     for (int frame = 0; frame < 100; ++frame)
-        runFrame(cpu);
+        runFrame(machine.cpu);
     runFrames(1);
     EXPECT_EQ(withoutCursor(screenText()), BANNER + ">\n");
     typeText("CLS\n");
@@ -102,7 +102,7 @@ TEST_F(OpenRom, CursorBlinksEverySixteenFrames) {
     std::string phases;
     for (int frame = 0; frame < 64; ++frame) {
         runFrames(1);
-        phases += videoRam[cell] == CURSOR_CODE ? '#' : videoRam[cell] == 32 ? '.' : '?';
+        phases += videoRam(machine)[cell] == CURSOR_CODE ? '#' : videoRam(machine)[cell] == 32 ? '.' : '?';
     }
     const std::size_t first = phases.find('.');
     ASSERT_NE(first, std::string::npos) << phases;
@@ -120,15 +120,15 @@ TEST_F(OpenRom, GraphicsDemoShowsBothColourSetsUntilANewKey) {
     typeText("GR");
     holdKey(DIK_RETURN, 60); // held past the repeat delay: the RETURN that started it must not end it
     runFrames(10);
-    EXPECT_EQ(outputLatch, LATCH_GRAPHICS);
-    EXPECT_EQ(memoryImage[LATCH_COPY], outputLatch);
+    EXPECT_EQ(machine.outputLatch, LATCH_GRAPHICS);
+    EXPECT_EQ(machine.memoryImage[LATCH_COPY], machine.outputLatch);
     EXPECT_TRUE(matchesGolden("gr_set0"));
     runFrames(100);
-    EXPECT_EQ(outputLatch, LATCH_GRAPHICS | LATCH_COLOUR_SET);
-    EXPECT_EQ(memoryImage[LATCH_COPY], outputLatch);
+    EXPECT_EQ(machine.outputLatch, LATCH_GRAPHICS | LATCH_COLOUR_SET);
+    EXPECT_EQ(machine.memoryImage[LATCH_COPY], machine.outputLatch);
     EXPECT_TRUE(matchesGolden("gr_set1"));
     typeText(" ");
-    EXPECT_EQ(outputLatch, 0);
+    EXPECT_EQ(machine.outputLatch, 0);
     EXPECT_EQ(screenText(), BANNER + ">GR\n>|\n");
 }
 
@@ -245,7 +245,8 @@ TEST_F(OpenRom, HeldKeyRepeats) {
 
 TEST_F(OpenRom, GoCallsCodeThatReturnsToTheMonitor) {
     std::string error;
-    ASSERT_TRUE(loadVzFile(writeVzFile("GREETING", TYPE_BASIC, 0x8000, PROGRAM_DIR "/greeting.bin"), error))
+    ASSERT_TRUE(
+        loadVzFile(machine, writeVzFile("GREETING", TYPE_BASIC, 0x8000, PROGRAM_DIR "/greeting.bin"), error))
         << error;
     runFrames(5);
     EXPECT_EQ(screenRow(12), ""); // loaded, not started
@@ -257,8 +258,8 @@ TEST_F(OpenRom, GoCallsCodeThatReturnsToTheMonitor) {
 
 TEST_F(OpenRom, LoadedMachineCodeRunsAtOnce) {
     std::string error;
-    ASSERT_TRUE(
-        loadVzFile(writeVzFile("GREETING", TYPE_MACHINE_CODE, 0x8000, PROGRAM_DIR "/greeting.bin"), error))
+    ASSERT_TRUE(loadVzFile(
+        machine, writeVzFile("GREETING", TYPE_MACHINE_CODE, 0x8000, PROGRAM_DIR "/greeting.bin"), error))
         << error;
     runFrames(1);
     EXPECT_EQ(screenRow(12), "HELLO FROM A VZ FILE");

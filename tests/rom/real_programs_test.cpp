@@ -37,13 +37,14 @@ TEST(RealPrograms, RunThirtySecondsOnTheOpenRom) {
     for (const RealProgramCase& c : cases) {
         bootOpenRom();
         std::string error;
-        ASSERT_TRUE(loadVzFile((folder / c.file).string(), error)) << error;
+        ASSERT_TRUE(loadVzFile(machine, (folder / c.file).string(), error)) << error;
         runFrames(300);
         typeText(c.typed);
         runFrames(FRAMES_30_SECONDS - 300);
         uint16_t address = 0;
-        EXPECT_FALSE(takeRomTrap(address)) << c.file << " called the VZ ROM at " << std::hex << address;
-        EXPECT_EQ((outputLatch & LATCH_GRAPHICS) != 0, c.graphics) << c.file;
+        EXPECT_FALSE(takeRomTrap(machine, address))
+            << c.file << " called the VZ ROM at " << std::hex << address;
+        EXPECT_EQ((machine.outputLatch & LATCH_GRAPHICS) != 0, c.graphics) << c.file;
         if (c.textStart != nullptr) {
             EXPECT_EQ(screenText().rfind(c.textStart, 0), 0u) << c.file << "\n" << screenText();
         }

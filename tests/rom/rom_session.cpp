@@ -1,12 +1,6 @@
 #include "rom_session.h"
 
-#include "core/cpu.h"
-#include "machine/address_space.h"
-#include "machine/display.h"
-#include "machine/host_interface.h"
 #include "machine/key_legend.h"
-#include "machine/keyboard.h"
-#include "machine/power_on.h"
 #include "machine/vz_format.h"
 #include "rom/open_images.h"
 
@@ -18,12 +12,13 @@
 #include <iterator>
 #include <vector>
 
+VzMachine machine;
 uint8_t hostKeys[256];
 
 namespace {
 
-int32_t readHostKeys() {
-    std::memcpy(keyState, hostKeys, sizeof keyState);
+int32_t readHostKeys(void*, uint8_t* keyState) {
+    std::memcpy(keyState, hostKeys, sizeof hostKeys);
     return 0;
 }
 
@@ -41,21 +36,22 @@ std::filesystem::path scratchFolder() {
 
 void bootOpenRom() {
     std::memset(hostKeys, 0, sizeof hostKeys);
-    std::memset(keyState, 0, sizeof keyState);
+    std::memset(machine.keyState, 0, sizeof machine.keyState);
     MachineFiles files;
     files.romPath = (scratchFolder() / "vzrom.v20").string();
     files.fontPath = (scratchFolder() / "vz200.fnt").string();
     files.romFallback = openRomImage();
     files.fontFallback = openFontImage();
-    machineHost = MachineHost{};
-    machineHost.readKeyboardState = readHostKeys;
-    powerOnMachine(files);
+    runningMachine = &machine;
+    machine.host = MachineHost{};
+    machine.host.readKeyboardState = readHostKeys;
+    powerOnMachine(machine, files);
     runFrames(BOOT_FRAMES);
 }
 
 void runFrames(int count) {
     for (int i = 0; i < count; ++i)
-        runMachineFrame(true);
+        runMachineFrame(machine, true);
 }
 
 void holdKey(uint8_t key, int frames) {
@@ -83,7 +79,7 @@ std::string screenRow(int row) {
     static const char codeCharacters[] = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_ !\"#$%&'()*+,-./0123456789:;<=>?";
     std::string text;
     for (int column = 0; column < 32; ++column) {
-        const uint8_t code = videoRam[row * 32 + column];
+        const uint8_t code = videoRam(machine)[row * 32 + column];
         text += code < 64 ? codeCharacters[code] : code < 128 ? '|' : '~';
     }
     return text.erase(text.find_last_not_of(' ') + 1);

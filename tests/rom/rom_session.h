@@ -3,6 +3,8 @@
 // keyboard scan, processor frame and composed picture. Keys go in through the host key state.
 #pragma once
 
+#include "machine/vz_machine.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,6 +13,7 @@
 constexpr int KEY_DOWN_FRAMES = 3;
 constexpr int KEY_UP_FRAMES = 3;
 
+extern VzMachine machine;     // the one the tests run, and the one the core's hooks reach
 extern uint8_t hostKeys[256]; // the host key state the machine reads
 
 // Fresh power-on with no key down, run until the monitor waits at its first prompt.

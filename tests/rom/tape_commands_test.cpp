@@ -6,8 +6,8 @@
 
 #include "core/cpu.h"
 #include "machine/address_space.h"
-#include "machine/host_interface.h"
 #include "machine/keyboard.h"
+#include "machine/vz_machine.h"
 #include "tape/byte_samples.h"
 #include "tape/damage.h"
 #include "tape/encoder.h"
@@ -61,8 +61,8 @@ void playRecord(const tape::TapeBytes& bytes, double sampleRate, double speed,
     for (float sample : tape::applyDamage(signal.samples, sampleRate, damage).samples)
         player.levels.push_back(sample > 0 ? 1 : 0);
     player.sampleRate = static_cast<int32_t>(sampleRate);
-    startCassette(player, machineTime());
-    machineHost.cassetteIn = &player;
+    startCassette(player, machineTime(machine));
+    machine.host.cassetteIn = &player;
 }
 
 // Frames that the record lasts on tape, and a second to spare.
@@ -118,10 +118,11 @@ TEST(OpenRomTape, LoadReadsARecordAtTheSpeedOfItsLeader) {
         EXPECT_EQ(screenRow(2), "GREETING") << c.name << "\n" << screenText();
         EXPECT_EQ(screenRow(3), "LOADED GREETING") << c.name << "\n" << screenText();
         const std::vector<uint8_t> program = greetingProgram();
-        EXPECT_TRUE(std::equal(program.begin(), program.end(), memoryImage + PROGRAM_START)) << c.name;
+        EXPECT_TRUE(std::equal(program.begin(), program.end(), machine.memoryImage + PROGRAM_START))
+            << c.name;
         EXPECT_EQ(screenRow(12), c.started ? "HELLO FROM A VZ FILE" : "") << c.name;
-        const uint16_t basicEnd =
-            static_cast<uint16_t>(memoryImage[BASIC_END_POINTER] | memoryImage[BASIC_END_POINTER + 1] << 8);
+        const uint16_t basicEnd = static_cast<uint16_t>(machine.memoryImage[BASIC_END_POINTER] |
+                                                        machine.memoryImage[BASIC_END_POINTER + 1] << 8);
         EXPECT_EQ(basicEnd, c.type == tape::TYPE_BASIC ? PROGRAM_START + program.size() : 0x7AEB) << c.name;
     }
 }
@@ -186,19 +187,19 @@ TEST(OpenRomTape, AKeyBreaksOffALoadWhateverPlays) {
         for (float sample : c.samples)
             player.levels.push_back(sample > 0 ? 1 : 0);
         player.sampleRate = static_cast<int32_t>(RATE);
-        startCassette(player, machineTime());
-        machineHost.cassetteIn = &player;
+        startCassette(player, machineTime(machine));
+        machine.host.cassetteIn = &player;
         runFrames(100);
         EXPECT_EQ(screenText(), ">LOAD\nWAITING\n") << c.name;
         typeText(" ");
         EXPECT_EQ(withoutCursor(screenText()), ">LOAD\nWAITING\nBREAK\n>\n") << c.name;
-        machineHost.cassetteIn = nullptr;
+        machine.host.cassetteIn = nullptr;
     }
 }
 
 // The cassette output of a run, as the host receives it.
 std::vector<float> recorded;
-void recordSamples(const uint8_t* samples, int32_t count) {
+void recordSamples(void*, const uint8_t* samples, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
         recorded.push_back(tape::unsignedSampleValue(samples[i]));
 }
@@ -206,9 +207,9 @@ void recordSamples(const uint8_t* samples, int32_t count) {
 TEST(OpenRomTape, SaveWritesAMachineCodeRecordOfTheMemory) {
     bootOpenRom();
     const std::vector<uint8_t> program = greetingProgram();
-    std::copy(program.begin(), program.end(), memoryImage + PROGRAM_START);
+    std::copy(program.begin(), program.end(), machine.memoryImage + PROGRAM_START);
     recorded.clear();
-    machineHost.cassetteSamples = recordSamples;
+    machine.host.cassetteSamples = recordSamples;
     char end[8];
     std::snprintf(end, sizeof end, "%04X", static_cast<unsigned>(PROGRAM_START + program.size()));
     const std::string line = std::string("SAVE 8000 ") + end + " GREETING";
@@ -227,7 +228,7 @@ TEST(OpenRomTape, SaveWritesAMachineCodeRecordOfTheMemory) {
     const double vzCell = tape::BIT_CELL_US * CASSETTE_OUT_SAMPLE_RATE / 1e6;
     EXPECT_NEAR(decoded.cellLength, vzCell, vzCell * 0.02)
         << "the bit cell, in samples, against the VZ ROM's";
-    EXPECT_EQ(outputLatch & 0x06, 0) << "the cassette output left at rest";
+    EXPECT_EQ(machine.outputLatch & 0x06, 0) << "the cassette output left at rest";
 }
 
 // Addresses must be hexadecimal, END above START; a name is cut to the 17 characters a VZ keeps.

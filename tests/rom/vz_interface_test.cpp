@@ -27,12 +27,12 @@ constexpr uint16_t PARAMETERS = 0x9000; // where each program takes what the tes
 constexpr uint16_t COMMAND_LEVEL = 0x1A19;
 
 uint16_t word(uint16_t address) {
-    return static_cast<uint16_t>(memoryImage[address] | memoryImage[address + 1] << 8);
+    return static_cast<uint16_t>(machine.memoryImage[address] | machine.memoryImage[address + 1] << 8);
 }
 
 void putWord(uint16_t address, uint16_t value) {
-    memoryImage[address] = static_cast<uint8_t>(value);
-    memoryImage[address + 1] = static_cast<uint8_t>(value >> 8);
+    machine.memoryImage[address] = static_cast<uint8_t>(value);
+    machine.memoryImage[address + 1] = static_cast<uint8_t>(value >> 8);
 }
 
 std::string hex(uint16_t value) {
@@ -44,8 +44,8 @@ std::string hex(uint16_t value) {
 // Loads programs/NAME.asm as a machine-code file at 8000h, which starts it at once.
 void startProgram(const std::string& name) {
     std::string error;
-    ASSERT_TRUE(
-        loadVzFile(writeVzFile(name, TYPE_MACHINE_CODE, 0x8000, PROGRAM_DIR "/" + name + ".bin"), error))
+    ASSERT_TRUE(loadVzFile(
+        machine, writeVzFile(name, TYPE_MACHINE_CODE, 0x8000, PROGRAM_DIR "/" + name + ".bin"), error))
         << error;
 }
 
@@ -54,14 +54,14 @@ void startProgram(const std::string& name) {
 // limit T-states pass first.
 template <typename Watch> bool stepUntil(uint16_t stop, int64_t limit, Watch watch) {
     int64_t elapsed = 0;
-    while (cpu.PC != stop) {
+    while (machine.cpu.PC != stop) {
         if (elapsed > limit) return false;
-        const int32_t before = cpu.cycleBudget;
-        executeOne(cpu);
-        elapsed += before - cpu.cycleBudget;
-        if (cpu.cycleBudget < 0) {
-            cpu.cycleBudget = cpu.cyclesPerFrame;
-            raiseInterrupt(cpu, INT_FRAME);
+        const int32_t before = machine.cpu.cycleBudget;
+        executeOne(machine.cpu);
+        elapsed += before - machine.cpu.cycleBudget;
+        if (machine.cpu.cycleBudget < 0) {
+            machine.cpu.cycleBudget = machine.cpu.cyclesPerFrame;
+            raiseInterrupt(machine.cpu, INT_FRAME);
         }
         watch(elapsed);
     }
@@ -94,7 +94,7 @@ TEST_F(VzInterface, PowerOnSetsUpTheCommunicationRegion) {
         {0x78FB, 2, 0x7AEB, "start of the arrays"}, {0x7AE9, 2, 0x0000, "the empty program's end link"},
     };
     for (const CellCase& c : cases) {
-        const uint16_t got = c.size == 2 ? word(c.address) : memoryImage[c.address];
+        const uint16_t got = c.size == 2 ? word(c.address) : machine.memoryImage[c.address];
         EXPECT_EQ(got, c.value) << hex(c.address) << " (" << c.use << ")";
     }
 }
@@ -130,8 +130,8 @@ TEST_F(VzInterface, PrintRoutineKeepsRegistersAndFollowsTheControlCodes) {
     };
     for (const PrintCase& c : cases) {
         bootOpenRom();
-        std::copy(c.codes.begin(), c.codes.end(), memoryImage + PARAMETERS);
-        memoryImage[PARAMETERS + c.codes.size()] = 0;
+        std::copy(c.codes.begin(), c.codes.end(), machine.memoryImage + PARAMETERS);
+        machine.memoryImage[PARAMETERS + c.codes.size()] = 0;
         startProgram("print_codes");
         runFrames(5);
         EXPECT_EQ(screenText(), c.screen) << c.name;
@@ -171,9 +171,10 @@ TEST_F(VzInterface, KeyRoutinesGiveEachTypedCharacterOnce) {
         typeText("AB!1");
         holdKey(DIK_Z, 12); // held: one character all the same
         runFrames(KEY_UP_FRAMES);
-        const std::string log(reinterpret_cast<const char*>(memoryImage + 0x9100), memoryImage[0x9002]);
+        const std::string log(reinterpret_cast<const char*>(machine.memoryImage + 0x9100),
+                              machine.memoryImage[0x9002]);
         EXPECT_EQ(log, "AB!1Z") << hex(c.routine) << " (" << c.use << ")";
-        EXPECT_EQ(memoryImage[0x9003], 0) << hex(c.routine) << ": calls that changed BC, DE or HL";
+        EXPECT_EQ(machine.memoryImage[0x9003], 0) << hex(c.routine) << ": calls that changed BC, DE or HL";
     }
 }
 
@@ -198,12 +199,12 @@ TEST_F(VzInterface, FrameHookIsCalledOncePerFrame) {
     runFrames(10);
     const uint16_t counted = word(0x9000);
     EXPECT_GE(counted, 8);
-    const std::vector<uint8_t> screen(videoRam, videoRam + 512);
+    const std::vector<uint8_t> screen(videoRam(machine), videoRam(machine) + 512);
     runFrames(100);
     EXPECT_EQ(word(0x9000), counted + 100);
     EXPECT_EQ(word(0x9002), 0) << "passes that found a register changed by the interrupt";
-    EXPECT_TRUE(std::equal(screen.begin(), screen.end(), videoRam));
-    EXPECT_EQ(outputLatch, 0);
+    EXPECT_TRUE(std::equal(screen.begin(), screen.end(), videoRam(machine)));
+    EXPECT_EQ(machine.outputLatch, 0);
 }
 
 struct RoutineCase {
@@ -226,7 +227,7 @@ TEST_F(VzInterface, RoutinesKeepTheirRegisters) {
         putWord(PARAMETERS + 4, c.de);
         putWord(PARAMETERS + 6, c.hl);
         const std::string text = "HI\rTHERE";
-        std::copy(text.begin(), text.end(), memoryImage + 0x9100);
+        std::copy(text.begin(), text.end(), machine.memoryImage + 0x9100);
         startProgram("call_routine");
         ASSERT_TRUE(stepUntil(COMMAND_LEVEL, 1000000)) << c.use;
         EXPECT_EQ(hex(word(0x9012)), hex(c.bcAfter)) << c.use << ": BC";
@@ -247,7 +248,7 @@ TEST_F(VzInterface, ClearScreenAndPrintStringShowTheirText) {
     putWord(PARAMETERS, 0x28A7);
     putWord(PARAMETERS + 6, 0x9100);
     const std::string text = "HI\rTHERE";
-    std::copy(text.begin(), text.end(), memoryImage + 0x9100);
+    std::copy(text.begin(), text.end(), machine.memoryImage + 0x9100);
     startProgram("call_routine");
     runFrames(3);
     EXPECT_EQ(screenText(), ">HI\nTHERE\n>|\n");
@@ -290,14 +291,14 @@ TEST_F(VzInterface, ToneSwingsTheSpeakerBitsAndCommandLevelEndsTheProgram) {
         putWord(PARAMETERS + 4, c.cycles);
         startProgram("tone_end");
         std::vector<int64_t> swings;
-        uint8_t last = outputLatch;
+        uint8_t last = machine.outputLatch;
         bool keptColour = true;
         bool copyCurrent = true;
         ASSERT_TRUE(stepUntil(COMMAND_LEVEL, 10000000, [&](int64_t elapsed) {
-            if (outputLatch == last) return;
-            last = outputLatch;
+            if (machine.outputLatch == last) return;
+            last = machine.outputLatch;
             keptColour = keptColour && (last & 0x18) == 0x18;
-            copyCurrent = copyCurrent && memoryImage[0x783B] == last;
+            copyCurrent = copyCurrent && machine.memoryImage[0x783B] == last;
             if ((last & 0x21) == 0x01 || (last & 0x21) == 0x20) swings.push_back(elapsed);
         })) << hex(c.routine);
         EXPECT_TRUE(keptColour) << hex(c.routine);
@@ -310,8 +311,8 @@ TEST_F(VzInterface, ToneSwingsTheSpeakerBitsAndCommandLevelEndsTheProgram) {
                 << hex(c.routine) << " half cycle " << i;
         }
         runFrames(3);
-        EXPECT_EQ(outputLatch, 0) << hex(c.routine);
-        EXPECT_EQ(memoryImage[0x783B], 0) << hex(c.routine);
+        EXPECT_EQ(machine.outputLatch, 0) << hex(c.routine);
+        EXPECT_EQ(machine.memoryImage[0x783B], 0) << hex(c.routine);
         EXPECT_EQ(screenText(), ">\n>|\n") << hex(c.routine);
     }
 }
@@ -338,13 +339,13 @@ TEST_F(VzInterface, CallsIntoTheRestOfTheRomStopWithTheAddress) {
         startProgram("call_routine");
         runFrames(3);
         uint16_t named = 0;
-        ASSERT_TRUE(takeRomTrap(named)) << c.why;
+        ASSERT_TRUE(takeRomTrap(machine, named)) << c.why;
         EXPECT_EQ(hex(named), hex(c.named)) << c.why;
         EXPECT_EQ(screenRow(0), "THIS PROGRAM CALLS THE VZ ROM AT") << c.why;
         EXPECT_EQ(screenRow(1), hex(c.named) + ". SUPPLY VZROM.V20.") << c.why;
         EXPECT_EQ(screenRow(2).substr(0, 1), ">") << c.why;
-        EXPECT_EQ(memoryImage[0x787D], 0xC9) << c.why << ": the hook taken out";
-        EXPECT_FALSE(takeRomTrap(named)) << c.why << ": one trap, one signal";
+        EXPECT_EQ(machine.memoryImage[0x787D], 0xC9) << c.why << ": the hook taken out";
+        EXPECT_FALSE(takeRomTrap(machine, named)) << c.why << ": one trap, one signal";
     }
 }
 
@@ -363,21 +364,21 @@ TEST_F(VzInterface, OnlyTheBuiltInRomSignalsTheHost) {
     files.fontPath = (std::filesystem::path(SCRATCH_DIR) / "no_such_font.fnt").string();
     files.romFallback = openRomImage();
     files.fontFallback = openFontImage();
-    powerOnMachine(files);
+    powerOnMachine(machine, files);
     runFrames(10);
     putWord(PARAMETERS, 0x1AF8);
     startProgram("call_routine");
     runFrames(3);
     uint16_t named = 0;
     EXPECT_EQ(screenRow(1), "1AF8. SUPPLY VZROM.V20.");
-    EXPECT_FALSE(takeRomTrap(named));
+    EXPECT_FALSE(takeRomTrap(machine, named));
 
     bootOpenRom();
     const uint8_t trapInRam[] = {0x21, 0xF8, 0x1A, 0xED, 0xFE, 0x18, 0xFE}; // LD HL,1AF8h; trap; JR $
-    std::copy(std::begin(trapInRam), std::end(trapInRam), memoryImage + 0x8000);
-    cpu.PC = 0x8000;
+    std::copy(std::begin(trapInRam), std::end(trapInRam), machine.memoryImage + 0x8000);
+    machine.cpu.PC = 0x8000;
     runFrames(2);
-    EXPECT_FALSE(takeRomTrap(named));
+    EXPECT_FALSE(takeRomTrap(machine, named));
 }
 
 } // namespace

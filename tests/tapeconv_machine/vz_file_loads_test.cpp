@@ -2,13 +2,13 @@
 // the VZ file it wrote, and run: it must land at its start address and execute from there.
 #include <gtest/gtest.h>
 
-#include "machine/address_space.h"
-#include "machine/loader.h"
-#include "machine/power_on.h"
+#include "machine/vz_machine.h"
 #include "run_binary.h"
 #include "tape_generator.h"
 
 namespace {
+
+VzMachine machine;
 
 TEST(DatasiftToMachine, DecodedVzFileLoadsAndRuns) {
     // LD A,'V' / LD (0x7000),A / LD A,'Z' / LD (0x7001),A / HALT, at 0x7AE9 as VZ programs often are.
@@ -22,17 +22,18 @@ TEST(DatasiftToMachine, DecodedVzFileLoadsAndRuns) {
     RunResult run = runDatasiftIn(scratch.path, {"show.pcm"});
     ASSERT_EQ(run.exitStatus, 0) << run.console;
 
-    powerOnMachine(MachineFiles{.romPath = (scratch.path / "none.v20").string(),
-                                .fontPath = (scratch.path / "none.fnt").string()});
+    powerOnMachine(machine, MachineFiles{.romPath = (scratch.path / "none.v20").string(),
+                                         .fontPath = (scratch.path / "none.fnt").string()});
     std::string error;
-    ASSERT_TRUE(loadVzFile((scratch.path / "show.VZ").string(), error)) << error;
-    EXPECT_EQ(cpu.PC, 0x7AE9);
+    ASSERT_TRUE(loadVzFile(machine, (scratch.path / "show.VZ").string(), error)) << error;
+    EXPECT_EQ(machine.cpu.PC, 0x7AE9);
     for (std::size_t i = 0; i < record.data.size(); ++i) {
-        EXPECT_EQ(memoryImage[0x7AE9 + i], record.data[i]) << "byte " << i;
+        EXPECT_EQ(machine.memoryImage[0x7AE9 + i], record.data[i]) << "byte " << i;
     }
-    runFrame(cpu);
-    EXPECT_EQ(videoRam[0], 'V');
-    EXPECT_EQ(videoRam[1], 'Z');
+    runningMachine = &machine;
+    runFrame(machine.cpu);
+    EXPECT_EQ(videoRam(machine)[0], 'V');
+    EXPECT_EQ(videoRam(machine)[1], 'Z');
 }
 
 } // namespace

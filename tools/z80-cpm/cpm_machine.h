@@ -37,6 +37,10 @@ struct CpmCounters {
 // without waiting for a writer), is empty, or does not fit below the BDOS.
 bool loadCpmProgram(const std::string& path, std::string& error);
 
+// The runner's frame: the length of the VZ's, so that the bound on zero-cost steps ends a frame
+// after as many steps as it does in the emulator.
+constexpr int32_t CPM_T_STATES_PER_FRAME = 71600;
+
 // Registers as the CCP leaves them for a program: PC at 0x0100, the stack holding 0x0000.
 void startCpmProgram(CpuState& cpu);
 

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     }
 
     CpuState cpu{};
-    cpu.cyclesPerFrame = T_STATES_PER_FRAME;
+    cpu.cyclesPerFrame = CPM_T_STATES_PER_FRAME;
     startCpmProgram(cpu);
     CpmCounters counters;
     const auto started = std::chrono::steady_clock::now();
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "z80-cpm: %llu frames were spent on instructions that cost no T-states; "
                          "each counted as %d T-states against the limit\n",
-                         static_cast<unsigned long long>(counters.zeroCostFrames), T_STATES_PER_FRAME);
+                         static_cast<unsigned long long>(counters.zeroCostFrames), CPM_T_STATES_PER_FRAME);
         return EXIT_TIME_LIMIT;
     case CpmEnd::Halted:
         std::fprintf(stderr, "z80-cpm: HALT at PC=0x%04X with no interrupt to end it\n", cpu.PC);

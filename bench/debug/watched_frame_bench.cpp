@@ -1,0 +1,90 @@
+// A frame of the core's mixed workload (bench/core/workload.asm) on a flat RAM: by runFrame, and
+// by the watched frame loop with ten breakpoints that never hit, so that every instruction and
+// access is checked. slot_percent is the share of the 20 ms frame slot that one frame takes.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "debug/watched_run.h"
+
+namespace {
+
+std::array<uint8_t, 65536> memory{};
+AccessWatch* watching = nullptr; // set while the watched loop runs
+
+CpuState startWorkload() {
+    std::ifstream in(MIXED_BIN, std::ios::binary);
+    const std::vector<uint8_t> program((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+    memory.fill(0);
+    std::copy(program.begin(), program.end(), memory.begin());
+    CpuState cpu{};
+    cpu.cyclesPerFrame = T_STATES_PER_FRAME;
+    resetCpu(cpu);
+    return cpu;
+}
+
+void reportSlot(benchmark::State& state, std::chrono::steady_clock::time_point start) {
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    state.counters["slot_percent"] =
+        100.0 * elapsed.count() / static_cast<double>(state.iterations()) / 0.020;
+}
+
+void plainFrame(benchmark::State& state) {
+    CpuState cpu = startWorkload();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runFrame(cpu));
+    reportSlot(state, start);
+}
+BENCHMARK(plainFrame);
+
+void watchedFrameWithTenBreakpoints(benchmark::State& state) {
+    CpuState cpu = startWorkload();
+    BreakpointList breakpoints;
+    std::string error;
+    // Over addresses the workload neither runs nor touches, and one whose condition never holds.
+    for (const char* write : {"7000-71FF", "C000", "D000-D0FF=20", "E000"})
+        breakpoints.add(*parseBreakpoint(BreakKind::Write, write, nullptr, error));
+    for (const char* read : {"6800-6FFF", "B000"})
+        breakpoints.add(*parseBreakpoint(BreakKind::Read, read, nullptr, error));
+    for (const char* execute : {"4000", "5000-50FF", "0000 if A == 0x77 && B == 0x99"})
+        breakpoints.add(*parseBreakpoint(BreakKind::Execute, execute, nullptr, error));
+    breakpoints.add(*parseBreakpoint(BreakKind::PortOut, "20", nullptr, error));
+    AccessWatch watch(breakpoints, [](uint16_t a) { return memory[a]; });
+    watching = &watch;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const WatchedRunResult result = runWatchedFrame(cpu, watch, executeOne, {});
+        if (result.end != RunEnd::FrameDone) state.SkipWithError("a breakpoint hit");
+    }
+    reportSlot(state, start);
+    watching = nullptr;
+}
+BENCHMARK(watchedFrameWithTenBreakpoints);
+
+} // namespace
+
+uint8_t readMemory(uint16_t address) {
+    const uint8_t value = memory[address];
+    if (watching) watching->onRead(address, value);
+    return value;
+}
+void writeMemory(uint16_t address, uint8_t value) {
+    memory[address] = value;
+    if (watching) watching->onWrite(address, value);
+}
+uint8_t readPort(uint16_t port) {
+    if (watching) watching->onPortIn(static_cast<uint8_t>(port), 0xFF);
+    return 0xFF;
+}
+void writePort(uint16_t port, uint8_t value) {
+    if (watching) watching->onPortOut(static_cast<uint8_t>(port), value);
+}
+void trapHook(CpuState&) {}
+
+BENCHMARK_MAIN();

@@ -1,0 +1,485 @@
+// The browser page tested in Debian's chromium: it boots, takes typed commands, key presses,
+// loaded and dropped programs and a tape read with LOAD, and after the same inputs its frames
+// are pixel for pixel those of the native headless pelmo, and its speaker samples those of
+// --sound-out.
+//
+//   node web_test.mjs --page build-web/web --pelmo build/bin/pelmo [--vzwav build/bin/vzwav]
+//                     [--fixtures ../shared/fixtures/vz] [--screenshots DIR]
+import { execFile } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import vm from "node:vm";
+
+import { closeBrowser, openPage, startServer } from "./browser.mjs";
+import { decodePng, readWavSamples } from "./media.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "../..");
+const TEST_TIMEOUT_MS = 60_000;
+const NATIVE_TIMEOUT_MS = 60_000;
+const WIDTH = 320;
+const HEIGHT = 240;
+const LOAD_AT = 150; // the native run's --load-after: the page loads and types at the same frame
+
+function option(name, fallback) {
+  const at = process.argv.indexOf(`--${name}`);
+  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
+}
+
+const pageDir = path.resolve(option("page", path.join(root, "build-web/web")));
+const pelmoPath = path.resolve(option("pelmo", path.join(root, "build/bin/pelmo")));
+const vzwavPath = path.resolve(option("vzwav", path.join(path.dirname(pelmoPath), "vzwav")));
+const fixtures = path.resolve(option("fixtures", path.join(root, "../shared/fixtures/vz")));
+const screenshots = option("screenshots", "");
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "pelmo-web-test-"));
+// The native run finds no ROM or character set files, as the page has none: both use the open ones.
+const nativeEnv = { ...process.env, XDG_DATA_HOME: path.join(scratch, "data"), XDG_DATA_DIRS: path.join(scratch, "none") };
+
+function withTimeout(promise, ms, what) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: no result within ${ms / 1000} s`)), ms);
+  });
+  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
+}
+
+function run(program, args) {
+  return new Promise((resolve, reject) => {
+    execFile(program, args, { cwd: scratch, env: nativeEnv, timeout: NATIVE_TIMEOUT_MS, maxBuffer: 1 << 24 },
+      (error, stdout, stderr) => {
+        if (error) reject(new Error(`${path.basename(program)} ${args.join(" ")}: ${error.message}\n${stderr}`));
+        else resolve({ stdout, stderr });
+      });
+  });
+}
+
+let nativeRuns = 0;
+// The native headless frame after `frames` frames, as 320 x 240 RGBA bytes.
+async function nativeFrame(frames, extra = []) {
+  const png = path.join(scratch, `native-${nativeRuns++}.png`);
+  const schedule = frames > LOAD_AT ? ["--load-after", String(LOAD_AT)] : [];
+  await run(pelmoPath, ["--headless", "--frames", String(frames), ...schedule, "--screenshot", png, ...extra]);
+  const image = decodePng(fs.readFileSync(png));
+  if (image.width !== WIDTH || image.height !== HEIGHT) throw new Error(`native screenshot is ${image.width} x ${image.height}`);
+  return image.rgba;
+}
+
+// The page powered on afresh and paused, so that it runs only the frames the test asks for.
+async function freshMachine(page) {
+  await page.evaluate(async () => {
+    await window.pelmo.ready;
+    window.pelmo.pause();
+    window.pelmo.reset();
+    window.pelmo.speakerSamples();
+  });
+}
+
+async function runFrames(page, n) {
+  return page.evaluate((count) => window.pelmo.runFrames(count), n);
+}
+
+async function pageFrame(page) {
+  const base64 = await page.evaluate(() => {
+    const bytes = window.pelmo.frameRGBA();
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return new Uint8Array(Buffer.from(base64, "base64"));
+}
+
+async function loadIntoPage(page, name, bytes) {
+  return page.evaluate((fileName, base64) => {
+    const text = atob(base64);
+    const data = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) data[i] = text.charCodeAt(i);
+    return window.pelmo.load(fileName, data);
+  }, name, Buffer.from(bytes).toString("base64"));
+}
+
+function sameFrame(got, want, what) {
+  if (got.length !== want.length) throw new Error(`${what}: ${got.length} bytes against ${want.length}`);
+  let differing = 0;
+  let first = -1;
+  for (let i = 0; i < got.length; i += 4) {
+    if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) {
+      if (first < 0) first = i / 4;
+      differing++;
+    }
+  }
+  if (differing > 0) {
+    throw new Error(`${what}: ${differing} pixels differ from the native frame, the first at ` +
+      `x ${first % WIDTH}, y ${Math.floor(first / WIDTH)}`);
+  }
+}
+
+function colours(rgba) {
+  const seen = new Set();
+  for (let i = 0; i < rgba.length; i += 4) seen.add((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
+  return seen.size;
+}
+
+async function shoot(page, name) {
+  if (screenshots) await page.screenshot({ path: path.join(screenshots, `${name}.png`) });
+}
+
+function fixture(name) {
+  const file = path.join(fixtures, name);
+  return fs.existsSync(file) ? file : null;
+}
+
+
+const tests = [];
+const test = (name, body, needs = []) => tests.push({ name, body, needs });
+
+test("boot screen equals the native frame", async (page) => {
+  await freshMachine(page);
+  await runFrames(page, 100);
+  const frame = await pageFrame(page);
+  if (colours(frame) < 2) throw new Error("the boot screen is a single colour");
+  sameFrame(frame, await nativeFrame(100), "boot screen");
+  await shoot(page, "boot");
+});
+
+test("typed command equals the native frame", async (page) => {
+  await freshMachine(page);
+  await runFrames(page, LOAD_AT);
+  const skipped = await page.evaluate(() => window.pelmo.type("HELP\n"));
+  if (skipped !== 0) throw new Error(`${skipped} characters of HELP skipped`);
+  await runFrames(page, 250);
+  const frame = await pageFrame(page);
+  sameFrame(frame, await nativeFrame(LOAD_AT + 250, ["--type", "HELP\\n"]), "HELP typed");
+  await shoot(page, "help");
+});
+
+test("text pasted on the screen is typed as --type types it", async (page) => {
+  await freshMachine(page);
+  await runFrames(page, LOAD_AT);
+  await page.focus("#screen");
+  await page.evaluate(() => {
+    const transfer = new DataTransfer();
+    transfer.setData("text/plain", "CLS\r\nHELP\r\n");
+    document.getElementById("screen").dispatchEvent(
+      new ClipboardEvent("paste", { clipboardData: transfer, bubbles: true, cancelable: true }));
+  });
+  await runFrames(page, 300);
+  sameFrame(await pageFrame(page), await nativeFrame(LOAD_AT + 300, ["--type", "CLS\\nHELP\\n"]), "pasted text");
+});
+
+test("key presses reach the machine like typed text", async (page) => {
+  // Typed through the keyboard while paused, the page queues the events and hands them out at
+  // the pace of the machine's scan: none is lost and the command runs.
+  await freshMachine(page);
+  await runFrames(page, LOAD_AT);
+  const before = await pageFrame(page);
+  await page.focus("#screen");
+  await page.keyboard.type("HELP");
+  await page.keyboard.press("Enter");
+  await runFrames(page, 250);
+  const typed = await pageFrame(page);
+  await freshMachine(page);
+  await runFrames(page, LOAD_AT);
+  await page.evaluate(() => window.pelmo.type("HELP\n"));
+  await runFrames(page, 250);
+  const queued = await pageFrame(page);
+  if (Buffer.compare(Buffer.from(before), Buffer.from(typed)) === 0) throw new Error("the key presses changed nothing");
+  // The same text on the screen; only the cursor's blink in the last text row may differ, as the
+  // presses came at other frames than the queued text's (the text rows start 24 pixels down).
+  const aboveLastRow = (24 + 15 * 12) * WIDTH * 4;
+  if (Buffer.compare(Buffer.from(typed.subarray(0, aboveLastRow)), Buffer.from(queued.subarray(0, aboveLastRow))) !== 0)
+    throw new Error("the keys typed on the keyboard gave another screen than the same text queued");
+});
+
+const PROGRAMS = ["mc_jumpcar.vz", "mc_memmap_7200.vz", "variant_magic2020_tri_mad.vz",
+  "variant_magic_VCF0_print64.vz", "basic_tone_generator.vz"];
+for (const name of PROGRAMS) {
+  test(`loaded ${name} equals the native frame`, async (page) => {
+    await freshMachine(page);
+    await runFrames(page, LOAD_AT);
+    await loadIntoPage(page, name, fs.readFileSync(fixture(name)));
+    await runFrames(page, 150);
+    sameFrame(await pageFrame(page), await nativeFrame(LOAD_AT + 150, [fixture(name)]), name);
+    await shoot(page, name.replace(/\.vz$/, ""));
+  }, [name]);
+}
+
+test("a bad program file is refused with its reason and changes nothing", async (page) => {
+  await freshMachine(page);
+  await runFrames(page, LOAD_AT);
+  const before = await pageFrame(page);
+  const refused = await page.evaluate(() =>
+    window.pelmo.load("short.vz", new Uint8Array([0x20, 0x20])).then(() => "loaded", (e) => e.message));
+  if (!/^short\.vz: .*shorter than the 24-byte VZ header/.test(refused)) throw new Error(`refusal said: ${refused}`);
+  await runFrames(page, 0);
+  sameFrame(await pageFrame(page), before, "after a refused file");
+});
+
+test("a dropped program file loads like File / Load", async (page) => {
+  const name = "mc_jumpcar.vz";
+  await freshMachine(page);
+  await runFrames(page, LOAD_AT);
+  const loaded = await page.evaluate(() => window.pelmo.filesLoaded);
+  await page.evaluate((base64, fileName) => {
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], fileName));
+    const target = document.getElementById("screen");
+    target.dispatchEvent(new DragEvent("dragover", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    target.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, fs.readFileSync(fixture(name)).toString("base64"), name);
+  await page.waitForFunction((n) => window.pelmo.filesLoaded > n, { timeout: 10_000 }, loaded);
+  const shown = await page.$eval("#status", (e) => e.textContent);
+  if (!shown.includes(`${name}: loaded`)) throw new Error(`the page said: ${shown}`);
+  await runFrames(page, 150);
+  sameFrame(await pageFrame(page), await nativeFrame(LOAD_AT + 150, [fixture(name)]), "dropped file");
+}, ["mc_jumpcar.vz"]);
+
+test("a program chosen in the file input loads", async (page) => {
+  const name = "mc_memmap_7200.vz";
+  await freshMachine(page);
+  await runFrames(page, LOAD_AT);
+  const loaded = await page.evaluate(() => window.pelmo.filesLoaded);
+  const input = await page.$("#file");
+  await input.uploadFile(fixture(name));
+  await page.waitForFunction((n) => window.pelmo.filesLoaded > n, { timeout: 10_000 }, loaded);
+  await runFrames(page, 150);
+  sameFrame(await pageFrame(page), await nativeFrame(LOAD_AT + 150, [fixture(name)]), "file input");
+}, ["mc_memmap_7200.vz"]);
+
+// vzwav's 8-bit mono recording as it is, and as 16-bit stereo with the signal on the louder
+// right channel, offset from zero, and a quiet left one: the page must pick the same channel and
+// centre as the native reader.
+function asStereoWithOffset(wav) {
+  const data = wav.indexOf("data", 12, "latin1");
+  const samples = wav.subarray(data + 8, data + 8 + wav.readUInt32LE(data + 4));
+  const out = Buffer.alloc(44 + samples.length * 4);
+  out.write("RIFF", 0, "latin1");
+  out.writeUInt32LE(36 + samples.length * 4, 4);
+  out.write("WAVEfmt ", 8, "latin1");
+  out.writeUInt32LE(16, 16);
+  out.writeUInt16LE(1, 20);
+  out.writeUInt16LE(2, 22);
+  out.writeUInt32LE(wav.readUInt32LE(24), 24);
+  out.writeUInt32LE(wav.readUInt32LE(24) * 4, 28);
+  out.writeUInt16LE(4, 32);
+  out.writeUInt16LE(16, 34);
+  out.write("data", 36, "latin1");
+  out.writeUInt32LE(samples.length * 4, 40);
+  samples.forEach((s, i) => {
+    out.writeInt16LE(((i * 7919) % 61) - 30, 44 + i * 4);
+    out.writeInt16LE((s - 128) * 150 + 4000, 46 + i * 4);
+  });
+  return out;
+}
+
+for (const [label, convert] of [["8-bit mono", (wav) => wav], ["16-bit stereo with an offset", asStereoWithOffset]]) {
+  test(`a ${label} recording read with LOAD loads the program and equals the native frame`, async (page) => {
+    const name = "mc_memmap_7200.vz";
+    const made = path.join(scratch, "memmap.wav");
+    await run(vzwavPath, [fixture(name), made]);
+    const wav = path.join(scratch, `memmap-${label.replace(/\W+/g, "-")}.wav`);
+    fs.writeFileSync(wav, convert(fs.readFileSync(made)));
+    const frames = 1000;
+    await freshMachine(page);
+    await runFrames(page, LOAD_AT);
+    await loadIntoPage(page, path.basename(wav), fs.readFileSync(wav));
+    await page.evaluate(() => window.pelmo.type("LOAD\n"));
+    await runFrames(page, frames - LOAD_AT);
+    const body = fs.readFileSync(fixture(name)).subarray(24);
+    const inMemory = await page.evaluate(
+      (n) => Array.from({ length: n }, (_, i) => window.pelmo.peek(0x7200 + i)), body.length);
+    const wrong = inMemory.findIndex((byte, i) => byte !== body[i]);
+    if (wrong >= 0) throw new Error(`memory at 0x${(0x7200 + wrong).toString(16)} is not the program's byte after LOAD`);
+    sameFrame(await pageFrame(page), await nativeFrame(frames, ["--tape", wav, "--type", "LOAD\\n"]), "after LOAD");
+    await shoot(page, "tape_load");
+  }, ["mc_memmap_7200.vz"]);
+}
+
+test("a recording chosen in the file input plays when RETURN of a LOAD typed on the keyboard is let go", async (page) => {
+  const name = "mc_memmap_7200.vz";
+  const wav = path.join(scratch, "memmap-keyboard.wav");
+  await run(vzwavPath, [fixture(name), wav]);
+  await freshMachine(page);
+  await runFrames(page, LOAD_AT);
+  const loaded = await page.evaluate(() => window.pelmo.filesLoaded);
+  await (await page.$("#file")).uploadFile(wav);
+  await page.waitForFunction((n) => window.pelmo.filesLoaded > n, { timeout: 10_000 }, loaded);
+  await page.focus("#screen");
+  await page.keyboard.type("LOAD");
+  await page.keyboard.press("Enter");
+  await runFrames(page, 900);
+  const body = fs.readFileSync(fixture(name)).subarray(24);
+  const inMemory = await page.evaluate(
+    (n) => Array.from({ length: n }, (_, i) => window.pelmo.peek(0x7200 + i)), body.length);
+  if (inMemory.some((byte, i) => byte !== body[i])) throw new Error("the program is not in memory after LOAD");
+}, ["mc_memmap_7200.vz"]);
+
+test("the speaker samples of a tone program equal --sound-out", async (page) => {
+  const name = "variant_magic2020_tri_mad.vz";
+  const frames = 400;
+  await freshMachine(page);
+  await runFrames(page, LOAD_AT);
+  await loadIntoPage(page, name, fs.readFileSync(fixture(name)));
+  await runFrames(page, frames - LOAD_AT);
+  const samples = await page.evaluate(() => Array.from(window.pelmo.speakerSamples()));
+  const wav = path.join(scratch, "tone.wav");
+  await run(pelmoPath, ["--headless", "--frames", String(frames), "--load-after", String(LOAD_AT), "--sound-out", wav,
+    fixture(name)]);
+  const want = readWavSamples(fs.readFileSync(wav));
+  if (samples.length !== want.length) throw new Error(`${samples.length} samples against ${want.length}`);
+  const wrong = samples.findIndex((s, i) => s !== want[i]);
+  if (wrong >= 0) throw new Error(`sample ${wrong} is ${samples[wrong]}, native ${want[wrong]}`);
+  if (new Set(samples.slice(LOAD_AT * 882)).size < 2) throw new Error("the tone program made no sound");
+}, ["variant_magic2020_tri_mad.vz"]);
+
+test("a ROM and character set chosen by the user are kept and used, and can be forgotten", async (page) => {
+  // A ROM that fills the text screen with one code and waits, 100 bytes longer than a ROM, and a
+  // character set of stripes, 72 bytes short.
+  const rom = new Uint8Array(16384 + 100).fill(0xff);
+  rom.set([0xf3, 0x21, 0x00, 0x70, 0x11, 0x01, 0x70, 0x01, 0xff, 0x01, 0x36, 0x41, 0xed, 0xb0, 0x18, 0xfe], 0);
+  const font = Uint8Array.from({ length: 3000 }, (_, i) => (i * 37) & 0xff);
+  const romFile = path.join(scratch, "user.rom");
+  const fontFile = path.join(scratch, "user.fnt");
+  fs.writeFileSync(romFile, rom);
+  fs.writeFileSync(fontFile, font);
+  await freshMachine(page);
+  const statusSays = (text) => page.waitForFunction((t) => document.getElementById("status").textContent.includes(t),
+    { timeout: 10_000 }, text);
+  await (await page.$("#rom")).uploadFile(romFile);
+  await statusSays("VZ ROM: your file");
+  await (await page.$("#font")).uploadFile(fontFile);
+  await statusSays("character set: your file");
+  // Only what the machine reads is kept: the longer ROM file is cut, the short character set named.
+  const kept = await page.evaluate(() => atob(localStorage.getItem("pelmo.rom")).length);
+  if (kept !== 16384) throw new Error(`${kept} bytes of the ROM kept`);
+  const said = await page.$eval("#error", (e) => e.textContent);
+  if (said !== "user.fnt has 3000 bytes, less than 3072; the rest reads as 255") throw new Error(`the page said: ${said}`);
+  // Kept by the browser: a reloaded page powers on with them.
+  await page.reload({ waitUntil: "load" });
+  await page.evaluate(() => window.pelmo.ready.then(() => true));
+  await statusSays("VZ ROM: your file; character set: your file");
+  await freshMachine(page);
+  await runFrames(page, 50);
+  sameFrame(await pageFrame(page), await nativeFrame(50, ["--rom", romFile, "--font", fontFile]), "user ROM and font");
+  await shoot(page, "user_rom");
+  await page.click("#forget");
+  await statusSays("ROM: Pelmo's open ROM");
+  await freshMachine(page);
+  await runFrames(page, 100);
+  sameFrame(await pageFrame(page), await nativeFrame(100), "after forgetting the user's files");
+});
+
+test("the sound starts from a click without errors", async (page) => {
+  await page.click("#sound");
+  await page.waitForFunction(() => document.getElementById("sound").textContent === "Sound off", { timeout: 10_000 });
+  await page.click("#sound");
+});
+
+// The sound worklet on its own, with the audio thread's globals stood in for: fed at a page's
+// pace a little faster or slower than the output's, it plays every sample once, in order, with no
+// gap once started, and its queue stays level.
+function runWorklet(outputRate, pageFramesPerSecond) {
+  const source = fs.readFileSync(path.join(pageDir, "audio_worklet.js"), "utf8");
+  let Processor = null;
+  const context = {
+    sampleRate: outputRate,
+    AudioWorkletProcessor: class { constructor() { this.port = { onmessage: null }; } },
+    registerProcessor: (name, processor) => { Processor = processor; },
+  };
+  vm.runInNewContext(source, context);
+  const speaker = new Processor();
+  let sent = 0;
+  let dryAfterStart = 0;
+  let maxFill = 0;
+  let quantaDue = 0;
+  const seconds = 60;
+  for (let frame = 0; frame < seconds * pageFramesPerSecond; frame++) {
+    const chunk = Float32Array.from({ length: 882 }, () => ((sent++ >> 5) & 1 ? 0.5 : -0.5));
+    speaker.port.onmessage({ data: chunk });
+    maxFill = Math.max(maxFill, speaker.write - speaker.read);
+    quantaDue += outputRate / 128 / pageFramesPerSecond;
+    for (; quantaDue >= 1; quantaDue--) {
+      const out = new Float32Array(128);
+      const wasStarted = speaker.started;
+      speaker.process([], [[out]]);
+      if (wasStarted && !speaker.started) dryAfterStart++;
+    }
+  }
+  return { sent, read: speaker.read, fill: speaker.write - speaker.read, maxFill, dryAfterStart };
+}
+
+test("the sound worklet keeps its queue level by its rate alone", async () => {
+  for (const [outputRate, pace] of [[44100, 50], [48000, 50.1], [48000, 49.9], [44100, 49.95]]) {
+    const run = runWorklet(outputRate, pace);
+    const what = `at ${outputRate} Hz with ${pace} frames per second`;
+    if (run.read + run.fill !== run.sent) throw new Error(`${what}: ${run.sent - run.read - run.fill} samples lost`);
+    if (run.dryAfterStart > 0) throw new Error(`${what}: ran dry ${run.dryAfterStart} times`);
+    if (run.maxFill > 2 * 4 * 882) throw new Error(`${what}: the queue grew to ${run.maxFill} samples`);
+  }
+});
+
+test("the open ROM's trap is shown on the page", async (page) => {
+  // A machine-code program that calls 0x1AF8, a routine only the VZ ROM has.
+  const program = new Uint8Array(24 + 3);
+  program.set([0x56, 0x5a, 0x46, 0x30], 0);
+  program[21] = 0xf1;
+  program[22] = 0x00;
+  program[23] = 0x80;
+  program.set([0xcd, 0xf8, 0x1a], 24);
+  await freshMachine(page);
+  await runFrames(page, LOAD_AT);
+  await loadIntoPage(page, "calls_rom.vz", program);
+  await runFrames(page, 10);
+  const shown = await page.$eval("#trap", (e) => e.textContent);
+  if (!shown.includes("0x1AF8")) throw new Error(`the page shows: "${shown}"`);
+  await shoot(page, "rom_trap");
+});
+
+async function main() {
+  const missing = [pageDir + "/index.html", pelmoPath].filter((f) => !fs.existsSync(f));
+  if (missing.length > 0) {
+    console.error(`missing: ${missing.join(", ")}`);
+    process.exit(2);
+  }
+  if (screenshots) fs.mkdirSync(screenshots, { recursive: true });
+  const server = await startServer(pageDir);
+  const browser = await openPage(`http://127.0.0.1:${server.address().port}/index.html`, scratch);
+  let passed = 0;
+  let failed = 0;
+  let skipped = 0;
+  try {
+    for (const { name, body, needs } of tests) {
+      const absent = needs.filter((n) => fixture(n) === null);
+      if (absent.length > 0) {
+        console.log(`SKIP ${name}: ${absent.join(", ")} not in ${fixtures}`);
+        skipped++;
+        continue;
+      }
+      try {
+        await withTimeout(body(browser.page), TEST_TIMEOUT_MS, name);
+        console.log(`PASS ${name}`);
+        passed++;
+      } catch (error) {
+        console.log(`FAIL ${name}: ${error.message}`);
+        failed++;
+      }
+    }
+    if (browser.errors.length > 0) {
+      console.log(`FAIL the page reported errors:\n  ${browser.errors.join("\n  ")}`);
+      failed++;
+    }
+  } finally {
+    await closeBrowser(browser);
+    server.close();
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+  console.log(`${passed} passed, ${failed} failed` + (skipped > 0 ? `, ${skipped} skipped` : ""));
+  process.exit(failed > 0 ? 1 : 0);
+}
+
+await main();

@@ -1,0 +1,495 @@
+// The page around the machine: the screen, the keyboard, files, sound, pacing and the user's
+// ROM, and window.pelmo for tests and scripts. The machine itself is pelmo.wasm, reached through
+// the C functions of web_machine.cpp.
+"use strict";
+
+(() => {
+  const WIDTH = 320;
+  const HEIGHT = 240;
+  const FRAME_MS = 20; // 50 frames per second
+  const MAX_CATCH_UP_MS = 5 * FRAME_MS; // after a stall (a hidden tab) the page does not race
+  const SPEAKER_RATE = 44100;
+  const SPEAKER_KEPT = SPEAKER_RATE * 60; // samples kept for speakerSamples(): a minute
+  const STORED = { rom: "pelmo.rom", font: "pelmo.font" };
+
+  const $ = (id) => document.getElementById(id);
+  const canvas = $("screen");
+  const context = canvas.getContext("2d");
+
+  let m = null; // the wasm module
+  let running = true;
+  let lastTick = 0;
+  let accumulator = 0;
+  let audio = null; // { context, node } once the user has switched the sound on
+  let speakerChunks = [];
+  let speakerKeptCount = 0;
+  let holdFrames = 3; // frames each key state lasts at least: the machine's tap plus one scan
+
+  // Key events in the order they came. Each frame applies them in order, but a key changes state
+  // only once it has been in its last state for holdFrames frames, so that a quick typist's press
+  // and release, or two presses of one key, each reach the machine's debounced scan.
+  const keyQueue = [];
+  const keyStates = new Map(); // dik -> { down, since }
+
+  function status(text) {
+    $("status").textContent = text;
+  }
+  function showError(text) {
+    $("error").textContent = text;
+  }
+
+  function cString(text) {
+    const size = m.lengthBytesUTF8(text) + 1;
+    const pointer = m._malloc(size);
+    m.stringToUTF8(text, pointer, size);
+    return pointer;
+  }
+  function withBytes(bytes, use) {
+    const pointer = m._malloc(Math.max(1, bytes.length));
+    if (pointer === 0) throw new Error(`${bytes.length} bytes are more than the machine's memory can take`);
+    m.HEAPU8.set(bytes, pointer);
+    try {
+      return use(pointer);
+    } finally {
+      m._free(pointer);
+    }
+  }
+
+  function applyKeyQueue() {
+    const frame = m._pelmo_frames_run();
+    while (keyQueue.length > 0) {
+      const event = keyQueue[0];
+      const state = keyStates.get(event.dik) || { down: false, since: -Infinity };
+      if (state.down === event.down) {
+        keyQueue.shift();
+        continue;
+      }
+      if (frame - state.since < holdFrames) break;
+      m._pelmo_key(event.dik, event.down ? 1 : 0);
+      keyStates.set(event.dik, { down: event.down, since: frame });
+      keyQueue.shift();
+    }
+  }
+
+  function releaseKeys() {
+    keyQueue.length = 0;
+    keyStates.clear();
+    m._pelmo_release_keys();
+  }
+
+  // The frame's speaker samples go to speakerSamples() and, for paced frames, to the audio output.
+  function drainSpeaker(play) {
+    const count = m._pelmo_speaker_count();
+    if (count === 0) return;
+    const start = m._pelmo_speaker_data() >> 1;
+    const samples = m.HEAP16.slice(start, start + count);
+    m._pelmo_speaker_clear();
+    speakerChunks.push(samples);
+    speakerKeptCount += samples.length;
+    while (speakerKeptCount - speakerChunks[0].length >= SPEAKER_KEPT) {
+      speakerKeptCount -= speakerChunks.shift().length;
+    }
+    if (play && audio !== null) {
+      const floats = new Float32Array(samples.length);
+      for (let i = 0; i < samples.length; i++) floats[i] = samples[i] / 32768;
+      audio.node.port.postMessage(floats, [floats.buffer]);
+    }
+  }
+
+  function noticeRomTrap() {
+    const address = m._pelmo_take_rom_trap();
+    if (address < 0) return;
+    const hex = address.toString(16).toUpperCase().padStart(4, "0");
+    $("trap").textContent =
+      `The program called the VZ system ROM at 0x${hex}, which Pelmo's open ROM does not provide; ` +
+      "supply the VZ ROM (vzrom.v20) above and load the program again.";
+  }
+
+  function runFrame(play) {
+    applyKeyQueue();
+    m._pelmo_run_frames(1);
+    drainSpeaker(play);
+    noticeRomTrap();
+  }
+
+  function frameBytes() {
+    const pointer = m._pelmo_frame_rgba();
+    return new Uint8ClampedArray(m.HEAPU8.buffer, pointer, WIDTH * HEIGHT * 4);
+  }
+
+  function draw() {
+    context.putImageData(new ImageData(frameBytes(), WIDTH, HEIGHT), 0, 0);
+  }
+
+  // Fixed steps of 20 ms from the page's clock: as many frames as the time that has passed holds.
+  function tick(now) {
+    if (running) {
+      accumulator += Math.min(now - lastTick, MAX_CATCH_UP_MS);
+      let ran = false;
+      while (accumulator >= FRAME_MS) {
+        runFrame(true);
+        accumulator -= FRAME_MS;
+        ran = true;
+      }
+      if (ran) draw();
+    }
+    lastTick = now;
+    requestAnimationFrame(tick);
+  }
+
+  function base64Of(bytes) {
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  }
+  function bytesOf(base64) {
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
+
+  // The stored ROM and character set go to the machine's files, then the machine powers on.
+  function powerOn() {
+    for (const [kind, key] of [[0, STORED.rom], [1, STORED.font]]) {
+      let stored = null;
+      try {
+        stored = localStorage.getItem(key);
+      } catch (e) {
+        stored = null; // storage refused (a private window): the open images
+      }
+      const bytes = stored === null ? new Uint8Array(0) : bytesOf(stored);
+      withBytes(bytes, (pointer) => m._pelmo_set_user_image(kind, pointer, bytes.length));
+    }
+    const used = m._pelmo_power_on();
+    releaseKeys();
+    speakerChunks = [];
+    speakerKeptCount = 0;
+    $("trap").textContent = "";
+    status(
+      (used & 1 ? "VZ ROM: your file" : "ROM: Pelmo's open ROM (type HELP)") +
+        "; " +
+        (used & 2 ? "character set: your file" : "character set: Pelmo's open one"),
+    );
+    draw();
+  }
+
+  // WAV files are read here: 8, 16, 24 and 32-bit integer or 32 and 64-bit float PCM, scaled to
+  // -1..1 as the desktop's reader scales them. Anything else goes to the browser's decoder.
+  function parseWav(bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const tag = (at) => String.fromCharCode(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]);
+    if (bytes.length < 12 || tag(0) !== "RIFF" || tag(8) !== "WAVE") return null;
+    let format = null;
+    let data = null;
+    for (let at = 12; at + 8 <= bytes.length; ) {
+      const size = view.getUint32(at + 4, true);
+      const body = at + 8;
+      if (tag(at) === "fmt " && size >= 16) {
+        let code = view.getUint16(body, true);
+        if (code === 0xfffe && size >= 26) code = view.getUint16(body + 24, true);
+        format = {
+          code,
+          channels: view.getUint16(body + 2, true),
+          rate: view.getUint32(body + 4, true),
+          bits: view.getUint16(body + 14, true),
+        };
+      } else if (tag(at) === "data") {
+        data = { at: body, size: Math.min(size, bytes.length - body) };
+      }
+      at = body + size + (size & 1);
+    }
+    if (format === null || data === null) return null;
+    const { code, channels, rate, bits } = format;
+    const width = bits / 8;
+    const known = (code === 1 && [8, 16, 24, 32].includes(bits)) || (code === 3 && [32, 64].includes(bits));
+    if (!known || channels < 1 || rate < 1) return null;
+    const count = Math.floor(data.size / width);
+    const samples = new Float32Array(count);
+    for (let i = 0, at = data.at; i < count; i++, at += width) {
+      let v;
+      if (code === 3) v = bits === 32 ? view.getFloat32(at, true) : view.getFloat64(at, true);
+      else if (bits === 8) v = (bytes[at] - 128) / 128;
+      else if (bits === 16) v = view.getInt16(at, true) / 32768;
+      else if (bits === 24) v = ((bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16)) << 8) / 2147483648;
+      else v = view.getInt32(at, true) / 2147483648;
+      samples[i] = v;
+    }
+    return { samples, frames: Math.floor(count / channels), channels, rate };
+  }
+
+  async function decodeRecording(bytes) {
+    const wav = parseWav(bytes);
+    if (wav !== null) return wav;
+    const decoder = new OfflineAudioContext(1, 1, SPEAKER_RATE);
+    const buffer = await decoder.decodeAudioData(bytes.slice().buffer);
+    const channels = buffer.numberOfChannels;
+    const frames = buffer.length;
+    const samples = new Float32Array(frames * channels);
+    for (let c = 0; c < channels; c++) {
+      const channel = buffer.getChannelData(c);
+      for (let i = 0; i < frames; i++) samples[i * channels + c] = channel[i];
+    }
+    return { samples, frames, channels, rate: buffer.sampleRate };
+  }
+
+  // Two passes over the samples in chunks (web_machine.cpp): the machine keeps only the levels.
+  function insertRecording(name, { samples, frames, channels, rate }) {
+    if (frames < 1 || !m._pelmo_tape_begin(channels)) throw new Error(`${name}: no samples, or more than 8 channels`);
+    const chunkFrames = m._pelmo_tape_chunk_frames();
+    for (const pass of [1, 2]) {
+      for (let first = 0; first < frames; first += chunkFrames) {
+        const count = Math.min(chunkFrames, frames - first);
+        m.HEAPF32.set(samples.subarray(first * channels, (first + count) * channels), m._pelmo_tape_buffer() >> 2);
+        m._pelmo_tape_chunk(pass, count);
+      }
+    }
+    if (!m._pelmo_tape_insert(rate)) throw new Error(`${name}: ${m.UTF8ToString(m._pelmo_error())}`);
+  }
+
+  function isRecording(name, bytes) {
+    const riff = bytes.length >= 4 && String.fromCharCode(bytes[0], bytes[1], bytes[2], bytes[3]) === "RIFF";
+    return riff || /\.(wav|wave|mp3|ogg|flac|m4a)$/i.test(name);
+  }
+
+  // A .vz program is loaded at once; a recording goes into the cassette input. Resolves with a
+  // line saying what was done; rejects with the reason, changing nothing.
+  async function load(name, data) {
+    const bytes = data instanceof Uint8Array ? data : new Uint8Array(data);
+    if (isRecording(name, bytes)) {
+      let recording;
+      try {
+        recording = await decodeRecording(bytes);
+      } catch (e) {
+        throw new Error(`${name}: not a recording this page can read`);
+      }
+      insertRecording(name, recording);
+      const seconds = (recording.frames / recording.rate).toFixed(1);
+      return `${name}: ${seconds} s recording in the cassette; type the load command, it plays when RETURN is let go`;
+    }
+    const pointer = cString(name);
+    try {
+      const loaded = withBytes(bytes, (body) => m._pelmo_load_vz(pointer, body, bytes.length));
+      if (!loaded) throw new Error(m.UTF8ToString(m._pelmo_error()));
+    } finally {
+      m._free(pointer);
+    }
+    return `${name}: loaded`;
+  }
+
+  async function loadFromUser(file) {
+    try {
+      const line = await load(file.name, new Uint8Array(await file.arrayBuffer()));
+      showError("");
+      status(line);
+    } catch (e) {
+      showError(e.message);
+    }
+    canvas.focus();
+    pelmo.filesLoaded++;
+  }
+
+  // Only as much of the file as the machine reads is kept; a short one is used as it is, the
+  // rest reading as 255, and the page says so, as the desktop does.
+  function storeImage(kind, file) {
+    file.arrayBuffer().then((buffer) => {
+      const size = m._pelmo_image_size(kind);
+      const bytes = new Uint8Array(buffer).subarray(0, size);
+      try {
+        localStorage.setItem(kind === 0 ? STORED.rom : STORED.font, base64Of(bytes));
+        showError("");
+      } catch (e) {
+        showError(`${file.name}: the browser refused to keep it (${e.message})`);
+        return;
+      }
+      powerOn();
+      if (bytes.length < size) showError(`${file.name} has ${bytes.length} bytes, less than ${size}; the rest reads as 255`);
+    });
+  }
+
+  function startSound() {
+    if (audio !== null) return;
+    let audioContext;
+    try {
+      audioContext = new AudioContext({ sampleRate: SPEAKER_RATE });
+    } catch (e) {
+      audioContext = new AudioContext(); // the worklet plays at whatever rate the output has
+    }
+    audioContext.audioWorklet.addModule("audio_worklet.js").then(() => {
+      const node = new AudioWorkletNode(audioContext, "pelmo-speaker", { outputChannelCount: [1] });
+      node.connect(audioContext.destination);
+      audio = { context: audioContext, node };
+      $("sound").textContent = "Sound off";
+    }, (e) => showError(`no sound: ${e.message}`));
+  }
+  function stopSound() {
+    if (audio === null) return;
+    audio.context.close();
+    audio = null;
+    $("sound").textContent = "Sound on";
+  }
+
+  function wirePage() {
+    canvas.addEventListener("keydown", (event) => {
+      const dik = m._pelmo_dik_for_code(cStringOnce(event.code));
+      if (dik === 0) return;
+      event.preventDefault();
+      if (!event.repeat) keyQueue.push({ dik, down: true });
+    });
+    canvas.addEventListener("keyup", (event) => {
+      const dik = m._pelmo_dik_for_code(cStringOnce(event.code));
+      if (dik === 0) return;
+      event.preventDefault();
+      keyQueue.push({ dik, down: false });
+    });
+    // Pasted text goes to the typing queue.
+    document.addEventListener("paste", (event) => {
+      if (document.activeElement !== canvas) return;
+      event.preventDefault();
+      pelmo.type(event.clipboardData.getData("text").replace(/\r\n?/g, "\n"));
+    });
+    // Keys let go elsewhere send no release here.
+    canvas.addEventListener("blur", releaseKeys);
+    canvas.addEventListener("click", () => canvas.focus());
+
+    const drop = $("drop");
+    drop.addEventListener("dragover", (event) => {
+      event.preventDefault();
+      drop.classList.add("over");
+    });
+    drop.addEventListener("dragleave", () => drop.classList.remove("over"));
+    drop.addEventListener("drop", (event) => {
+      event.preventDefault();
+      drop.classList.remove("over");
+      const file = event.dataTransfer.files[0];
+      if (file) loadFromUser(file);
+    });
+    $("file").addEventListener("change", (event) => {
+      const file = event.target.files[0];
+      if (file) loadFromUser(file);
+      event.target.value = "";
+    });
+    $("rom").addEventListener("change", (event) => event.target.files[0] && storeImage(0, event.target.files[0]));
+    $("font").addEventListener("change", (event) => event.target.files[0] && storeImage(1, event.target.files[0]));
+    $("forget").addEventListener("click", () => {
+      try {
+        localStorage.removeItem(STORED.rom);
+        localStorage.removeItem(STORED.font);
+      } catch (e) {
+        // nothing was stored
+      }
+      powerOn();
+    });
+    $("sound").addEventListener("click", () => (audio === null ? startSound() : stopSound()));
+    $("pause").addEventListener("click", () => (running ? pelmo.pause() : pelmo.resume()));
+    $("reset").addEventListener("click", () => {
+      powerOn();
+      canvas.focus();
+    });
+    $("tape-play").addEventListener("click", () => {
+      if (!m._pelmo_play_tape()) showError("no recording in the cassette: drop a WAV file first");
+      canvas.focus();
+    });
+  }
+
+  // Key codes are short; one buffer serves every lookup.
+  let codeBuffer = 0;
+  function cStringOnce(text) {
+    if (codeBuffer === 0) codeBuffer = m._malloc(64);
+    m.stringToUTF8(text.slice(0, 60), codeBuffer, 64);
+    return codeBuffer;
+  }
+
+  // ?bench=N: N frames unthrottled from power-on, then the rate on the page. A first run of the
+  // same frames lets the engine's optimising compiler take over; the second is measured.
+  function benchmark(frames) {
+    pelmo.reset();
+    pelmo.runFrames(frames);
+    pelmo.reset();
+    const started = performance.now();
+    pelmo.runFrames(frames);
+    const seconds = (performance.now() - started) / 1000;
+    const rate = frames / seconds;
+    status(`${frames} frames in ${seconds.toFixed(3)} s, ${rate.toFixed(1)} frames per second`);
+    return rate;
+  }
+
+  const pelmo = {
+    ready: null,
+    filesLoaded: 0, // files taken from the file input or a drop, loaded or refused
+    pause() {
+      running = false;
+      $("pause").textContent = "Resume";
+    },
+    resume() {
+      running = true;
+      accumulator = 0;
+      $("pause").textContent = "Pause";
+    },
+    reset() {
+      powerOn();
+    },
+    // n frames at once, whatever the pacing; their sound is not played.
+    runFrames(n) {
+      // Frame by frame while key events wait, then the rest in one call into the machine.
+      let left = n;
+      for (; left > 0 && keyQueue.length > 0; left--) runFrame(false);
+      if (left > 0) {
+        m._pelmo_run_frames(left);
+        drainSpeaker(false);
+        noticeRomTrap();
+      }
+      draw();
+      return m._pelmo_frames_run();
+    },
+    load,
+    // Queued after what is being typed; '\n' is RETURN. Returns the number of characters without
+    // a VZ key, which are skipped.
+    type(text) {
+      const pointer = cString(text);
+      try {
+        return m._pelmo_type(pointer);
+      } finally {
+        m._free(pointer);
+      }
+    },
+    frameRGBA() {
+      return new Uint8ClampedArray(frameBytes());
+    },
+    // The 44100 Hz samples since the last call (at most the last minute).
+    speakerSamples() {
+      const all = new Int16Array(speakerKeptCount);
+      let at = 0;
+      for (const chunk of speakerChunks) {
+        all.set(chunk, at);
+        at += chunk.length;
+      }
+      speakerChunks = [];
+      speakerKeptCount = 0;
+      return all;
+    },
+    peek(address) {
+      return m._pelmo_peek(address);
+    },
+    benchmark,
+  };
+
+  pelmo.ready = createPelmo().then((module) => {
+    m = module;
+    holdFrames = m._pelmo_tap_scans() + 1;
+    wirePage();
+    powerOn();
+    const bench = Number(new URLSearchParams(location.search).get("bench"));
+    if (bench > 0) {
+      pelmo.pause();
+      pelmo.benchResult = benchmark(bench);
+    }
+    lastTick = performance.now();
+    requestAnimationFrame(tick);
+    canvas.focus();
+    return pelmo;
+  });
+  window.pelmo = pelmo;
+})();
