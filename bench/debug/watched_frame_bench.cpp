@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "debug/watched_run.h"
+#include "machine/machine_clock.h"
 
 namespace {
 
