@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "files/same_file.h"
 #include "tape/encoder.h"
 #include "tape/vz_file.h"
 
@@ -85,15 +86,6 @@ bool readVzFile(const std::string& path, std::vector<uint8_t>& bytes) {
     }
     close(fd);
     return true;
-}
-
-// True when output names the input file itself: the same path, or the same device and inode.
-bool isTheInput(const std::string& input, const std::string& output) {
-    if (input == output) return true;
-    struct stat in {
-    }, out{};
-    return stat(input.c_str(), &in) == 0 && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
-           in.st_ino == out.st_ino;
 }
 
 // Writes the samples as an 8-bit unsigned mono WAV. A regular file (or a new one) is written
@@ -214,7 +206,7 @@ int main(int argc, char** argv) {
         }
         timing = {static_cast<double>(shortPeriod), static_cast<double>(longPeriod), 0};
     }
-    if (isTheInput(input, outputPath)) {
+    if (isSameFile(input, outputPath)) {
         std::fprintf(stderr, "vzwav: %s is the VZ file itself; it is not replaced\n", outputPath.c_str());
         return INPUT_ERROR;
     }
@@ -227,6 +219,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vzwav: %s: %s\n", input.c_str(), error.c_str());
         return INPUT_ERROR;
     }
+    for (const std::string& warning : tape::vzFileWarnings(vzFile.data(), vzFile.size()))
+        std::fprintf(stderr, "vzwav: %s: %s\n", input.c_str(), warning.c_str());
     tape::Signal signal;
     tape::appendSilence(signal, 1000);
     tape::appendRecord(signal, tape::recordBytes(record, tape::RecordLayout{leader, tape::TRAILER_COUNT}),
