@@ -2,6 +2,8 @@
 // window, "vzrom.v20" and "vz200.fnt" from the working directory, no program loaded.
 #pragma once
 
+#include "format/tape_rates.h"
+
 #include <cstdint>
 #include <string>
 
@@ -9,9 +11,6 @@
 // starts: long enough for a VZ system ROM to clear memory and reach its prompt.
 constexpr int DEFAULT_LOAD_AFTER_FRAMES = 150;
 constexpr int MAX_SCALE = 8;
-constexpr int DEFAULT_TAPE_RATE = 22050; // sample rate of a raw .pcm tape
-constexpr int MIN_TAPE_RATE = 4000;
-constexpr int MAX_TAPE_RATE = 192000;
 
 struct HostOptions {
     std::string programFile; // loaded once the machine has booted; empty: none
@@ -24,7 +23,7 @@ struct HostOptions {
     std::string soundOutPath;   // the speaker as 16-bit mono 44100 Hz WAV; empty: none
     std::string tapePath;       // recording played into the cassette input; empty: none
     std::string recordPath;     // the cassette output as 8-bit mono 22050 Hz WAV; empty: none
-    int tapeRate = DEFAULT_TAPE_RATE;
+    int tapeRate = DEFAULT_TAPE_RATE; // sample rate of a raw .pcm tape
     bool tapeRateGiven = false;
     bool sound = false; // play the speaker through the default audio output
     int loadAfterFrames = DEFAULT_LOAD_AFTER_FRAMES;

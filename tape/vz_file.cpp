@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "machine/vz_format.h"
-
 namespace tape {
 
 bool recordFromVzFile(const std::vector<uint8_t>& file, TapeRecord& record, std::string& error) {

@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "machine/vz_format.h"
+#include "format/vz_program_file.h"
 #include "terminal.h"
 
 namespace {

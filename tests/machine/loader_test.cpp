@@ -2,7 +2,7 @@
 
 #include "machine/address_space.h"
 #include "machine/loader.h"
-#include "machine/vz_format.h"
+#include "format/vz_program_file.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "machine/address_space.h"
 #include "machine/display.h"
 #include "machine/loader.h"
-#include "machine/vz_format.h"
+#include "format/vz_program_file.h"
 
 #include <gtest/gtest.h>
 

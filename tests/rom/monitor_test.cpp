@@ -7,7 +7,7 @@
 #include "machine/display.h"
 #include "machine/keyboard.h"
 #include "machine/loader.h"
-#include "machine/vz_format.h"
+#include "format/vz_program_file.h"
 #include "rom/open_images.h"
 
 #include "golden_image.h"

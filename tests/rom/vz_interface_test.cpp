@@ -10,7 +10,7 @@
 #include "machine/loader.h"
 #include "machine/power_on.h"
 #include "machine/rom_trap.h"
-#include "machine/vz_format.h"
+#include "format/vz_program_file.h"
 #include "rom/open_images.h"
 
 #include <gtest/gtest.h>
