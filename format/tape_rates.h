@@ -10,9 +10,9 @@
 #define PELMO_TEXT_OF_(x) #x
 #define PELMO_TEXT_OF(x) PELMO_TEXT_OF_(x)
 // "4000 to 192000 (default 22050)"
-#define PELMO_TAPE_RATES_TEXT                                                                           \
-    PELMO_TEXT_OF(PELMO_MIN_TAPE_RATE) " to " PELMO_TEXT_OF(PELMO_MAX_TAPE_RATE) " (default " PELMO_TEXT_OF( \
-        PELMO_DEFAULT_TAPE_RATE) ")"
+#define PELMO_TAPE_RATES_TEXT                                                                                \
+    PELMO_TEXT_OF(PELMO_MIN_TAPE_RATE)                                                                       \
+    " to " PELMO_TEXT_OF(PELMO_MAX_TAPE_RATE) " (default " PELMO_TEXT_OF(PELMO_DEFAULT_TAPE_RATE) ")"
 
 constexpr int MIN_TAPE_RATE = PELMO_MIN_TAPE_RATE;
 constexpr int MAX_TAPE_RATE = PELMO_MAX_TAPE_RATE;
