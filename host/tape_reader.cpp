@@ -3,6 +3,7 @@
 #include "host/host_options.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -47,6 +48,14 @@ bool openTape(const std::string& path, int32_t rawRate, TapeLevels& tape, std::s
     closeTape(tape);
     tape = TapeLevels{};
     tape.path = path;
+    // Checked before opening: a FIFO is read by opening it, and the level statistics need a
+    // second pass that a stream cannot give.
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        error = path + ": is not a regular file; --tape reads the recording twice (once for its levels), "
+                       "so a FIFO or device must be saved to a file first";
+        return false;
+    }
     std::string notice;
     const tape::RawSamples raw = isRawTape(path) ? tape::RawSamples::Always : tape::RawSamples::Never;
     std::vector<tape::ChannelLevel> levels;

@@ -36,8 +36,7 @@ std::string channelsName(int channels) {
 std::string openFailure(int code, int systemError) {
     switch (code) {
     case SF_ERR_SYSTEM: return systemError != 0 ? std::strerror(systemError) : "cannot be read";
-    case SF_ERR_UNRECOGNISED_FORMAT:
-        return "is not a sound file (WAV, FLAC, AIFF and the like, or raw 8-bit samples)";
+    case SF_ERR_UNRECOGNISED_FORMAT: return "is not a sound file (WAV, FLAC, AIFF and the like)";
     case SF_ERR_UNSUPPORTED_ENCODING: return "is a sound file in an encoding that cannot be read";
     default: return "is a damaged sound file, or one that gives no sample rate or channels";
     }
@@ -131,7 +130,8 @@ bool openRecording(const std::string& path, RawSamples raw, int rawRate, int mos
             // libsndfile has read the start of the file: a stream cannot be read as raw samples now.
             if (recording.stream || lseek(file, 0, SEEK_SET) != 0)
                 return fail(recording, error,
-                            "is not a sound file libsndfile knows; raw samples from a stream need --raw");
+                            "is a stream that gave no sound file (or nothing at all: a FIFO nobody writes "
+                            "to is empty); raw samples from a stream need --raw");
             notice = "not a sound file libsndfile knows; reading it as raw 8-bit unsigned samples at " +
                      std::to_string(rawRate) + " Hz";
             takeRaw = true;
