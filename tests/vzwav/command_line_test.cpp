@@ -4,14 +4,14 @@
 
 #include <sndfile.h>
 
-#include "run_tool.h"
+#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 TEST(VzwavCommandLine, StatusAndMessageForEveryMistake) {
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     std::vector<uint8_t> program = {'V', 'Z', 'F', '0', 'A', 0, 0, 0, 0,    0,    0,    0,   0,
                                     0,   0,   0,   0,   0,   0, 0, 0, 0xF1, 0x00, 0x80, 0xC9};
     putFile(scratch.path / "game.vz", program);
@@ -66,7 +66,7 @@ TEST(VzwavCommandLine, StatusAndMessageForEveryMistake) {
 // A failed write leaves an existing recording as it was, and no partial file beside it. The
 // name is so long that no temporary name beside it can be made.
 TEST(VzwavCommandLine, FailedWriteKeepsTheOldRecording) {
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     putFile(scratch.path / "game.vz", {'V', 'Z', 'F', '0', 'A', 0, 0, 0, 0,    0,    0,    0,   0,
                                        0,   0,   0,   0,   0,   0, 0, 0, 0xF1, 0x00, 0x80, 0xC9});
     const std::string name = std::string(246, 'o') + ".wav";
@@ -93,7 +93,7 @@ std::vector<short> soundSamples(const fs::path& path, int& format) {
 // The extension names the format; the lossless ones hold the very samples of the WAV, and a
 // format this libsndfile cannot write (MP3 without LAME) is refused with nothing written.
 TEST(VzwavCommandLine, TheExtensionNamesTheFormat) {
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     putFile(scratch.path / "game.vz", {'V', 'Z', 'F', '0', 'A', 0, 0, 0, 0,    0,    0,    0,   0,
                                        0,   0,   0,   0,   0,   0, 0, 0, 0xF1, 0x00, 0x80, 0xC9});
     ASSERT_EQ(runTool(VZWAV_PATH, scratch.path, {"game.vz", "out.wav"}).exitStatus, 0);
