@@ -145,6 +145,38 @@ TEST(RecordingSource, AFifoIsReadOnceAndNeverWaitedFor) {
     EXPECT_EQ(found[0].decoded.record.data, HELLO.data);
 }
 
+// Raw 8-bit samples and an 8-bit WAV of the same bytes give the same values: 128 is the centre,
+// 0 the lowest value and 255 one step below the highest.
+TEST(RecordingSource, EightBitSamplesAreCentredOn128) {
+    ScratchFolder scratch;
+    const struct {
+        uint8_t byte;
+        float value;
+    } rows[] = {{0, -1.0f},  {1, -127 / 128.0f}, {127, -1 / 128.0f},
+                {128, 0.0f}, {129, 1 / 128.0f},  {255, 127 / 128.0f}};
+    std::vector<uint8_t> bytes;
+    for (const auto& row : rows)
+        bytes.push_back(row.byte);
+    putFile(scratch.path / "tape.pcm", bytes);
+    std::vector<uint8_t> wav = wavHeader(22050, 0);
+    wav.insert(wav.end(), bytes.begin(), bytes.end());
+    wav[4] = static_cast<uint8_t>(36 + bytes.size()); // the RIFF and data sizes
+    wav[40] = static_cast<uint8_t>(bytes.size());
+    putFile(scratch.path / "tape.wav", wav);
+    for (const char* name : {"tape.pcm", "tape.wav"}) {
+        tape::Recording recording;
+        std::string notice, error;
+        ASSERT_TRUE(tape::openRecording((scratch.path / name).string(),
+                                        name[5] == 'p' ? tape::RawSamples::Always : tape::RawSamples::Never,
+                                        22050, 0, recording, notice, error))
+            << error;
+        ASSERT_EQ(tape::readFloats(recording, 100), static_cast<long>(bytes.size())) << name;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            EXPECT_EQ(recording.samples[i], rows[i].value) << name << ", byte " << int{rows[i].byte};
+        tape::closeRecording(recording);
+    }
+}
+
 // Of a recording with the signal on its third channel only, the reader reads that channel.
 TEST(RecordingSource, TheSignalOnTheThirdOfThreeChannelsIsRead) {
     ScratchFolder scratch;
