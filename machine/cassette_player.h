@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "format/tape_rates.h"
+
 // Where the levels of a streamed recording come from, in order.
 struct CassetteSource {
     void* context = nullptr;
@@ -27,7 +29,7 @@ struct CassettePlayer {
     CassetteSource source;
     int64_t windowStart = 0;
     bool sourceEnded = false;
-    int32_t sampleRate = 22050;
+    int32_t sampleRate = DEFAULT_TAPE_RATE;
     bool playing = false;
     int64_t startTime = 0; // machineTime at which the first sample is heard
     // The run of equal levels the last read fell in, as emulated times [runBegin, runEnd): a

@@ -3,13 +3,14 @@
 
 #include <string>
 
+#include "format/cassette_record.h"
 #include "format/tape_rates.h"
 
 struct VzwavOptions {
     int rate = DEFAULT_TAPE_RATE;
     int shortPeriod = 0; // samples per short period; 0: the VZ ROM's own cycles
     int longPeriod = 0;  // samples per long period; 0: twice the short one
-    int leader = 255;
+    int leader = LEADER_COUNT;
     std::string input;  // the VZ program file
     std::string output; // the recording
 };
