@@ -1,6 +1,7 @@
 #include "host/tape_reader.h"
 
 #include "host/host_options.h"
+#include "tape/channel_levels.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -24,13 +25,10 @@ std::size_t readLevels(void* context, uint8_t* levels, std::size_t count) {
             }
             if (tape.block == 0) break;
         }
-        // The polarity of the cassette input: 1 while the recording is above its centre.
         for (; given < count && tape.used < static_cast<std::size_t>(tape.block); ++given, ++tape.used)
-            levels[given] =
-                tape.recording.samples[tape.used * channels + static_cast<std::size_t>(tape.channel)] >
-                        tape.centre
-                    ? 1
-                    : 0;
+            levels[given] = tape::inputLevel(
+                tape.recording.samples[tape.used * channels + static_cast<std::size_t>(tape.channel)],
+                tape.centre);
     }
     return given;
 }
@@ -65,13 +63,7 @@ bool openTape(const std::string& path, int32_t rawRate, TapeLevels& tape, std::s
         error = path + ": " + error;
         return false;
     }
-    double loudestVariance = -1;
-    for (std::size_t c = 0; c < levels.size(); ++c) {
-        if (levels[c].variance > loudestVariance) {
-            tape.channel = static_cast<int>(c);
-            loudestVariance = levels[c].variance;
-        }
-    }
+    tape.channel = tape::signalChannel(levels);
     tape.centre = levels[static_cast<std::size_t>(tape.channel)].mean;
     return true;
 }

@@ -41,10 +41,9 @@ int main(int argc, char** argv) {
                  "TAPE_NAME_LIMIT equ %d\n"
                  "TAPE_TYPE_BASIC equ %d\n"
                  "TAPE_TYPE_MACHINE_CODE equ %d\n",
-                 tStates(SHORT_CYCLE_US / 2), tStates(LONG_CYCLE_US / 2), tStates(PAUSE_US),
-                 LEADER_BYTE, LEADER_COUNT, SYNC_BYTE, SYNC_COUNT,
-                 TRAILER_COUNT, static_cast<int>(VZ_NAME_SIZE), TYPE_BASIC,
-                 TYPE_MACHINE_CODE);
+                 tStates(SHORT_CYCLE_US / 2), tStates(LONG_CYCLE_US / 2), tStates(PAUSE_US), LEADER_BYTE,
+                 LEADER_COUNT, SYNC_BYTE, SYNC_COUNT, TRAILER_COUNT, static_cast<int>(VZ_NAME_SIZE),
+                 TYPE_BASIC, TYPE_MACHINE_CODE);
     const bool failed = std::ferror(out) != 0;
     if (std::fclose(out) != 0 || failed) {
         std::perror(argv[1]);

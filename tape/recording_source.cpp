@@ -215,9 +215,8 @@ bool measureChannels(Recording& recording, std::vector<ChannelLevel>& levels, st
         error = "is a stream (a FIFO or standard input), which cannot be read twice: save it to a file";
         return false;
     }
-    const std::size_t channels = static_cast<std::size_t>(recording.channels);
-    std::vector<double> sums(channels), squares(channels);
-    double frames = 0;
+    ChannelSums sums;
+    startChannelSums(sums, recording.channels);
     for (;;) {
         const long got = readFloats(recording, 16384);
         if (got < 0) {
@@ -225,24 +224,13 @@ bool measureChannels(Recording& recording, std::vector<ChannelLevel>& levels, st
             return false;
         }
         if (got == 0) break;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i) {
-            for (std::size_t c = 0; c < channels; ++c) {
-                const double v = recording.samples[i * channels + c];
-                sums[c] += v;
-                squares[c] += v * v;
-            }
-        }
-        frames += static_cast<double>(got);
+        addChannelFrames(sums, recording.samples.data(), static_cast<std::size_t>(got));
     }
-    if (frames == 0) {
+    if (sums.frames == 0) {
         error = "holds no samples";
         return false;
     }
-    levels.resize(channels);
-    for (std::size_t c = 0; c < channels; ++c) {
-        levels[c].mean = sums[c] / frames;
-        levels[c].variance = squares[c] / frames - levels[c].mean * levels[c].mean;
-    }
+    levels = channelLevels(sums);
     if (!rewindRecording(recording)) {
         error = "cannot go back to its start";
         return false;

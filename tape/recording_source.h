@@ -5,6 +5,8 @@
 // pelmo's --tape both read through here.
 #pragma once
 
+#include "tape/channel_levels.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <sndfile.h>
@@ -67,10 +69,6 @@ bool rewindRecording(Recording& recording);
 // Each channel's mean and variance over the whole recording, gathered in a pass that keeps no
 // samples, after which the recording is read again from its start. False with error for a stream
 // (it cannot be read twice) or on a read error.
-struct ChannelLevel {
-    double mean = 0;
-    double variance = 0;
-};
 bool measureChannels(Recording& recording, std::vector<ChannelLevel>& levels, std::string& error);
 
 // Reads up to frames frames and feeds them to the reader; the count read, 0 at the end, -1 on a
