@@ -1,6 +1,7 @@
 #include "host/frame_loop.h"
 
 #include "host/keyboard_source.h"
+#include "host/program_notes.h"
 #include "host/rom_trap_notice.h"
 #include "host/screenshot.h"
 #include "host/sound_and_tape.h"
@@ -36,6 +37,7 @@ void setUpFrameRun(const HostOptions& options, bool paced) {
     frameRun.loadAfterFrames = options.loadAfterFrames;
     frameRun.programFile = options.programFile;
     frameRun.typedText = options.typedText;
+    frameRun.typeDelayFrames = options.typeDelayFrames;
     startTyping(frameRun.typing, "");
     hostMachine.host.readKeyboardState = readKeyboardState;
     hostMachine.host.waitForFrameSlot = paced ? waitForPacedSlot : nullptr;
@@ -53,13 +55,15 @@ bool runScheduledFrame(std::string& error) {
         frameRun.firstFrameStart = std::chrono::steady_clock::now();
         frameRun.firstFrameWallClock = std::chrono::system_clock::now();
     }
-    if (frameRun.framesDone == frameRun.loadAfterFrames) {
-        if (!frameRun.programFile.empty()) loaded = loadVzFile(hostMachine, frameRun.programFile, error);
-        startTyping(frameRun.typing, frameRun.typedText);
+    if (frameRun.framesDone == frameRun.loadAfterFrames && !frameRun.programFile.empty()) {
+        loaded = loadVzFile(hostMachine, frameRun.programFile, error);
+        if (loaded) reportLoadedProgram(frameRun.programFile);
     }
+    const int64_t typingStart = frameRun.loadAfterFrames + frameRun.typeDelayFrames;
+    if (frameRun.framesDone == typingStart) startTyping(frameRun.typing, frameRun.typedText);
     // The tape plays once the typed text (LOAD, say) has gone in, or from the load on without one.
-    if (tapeWaitingToStart() && frameRun.framesDone >= frameRun.loadAfterFrames &&
-        typingFinished(frameRun.typing))
+    const int64_t tapeEarliest = frameRun.typedText.empty() ? frameRun.loadAfterFrames : typingStart;
+    if (tapeWaitingToStart() && frameRun.framesDone >= tapeEarliest && typingFinished(frameRun.typing))
         restartTape();
     frameStep();
     noticeRomTrap();

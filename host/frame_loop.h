@@ -18,8 +18,9 @@ struct FrameRun {
     int64_t framesDone = 0;
     int64_t frameLimit = 0; // 0: no limit
     int64_t loadAfterFrames = DEFAULT_LOAD_AFTER_FRAMES;
-    std::string programFile; // loaded when framesDone reaches loadAfterFrames
-    std::string typedText;   // typed from the same moment on
+    int64_t typeDelayFrames = 0; // typing starts this many frames after the load
+    std::string programFile;     // loaded when framesDone reaches loadAfterFrames
+    std::string typedText;       // typed from typeDelayFrames after the load on
     TypingFeed typing;
     std::chrono::steady_clock::time_point firstFrameStart;
     std::chrono::system_clock::time_point firstFrameWallClock;

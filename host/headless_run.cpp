@@ -3,6 +3,7 @@
 #include "host/frame_loop.h"
 #include "host/keyboard_source.h"
 #include "host/machine_start.h"
+#include "host/signal_finish.h"
 #include "host/sound_and_tape.h"
 
 #include <cstdio>
@@ -17,7 +18,7 @@ int runHeadless(const HostOptions& options) {
     powerOnWithFallbacks(options);
     setUpFrameRun(options, false);
     // A sound or record file that can no longer be written ends the run: it would only lose more.
-    while (!frameLimitReached() && !soundFileFailed()) {
+    while (!frameLimitReached() && !soundFileFailed() && pendingStopSignal() == 0) {
         if (!runScheduledFrame(error)) {
             std::fprintf(stderr, "pelmo: %s\n", error.c_str());
             releaseKeyboardDevice();

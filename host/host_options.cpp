@@ -2,9 +2,11 @@
 
 #include "machine/key_legend.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -15,6 +17,8 @@ const char USAGE[] =
     "  FILE.vz            load this program file once the machine has booted, as File / Load\n"
     "                     would; a machine-code program is started at its load address\n"
     "  --load-after N     boot for N frames before loading FILE.vz and typing (default 150)\n"
+    "  --type-delay N     start typing N frames after the load (default 0), for a program that\n"
+    "                     clears its keyboard buffer when it starts\n"
     "  --rom FILE         system ROM image to use instead of vzrom.v20\n"
     "  --font FILE        character generator to use instead of vz200.fnt\n"
     "  --scale N          whole-number window scale from 1 to 8 (default: from the screen size)\n"
@@ -101,6 +105,18 @@ constexpr OptionInfo OPTIONS[] = {
     {"--screenshot", ValueKind::Text},  {"--scale", ValueKind::Count},     {"--frames", ValueKind::Count},
     {"--load-after", ValueKind::Count}, {"--sound", ValueKind::None},      {"--sound-out", ValueKind::Text},
     {"--tape", ValueKind::Text},        {"--tape-rate", ValueKind::Count}, {"--record", ValueKind::Text},
+    {"--type-delay", ValueKind::Count},
+};
+
+// Options that cannot be given together: the second makes no sense in a run with the first.
+struct OptionConflict {
+    std::string_view first, second, why;
+};
+
+constexpr OptionConflict CONFLICTS[] = {
+    {"--headless", "--scale", "a headless run has no window to scale"},
+    {"--headless", "--sound",
+     "--sound plays in the window only; headless, --sound-out FILE.wav writes the sound"},
 };
 
 // The option that names each file, and where its name goes.
@@ -163,6 +179,12 @@ bool applyOption(std::string_view name, std::string_view value, HostOptions& opt
             return false;
         }
         options.loadAfterFrames = static_cast<int>(count);
+    } else if (name == "--type-delay") {
+        if (!parseCount(value, 0, 1000000000, count)) {
+            message = "--type-delay: '" + std::string(value) + "' is not a whole number of at least 0";
+            return false;
+        }
+        options.typeDelayFrames = static_cast<int>(count);
     }
     return true;
 }
@@ -186,6 +208,10 @@ OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& 
     bool helpAsked = false;
     bool versionAsked = false;
     bool optionsEnded = false;
+    std::vector<std::string_view> given; // the options met so far, by name
+    auto isGiven = [&](std::string_view name) {
+        return std::find(given.begin(), given.end(), name) != given.end();
+    };
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
         bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
@@ -219,6 +245,11 @@ OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& 
             message = "unknown option '" + std::string(argument) + "'";
             return OptionsOutcome::Error;
         }
+        if (isGiven(name)) {
+            message = std::string(name) + " is given twice";
+            return OptionsOutcome::Error;
+        }
+        given.push_back(option->name);
         if (option->kind == ValueKind::None) {
             if (valueAttached) {
                 message = std::string(name) + " takes no value";
@@ -232,6 +263,12 @@ OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& 
                 return OptionsOutcome::Error;
             }
             value = argv[++i];
+            // A forgotten value would otherwise take the next option as a file name or text.
+            if (value.size() > 2 && value.substr(0, 2) == "--") {
+                message = std::string(name) + " needs a value, not the option '" + std::string(value) +
+                          "' (write " + std::string(name) + "=" + std::string(value) + " if that is meant)";
+                return OptionsOutcome::Error;
+            }
         }
         if (!applyOption(name, value, options, message)) return OptionsOutcome::Error;
     }
@@ -245,9 +282,22 @@ OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& 
                   " has loaded the program, typed the text or started the tape";
         return OptionsOutcome::Error;
     }
-    if (options.headless && options.sound) {
-        message = "--sound plays in the window only; headless, --sound-out FILE.wav writes the sound";
+    if (isGiven("--type-delay") && options.typedText.empty()) {
+        message = "--type-delay applies to the text of --type, and no --type is given";
         return OptionsOutcome::Error;
+    }
+    const int64_t typingStart = int64_t{options.loadAfterFrames} + options.typeDelayFrames;
+    if (!options.typedText.empty() && options.frameLimit != 0 && options.frameLimit <= typingStart) {
+        message = "--frames " + std::to_string(options.frameLimit) + " ends the run before --type-delay " +
+                  std::to_string(options.typeDelayFrames) + " frames after the load has begun the typing";
+        return OptionsOutcome::Error;
+    }
+    for (const OptionConflict& conflict : CONFLICTS) {
+        if (isGiven(conflict.first) && isGiven(conflict.second)) {
+            message = std::string(conflict.first) + " and " + std::string(conflict.second) +
+                      " cannot go together: " + std::string(conflict.why);
+            return OptionsOutcome::Error;
+        }
     }
     if (options.tapeRateGiven && !isRawTape(options.tapePath)) {
         message = "--tape-rate applies to a raw .pcm tape only; other recordings name their own rate";

@@ -27,8 +27,9 @@ struct HostOptions {
     bool tapeRateGiven = false;
     bool sound = false; // play the speaker through the default audio output
     int loadAfterFrames = DEFAULT_LOAD_AFTER_FRAMES;
-    int64_t frameLimit = 0; // end after this many frames; 0: run until the window closes
-    int scale = 0;          // whole-number window scale; 0: chosen from the screen
+    int typeDelayFrames = 0; // frames from the load to the first typed key
+    int64_t frameLimit = 0;  // end after this many frames; 0: run until the window closes
+    int scale = 0;           // whole-number window scale; 0: chosen from the screen
     bool headless = false;
 };
 

@@ -3,6 +3,7 @@
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
 #include "host/main_window.h"
+#include "host/program_notes.h"
 
 #include <QFileDialog>
 #include <QMainWindow>
@@ -38,8 +39,10 @@ LoadResult loadProgramFile(QWidget* owner, std::string& error) {
     QString chosen = programFileChooser(owner, programFileName);
     if (chosen.isEmpty()) return LoadResult::Cancelled;
     programFileName = chosen;
-    return loadVzFile(hostMachine, QFile::encodeName(chosen).toStdString(), error) ? LoadResult::Loaded
-                                                                                   : LoadResult::Failed;
+    const std::string path = QFile::encodeName(chosen).toStdString();
+    if (!loadVzFile(hostMachine, path, error)) return LoadResult::Failed;
+    reportLoadedProgram(path);
+    return LoadResult::Loaded;
 }
 
 void runLoadCommand() {

@@ -2,6 +2,8 @@
 // runner; everything else lives in the files named after it.
 #include "host/headless_run.h"
 #include "host/host_options.h"
+#include "host/output_guard.h"
+#include "host/signal_finish.h"
 #include "host/window_run.h"
 
 #include <QApplication>
@@ -57,7 +59,16 @@ int main(int argc, char** argv) {
         return EXIT_USAGE;
     case OptionsOutcome::Run: break;
     }
-    if (options.headless) return runHeadless(options);
+    if (!checkCommandLineFiles(options, message)) {
+        std::fprintf(stderr, "pelmo: %s\n", message.c_str());
+        return EXIT_USAGE;
+    }
+    catchStopSignals();
+    if (options.headless) {
+        const int status = runHeadless(options);
+        endByPendingSignal();
+        return status;
+    }
     if (!displayAvailable()) {
         std::fputs("pelmo: no display to open the window on (DISPLAY is not set); "
                    "--headless runs without one\n",
@@ -67,5 +78,7 @@ int main(int argc, char** argv) {
     qtMessages = qInstallMessageHandler(endWhenTheWindowCannotOpen);
     QApplication application(argc, argv);
     qInstallMessageHandler(qtMessages);
-    return runWindowed(options);
+    const int status = runWindowed(options);
+    endByPendingSignal();
+    return status;
 }

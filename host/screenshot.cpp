@@ -1,5 +1,6 @@
 #include "host/screenshot.h"
 
+#include "host/output_guard.h"
 #include "machine/display.h"
 
 #include <QBuffer>
@@ -10,12 +11,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
 bool failWithErrno(const std::string& path, std::string& error) {
     error = path + ": " + std::strerror(errno);
     return false;
+}
+
+bool exists(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
 }
 
 } // namespace
@@ -28,11 +35,13 @@ bool writeScreenshot(const uint32_t* pixels, const std::string& path, std::strin
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
+    QImageWriter writer(&buffer, screenshotFormat(path).c_str());
     if (!writer.write(frame)) {
         error = path + ": " + writer.errorString().toStdString();
         return false;
     }
+    // A file this run makes and cannot finish goes again; one that was there is left alone.
+    const bool existed = exists(path);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return failWithErrno(path, error);
     const std::size_t size = static_cast<std::size_t>(encoded.size());
@@ -40,6 +49,8 @@ bool writeScreenshot(const uint32_t* pixels, const std::string& path, std::strin
     const int writeReason = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written) errno = writeReason;
-    if (!written || !closed) return failWithErrno(path, error);
-    return true;
+    if (written && closed) return true;
+    failWithErrno(path, error);
+    if (!existed) std::remove(path.c_str());
+    return false;
 }

@@ -107,6 +107,11 @@ bool finishSoundAndTape() {
     hostMachine.host.speakerSamples = nullptr;
     hostMachine.host.cassetteSamples = nullptr;
     hostMachine.host.cassetteIn = nullptr;
+    // A program that never drove the cassette output leaves a WAV of no samples: kept, since it
+    // is a true recording, but said, since it looks like a failure.
+    if (sound.record.writer.file != nullptr && sound.record.writer.dataBytes == 0)
+        std::fprintf(stderr, "pelmo: %s: nothing was recorded; the program never drove the cassette output\n",
+                     sound.record.writer.path.c_str());
     closeTape(tapeLevels);
     tapePlayer = CassettePlayer{};
     bool good = true;

@@ -6,6 +6,7 @@
 #include "host/load_command.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
+#include "host/signal_finish.h"
 #include "host/sound_and_tape.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ int runWindowed(const HostOptions& options) {
     if (!options.programFile.empty())
         programFileName = QFileInfo(QFile::decodeName(options.programFile.c_str())).absoluteFilePath();
     followApplicationActivation();
+    quitEventLoopOnStopSignal();
     startFrameTimer();
     QApplication::exec();
     stopFrameTimer();

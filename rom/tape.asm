@@ -89,7 +89,7 @@ loadChecksum:
         ld hl, loadedText
         call putString
         ld hl, tapeName
-        call putString
+        call putTapeName
         ld a, CR
         call putChar
         ld a, (tapeType)
@@ -118,6 +118,15 @@ loadBreak:                      ; from tapeBreakCheck, with the stack of command
 loadFailed:
         call freshLine
         jp putString
+
+; Shows the record's name at HL, ended by 0, as its loading line did. Keeps BC and DE.
+putTapeName:
+        ld a, (hl)
+        or a
+        ret z
+        call showTapeCharacter
+        inc hl
+        jr putTapeName
 
 ; Shows a character of the record's name; the name is only bytes, so a control code or a code
 ; from 7Fh on shows as "?". Keeps all registers but A.
@@ -306,9 +315,13 @@ tapeBitRest:
 ; C = the passes (about 50 T-states each) until the cassette input next rises, after a high
 ; part and a low part; 255 when that takes longer, which a gap or the end of the tape does. A
 ; level counts once it has lasted STABLE_READS reads, so that a click or the chatter of a slow
-; edge adds no cycle; tapeInverted turns an upside-down recording the right way up. In a gap a
-; key breaks off the load. Keeps B, DE and HL.
+; edge adds no cycle; tapeInverted turns an upside-down recording the right way up. A key
+; breaks off the load: it is looked at before every cycle, so that a tone or hiss that never
+; leaves a gap cannot keep the load waiting (a cycle lasts at most some 13000 T-states, 4 ms),
+; and all through a gap. Keeps B, DE and HL.
 cycleIn:
+        call tapeBreakCheck     ; about 100 T-states, the same before every cycle, so that the
+                                ; leader's threshold measured with it still parts the cycles
         push bc
         push de
         ld a, (tapeInverted)
@@ -381,29 +394,43 @@ tapeBreak:
 ; SAVE START END NAME: writes memory from START up to END (exclusive; hexadecimal, END above
 ; START) as a machine-code record named NAME (up to 17 characters, cut there) that starts at
 ; START.
+; A line it cannot take is answered with what is wrong in it.
 commandSave:
         call skipSpaces
         call getHexWord
-        jp c, badCommand
+        jr c, saveBadStart
         ld (tapeStart), hl
         ld a, (de)
+        or a
+        jr z, saveBadEnd        ; the line ends after the start
         cp ' '
-        jp nz, badCommand
+        jr nz, saveBadStart
         call skipSpaces
         call getHexWord
-        jp c, badCommand
+        jr c, saveBadEnd
         ld (tapeEnd), hl
+        ld a, (de)
+        or a
+        jr z, saveEndRead
+        cp ' '
+        jr nz, saveBadEnd
+saveEndRead:
         ld bc, (tapeStart)
         or a
         sbc hl, bc
-        jp z, badCommand
-        jp c, badCommand
-        ld a, (de)
-        or a
-        jr z, saveNameFound
-        cp ' '
-        jp nz, badCommand
+        jr z, saveBadRange
+        jr c, saveBadRange
         call skipSpaces
+        jr saveNameFound
+saveBadStart:
+        ld hl, saveStartText
+        jp putString
+saveBadEnd:
+        ld hl, saveEndText
+        jp putString
+saveBadRange:
+        ld hl, saveRangeText
+        jp putString
 saveNameFound:                  ; DE: the name, up to the line's end less trailing spaces
         push de
         ld b, TAPE_NAME_LIMIT + 1

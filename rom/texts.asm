@@ -38,3 +38,9 @@ breakText:
         db "BREAK", CR, 0
 savingText:
         db "SAVING ", 0
+saveStartText:
+        db "?SAVE: START IS 1-4 HEX DIGITS", CR, 0
+saveEndText:
+        db "?SAVE: END IS 1-4 HEX DIGITS", CR, 0
+saveRangeText:
+        db "?SAVE: END MUST BE ABOVE START", CR, 0

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "format/vz_program_file.h"
@@ -29,6 +30,8 @@ bool createOutput(OutputFile& file, const std::string& name) {
     file.name = name;
     file.used = 0;
     file.error = 0;
+    struct stat status {};
+    file.existed = lstat(name.c_str(), &status) == 0;
     file.fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file.fd < 0) file.error = errno;
     return file.fd >= 0;
@@ -59,6 +62,7 @@ bool closeOutput(OutputFile& file) {
         ok = false;
     }
     file.fd = -1;
+    if (!ok && !file.existed) unlink(file.name.c_str());
     return ok;
 }
 

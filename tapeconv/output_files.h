@@ -14,7 +14,8 @@ struct OutputFile {
     std::string name;
     std::array<uint8_t, 4096> buffer;
     std::size_t used = 0;
-    int error = 0; // errno of the failed create or write, 0 while all is well
+    int error = 0;        // errno of the failed create or write, 0 while all is well
+    bool existed = false; // the name was taken before createOutput
 };
 
 // Creates (or replaces) the file; false with error set when that fails.
@@ -29,8 +30,9 @@ inline bool appendByte(OutputFile& file, uint8_t byte) {
 }
 // Writes what is buffered; false with error set when that fails.
 bool flushOutput(OutputFile& file);
-// Writes what is buffered and closes; false with error set when the last write fails. Safe to
-// call twice.
+// Writes what is buffered and closes; false with error set when the last write fails. A file that
+// createOutput made and could not finish is removed, since it holds a part with nothing to say
+// so; a file that was there before is left. Safe to call twice.
 bool closeOutput(OutputFile& file);
 
 // The input path with its last extension replaced: the directory part ends at the last "/", "\"

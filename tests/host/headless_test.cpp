@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -22,6 +23,7 @@ class HeadlessTest : public testing::Test {
         ASSERT_TRUE(writeBytes(scratch + "/keys.vz", keyMatrixProgram()));
         ASSERT_TRUE(writeBytes(scratch + "/chart.rom", codeChartRom()));
         ASSERT_TRUE(writeBytes(scratch + "/pattern.fnt", patternFont()));
+        ASSERT_TRUE(writeBytes(scratch + "/basic.vz", vzFile(0xF0, 0x7AE9, {0, 0})));
         // A FIFO nobody writes to: opening it for reading would wait for ever.
         ASSERT_EQ(mkfifo((scratch + "/pipe").c_str(), 0600), 0);
     }
@@ -57,6 +59,8 @@ TEST_F(HeadlessTest, ScreenshotsMatchTheirGoldenImages) {
         {"keys_typed", {"--load-after", "2", "--frames", "40", "--type", "VZ!\\n", "keys.vz"}, true},
         // A ROM and a font of the test's own: the codes 0-255 in text mode through the pattern font.
         {"code_chart", {"--rom", "chart.rom", "--font", "pattern.fnt", "--frames", "2"}},
+        // A BASIC program under the open ROM: the bottom line says that it needs the VZ ROM.
+        {"basic_note", {"--load-after", "2", "--frames", "5", "basic.vz"}},
     };
     for (const GoldenCase& c : cases) {
         std::vector<std::string> arguments = c.arguments;
@@ -80,10 +84,10 @@ TEST_F(HeadlessTest, ScreenshotsMatchTheirGoldenImages) {
 }
 
 TEST_F(HeadlessTest, MissingRomAndFontAreNamedAndReplaced) {
-    ChildResult run = pelmo({"--headless", "--frames", "1", "--rom", "absent.rom"});
+    ChildResult run = pelmo({"--headless", "--frames", "1"});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_NE(run.errors.find(
-                  "pelmo: absent.rom: No such file or directory; using Pelmo's built-in open ROM instead"),
+                  "pelmo: vzrom.v20: No such file or directory; using Pelmo's built-in open ROM instead"),
               std::string::npos)
         << run.errors;
     EXPECT_NE(
@@ -132,10 +136,8 @@ TEST_F(HeadlessTest, RomAndFontAreFoundInTheDataFolders) {
     ChildResult local = pelmo({"--headless", "--frames", "1"}, environment);
     EXPECT_NE(local.errors.find("pelmo: vzrom.v20 has "), std::string::npos) << local.errors;
     ChildResult named = pelmo({"--headless", "--frames", "1", "--rom", "absent.rom"}, environment);
-    EXPECT_NE(
-        named.errors.find("pelmo: absent.rom: No such file or directory; using Pelmo's built-in open ROM"),
-        std::string::npos)
-        << named.errors;
+    EXPECT_EQ(named.exitCode, 2) << "a ROM the user named is no guess to fall back from";
+    EXPECT_EQ(named.errors, "pelmo: --rom absent.rom: No such file or directory\n");
 }
 
 TEST_F(HeadlessTest, ExitCodesAndMessages) {
@@ -177,13 +179,19 @@ TEST_F(HeadlessTest, ExitCodesAndMessages) {
          nullptr,
          "pelmo: pipe: is not a regular file; --tape reads the recording twice"},
         {{"--headless", "--frames", "1", "--rom", "pipe"},
-         0,
+         2,
          nullptr,
-         "pelmo: pipe: not a regular file; using Pelmo's built-in open ROM instead\n"},
-        {{"--headless", "--frames", "1", "--font", "pipe"},
-         0,
+         "pelmo: --rom pipe: not a regular file\n"},
+        {{"--headless", "--frames", "1", "--font", "."}, 2, nullptr, "pelmo: --font .: is a directory\n"},
+        {{"--headless", "--frames", "1", "--font", "absent.fnt"},
+         2,
          nullptr,
-         "pelmo: pipe: not a regular file; using Pelmo's built-in open character set instead\n"},
+         "pelmo: --font absent.fnt: No such file or directory\n"},
+        {{"--headless", "--frames", "1", "--screenshot", "shot.gif2"},
+         2,
+         nullptr,
+         "pelmo: --screenshot shot.gif2: no image format for that extension; .png, .jpg, .bmp and the like "
+         "are written\n"},
         {{"--frames", "3"}, 255, nullptr, "pelmo: no display to open the window on"},
         {{"--frames", "3"}, 255, nullptr, "pelmo: the window cannot be opened", {"DISPLAY=:9999"}},
         {{"--frames", "3"},
@@ -207,6 +215,84 @@ TEST_F(HeadlessTest, ExitCodesAndMessages) {
             EXPECT_NE(run.errors.find(c.errors), std::string::npos) << label << ": " << run.errors;
         }
     }
+}
+
+// An output that is an input or another output is refused before anything is written: by
+// name, through a symbolic link and through a hard link.
+TEST_F(HeadlessTest, AnOutputNeverReplacesAnInputOrAnotherOutput) {
+    ASSERT_EQ(symlink("keys.vz", (scratch + "/soft.wav").c_str()), 0);
+    ASSERT_EQ(link((scratch + "/keys.vz").c_str(), (scratch + "/hard.png").c_str()), 0);
+    ASSERT_TRUE(writeBytes(scratch + "/tape.wav", {'R', 'I', 'F', 'F'}));
+    const std::string keys = readWholeFile(scratch + "/keys.vz");
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"keys.vz", "--sound-out", "keys.vz"},
+         "pelmo: --sound-out keys.vz is the same file as the program file; it would be overwritten\n"},
+        {{"keys.vz", "--record", "soft.wav"},
+         "pelmo: --record soft.wav is the same file as the program file; it would be overwritten\n"},
+        {{"keys.vz", "--screenshot", "hard.png"},
+         "pelmo: --screenshot hard.png is the same file as the program file; it would be overwritten\n"},
+        {{"--tape", "tape.wav", "--record", "./tape.wav"},
+         "pelmo: --record ./tape.wav is the same file as --tape; it would be overwritten\n"},
+        {{"--font", "pattern.fnt", "--sound-out", "pattern.fnt"},
+         "pelmo: --sound-out pattern.fnt is the same file as --font; it would be overwritten\n"},
+        {{"--record", "both.wav", "--sound-out", "both.wav"},
+         "pelmo: --record both.wav is the same file as --sound-out; two outputs cannot share one file\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--headless", "--frames", "160"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ChildResult run = pelmo(arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_EQ(run.errors, c.message);
+        EXPECT_EQ(readWholeFile(scratch + "/keys.vz"), keys) << c.message;
+        EXPECT_EQ(readWholeFile(scratch + "/tape.wav"), "RIFF") << c.message;
+        EXPECT_FALSE(std::filesystem::exists(scratch + "/both.wav")) << c.message;
+    }
+}
+
+// The screenshot is written in the format its extension names; without one, as PNG.
+TEST_F(HeadlessTest, TheScreenshotTakesTheFormatOfItsExtension) {
+    struct Case {
+        const char* name;
+        std::string magic;
+    };
+    const Case cases[] = {{"shot.jpg", "\xFF\xD8\xFF"},
+                          {"shot.JPEG", "\xFF\xD8\xFF"},
+                          {"shot.bmp", "BM"},
+                          {"shot", "\x89PNG"},
+                          {"shot.png", "\x89PNG"}};
+    for (const Case& c : cases) {
+        ChildResult run = pelmo({"--headless", "--frames", "2", "--screenshot", c.name});
+        ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.errors;
+        EXPECT_EQ(readWholeFile(scratch + "/" + c.name).substr(0, c.magic.size()), c.magic) << c.name;
+    }
+}
+
+// An odd program file loads, with a line for what is odd; a BASIC program under the open ROM
+// is said to need the VZ ROM.
+TEST_F(HeadlessTest, ProgramFileWarnings) {
+    std::vector<uint8_t> data = vzFile(0x41, 0x3000, {1, 2});
+    ASSERT_TRUE(writeBytes(scratch + "/data.vz", data));
+    ChildResult odd = pelmo({"--headless", "--frames", "3", "--load-after", "1", "data.vz"});
+    EXPECT_EQ(odd.exitCode, 0) << odd.errors;
+    EXPECT_NE(odd.errors.find(
+                  "pelmo: data.vz: the type 0x41 is neither BASIC (0xF0) nor machine code (0xF1); the "
+                  "body is data only\npelmo: data.vz: the body at 0x3000-0x3001 lands in the system ROM "
+                  "at 0x0000-0x3FFF\n"),
+              std::string::npos)
+        << odd.errors;
+    ChildResult basic = pelmo({"--headless", "--frames", "3", "--load-after", "1", "basic.vz"});
+    EXPECT_EQ(basic.exitCode, 0) << basic.errors;
+    EXPECT_NE(basic.errors.find(
+                  "pelmo: basic.vz: a BASIC program needs the VZ ROM; supply vzrom.v20 (see README)\n"),
+              std::string::npos)
+        << basic.errors;
+    ChildResult plain = pelmo({"--headless", "--frames", "3", "--load-after", "1", "keys.vz"});
+    EXPECT_EQ(plain.errors.find("keys.vz:"), std::string::npos) << plain.errors;
 }
 
 TEST_F(HeadlessTest, ProgramLoadsOnlyOnceTheMachineHasBooted) {

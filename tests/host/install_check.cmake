@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks what the desktop needs from it: the program,
 # its desktop entry (valid, declaring the .vz type), the type's shared-mime-info file (accepted
-# by update-mime-database), both icons, the bash completion and every manual page of man/
+# by update-mime-database), both icons, the bash completion of every program and every manual page of man/
 # (formatted by groff without a warning), and that pelmo's page describes every option its
 # --help lists. Run as: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -P it.
 set(prefix ${BUILD_DIR}/install-check)
@@ -17,8 +17,10 @@ set(wanted
   share/applications/pelmo.desktop
   share/icons/hicolor/32x32/apps/pelmo.xpm
   share/icons/hicolor/scalable/apps/pelmo.svg
-  share/mime/packages/pelmo.xml
-  share/bash-completion/completions/pelmo)
+  share/mime/packages/pelmo.xml)
+foreach(program pelmo datasift vzwav vztape z80-cpm)
+  list(APPEND wanted share/bash-completion/completions/${program})
+endforeach()
 file(GLOB man_pages ${SOURCE_DIR}/man/*.1)
 foreach(page ${man_pages})
   get_filename_component(name ${page} NAME)

@@ -87,6 +87,11 @@ TEST(HostOptions, GoodCommandLines) {
     ASSERT_EQ(escapes.outcome, OptionsOutcome::Run) << escapes.message;
     EXPECT_EQ(escapes.options.typedText, "A\\B\n") << "\\\\ is a backslash; a real newline is RETURN too";
 
+    Parsed delayed = parse({"--type", "S", "--type-delay", "25", "--sound-out=--odd.wav"});
+    ASSERT_EQ(delayed.outcome, OptionsOutcome::Run) << delayed.message;
+    EXPECT_EQ(delayed.options.typeDelayFrames, 25);
+    EXPECT_EQ(delayed.options.soundOutPath, "--odd.wav") << "an attached value may look like an option";
+
     Parsed dashFile = parse({"--", "--odd-name.vz"});
     ASSERT_EQ(dashFile.outcome, OptionsOutcome::Run) << dashFile.message;
     EXPECT_EQ(dashFile.options.programFile, "--odd-name.vz");
@@ -142,7 +147,22 @@ TEST(HostOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--tape", "t.wav", "--tape-rate", "8000"},
          "--tape-rate applies to a raw .pcm tape only; other recordings name their own rate"},
         {{"--headless", "--frames", "9", "--sound"},
-         "--sound plays in the window only; headless, --sound-out FILE.wav writes the sound"},
+         "--headless and --sound cannot go together: --sound plays in the window only; headless, --sound-out "
+         "FILE.wav writes the sound"},
+        {{"--scale", "3", "--headless", "--frames", "9"},
+         "--headless and --scale cannot go together: a headless run has no window to scale"},
+        {{"--frames", "9", "--frames=10"}, "--frames is given twice"},
+        {{"--sound-out", "a.wav", "--sound-out", "b.wav"}, "--sound-out is given twice"},
+        {{"--sound", "--sound"}, "--sound is given twice"},
+        {{"--sound-out", "--record", "r.wav"},
+         "--sound-out needs a value, not the option '--record' (write --sound-out=--record if that is "
+         "meant)"},
+        {{"--type", "--frames", "9"},
+         "--type needs a value, not the option '--frames' (write --type=--frames if that is meant)"},
+        {{"--type-delay", "5"}, "--type-delay applies to the text of --type, and no --type is given"},
+        {{"--type-delay", "-1", "--type", "A"}, "--type-delay: '-1' is not a whole number of at least 0"},
+        {{"--frames", "160", "--type", "A", "--type-delay", "10"},
+         "--frames 160 ends the run before --type-delay 10 frames after the load has begun the typing"},
         {{"--frames", "150", "--tape", "t.wav"},
          "--frames 150 ends the run before --load-after 150 has loaded the program, typed the text or "
          "started the tape"},

@@ -8,10 +8,13 @@
 #include <sndfile.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -202,14 +205,17 @@ TEST_F(SoundAndTape, TheTapeStartsOnceTheTypedTextIsIn) {
         int framesLater; // than the tape's start at --load-after
     };
     const Case cases[] = {
-        {"at --load-after", {}, 0},
-        {"after typing two keys, each 3 frames down and 3 up", {"--type", "AB"}, 12},
+        {"at --load-after", {"--load-after", "5"}, 0},
+        {"after typing two keys, each 3 frames down and 3 up", {"--load-after", "5", "--type", "AB"}, 12},
+        {"after two keys typed 10 frames after the load",
+         {"--load-after", "5", "--type", "AB", "--type-delay", "10"},
+         22},
         {"at a later --load-after", {"--load-after", "25"}, 20},
     };
     int64_t untyped = -1;
     for (const Case& c : cases) {
-        std::vector<std::string> arguments = {"--frames", "100",      "--load-after", "5",
-                                              "--tape",   "tape.wav", "--record",     "echo.wav"};
+        std::vector<std::string> arguments = {"--frames", "100",      "--tape",
+                                              "tape.wav", "--record", "echo.wav"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         arguments.push_back("echo.vz");
         ChildResult run = pelmo(arguments);
@@ -231,6 +237,10 @@ TEST_F(SoundAndTape, TheDefaultMachineHasNoCassetteAndWritesNothing) {
     std::string error;
     ASSERT_TRUE(readSound(scratch + "/echo.wav", recorded, error)) << error;
     EXPECT_EQ(recorded.info.frames, 0) << "the recording starts at the first write of the cassette bits";
+    EXPECT_NE(run.errors.find(
+                  "pelmo: echo.wav: nothing was recorded; the program never drove the cassette output\n"),
+              std::string::npos)
+        << run.errors;
     std::filesystem::remove(scratch + "/echo.wav");
 
     // Without options, the tone program sounds nowhere and no file appears.
@@ -281,6 +291,67 @@ TEST_F(SoundAndTape, AWriteThatFailsDuringTheRunIsNamedAndEndsIt) {
     EXPECT_NE(run.errors.find("pelmo: tone.wav: File too large\n"), std::string::npos) << run.errors;
     EXPECT_EQ(run.errors.find("400 frames"), std::string::npos) << "the run goes on after the failure\n"
                                                                 << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(scratch + "/tone.wav")) << "the broken file it made is left";
+
+    // A screenshot that does not fit goes too; the file in its place before the run is left.
+    ASSERT_TRUE(writeBytes(scratch + "/old.png", {'o', 'l', 'd'}));
+    small.rlim_cur = 512;
+    for (const char* name : {"shot.png", "old.png"}) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        ChildResult shot = pelmo({"--frames", "3", "--screenshot", name});
+        setrlimit(RLIMIT_FSIZE, &normal);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(shot.exitCode, 4) << name << ": " << shot.errors;
+        EXPECT_NE(shot.errors.find(std::string("pelmo: ") + name + ": File too large\n"), std::string::npos)
+            << shot.errors;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch + "/shot.png"));
+    EXPECT_TRUE(std::filesystem::exists(scratch + "/old.png"));
+}
+
+// SIGINT, SIGTERM and SIGHUP while the files are being written: each file is finished as at a
+// normal end (the WAV's sizes in its header match what it holds, the screenshot is written),
+// and the process ends by the signal. The signal is sent once the sound file has grown past its
+// first frames, so the child is certainly inside its run.
+TEST_F(SoundAndTape, StopSignalsFinishEveryFileAndEndByTheSignal) {
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+        const std::string wav = scratch + "/tone.wav", png = scratch + "/end.png";
+        std::filesystem::remove(wav);
+        std::filesystem::remove(png);
+        RunningChild child =
+            startChild({PELMO_BINARY, "--headless", "--frames", "1000000000", "--load-after", "2",
+                        "--sound-out", "tone.wav", "--screenshot", "end.png", "tone.vz"},
+                       {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}, scratch);
+        ASSERT_GT(child.pid, 0);
+        bool grown = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!grown && std::chrono::steady_clock::now() < deadline && kill(child.pid, 0) == 0) {
+            std::error_code error;
+            const std::uintmax_t size = std::filesystem::file_size(wav, error);
+            grown = !error && size > 44 + 50 * SAMPLES_PER_FRAME * 2;
+            if (!grown) std::this_thread::yield();
+        }
+        ASSERT_TRUE(grown) << "the sound file did not grow";
+        ASSERT_EQ(kill(child.pid, number), 0);
+        const int exitCode = waitForChild(child, 60);
+        ChildResult run = collectChild(child, exitCode);
+        EXPECT_EQ(exitCode, 128 + number) << strsignal(number) << ": " << run.output;
+        Sound tone;
+        std::string error;
+        ASSERT_TRUE(readSound(wav, tone, error)) << error << "\n" << run.output;
+        EXPECT_GT(tone.info.frames, 50 * SAMPLES_PER_FRAME) << strsignal(number);
+        EXPECT_EQ(std::filesystem::file_size(wav), 44 + 2 * static_cast<std::uintmax_t>(tone.info.frames))
+            << strsignal(number) << ": the header's sizes count every sample";
+        const std::string bytes = readWholeFile(wav);
+        ASSERT_GE(bytes.size(), 44u);
+        uint32_t riffSize = 0, dataSize = 0;
+        std::memcpy(&riffSize, bytes.data() + 4, 4);
+        std::memcpy(&dataSize, bytes.data() + 40, 4);
+        EXPECT_EQ(riffSize, bytes.size() - 8) << strsignal(number);
+        EXPECT_EQ(dataSize, bytes.size() - 44) << strsignal(number);
+        EXPECT_TRUE(std::filesystem::exists(png)) << strsignal(number) << ": no screenshot";
+    }
 }
 
 // A real music demo from the shared fixtures, when they are there: it runs on the open ROM and

@@ -10,6 +10,7 @@
 #include "x11_close.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -172,6 +173,53 @@ TEST(XvfbWindow, SoundWithoutAnAudioDeviceGivesANoticeAndRunsOn) {
     EXPECT_NE(run.errors.find("pelmo: 25 frames from "), std::string::npos) << run.errors;
     EXPECT_EQ(readWholeFile(scratch + "/out.wav").size(), 44u + 25u * 882u * 2u)
         << "a 16-bit WAV of 25 frames";
+    std::filesystem::remove_all(scratch);
+}
+
+// SIGINT, SIGTERM or SIGHUP to the window: the WAV is finished with its sizes in the header,
+// the screenshot is written, and the process ends by the signal. Sent once the sound file has
+// grown past its first frames, so the window certainly runs.
+TEST(XvfbWindow, StopSignalsFinishTheFilesAndEndByTheSignal) {
+    const std::string xvfb = findOnPath("Xvfb");
+    if (xvfb.empty())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no X server for the window test";
+    const std::string scratch = makeScratchDirectory("xvfb-signal");
+    RunningChild server;
+    const std::string number = startXvfb(xvfb, scratch, server);
+    if (number.empty()) GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
+    const std::vector<std::string> x = {"DISPLAY=:" + number, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=",
+                                        "HOME=" + scratch,    "XDG_DATA_HOME=",   "XDG_DATA_DIRS=" + scratch};
+    const std::string wav = scratch + "/out.wav", png = scratch + "/end.png";
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        std::filesystem::remove(wav);
+        std::filesystem::remove(png);
+        RunningChild emulator = startChild({PELMO_BINARY, "--scale", "1", "--frames", "100000", "--sound-out",
+                                            "out.wav", "--screenshot", "end.png"},
+                                           x, scratch);
+        bool grown = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!grown && std::chrono::steady_clock::now() < deadline && kill(emulator.pid, 0) == 0) {
+            std::error_code error;
+            const std::uintmax_t size = std::filesystem::file_size(wav, error);
+            grown = !error && size > 44 + 10 * 882 * 2;
+            if (!grown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(grown) << readWholeFile(emulator.outputPath);
+        ASSERT_EQ(kill(emulator.pid, signalNumber), 0);
+        const int exitCode = waitForChild(emulator, 60);
+        if (exitCode == NO_EXIT) stopChild(emulator);
+        EXPECT_EQ(exitCode, 128 + signalNumber) << strsignal(signalNumber) << "\n"
+                                                << readWholeFile(emulator.outputPath);
+        const std::string bytes = readWholeFile(wav);
+        ASSERT_GT(bytes.size(), 44u);
+        uint32_t riffSize = 0, dataSize = 0;
+        std::memcpy(&riffSize, bytes.data() + 4, 4);
+        std::memcpy(&dataSize, bytes.data() + 40, 4);
+        EXPECT_EQ(riffSize, bytes.size() - 8) << strsignal(signalNumber);
+        EXPECT_EQ(dataSize, bytes.size() - 44) << strsignal(signalNumber);
+        EXPECT_TRUE(std::filesystem::exists(png)) << strsignal(signalNumber) << ": no screenshot";
+    }
+    stopChild(server);
     std::filesystem::remove_all(scratch);
 }
 

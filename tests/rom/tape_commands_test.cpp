@@ -127,6 +127,20 @@ TEST(OpenRomTape, LoadReadsARecordAtTheSpeedOfItsLeader) {
     }
 }
 
+// Control codes in a tape's name (0x1F clears the screen, 0x0D ends a line) and codes from 0x7F
+// show as "?" in the LOADED line as in the loading line, and act on nothing.
+TEST(OpenRomTape, LoadedShowsTheNameAsTheLoadingLineDoes) {
+    bootOpenRom();
+    typeText("CLS\nLOAD\n");
+    tape::TapeRecord record = greetingRecord(0x41);
+    record.name = "A\x1F"
+                  "B\x0D"
+                  "C\x7F";
+    playRecord(tape::recordBytes(record), 22050, 1.0);
+    runFrames(framesToPlay());
+    EXPECT_EQ(withoutCursor(screenText()), ">LOAD\nWAITING\nA?B?C?\nLOADED A?B?C?\n>\n");
+}
+
 TEST(OpenRomTape, LoadRefusesABadChecksum) {
     bootOpenRom();
     typeText("CLS\nLOAD\n");
@@ -145,6 +159,42 @@ TEST(OpenRomTape, AKeyBreaksOffAWaitingLoad) {
     EXPECT_EQ(screenText(), ">LOAD\nWAITING\n");
     typeText(" ");
     EXPECT_EQ(withoutCursor(screenText()), ">LOAD\nWAITING\nBREAK\n>\n");
+}
+
+// A signal that never leaves a gap keeps the loader busy in its cycles; a key held for three
+// frames (60 ms) breaks it off all the same, whatever plays.
+TEST(OpenRomTape, AKeyBreaksOffALoadWhateverPlays) {
+    constexpr double RATE = 22050;
+    tape::TapeBytes endlessLeader; // the leader only: its sync bytes never come
+    endlessLeader.bytes.assign(20000, tape::LEADER_BYTE);
+    endlessLeader.pauseBefore = endlessLeader.bytes.size();
+    tape::Signal leader;
+    tape::appendRecord(leader, endlessLeader, tape::vzTiming(RATE));
+    std::vector<float> hiss(static_cast<std::size_t>(RATE * 20));
+    tape::addNoise(hiss, 0.3, 11);
+    std::vector<float> tone;
+    for (int i = 0; i < RATE * 20; ++i)
+        tone.push_back(i / 11 % 2 ? 1.0F : -1.0F); // 1002 Hz
+    struct Case {
+        const char* name;
+        const std::vector<float>& samples;
+    };
+    const Case cases[] = {{"a leader without end", leader.samples}, {"hiss", hiss}, {"a 1 kHz tone", tone}};
+    for (const Case& c : cases) {
+        bootOpenRom();
+        typeText("CLS\nLOAD\n");
+        player.levels.clear();
+        for (float sample : c.samples)
+            player.levels.push_back(sample > 0 ? 1 : 0);
+        player.sampleRate = static_cast<int32_t>(RATE);
+        startCassette(player, machineTime(machine));
+        machine.host.cassetteIn = &player;
+        runFrames(100);
+        EXPECT_EQ(screenText(), ">LOAD\nWAITING\n") << c.name;
+        typeText(" ");
+        EXPECT_EQ(withoutCursor(screenText()), ">LOAD\nWAITING\nBREAK\n>\n") << c.name;
+        machine.host.cassetteIn = nullptr;
+    }
 }
 
 // The cassette output of a run, as the host receives it.
@@ -184,13 +234,14 @@ TEST(OpenRomTape, SaveWritesAMachineCodeRecordOfTheMemory) {
 // Addresses must be hexadecimal, END above START; a name is cut to the 17 characters a VZ keeps.
 TEST(OpenRomTape, TapeCommandLines) {
     const LineCase cases[] = {
-        {"SAVE", "?\n"},
-        {"SAVE 8000", "?\n"},
-        {"SAVE 8000 8000 X", "?\n"},
-        {"SAVE 8000 7FFF X", "?\n"},
-        {"SAVE 8000 80G0 X", "?\n"},
-        {"SAVE 80000 8100 X", "?\n"},
-        {"SAVE 8000 8100X", "?\n"},
+        {"SAVE", "?SAVE: START IS 1-4 HEX DIGITS\n"},
+        {"SAVE 80000 8100 X", "?SAVE: START IS 1-4 HEX DIGITS\n"},
+        {"SAVE 80G0 8100 X", "?SAVE: START IS 1-4 HEX DIGITS\n"},
+        {"SAVE 8000", "?SAVE: END IS 1-4 HEX DIGITS\n"},
+        {"SAVE 8000 80G0 X", "?SAVE: END IS 1-4 HEX DIGITS\n"},
+        {"SAVE 8000 8100X", "?SAVE: END IS 1-4 HEX DIGITS\n"},
+        {"SAVE 8000 8000 X", "?SAVE: END MUST BE ABOVE START\n"},
+        {"SAVE 8000 7FFF X", "?SAVE: END MUST BE ABOVE START\n"},
         {"LOAD X", "?\n"},
         {"SAVE 0 1 ABCDEFGHIJKLMNOPQRSTU", "SAVING ABCDEFGHIJKLMNOPQ\n"},
         {"SAVE 0 1", "SAVING\n"},
@@ -199,7 +250,7 @@ TEST(OpenRomTape, TapeCommandLines) {
         bootOpenRom();
         typeText(std::string("CLS\n") + c.typed + "\n");
         // A refused line is answered at once; a SAVE takes its leader and record first.
-        if (std::string(c.answer) != "?\n") runFrames(6 * FRAMES_PER_SECOND);
+        if (c.answer[0] != '?') runFrames(6 * FRAMES_PER_SECOND);
         EXPECT_EQ(withoutCursor(screenText()), std::string(">") + c.typed + "\n" + c.answer + ">\n")
             << c.typed;
     }

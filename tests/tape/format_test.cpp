@@ -57,6 +57,58 @@ TEST(TapeFormat, VzFileRoundTrip) {
 }
 
 // A 1 bit is three short cycles, a 0 bit a short and a long one; each cycle high, then low.
+// Each oddity of a VZ file that still loads gets its line; a plain file gets none.
+TEST(TapeFormat, VzFileWarnings) {
+    struct Case {
+        const char* name;
+        std::array<uint8_t, 4> magic;
+        uint8_t type;
+        uint16_t start;
+        std::size_t bodySize;
+        std::vector<std::string> warnings;
+    };
+    const std::array<uint8_t, 4> zero = {'V', 'Z', 'F', '0'}, letter = {'V', 'Z', 'F', 'O'},
+                                 odd = {'P', 'K', 3, 4};
+    const Case cases[] = {
+        {"machine code, VZF0", zero, 0xF1, 0x8000, 100, {}},
+        {"BASIC, VZFO", letter, 0xF0, 0x7AE9, 100, {}},
+        {"up to 0xFFFF exactly", zero, 0xF1, 0xFF00, 256, {}},
+        {"no body at 0x0000", zero, 0xF1, 0x0000, 0, {}},
+        {"another magic",
+         odd,
+         0xF1,
+         0x8000,
+         1,
+         {"the magic is 50 4B 03 04, not \"VZF0\" or \"VZFO\"; read all the same"}},
+        {"a data type",
+         zero,
+         0x41,
+         0x8000,
+         1,
+         {"the type 0x41 is neither BASIC (0xF0) nor machine code (0xF1); the body is data only"}},
+        {"in the ROM",
+         zero,
+         0xF1,
+         0x3FFF,
+         2,
+         {"the body at 0x3FFF-0x4000 lands in the system ROM at 0x0000-0x3FFF"}},
+        {"wrapping into the ROM",
+         zero,
+         0xF1,
+         0xFFF0,
+         32,
+         {"the body at 0xFFF0-0x000F lands in the system ROM at 0x0000-0x3FFF"}},
+    };
+    for (const Case& c : cases) {
+        tape::TapeRecord record;
+        record.type = c.type;
+        record.start = c.start;
+        record.data.assign(c.bodySize, 0);
+        const std::vector<uint8_t> file = tape::vzFileFromRecord(record, c.magic);
+        EXPECT_EQ(tape::vzFileWarnings(file.data(), file.size()), c.warnings) << c.name;
+    }
+}
+
 TEST(TapeSignal, BitCellsOfWholeSampleCycles) {
     tape::Signal signal;
     const uint8_t bytes[] = {0x80};

@@ -206,6 +206,29 @@ TEST(OutputFiles, FailedWriteResumesWhereTheFileStopped) {
               "");
 }
 
+// A full disk (here a file size limit of 0): the file the run made holds nothing and goes; a file
+// that was there before keeps its place.
+TEST(OutputFiles, AFileMadeAndNotFinishedIsRemoved) {
+    ScratchDirectory scratch;
+    writeFile(scratch.path / "old.bin", {1, 2, 3});
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    for (const char* name : {"new.bin", "old.bin"}) {
+        auto file = std::make_unique<OutputFile>();
+        ASSERT_TRUE(createOutput(*file, (scratch.path / name).string()));
+        rlimit none{0, saved.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+        EXPECT_TRUE(appendByte(*file, 7)) << "buffered";
+        EXPECT_FALSE(closeOutput(*file)) << name;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        EXPECT_EQ(file->error, EFBIG) << name;
+    }
+    signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(fs::exists(scratch.path / "new.bin"));
+    EXPECT_TRUE(fs::exists(scratch.path / "old.bin"));
+}
+
 TEST(OutputFiles, VzHeaderKeepsTheRawNameCutTo17) {
     auto hello = vzHeaderStart("HELLO", 0xF0);
     const uint8_t wanted[22] = {'V', 'Z', 'F', 'O', 'H', 'E', 'L', 'L', 'O', 0, 0,

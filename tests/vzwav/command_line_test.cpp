@@ -63,6 +63,21 @@ TEST(VzwavCommandLine, StatusAndMessageForEveryMistake) {
     EXPECT_EQ(runTool(VZWAV_PATH, scratch.path, {"--version"}).out, "vzwav 0.1.0\n");
 }
 
+// An odd VZ file is written all the same, with a line on stderr for what is odd about it.
+TEST(VzwavCommandLine, AnOddVzFileIsWrittenWithAWarning) {
+    TemporaryDirectory scratch;
+    putFile(scratch.path / "odd.vz",
+            {'P', 'K', 3, 4, 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x41, 0x00, 0x30, 1});
+    const ToolRun run = runTool(VZWAV_PATH, scratch.path, {"odd.vz", "odd.wav"});
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_EQ(run.errors,
+              "vzwav: odd.vz: the magic is 50 4B 03 04, not \"VZF0\" or \"VZFO\"; read all the same\n"
+              "vzwav: odd.vz: the type 0x41 is neither BASIC (0xF0) nor machine code (0xF1); the body is "
+              "data only\n"
+              "vzwav: odd.vz: the body at 0x3000-0x3000 lands in the system ROM at 0x0000-0x3FFF\n");
+    EXPECT_TRUE(fs::exists(scratch.path / "odd.wav"));
+}
+
 // A failed write leaves an existing recording as it was, and no partial file beside it. The
 // name is so long that no temporary name beside it can be made.
 TEST(VzwavCommandLine, FailedWriteKeepsTheOldRecording) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "files/same_file.h"
 #include "recording_output.h"
 #include "tape/encoder.h"
 #include "tape/vz_file.h"
@@ -53,15 +54,6 @@ bool readVzFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-// True when output names the input file itself: the same path, or the same device and inode.
-bool isTheInput(const std::string& input, const std::string& output) {
-    if (input == output) return true;
-    struct stat in {
-    }, out{};
-    return stat(input.c_str(), &in) == 0 && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
-           in.st_ino == out.st_ino;
-}
-
 int run(VzwavOptions options) {
     // By default the cycles are the VZ ROM's own, so a real machine loads the recording; --short
     // and --long give whole sample counts instead. The ROM's short pause after the name is left
@@ -79,7 +71,7 @@ int run(VzwavOptions options) {
         }
         timing = {static_cast<double>(options.shortPeriod), static_cast<double>(options.longPeriod), 0};
     }
-    if (isTheInput(options.input, options.output)) {
+    if (isSameFile(options.input, options.output)) {
         std::fprintf(stderr, "vzwav: %s is the VZ file itself; it is not replaced\n", options.output.c_str());
         return INPUT_ERROR;
     }
@@ -97,6 +89,8 @@ int run(VzwavOptions options) {
         std::fprintf(stderr, "vzwav: %s: %s\n", options.input.c_str(), error.c_str());
         return INPUT_ERROR;
     }
+    for (const std::string& warning : tape::vzFileWarnings(vzFile.data(), vzFile.size()))
+        std::fprintf(stderr, "vzwav: %s: %s\n", options.input.c_str(), warning.c_str());
     tape::Signal signal;
     tape::appendSilence(signal, 1000);
     tape::appendRecord(

@@ -1,0 +1,69 @@
+#include "host/output_guard.h"
+
+#include "files/same_file.h"
+#include "host/data_files.h"
+
+#include <QImageWriter>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The user named this file, so a fallback would hide the mistake.
+// Opened without waiting, since a FIFO would wait for a writer.
+bool namedFileReadable(const char* option, const std::string& path, std::string& message) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    const char* problem = nullptr;
+    if (fd < 0 || fstat(fd, &status) != 0) {
+        problem = std::strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        problem = S_ISDIR(status.st_mode) ? "is a directory" : "not a regular file";
+    }
+    if (fd >= 0) close(fd);
+    if (problem == nullptr) return true;
+    message = std::string(option) + " " + path + ": " + problem;
+    return false;
+}
+
+} // namespace
+
+std::string screenshotFormat(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "png";
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (extension == "jpeg") extension = "jpg";
+    for (const QByteArray& format : QImageWriter::supportedImageFormats()) {
+        if (format.toStdString() == extension) return extension;
+    }
+    return {};
+}
+
+bool checkCommandLineFiles(const HostOptions& options, std::string& message) {
+    if (options.romNamed && !namedFileReadable("--rom", options.romPath, message)) return false;
+    if (options.fontNamed && !namedFileReadable("--font", options.fontPath, message)) return false;
+    if (!options.screenshotPath.empty() && screenshotFormat(options.screenshotPath).empty()) {
+        message = "--screenshot " + options.screenshotPath +
+                  ": no image format for that extension; .png, .jpg, .bmp and the like are written";
+        return false;
+    }
+    const std::string romPath =
+        options.romNamed ? options.romPath : findDataFile(options.romPath, processEnvironment);
+    const std::string fontPath =
+        options.fontNamed ? options.fontPath : findDataFile(options.fontPath, processEnvironment);
+    message = outputClash({{"the program file", options.programFile},
+                           {"--rom", romPath},
+                           {"--font", fontPath},
+                           {"--tape", options.tapePath}},
+                          {{"--screenshot", options.screenshotPath},
+                           {"--sound-out", options.soundOutPath},
+                           {"--record", options.recordPath}});
+    return message.empty();
+}
