@@ -209,8 +209,8 @@ TEST(OutputFiles, FailedWriteResumesWhereTheFileStopped) {
 // A full disk (here a file size limit of 0): the file the run made holds nothing and goes; a file
 // that was there before keeps its place.
 TEST(OutputFiles, AFileMadeAndNotFinishedIsRemoved) {
-    ScratchDirectory scratch;
-    writeFile(scratch.path / "old.bin", {1, 2, 3});
+    ScratchFolder scratch("output_files");
+    putFile(scratch.path / "old.bin", {1, 2, 3});
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto previousHandler = signal(SIGXFSZ, SIG_IGN);

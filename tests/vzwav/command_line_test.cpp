@@ -65,7 +65,7 @@ TEST(VzwavCommandLine, StatusAndMessageForEveryMistake) {
 
 // An odd VZ file is written all the same, with a line on stderr for what is odd about it.
 TEST(VzwavCommandLine, AnOddVzFileIsWrittenWithAWarning) {
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     putFile(scratch.path / "odd.vz",
             {'P', 'K', 3, 4, 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x41, 0x00, 0x30, 1});
     const ToolRun run = runTool(VZWAV_PATH, scratch.path, {"odd.vz", "odd.wav"});
