@@ -26,7 +26,7 @@
 #include "tape/record_bytes.h"
 #include "tape/vz_file.h"
 
-#include "machine/vz_format.h"
+#include "format/vz_program_file.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,7 +5,7 @@
 //     name up to its first 0x00.
 //   - Written back with the file's own magic, the record gives the file again, except that name
 //     bytes after the first 0x00 are 0; and that file reads as the same record.
-#include "machine/vz_format.h"
+#include "format/vz_program_file.h"
 #include "tape/vz_file.h"
 
 #include <algorithm>

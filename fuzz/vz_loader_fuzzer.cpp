@@ -5,7 +5,7 @@
 //   - any other file loads: its body stands at the start address (wrapping past 0xFFFF), every
 //     other byte keeps its pattern, PC points at the start of a machine-code program and stays
 //     otherwise. A BASIC program may also set the end-of-BASIC pointer to the end of its body.
-#include "machine/vz_format.h"
+#include "format/vz_program_file.h"
 #include "machine/vz_machine.h"
 
 #include <array>

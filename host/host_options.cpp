@@ -34,8 +34,9 @@ const char USAGE_START[] =
     "  --tape FILE        play the recording FILE into the cassette input, from when the\n"
     "                     --type text has been typed, or from --load-after without it;\n"
     "                     WAV, FLAC, AIFF and the like, or raw 8-bit unsigned .pcm; F9 in the\n"
-    "                     window starts it again from the beginning\n"
-    "  --tape-rate N      sample rate of a raw .pcm tape, 4000 to 192000 (default 22050)\n"
+    "                     window starts it again from the beginning; read in blocks, twice\n"
+    "                     (first for its levels), so it must be a regular file, not a FIFO\n"
+    "  --tape-rate N      sample rate of a raw .pcm tape, " PELMO_TAPE_RATES_TEXT "\n"
     "  --record FILE      write the cassette output to FILE as 8-bit mono 22050 Hz WAV\n";
 
 const char USAGE_END[] =
@@ -159,7 +160,8 @@ bool applyOption(std::string_view name, std::string_view value, HostOptions& opt
         options.fontNamed |= name == "--font";
     } else if (name == "--tape-rate") {
         if (!parseCount(value, MIN_TAPE_RATE, MAX_TAPE_RATE, count)) {
-            message = "--tape-rate: '" + std::string(value) + "' is not a whole number from 4000 to 192000";
+            message = "--tape-rate: '" + std::string(value) + "' is not a whole number from " +
+                      std::to_string(MIN_TAPE_RATE) + " to " + std::to_string(MAX_TAPE_RATE);
             return false;
         }
         options.tapeRate = static_cast<int>(count);

@@ -2,6 +2,7 @@
 // window, "vzrom.v20" and "vz200.fnt" from the working directory, no program loaded.
 #pragma once
 
+#include "format/tape_rates.h"
 #include "host/hardware_choice.h"
 
 #include <cstdint>
@@ -11,22 +12,19 @@
 // starts: long enough for a VZ system ROM to clear memory and reach its prompt.
 constexpr int DEFAULT_LOAD_AFTER_FRAMES = 150;
 constexpr int MAX_SCALE = 8;
-constexpr int DEFAULT_TAPE_RATE = 22050; // sample rate of a raw .pcm tape
-constexpr int MIN_TAPE_RATE = 4000;
-constexpr int MAX_TAPE_RATE = 192000;
 
 struct HostOptions {
     std::string programFile; // loaded once the machine has booted; empty: none
     std::string romPath = "vzrom.v20";
     std::string fontPath = "vz200.fnt";
-    bool romNamed = false;      // --rom given: that file only, no search of the data folders
-    bool fontNamed = false;     // --font given: the same
-    std::string typedText;      // keys to type on the emulated keyboard; '\n' is RETURN
-    std::string screenshotPath; // PNG of the last frame, written at the end; empty: none
-    std::string soundOutPath;   // the speaker as 16-bit mono 44100 Hz WAV; empty: none
-    std::string tapePath;       // recording played into the cassette input; empty: none
-    std::string recordPath;     // the cassette output as 8-bit mono 22050 Hz WAV; empty: none
-    int tapeRate = DEFAULT_TAPE_RATE;
+    bool romNamed = false;            // --rom given: that file only, no search of the data folders
+    bool fontNamed = false;           // --font given: the same
+    std::string typedText;            // keys to type on the emulated keyboard; '\n' is RETURN
+    std::string screenshotPath;       // PNG of the last frame, written at the end; empty: none
+    std::string soundOutPath;         // the speaker as 16-bit mono 44100 Hz WAV; empty: none
+    std::string tapePath;             // recording played into the cassette input; empty: none
+    std::string recordPath;           // the cassette output as 8-bit mono 22050 Hz WAV; empty: none
+    int tapeRate = DEFAULT_TAPE_RATE; // sample rate of a raw .pcm tape
     bool tapeRateGiven = false;
     bool sound = false; // play the speaker through the default audio output
     int loadAfterFrames = DEFAULT_LOAD_AFTER_FRAMES;

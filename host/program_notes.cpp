@@ -1,7 +1,7 @@
 #include "host/program_notes.h"
 
+#include "format/vz_program_file.h"
 #include "host/frame_loop.h"
-#include "machine/vz_format.h"
 #include "tape/vz_file.h"
 
 #include <cstdio>

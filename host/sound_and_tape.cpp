@@ -24,6 +24,7 @@ struct SoundAndTape {
 
 SoundAndTape sound;
 CassettePlayer tapePlayer;
+TapeLevels tapeLevels; // the player's source
 
 void report(OutputFile& file) {
     if (file.reported) return;
@@ -53,22 +54,24 @@ bool startSoundAndTape(const HostOptions& options, std::string& error) {
     host.cassetteSamples = nullptr;
     host.cassetteIn = nullptr;
     tapePlayer = CassettePlayer{};
+    closeTape(tapeLevels);
     if (!options.tapePath.empty()) {
-        TapeLevels tape;
-        if (!readTape(options.tapePath, options.tapeRate, tape, error)) return false;
-        tapePlayer.levels = std::move(tape.levels);
-        tapePlayer.sampleRate = tape.sampleRate;
+        if (!openTape(options.tapePath, options.tapeRate, tapeLevels, error)) return false;
+        tapePlayer.source = tapeSource(tapeLevels);
+        tapePlayer.sampleRate = static_cast<int32_t>(tapeLevels.recording.sampleRate);
         sound.tapeGiven = true;
     }
     if (!options.soundOutPath.empty() &&
         !openWav16(sound.soundOut.writer, options.soundOutPath, SPEAKER_SAMPLE_RATE)) {
         error = sound.soundOut.writer.error;
+        closeTape(tapeLevels);
         return false;
     }
     if (!options.recordPath.empty() &&
         !openWav8(sound.record.writer, options.recordPath, CASSETTE_OUT_SAMPLE_RATE)) {
         error = sound.record.writer.error;
         closeWav(sound.soundOut.writer);
+        closeTape(tapeLevels);
         return false;
     }
     if (options.sound || !options.soundOutPath.empty()) host.speakerSamples = takeSpeaker;
@@ -109,6 +112,8 @@ bool finishSoundAndTape() {
     if (sound.record.writer.file != nullptr && sound.record.writer.dataBytes == 0)
         std::fprintf(stderr, "pelmo: %s: nothing was recorded; the program never drove the cassette output\n",
                      sound.record.writer.path.c_str());
+    closeTape(tapeLevels);
+    tapePlayer = CassettePlayer{};
     bool good = true;
     for (OutputFile* file : {&sound.soundOut, &sound.record}) {
         if (!closeWav(file->writer)) {

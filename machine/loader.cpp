@@ -1,6 +1,6 @@
 #include "machine/loader.h"
 
-#include "machine/vz_format.h"
+#include "format/vz_program_file.h"
 #include "machine/vz_machine.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
-// Build-time tool: writes the VZ cassette format of tape/cassette_format.h as pasmo equates in
+// Build-time tool: writes the VZ cassette format of format/cassette_record.h as pasmo equates in
 // the open ROM's units, T-states of the emulated processor, so that the ROM's LOAD and SAVE take
 // the timing and the record layout from the same place as every other tape tool.
 //
 //   pelmo_rom_tape_facts OUT.asm
+#include "format/cassette_record.h"
 #include "machine/machine_clock.h"
-#include "tape/cassette_format.h"
 
 #include <cmath>
 #include <cstdio>
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(out,
                  "; The VZ cassette format in T-states, written by pelmo_rom_tape_facts from\n"
-                 "; tape/cassette_format.h at build time.\n"
+                 "; format/cassette_record.h at build time.\n"
                  "TAPE_SHORT_HALF_T equ %ld\n"
                  "TAPE_LONG_HALF_T equ %ld\n"
                  "TAPE_PAUSE_T equ %ld\n"
@@ -41,10 +41,9 @@ int main(int argc, char** argv) {
                  "TAPE_NAME_LIMIT equ %d\n"
                  "TAPE_TYPE_BASIC equ %d\n"
                  "TAPE_TYPE_MACHINE_CODE equ %d\n",
-                 tStates(tape::SHORT_CYCLE_US / 2), tStates(tape::LONG_CYCLE_US / 2), tStates(tape::PAUSE_US),
-                 tape::LEADER_BYTE, tape::LEADER_COUNT, tape::SYNC_BYTE, tape::SYNC_COUNT,
-                 tape::TRAILER_COUNT, static_cast<int>(tape::NAME_LIMIT), tape::TYPE_BASIC,
-                 tape::TYPE_MACHINE_CODE);
+                 tStates(SHORT_CYCLE_US / 2), tStates(LONG_CYCLE_US / 2), tStates(PAUSE_US), LEADER_BYTE,
+                 LEADER_COUNT, SYNC_BYTE, SYNC_COUNT, TRAILER_COUNT, static_cast<int>(VZ_NAME_SIZE),
+                 TYPE_BASIC, TYPE_MACHINE_CODE);
     const bool failed = std::ferror(out) != 0;
     if (std::fclose(out) != 0 || failed) {
         std::perror(argv[1]);

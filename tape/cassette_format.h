@@ -1,23 +1,5 @@
-// The VZ200/VZ300 cassette format, as the VZ ROM writes it: the signal's timing, the layout of a
-// record and its checksum. Every tape tool of the project and the emulator's cassette take these
-// facts from here.
-//
-// Signal. Each bit fills a cell of the same length, about 1.66 ms. A cell starts with a short
-// cycle; a 1 continues with two more short cycles, a 0 with one long cycle, twice as long as a
-// short one. A cycle is a high half followed by a low half of equal length. Bytes go most
-// significant bit first, with no start or stop bits (about 13.3 ms per byte).
-//
-// Record, in the order of the bytes on tape:
-//   leader      0x80, many times (128 to 255 on real tapes)
-//   sync        0xFE, five times
-//   type        0xF0 BASIC, 0xF1 machine code, any other value a data record
-//   name        up to 17 characters, then a 0x00 byte
-//   pause       about 3 ms without signal
-//   start, end  two bytes each, low byte first; the end is exclusive (start + length)
-//   data        end - start bytes (modulo 65536)
-//   checksum    two bytes, low byte first: the sum modulo 65536 of the four address bytes and
-//               every data byte
-//   trailer     0x00 bytes (about 20 on the Laser 310; datasift reads 16)
+// The cassette record as the tape library holds it, its end address and checksum. The facts of
+// the format (timing, layout, type bytes) are in format/cassette_record.h.
 #pragma once
 
 #include <cstddef>
@@ -25,24 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "format/cassette_record.h"
+
 namespace tape {
 
-// Timing of the signal, in microseconds.
-constexpr double SHORT_CYCLE_US = 554.0;
-constexpr double LONG_CYCLE_US = 1110.0;
-constexpr double BIT_CELL_US = 3 * SHORT_CYCLE_US; // three short cycles, or one short and one long
-constexpr double PAUSE_US = 3000.0;                // between the name's 0x00 and the start address
-
-// Layout of a record.
-constexpr uint8_t LEADER_BYTE = 0x80;
-constexpr uint8_t SYNC_BYTE = 0xFE;
-constexpr int SYNC_COUNT = 5;
-constexpr int LEADER_COUNT = 255;      // what the VZ ROM writes
-constexpr int MIN_LEADER_COUNT = 128;  // the shortest leader seen on real tapes
-constexpr int TRAILER_COUNT = 16;      // zero bytes after the checksum
-constexpr std::size_t NAME_LIMIT = 17; // characters the VZ keeps of a name
-constexpr uint8_t TYPE_BASIC = 0xF0;
-constexpr uint8_t TYPE_MACHINE_CODE = 0xF1;
+// The format's facts under the names the tape library uses.
+using ::BIT_CELL_US;
+using ::LEADER_BYTE;
+using ::LEADER_COUNT;
+using ::LONG_CYCLE_US;
+using ::MIN_LEADER_COUNT;
+using ::PAUSE_US;
+using ::SHORT_CYCLE_US;
+using ::SYNC_BYTE;
+using ::SYNC_COUNT;
+using ::TRAILER_COUNT;
+using ::TYPE_BASIC;
+using ::TYPE_MACHINE_CODE;
+constexpr std::size_t NAME_LIMIT = VZ_NAME_SIZE;
 
 // One record as the machine sees it: what a tape holds once the signal is decoded.
 struct TapeRecord {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "machine/vz_format.h"
-
 namespace tape {
 
 bool recordFromVzFile(const std::vector<uint8_t>& file, TapeRecord& record, std::string& error) {
@@ -33,7 +31,7 @@ std::vector<std::string> vzFileWarnings(const uint8_t* file, std::size_t size) {
     if (size < VZ_HEADER_SIZE) return warnings;
     const VzHeader header = parseVzHeader(file);
     char line[160];
-    if (header.magic != VZ_MAGIC && header.magic != TAPE_TOOL_MAGIC) {
+    if (header.magic != VZ_MAGIC && header.magic != VZ_MAGIC_ZERO) {
         std::snprintf(line, sizeof line,
                       "the magic is %02X %02X %02X %02X, not \"VZF0\" or \"VZFO\"; read all the same",
                       header.magic[0], header.magic[1], header.magic[2], header.magic[3]);

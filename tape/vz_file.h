@@ -1,4 +1,4 @@
-// A tape record as a VZ program file and back (the file layout is in machine/vz_format.h).
+// A tape record as a VZ program file and back (the file layout is in format/vz_program_file.h).
 #pragma once
 
 #include <array>
@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "format/vz_program_file.h"
 #include "tape/cassette_format.h"
 
 namespace tape {
-
-// The magic the tape tools write: "VZF0" with a digit zero, as most VZ files in circulation carry.
-// Readers never check it.
-constexpr std::array<uint8_t, 4> TAPE_TOOL_MAGIC = {'V', 'Z', 'F', '0'};
 
 // The record a VZ file holds: the name up to its first 0 byte, the type, the start address and the
 // body. False with error set when the file cannot hold a header or its body exceeds 65535 bytes.
@@ -25,6 +22,6 @@ std::vector<std::string> vzFileWarnings(const uint8_t* file, std::size_t size);
 
 // The VZ file of a record, the name cut to 17 bytes.
 std::vector<uint8_t> vzFileFromRecord(const TapeRecord& record,
-                                      const std::array<uint8_t, 4>& magic = TAPE_TOOL_MAGIC);
+                                      const std::array<uint8_t, 4>& magic = VZ_MAGIC_ZERO);
 
 } // namespace tape

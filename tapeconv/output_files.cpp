@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "machine/vz_format.h"
+#include "format/vz_program_file.h"
 #include "terminal.h"
 
 namespace {

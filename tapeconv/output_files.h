@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/vz_format.h"
+#include "format/vz_program_file.h"
 
 struct OutputFile {
     int fd = -1;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "format/cassette_record.h"
 #include "program_file.h"
 #include "session.h"
 #include "synchronise.h"
@@ -73,18 +74,18 @@ bool findLeaderEnd(Session& session) {
     do {
         byte = readTapeByte(session);
         if (byte < 0) return false;
-    } while (byte == 0x80);
-    if (byte != 0xFE) {
+    } while (byte == LEADER_BYTE);
+    if (byte != SYNC_BYTE) {
         printLine(console, "Read error $" + hexNumber(static_cast<uint32_t>(byte)) + " before" +
                                printedNumber(samplePosition(session.source)));
         session.ending = Ending::ReadError;
         return false;
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 1; i < SYNC_COUNT; ++i) {
         int64_t position = samplePosition(session.source);
         byte = readTapeByte(session);
         if (byte < 0) return false;
-        if (byte != 0xFE) {
+        if (byte != SYNC_BYTE) {
             printLine(console, "Read error $" + hexNumber(static_cast<uint32_t>(byte)) + " at" +
                                    printedNumber(position));
             session.ending = Ending::ReadError;

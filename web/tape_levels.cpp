@@ -3,38 +3,22 @@
 void startTapeLevels(TapeLevelReader& reader, int32_t channels) {
     reader = TapeLevelReader{};
     reader.channels = channels;
-    reader.sums.assign(static_cast<std::size_t>(channels), 0.0);
-    reader.squares.assign(static_cast<std::size_t>(channels), 0.0);
+    tape::startChannelSums(reader.sums, channels);
 }
 
 void measureTapeChunk(TapeLevelReader& reader, const float* interleaved, int64_t frames) {
-    const int32_t channels = reader.channels;
-    for (int64_t i = 0; i < frames; ++i) {
-        for (int32_t c = 0; c < channels; ++c) {
-            const double v = interleaved[i * channels + c];
-            reader.sums[static_cast<std::size_t>(c)] += v;
-            reader.squares[static_cast<std::size_t>(c)] += v * v;
-        }
-    }
-    reader.frames += frames;
+    tape::addChannelFrames(reader.sums, interleaved, static_cast<std::size_t>(frames));
 }
 
 void chooseTapeChannel(TapeLevelReader& reader) {
-    const double count = static_cast<double>(reader.frames > 0 ? reader.frames : 1);
-    double loudestVariance = -1;
-    for (int32_t c = 0; c < reader.channels; ++c) {
-        const double mean = reader.sums[static_cast<std::size_t>(c)] / count;
-        const double variance = reader.squares[static_cast<std::size_t>(c)] / count - mean * mean;
-        if (variance > loudestVariance) {
-            reader.loudest = c;
-            loudestVariance = variance;
-            reader.centre = mean;
-        }
-    }
-    reader.levels.reserve(static_cast<std::size_t>(reader.frames));
+    const std::vector<tape::ChannelLevel> levels = tape::channelLevels(reader.sums);
+    reader.loudest = tape::signalChannel(levels);
+    reader.centre = levels[static_cast<std::size_t>(reader.loudest)].mean;
+    reader.levels.reserve(static_cast<std::size_t>(reader.sums.frames));
 }
 
 void levelTapeChunk(TapeLevelReader& reader, const float* interleaved, int64_t frames) {
     for (int64_t i = 0; i < frames; ++i)
-        reader.levels.push_back(interleaved[i * reader.channels + reader.loudest] > reader.centre ? 1 : 0);
+        reader.levels.push_back(
+            tape::inputLevel(interleaved[i * reader.channels + reader.loudest], reader.centre));
 }

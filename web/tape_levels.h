@@ -1,19 +1,17 @@
 // A recording as the cassette input hears it, from samples the page has decoded, read in two
-// passes over chunks as the desktop's --tape reader reads a file: the louder channel carries the
-// signal, its mean is its centre (so a recording with a DC offset still crosses it), and the input
-// is 1 while the signal is above the centre. The samples are scaled to -1..1 as that reader's
-// library scales them, so both give the same levels.
+// passes over chunks by the same rule as the desktop's --tape reader (tape/channel_levels.h). The
+// samples are scaled to -1..1 as that reader's library scales them, so both give the same levels.
 #pragma once
+
+#include "tape/channel_levels.h"
 
 #include <cstdint>
 #include <vector>
 
 struct TapeLevelReader {
     int32_t channels = 1;
-    int64_t frames = 0; // counted by the first pass
-    std::vector<double> sums;
-    std::vector<double> squares;
-    int32_t loudest = 0; // chosen between the passes
+    tape::ChannelSums sums; // gathered by the first pass
+    int32_t loudest = 0;    // chosen between the passes
     double centre = 0;
     std::vector<uint8_t> levels; // filled by the second pass
 };

@@ -23,20 +23,10 @@ struct Result {
 
 // A folder of this test process's own: ctest runs the cases of this file in parallel processes,
 // which must not share output files.
-struct ScratchDir {
-    std::string path;
-    ScratchDir() {
-        std::string pattern = testing::TempDir() + "z80cpm-test-XXXXXX";
-        path = mkdtemp(pattern.data()) != nullptr ? pattern + "/" : testing::TempDir();
-    }
-    ~ScratchDir() {
-        if (path != testing::TempDir()) std::filesystem::remove_all(path);
-    }
-};
-
 const std::string& scratchDir() {
-    static const ScratchDir dir;
-    return dir.path;
+    static const ScratchFolder folder("z80cpm");
+    static const std::string path = folder.path.string() + "/";
+    return path;
 }
 
 // Where the program's stdout goes: a file read back, a full device, or a pipe whose reading end

@@ -1,6 +1,6 @@
 #include "fixture_files.h"
 
-#include "machine/vz_format.h"
+#include "format/vz_program_file.h"
 
 #include <algorithm>
 #include <fstream>

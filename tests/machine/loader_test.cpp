@@ -1,8 +1,8 @@
 #include "machine_fixture.h"
 
+#include "format/vz_program_file.h"
 #include "machine/address_space.h"
 #include "machine/loader.h"
-#include "machine/vz_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "machine_fixture.h"
 
+#include "format/vz_program_file.h"
 #include "machine/address_space.h"
 #include "machine/hardware_options.h"
 #include "machine/loader.h"
 #include "machine/memory_size.h"
 #include "machine/power_on.h"
-#include "machine/vz_format.h"
 
 #include <gtest/gtest.h>
 

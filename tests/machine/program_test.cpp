@@ -1,10 +1,10 @@
 #include "machine_fixture.h"
 
+#include "format/vz_program_file.h"
 #include "golden_image.h"
 #include "machine/address_space.h"
 #include "machine/display.h"
 #include "machine/loader.h"
-#include "machine/vz_format.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // and cassette output it gives when it runs alone.
 #include "machine_fixture.h"
 
-#include "machine/vz_format.h"
+#include "format/vz_program_file.h"
 #include "machine/vz_machine.h"
 
 #include <gtest/gtest.h>

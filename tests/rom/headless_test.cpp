@@ -6,7 +6,7 @@
 #include "golden_image.h"
 #include "png_image.h"
 
-#include "machine/vz_format.h"
+#include "format/vz_program_file.h"
 
 #include <gtest/gtest.h>
 

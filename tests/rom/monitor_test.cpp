@@ -3,11 +3,11 @@
 #include "rom_session.h"
 
 #include "core/cpu.h"
+#include "format/vz_program_file.h"
 #include "machine/address_space.h"
 #include "machine/display.h"
 #include "machine/keyboard.h"
 #include "machine/loader.h"
-#include "machine/vz_format.h"
 #include "rom/open_images.h"
 
 #include "golden_image.h"

@@ -1,7 +1,7 @@
 #include "rom_session.h"
 
+#include "format/vz_program_file.h"
 #include "machine/key_legend.h"
-#include "machine/vz_format.h"
 #include "rom/open_images.h"
 
 #include <gtest/gtest.h>

@@ -5,12 +5,12 @@
 #include "rom_session.h"
 
 #include "core/cpu.h"
+#include "format/vz_program_file.h"
 #include "machine/address_space.h"
 #include "machine/keyboard.h"
 #include "machine/loader.h"
 #include "machine/power_on.h"
 #include "machine/rom_trap.h"
-#include "machine/vz_format.h"
 #include "rom/open_images.h"
 
 #include <gtest/gtest.h>

@@ -181,19 +181,6 @@ RunningChild startChild(const std::vector<std::string>& argv,
     return child;
 }
 
-std::string readWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
-std::string makeScratchDirectory(const std::string& name) {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("pelmo-" + name + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) return {};
-    return pattern;
-}
-
 std::string findOnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");

@@ -8,6 +8,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "scratch_folder.h"
+
 // What a child is started with. A stream left at -1 is /dev/null for stdin and captured for
 // stdout and stderr.
 struct ChildSetup {
@@ -66,8 +68,5 @@ RunningChild startChild(const std::vector<std::string>& argv,
                         const std::vector<std::string>& extraEnvironment, const std::string& workingDirectory,
                         int notifyFd = -1, int* notifyRead = nullptr);
 
-std::string readWholeFile(const std::string& path);
-// A fresh directory below the system's temporary directory.
-std::string makeScratchDirectory(const std::string& name);
 // The full path of a program found on PATH, or empty.
 std::string findOnPath(const std::string& program);

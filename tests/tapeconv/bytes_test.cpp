@@ -30,14 +30,14 @@ int byteCellByCell(SampleSource& source) {
 }
 
 struct Synchronised {
-    ScratchDirectory scratch;
+    ScratchFolder scratch;
     std::string text;
     Console console{.capture = &text};
     std::unique_ptr<Session> session = std::make_unique<Session>();
     int fd = -1;
 
     explicit Synchronised(const std::vector<uint8_t>& recording) {
-        writeFile(scratch.path / "r.pcm", recording);
+        putFile(scratch.path / "r.pcm", recording);
         fd = open((scratch.path / "r.pcm").c_str(), O_RDONLY);
         session->console = &console;
         session->writesFiles = false;

@@ -12,21 +12,21 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Outcome {
-    RunResult run;
+    ToolRun run;
     std::vector<uint8_t> raw, vz, program;
     bool hasVz = false, hasProgram = false;
 };
 
 Outcome decode(const std::vector<uint8_t>& recording) {
-    ScratchDirectory scratch;
-    writeFile(scratch.path / "tape.pcm", recording);
+    ScratchFolder scratch;
+    putFile(scratch.path / "tape.pcm", recording);
     Outcome outcome;
     outcome.run = runDatasiftIn(scratch.path, {"tape.pcm", "-content"});
-    outcome.raw = readFile(scratch.path / "tape.RAW");
+    outcome.raw = fileBytes(scratch.path / "tape.RAW");
     outcome.hasVz = fs::exists(scratch.path / "tape.VZ");
     outcome.hasProgram = fs::exists(scratch.path / "HELLO.BAS");
-    if (outcome.hasVz) outcome.vz = readFile(scratch.path / "tape.VZ");
-    if (outcome.hasProgram) outcome.program = readFile(scratch.path / "HELLO.BAS");
+    if (outcome.hasVz) outcome.vz = fileBytes(scratch.path / "tape.VZ");
+    if (outcome.hasProgram) outcome.program = fileBytes(scratch.path / "HELLO.BAS");
     return outcome;
 }
 
@@ -39,7 +39,7 @@ TEST(CutRecording, EndsWithReachedEndOfFileAndKeepsWhatWasDecoded) {
     SignalShape signal{.silenceAfter = 0};
     std::vector<uint8_t> recording = makeRecording(record, signal);
     Outcome whole = decode(recording);
-    ASSERT_EQ(whole.run.exitStatus, 0) << whole.run.console;
+    ASSERT_EQ(whole.run.exitStatus, 0) << whole.run.out;
     const std::string reached = "Reached end of file.\n";
 
     // Positions spread over the whole recording, and a few around the end of the name and the data.
@@ -55,11 +55,11 @@ TEST(CutRecording, EndsWithReachedEndOfFileAndKeepsWhatWasDecoded) {
         SCOPED_TRACE("cut after " + std::to_string(cut) + " of " + std::to_string(recording.size()) +
                      " samples");
         EXPECT_EQ(part.run.exitStatus, 4);
-        const std::string& text = part.run.console;
+        const std::string& text = part.run.out;
         ASSERT_GE(text.size(), reached.size());
         EXPECT_EQ(text.substr(text.size() - reached.size()), reached) << text;
         std::string before = text.substr(0, text.size() - reached.size());
-        EXPECT_EQ(whole.run.console.compare(0, before.size(), before), 0)
+        EXPECT_EQ(whole.run.out.compare(0, before.size(), before), 0)
             << "the console text before the end differs:\n"
             << text;
         EXPECT_TRUE(startsWith(whole.raw, part.raw)) << firstDifference(part.raw, whole.raw);

@@ -181,7 +181,7 @@ TEST(OutputFiles, Names) {
 // A write that fails after part of the buffer went out (here a file size limit, raised again
 // before the close) leaves the rest to be written later, not the whole buffer a second time.
 TEST(OutputFiles, FailedWriteResumesWhereTheFileStopped) {
-    ScratchDirectory scratch;
+    ScratchFolder scratch;
     const fs::path path = scratch.path / "out.bin";
     std::vector<uint8_t> bytes(6000);
     for (std::size_t i = 0; i < bytes.size(); ++i)
@@ -201,7 +201,7 @@ TEST(OutputFiles, FailedWriteResumesWhereTheFileStopped) {
     // What appendBytes had not taken yet is the caller's; the file gets exactly what it took.
     std::size_t taken = 1000 + file->used;
     EXPECT_TRUE(closeOutput(*file));
-    EXPECT_EQ(firstDifference(readFile(path),
+    EXPECT_EQ(firstDifference(fileBytes(path),
                               std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(taken))),
               "");
 }
@@ -209,8 +209,8 @@ TEST(OutputFiles, FailedWriteResumesWhereTheFileStopped) {
 // A full disk (here a file size limit of 0): the file the run made holds nothing and goes; a file
 // that was there before keeps its place.
 TEST(OutputFiles, AFileMadeAndNotFinishedIsRemoved) {
-    ScratchDirectory scratch;
-    writeFile(scratch.path / "old.bin", {1, 2, 3});
+    ScratchFolder scratch("output_files");
+    putFile(scratch.path / "old.bin", {1, 2, 3});
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto previousHandler = signal(SIGXFSZ, SIG_IGN);
@@ -248,10 +248,10 @@ TEST(Synchronise, InterimThresholdRoundsHalvesToEven) {
 
 // A recording in a file of its own, opened for reading.
 struct RecordingFile {
-    ScratchDirectory scratch;
+    ScratchFolder scratch;
     int fd = -1;
     explicit RecordingFile(const std::vector<uint8_t>& bytes) {
-        writeFile(scratch.path / "r.pcm", bytes);
+        putFile(scratch.path / "r.pcm", bytes);
         fd = open((scratch.path / "r.pcm").c_str(), O_RDONLY);
     }
     ~RecordingFile() { close(fd); }

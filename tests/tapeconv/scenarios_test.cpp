@@ -301,12 +301,12 @@ std::string commandOf(const Scenario& scenario) {
 }
 
 // The transcript of a run: exit status, console text and every file the run left behind.
-std::string reportOf(const Scenario& scenario, const RunResult& result, const fs::path& directory,
+std::string reportOf(const Scenario& scenario, const ToolRun& result, const fs::path& directory,
                      const std::vector<fs::path>& before) {
     std::ostringstream report;
     report << "command: " << commandOf(scenario) << "\n";
     report << "exit status: " << result.exitStatus << "\n";
-    report << "console:\n" << result.console << "<end of console>\n";
+    report << "console:\n" << result.out << "<end of console>\n";
     // The notes on stderr (hints, warnings) stand apart, so that the console text is as it was.
     if (!result.errors.empty()) report << "stderr:\n" << result.errors << "<end of stderr>\n";
     std::vector<fs::path> files;
@@ -317,7 +317,7 @@ std::string reportOf(const Scenario& scenario, const RunResult& result, const fs
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-        std::vector<uint8_t> bytes = readFile(file);
+        std::vector<uint8_t> bytes = fileBytes(file);
         report << "file " << fs::relative(file, directory).string() << ", " << bytes.size() << " bytes:\n"
                << hexListing(bytes);
     }
@@ -347,7 +347,7 @@ class DatasiftScenario : public testing::TestWithParam<Scenario> {};
 
 TEST_P(DatasiftScenario, MatchesGoldenTranscript) {
     const Scenario& scenario = GetParam();
-    ScratchDirectory scratch;
+    ScratchFolder scratch;
     ASSERT_FALSE(scratch.path.empty());
     for (const std::string& directory : scenario.directories)
         fs::create_directories(scratch.path / directory);
@@ -357,30 +357,29 @@ TEST_P(DatasiftScenario, MatchesGoldenTranscript) {
     if (scenario.recording == Recording::Constant128) recording.assign(100000, 128);
     recording.insert(recording.begin(), scenario.header.begin(), scenario.header.end());
     fs::path input = scratch.path / scenario.inputName;
-    if (scenario.recording != Recording::None) writeFile(input, recording);
+    if (scenario.recording != Recording::None) putFile(input, recording);
     for (const std::string& copy : scenario.copies)
-        writeFile(scratch.path / copy, recording);
+        putFile(scratch.path / copy, recording);
     for (const auto& [link, target] : scenario.symlinks)
         fs::create_symlink(target, scratch.path / link);
     std::vector<fs::path> before;
     for (const auto& entry : fs::recursive_directory_iterator(scratch.path))
         before.push_back(entry.path());
 
-    RunResult result = runDatasiftIn(scratch.path, scenario.arguments);
+    ToolRun result = runDatasiftIn(scratch.path, scenario.arguments);
 
-    EXPECT_EQ(result.exitStatus, scenario.exitStatus) << commandOf(scenario) << " printed:\n"
-                                                      << result.console;
-    EXPECT_EQ(result.console.find('\x1b'), std::string::npos) << "terminal sequences in non-terminal output";
+    EXPECT_EQ(result.exitStatus, scenario.exitStatus) << commandOf(scenario) << " printed:\n" << result.out;
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << "terminal sequences in non-terminal output";
     if (scenario.recording != Recording::None && fs::is_regular_file(input)) {
-        EXPECT_EQ(firstDifference(readFile(input), recording), "") << "the recording itself was changed";
+        EXPECT_EQ(firstDifference(fileBytes(input), recording), "") << "the recording itself was changed";
     }
     if (!scenario.vzFile.empty()) {
-        EXPECT_EQ(firstDifference(readFile(scratch.path / scenario.vzFile), expectedVzFile(scenario.record)),
+        EXPECT_EQ(firstDifference(fileBytes(scratch.path / scenario.vzFile), expectedVzFile(scenario.record)),
                   "")
             << scenario.vzFile;
     }
     if (!scenario.programFile.empty()) {
-        EXPECT_EQ(firstDifference(readFile(scratch.path / scenario.programFile),
+        EXPECT_EQ(firstDifference(fileBytes(scratch.path / scenario.programFile),
                                   expectedProgramFile(scenario.record)),
                   "")
             << scenario.programFile;

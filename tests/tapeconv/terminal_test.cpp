@@ -143,7 +143,7 @@ void expectCursorShownLast(const std::string& output) {
 }
 
 TEST(Terminal, HelpEndsByMovingToColumn79) {
-    ScratchDirectory scratch;
+    ScratchFolder scratch;
     TerminalRun run;
     ASSERT_TRUE(start(run, scratch.path, {}));
     EXPECT_EQ(finish(run), 1);
@@ -153,8 +153,8 @@ TEST(Terminal, HelpEndsByMovingToColumn79) {
 }
 
 TEST(Terminal, CursorOnForTheDataThenOffAndShownAgainAtTheEnd) {
-    ScratchDirectory scratch;
-    writeFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
+    ScratchFolder scratch;
+    putFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
     TerminalRun run;
     ASSERT_TRUE(start(run, scratch.path, {"tape.pcm"}));
     EXPECT_EQ(finish(run), 0) << run.output;
@@ -168,10 +168,10 @@ TEST(Terminal, CursorOnForTheDataThenOffAndShownAgainAtTheEnd) {
 }
 
 TEST(Terminal, TapeNameInAFileErrorSendsNoSequences) {
-    ScratchDirectory scratch;
+    ScratchFolder scratch;
     // A name too long for the file system: the program file cannot be created.
     RecordOnTape record{.name = "\x1b[7m" + std::string(300, 'A')};
-    writeFile(scratch.path / "tape.pcm", makeRecording(record, SignalShape{}));
+    putFile(scratch.path / "tape.pcm", makeRecording(record, SignalShape{}));
     TerminalRun run;
     ASSERT_TRUE(start(run, scratch.path, {"tape.pcm"}));
     EXPECT_EQ(finish(run), 10) << run.output;
@@ -189,14 +189,14 @@ TEST(Terminal, EscWhileReadingDataBreaks) {
     };
     for (const auto& [keys, breaks] : typed) {
         SCOPED_TRACE("typed " + testing::PrintToString(keys));
-        ScratchDirectory scratch;
+        ScratchFolder scratch;
         RecordOnTape record{.data = std::vector<uint8_t>(100, 0x55)};
-        writeFile(scratch.path / "tape.pcm", makeRecording(record, SignalShape{}));
+        putFile(scratch.path / "tape.pcm", makeRecording(record, SignalShape{}));
         TerminalRun run;
         ASSERT_TRUE(start(run, scratch.path, {"tape.pcm"}, keys));
         EXPECT_EQ(finish(run), breaks ? 9 : 0) << run.output;
         EXPECT_EQ(run.output.find("**BREAK**") != std::string::npos, breaks) << run.output;
-        std::vector<uint8_t> program = readFile(scratch.path / "HELLO.BIN");
+        std::vector<uint8_t> program = fileBytes(scratch.path / "HELLO.BIN");
         // The keys are seen after the first data byte: a break keeps the addresses and that byte.
         EXPECT_EQ(program.size(), breaks ? 5u : 104u);
         expectCursorShownLast(run.output);
@@ -225,18 +225,18 @@ bool startPiped(PipedRun& run, const fs::path& directory, const std::vector<std:
 
 // A long BASIC record decoded with -content, and the files that a whole run makes of it.
 struct LongRecord {
-    ScratchDirectory scratch;
+    ScratchFolder scratch;
     std::vector<uint8_t> raw, vz, program;
     LongRecord() {
         RecordOnTape record{.type = 0xF0, .data = std::vector<uint8_t>(30000, 'A')};
-        writeFile(scratch.path / "tape.pcm", makeRecording(record, SignalShape{}));
-        ScratchDirectory whole;
+        putFile(scratch.path / "tape.pcm", makeRecording(record, SignalShape{}));
+        ScratchFolder whole;
         fs::copy_file(scratch.path / "tape.pcm", whole.path / "tape.pcm");
-        RunResult run = runDatasiftIn(whole.path, {"tape.pcm"});
-        EXPECT_EQ(run.exitStatus, 0) << run.console;
-        raw = readFile(whole.path / "tape.RAW");
-        vz = readFile(whole.path / "tape.VZ");
-        program = readFile(whole.path / "HELLO.BAS");
+        ToolRun run = runDatasiftIn(whole.path, {"tape.pcm"});
+        EXPECT_EQ(run.exitStatus, 0) << run.out;
+        raw = fileBytes(whole.path / "tape.RAW");
+        vz = fileBytes(whole.path / "tape.VZ");
+        program = fileBytes(whole.path / "HELLO.BAS");
     }
 };
 
@@ -247,9 +247,9 @@ bool startsWith(const std::vector<uint8_t>& whole, const std::vector<uint8_t>& p
 // What a run stopped inside the data leaves: beginnings of the whole run's files, the VZ file and
 // the program file holding the same data bytes.
 void expectKeptBeginnings(const LongRecord& tape) {
-    std::vector<uint8_t> raw = readFile(tape.scratch.path / "tape.RAW");
-    std::vector<uint8_t> vz = readFile(tape.scratch.path / "tape.VZ");
-    std::vector<uint8_t> program = readFile(tape.scratch.path / "HELLO.BAS");
+    std::vector<uint8_t> raw = fileBytes(tape.scratch.path / "tape.RAW");
+    std::vector<uint8_t> vz = fileBytes(tape.scratch.path / "tape.VZ");
+    std::vector<uint8_t> program = fileBytes(tape.scratch.path / "HELLO.BAS");
     EXPECT_GT(program.size(), 4u) << "decoded data was not kept";
     EXPECT_LT(program.size(), tape.program.size()) << "the run was not stopped inside the data";
     EXPECT_EQ(vz.size(), program.size() + 20) << "the files were not closed with what was written";
@@ -325,8 +325,8 @@ TEST(ConsoleFailure, FullOrClosedStdoutFromTheStartEndsWithStatus12) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDirectory scratch;
-        writeFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
+        ScratchFolder scratch;
+        putFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
         ChildSetup setup{.argv = datasiftArgv({"tape.pcm"}), .workingDirectory = scratch.path.string()};
         if (c.sink == Sink::DevFull) {
             struct stat device {};
@@ -360,8 +360,8 @@ TEST(ConsoleFailure, FullOrClosedStdoutFromTheStartEndsWithStatus12) {
 }
 
 TEST(Terminal, ReaderGoneRestoresTheTerminal) {
-    ScratchDirectory scratch;
-    writeFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
+    ScratchFolder scratch;
+    putFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
     TerminalRun run;
     ASSERT_TRUE(openTerminal(run));
     int out[2];
@@ -379,8 +379,8 @@ TEST(Terminal, ReaderGoneRestoresTheTerminal) {
 }
 
 TEST(Terminal, EscFromAPipeIsNoKeyPress) {
-    ScratchDirectory scratch;
-    writeFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
+    ScratchFolder scratch;
+    putFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
     int in[2];
     ASSERT_EQ(pipe(in), 0);
     ASSERT_EQ(write(in[1], "\x1b\x1b\x1b", 3), 3);
@@ -394,8 +394,8 @@ TEST(Terminal, EscFromAPipeIsNoKeyPress) {
 }
 
 TEST(Terminal, ClosedStandardStreamsKeepTheConsoleOutOfTheFiles) {
-    ScratchDirectory scratch;
-    writeFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
+    ScratchFolder scratch;
+    putFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
     ChildResult result = runChild(ChildSetup{.argv = datasiftArgv({"tape.pcm"}),
                                              .workingDirectory = scratch.path.string(),
                                              .inChild =
@@ -409,8 +409,8 @@ TEST(Terminal, ClosedStandardStreamsKeepTheConsoleOutOfTheFiles) {
     // The raw file holds the decoded bytes only: the last 150 leader bytes and the record.
     std::vector<uint8_t> wanted = tapeBytes(RecordOnTape{});
     wanted.erase(wanted.begin(), wanted.end() - 186);
-    EXPECT_EQ(firstDifference(readFile(scratch.path / "tape.RAW"), wanted), "");
-    EXPECT_EQ(firstDifference(readFile(scratch.path / "HELLO.BIN"), {0x00, 0x80, 0x02, 0x80, 0x01, 0x02}),
+    EXPECT_EQ(firstDifference(fileBytes(scratch.path / "tape.RAW"), wanted), "");
+    EXPECT_EQ(firstDifference(fileBytes(scratch.path / "HELLO.BIN"), {0x00, 0x80, 0x02, 0x80, 0x01, 0x02}),
               "");
 }
 
@@ -533,8 +533,8 @@ int endJob(Job& job) {
 }
 
 TEST(Terminal, RunInTheBackgroundLeavesTheTerminalAlone) {
-    ScratchDirectory scratch;
-    writeFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
+    ScratchFolder scratch;
+    putFile(scratch.path / "tape.pcm", makeRecording(RecordOnTape{}, SignalShape{}));
     Job job;
     ASSERT_TRUE(startJob(job, scratch.path, {"tape.pcm"}, false));
     EXPECT_EQ(watchJob(job, "All done"), 'T') << "the job stopped or failed:\n" << job.output;
@@ -545,9 +545,9 @@ TEST(Terminal, RunInTheBackgroundLeavesTheTerminalAlone) {
 }
 
 TEST(Terminal, CtrlZGivesTheModeBackAndContinuingTakesItAgain) {
-    ScratchDirectory scratch;
+    ScratchFolder scratch;
     RecordOnTape record{.type = 0xF0, .data = std::vector<uint8_t>(30000, 'A')};
-    writeFile(scratch.path / "tape.pcm", makeRecording(record, SignalShape{}));
+    putFile(scratch.path / "tape.pcm", makeRecording(record, SignalShape{}));
     Job job;
     ASSERT_TRUE(startJob(job, scratch.path, {"tape.pcm", "-content"}, true));
     ASSERT_EQ(watchJob(job, "Length:"), 'T') << job.output;

@@ -16,11 +16,11 @@ TEST(DatasiftToMachine, DecodedVzFileLoadsAndRuns) {
                         .name = "SHOW VZ",
                         .startAddress = 0x7AE9,
                         .data = {0x3E, 0x56, 0x32, 0x00, 0x70, 0x3E, 0x5A, 0x32, 0x01, 0x70, 0x76}};
-    ScratchDirectory scratch;
-    writeFile(scratch.path / "show.pcm",
-              makeRecording(record, SignalShape{.shortPeriod = 10, .longPeriod = 20}));
-    RunResult run = runDatasiftIn(scratch.path, {"show.pcm"});
-    ASSERT_EQ(run.exitStatus, 0) << run.console;
+    ScratchFolder scratch;
+    putFile(scratch.path / "show.pcm",
+            makeRecording(record, SignalShape{.shortPeriod = 10, .longPeriod = 20}));
+    ToolRun run = runDatasiftIn(scratch.path, {"show.pcm"});
+    ASSERT_EQ(run.exitStatus, 0) << run.out;
 
     powerOnMachine(machine, MachineFiles{.romPath = (scratch.path / "none.v20").string(),
                                          .fontPath = (scratch.path / "none.fnt").string()});

@@ -3,11 +3,11 @@
 
 #include <regex>
 
-#include "run_tool.h"
 #include "sound_file.h"
 #include "tape/encoder.h"
 #include "tape/vz_file.h"
 #include "tape_cases.h"
+#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +22,7 @@ void writeTape(const fs::path& path, const std::vector<tape::TapeRecord>& record
 }
 
 TEST(VztapeCommandLine, StatusForEveryKindOfRun) {
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     writeTape(scratch.path / "tape.wav", {HELLO});
     putFile(scratch.path / "silence.raw", std::vector<uint8_t>(50000, 128));
     fs::create_directory(scratch.path / "folder");
@@ -59,7 +59,7 @@ TEST(VztapeCommandLine, StatusForEveryKindOfRun) {
 }
 
 TEST(VztapeCommandLine, ListLineNamesEverything) {
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     writeTape(scratch.path / "tape.wav", {HELLO});
     const ToolRun run = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "--list"});
     // The leader starts at 0.5 s; the reader places a record where it has seen its leader.
@@ -71,7 +71,7 @@ TEST(VztapeCommandLine, ListLineNamesEverything) {
 // Two records of one name get numbered files; an existing file is kept unless --force; the
 // recording itself is never replaced, even when it has a record's file name.
 TEST(VztapeFiles, NeverReplacesWhatExists) {
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     const tape::TapeRecord again = madeUpRecord("HELLO", tape::TYPE_MACHINE_CODE, 0x8000, 50, 8);
     writeTape(scratch.path / "HELLO.vz", {HELLO, again});
     const std::vector<uint8_t> recording = fileBytes(scratch.path / "HELLO.vz");
@@ -94,7 +94,7 @@ TEST(VztapeFiles, NeverReplacesWhatExists) {
 // A dropout inside the second record: the first is written, the second reported with where it
 // was lost, written only with --keep-damaged and under a name that says so.
 TEST(VztapeFiles, DamagedRecordOnlyOnRequest) {
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     const tape::TapeRecord second = madeUpRecord("SECOND", tape::TYPE_MACHINE_CODE, 0x8000, 300, 9);
     // The first record ends at about 3.8 s; the second one's data start at about 6.1 s and run
     // for 4 s.
@@ -120,7 +120,7 @@ TEST(VztapeFiles, DamagedRecordOnlyOnRequest) {
 }
 
 TEST(VztapeFiles, FailedWritesAreReported) {
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     writeTape(scratch.path / "tape.wav", {HELLO});
     ToolRun run = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "--list"}, 60, "/dev/full");
     EXPECT_EQ(run.exitStatus, 5);
@@ -133,7 +133,7 @@ TEST(VztapeFiles, FailedWritesAreReported) {
 
 // Raw 8-bit samples at any rate, with --raw and --rate.
 TEST(VztapeFiles, RawSamples) {
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     const tape::SignalTiming timing = tape::vzTiming(11025);
     tape::Signal signal;
     tape::appendSilence(signal, 1000);

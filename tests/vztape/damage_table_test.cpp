@@ -3,10 +3,10 @@
 // what it makes of it is part of each case.
 #include <gtest/gtest.h>
 
-#include "run_tool.h"
 #include "sound_file.h"
 #include "tape/vz_file.h"
 #include "tape_cases.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ std::string listOf(const ToolRun& run) {
 
 void checkCase(const TapeCase& c) {
     SCOPED_TRACE(c.name);
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     const tape::DamagedRecording recording =
         tape::applyDamage(cleanRecording(c.records, c.sampleRate), c.sampleRate, c.damage);
     ASSERT_TRUE(writeSoundFile(scratch.path / "tape.wav", recording.samples, static_cast<int>(c.sampleRate),

@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "run_tool.h"
 #include "sound_file.h"
 #include "tape/byte_samples.h"
 #include "tape/damage.h"
+#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
@@ -48,7 +48,7 @@ TEST(VztapeFixtures, RealProgramsThroughADamagedTape) {
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.path().extension() != ".vz") continue;
         SCOPED_TRACE(entry.path().filename().string());
-        TemporaryDirectory scratch;
+        ScratchFolder scratch;
         fs::copy_file(entry.path(), scratch.path / "in.vz");
         ToolRun run = runTool(VZWAV_PATH, scratch.path, {"in.vz", "clean.wav"});
         ASSERT_EQ(run.exitStatus, 0) << run.errors;

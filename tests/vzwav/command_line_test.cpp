@@ -2,14 +2,16 @@
 // message and status 2, a failed write status 3.
 #include <gtest/gtest.h>
 
-#include "run_tool.h"
+#include <sndfile.h>
+
+#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 TEST(VzwavCommandLine, StatusAndMessageForEveryMistake) {
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     std::vector<uint8_t> program = {'V', 'Z', 'F', '0', 'A', 0, 0, 0, 0,    0,    0,    0,   0,
                                     0,   0,   0,   0,   0,   0, 0, 0, 0xF1, 0x00, 0x80, 0xC9};
     putFile(scratch.path / "game.vz", program);
@@ -45,6 +47,7 @@ TEST(VzwavCommandLine, StatusAndMessageForEveryMistake) {
         {{"/dev/null", "out.wav"}, 2, "is not a regular file"},
         {{"game.vz", "/dev/full"}, 3, "/dev/full: could not write the whole recording"},
         {{"game.vz", "no/such/folder/out.wav"}, 3, "No such file or directory"},
+        {{"game.vz", "out.xyz"}, 1, "out.xyz: cannot write a recording as .xyz"},
     };
     for (const Case& c : cases) {
         std::string label;
@@ -62,7 +65,7 @@ TEST(VzwavCommandLine, StatusAndMessageForEveryMistake) {
 
 // An odd VZ file is written all the same, with a line on stderr for what is odd about it.
 TEST(VzwavCommandLine, AnOddVzFileIsWrittenWithAWarning) {
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     putFile(scratch.path / "odd.vz",
             {'P', 'K', 3, 4, 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x41, 0x00, 0x30, 1});
     const ToolRun run = runTool(VZWAV_PATH, scratch.path, {"odd.vz", "odd.wav"});
@@ -78,7 +81,7 @@ TEST(VzwavCommandLine, AnOddVzFileIsWrittenWithAWarning) {
 // A failed write leaves an existing recording as it was, and no partial file beside it. The
 // name is so long that no temporary name beside it can be made.
 TEST(VzwavCommandLine, FailedWriteKeepsTheOldRecording) {
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     putFile(scratch.path / "game.vz", {'V', 'Z', 'F', '0', 'A', 0, 0, 0, 0,    0,    0,    0,   0,
                                        0,   0,   0,   0,   0,   0, 0, 0, 0xF1, 0x00, 0x80, 0xC9});
     const std::string name = std::string(246, 'o') + ".wav";
@@ -88,6 +91,61 @@ TEST(VzwavCommandLine, FailedWriteKeepsTheOldRecording) {
     EXPECT_NE(run.errors.find("File name too long"), std::string::npos) << run.errors;
     EXPECT_EQ(fileBytes(scratch.path / name), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path), fs::directory_iterator()), 2);
+}
+
+// The samples of a sound file as 16-bit values, and its format; empty when libsndfile cannot read it.
+std::vector<short> soundSamples(const fs::path& path, int& format) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) return {};
+    std::vector<short> samples(static_cast<std::size_t>(info.frames));
+    samples.resize(static_cast<std::size_t>(sf_read_short(file, samples.data(), info.frames)));
+    sf_close(file);
+    format = info.format;
+    return samples;
+}
+
+// The extension names the format; the lossless ones hold the very samples of the WAV, and a
+// format this libsndfile cannot write (MP3 without LAME) is refused with nothing written.
+TEST(VzwavCommandLine, TheExtensionNamesTheFormat) {
+    ScratchFolder scratch;
+    putFile(scratch.path / "game.vz", {'V', 'Z', 'F', '0', 'A', 0, 0, 0, 0,    0,    0,    0,   0,
+                                       0,   0,   0,   0,   0,   0, 0, 0, 0xF1, 0x00, 0x80, 0xC9});
+    ASSERT_EQ(runTool(VZWAV_PATH, scratch.path, {"game.vz", "out.wav"}).exitStatus, 0);
+    int wavFormat = 0;
+    const std::vector<short> wav = soundSamples(scratch.path / "out.wav", wavFormat);
+    ASSERT_FALSE(wav.empty());
+    EXPECT_EQ(wavFormat, SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+    const struct {
+        const char* name;
+        int major;
+    } lossless[] = {{"out", SF_FORMAT_WAV},
+                    {"out.FLAC", SF_FORMAT_FLAC},
+                    {"out.aiff", SF_FORMAT_AIFF},
+                    {"out.au", SF_FORMAT_AU}};
+    for (const auto& c : lossless) {
+        const ToolRun run = runTool(VZWAV_PATH, scratch.path, {"game.vz", c.name});
+        EXPECT_EQ(run.exitStatus, 0) << c.name << ": " << run.errors;
+        int format = 0;
+        EXPECT_EQ(soundSamples(scratch.path / c.name, format), wav) << c.name;
+        EXPECT_EQ(format & SF_FORMAT_TYPEMASK, c.major) << c.name;
+    }
+    SF_INFO mp3{};
+    mp3.samplerate = 22050;
+    mp3.channels = 1;
+    mp3.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    const ToolRun run = runTool(VZWAV_PATH, scratch.path, {"game.vz", "out.mp3"});
+    if (sf_format_check(&mp3)) {
+        EXPECT_EQ(run.exitStatus, 0) << run.errors;
+        int format = 0;
+        EXPECT_FALSE(soundSamples(scratch.path / "out.mp3", format).empty());
+        EXPECT_EQ(format & SF_FORMAT_TYPEMASK, SF_FORMAT_MPEG);
+    } else {
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.errors.find("out.mp3: cannot write a recording as .mp3"), std::string::npos)
+            << run.errors;
+        EXPECT_FALSE(fs::exists(scratch.path / "out.mp3"));
+    }
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "run_tool.h"
+#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +28,7 @@ std::vector<uint8_t> vzFile(const std::string& name, uint8_t type, uint16_t star
 void expectRoundTrip(const std::vector<uint8_t>& original, const std::vector<std::string>& options,
                      const std::string& label) {
     SCOPED_TRACE(label);
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     putFile(scratch.path / "in.vz", original);
     std::vector<std::string> arguments = options;
     arguments.push_back("in.vz");

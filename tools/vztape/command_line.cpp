@@ -7,10 +7,11 @@
 const char* const VZTAPE_USAGE =
     "Usage: vztape [options] RECORDING\n"
     "Finds every VZ record in a cassette recording and writes each good one as a VZ file.\n"
+    "RECORDING may be a FIFO, or - for standard input: it is read once, as a stream.\n"
     "  -o, --output=DIR   write the VZ files in DIR (default: the current directory)\n"
     "  -l, --list         decode and print the records, write nothing\n"
     "      --raw          the recording is raw 8-bit unsigned samples\n"
-    "      --rate=HZ      sample rate of raw samples, 4000 to 192000 (default 22050)\n"
+    "      --rate=HZ      sample rate of raw samples, " PELMO_TAPE_RATES_TEXT "\n"
     "      --keep-damaged also write damaged records, as NAME-damaged.vz\n"
     "  -f, --force        replace existing files (never the recording itself)\n"
     "  -h, --help         show this text\n"

@@ -1,14 +1,16 @@
 // vztape's command line.
 #pragma once
 
+#include "format/tape_rates.h"
+
 #include <string>
 
 struct VztapeOptions {
     std::string recording;
     std::string directory = ".";
-    bool list = false; // decode and print, write nothing
-    bool raw = false;  // the recording is raw 8-bit unsigned samples
-    int rate = 22050;  // sample rate of raw samples
+    bool list = false;            // decode and print, write nothing
+    bool raw = false;             // the recording is raw 8-bit unsigned samples
+    int rate = DEFAULT_TAPE_RATE; // sample rate of raw samples
     bool rateGiven = false;
     bool keepDamaged = false; // write damaged records too, under a name that says so
     bool force = false;       // replace existing files
@@ -22,5 +24,5 @@ CommandLine parseCommandLine(int argc, char** argv, VztapeOptions& options, std:
 extern const char* const VZTAPE_USAGE;
 
 // Lowest and highest sample rate of --rate.
-constexpr int LOWEST_RATE = 4000;
-constexpr int HIGHEST_RATE = 192000;
+constexpr int LOWEST_RATE = MIN_TAPE_RATE;
+constexpr int HIGHEST_RATE = MAX_TAPE_RATE;

@@ -11,8 +11,8 @@
 #include "command_line.h"
 #include "record_files.h"
 #include "record_report.h"
-#include "recording_input.h"
 #include "tape/reader.h"
+#include "tape/recording_source.h"
 #include "tape/vz_file.h"
 
 namespace {
@@ -52,7 +52,8 @@ bool flushed() {
 }
 
 int run(const VztapeOptions& options) {
-    RecordingInput input;
+    using tape::closeRecording, tape::openRecording, tape::readInto;
+    tape::Recording input;
     std::string notice, error;
     if (!openRecording(options.recording, options.raw, options.rate, input, notice, error)) {
         std::fprintf(stderr, "vztape: %s: %s\n", options.recording.c_str(), error.c_str());
