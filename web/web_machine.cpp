@@ -3,6 +3,7 @@
 // feed) is in this one file.
 #include "host/keyboard_source.h"
 #include "host/typing.h"
+#include "machine/basic_note.h"
 #include "machine/key_legend.h"
 #include "machine/vz_machine.h"
 #include "rom/open_images.h"
@@ -206,7 +207,9 @@ EMSCRIPTEN_KEEPALIVE void pelmo_speaker_clear() {
 // pelmo_error; then nothing has changed.
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_load_vz(const char* name, const uint8_t* bytes, int32_t size) {
     const std::span<const uint8_t> file(bytes, static_cast<std::size_t>(std::max(size, 0)));
-    return loadVzBytes(web.machine, file, name, web.error) ? 1 : 0;
+    if (!loadVzBytes(web.machine, file, name, web.error)) return 0;
+    if (basicNeedsVzRom(web.machine, file.data(), file.size())) showBasicNote(web.machine);
+    return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* pelmo_error() {
