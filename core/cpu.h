@@ -1,9 +1,28 @@
-// The Z80 processor core's public face: the register record, the hooks through which the core
-// reaches memory and I/O, and the calls that reset it, step it and run it frame by frame.
+// The Z80 processor core's public face: the register record and the calls that reset it, step it
+// and run it frame by frame.
 //
-// The core includes nothing of the machine around it. Whoever links the core defines the five
-// hook functions below (the VZ machine, the CP/M runner, the core's own tests); they are bound at
-// link time so that release builds can inline them into the decoders.
+// The core includes nothing of the machine around it. It reaches memory and I/O through a bus,
+// a type of the caller's (the VZ machine, the CP/M runner, the core's own tests) with these hooks;
+// addresses arrive already reduced modulo 65536, port numbers are the 8-bit port address with a
+// zero high byte:
+//
+//   uint8_t read(uint16_t address);              every memory read
+//   void write(uint16_t address, uint8_t value);
+//   uint8_t in(uint16_t port);
+//   void out(uint16_t port, uint8_t value);
+//   void trap(CpuState& cpu);                    the ED FE trap opcode
+//
+// and, only where a bus has them (the others pay nothing):
+//
+//   uint8_t fetchOpcode(uint16_t address);  the opcode bytes (an instruction's first byte and the
+//                                           byte after each prefix) instead of read
+//   bool stopBefore(uint16_t pc);           asked before each instruction of a run but its first;
+//                                           true ends the run there, that instruction not begun
+//
+// The calls below are templates over the bus. Their definitions are in core/run.h, which only the
+// files that instantiate them for a bus include (made by pelmo_core_instances, core/CMakeLists.txt),
+// with the bus's hooks inlined into the instruction loop; every other file calls them through this
+// header.
 #pragma once
 
 #include <cstdint>
@@ -29,24 +48,17 @@ constexpr uint16_t INT_NMI = 0x0066;
 // the VZ's floating data bus (0xFF, RST 38h) would; in mode 1 the value plays no part.
 constexpr uint16_t INT_FRAME = 0x0038;
 
-// Hooks, defined by the code that links the core. Addresses arrive already reduced modulo 65536;
-// port numbers are the 8-bit port address with a zero high byte.
-uint8_t readMemory(uint16_t address);
-void writeMemory(uint16_t address, uint8_t value);
-uint8_t readPort(uint16_t port);
-void writePort(uint16_t port, uint8_t value);
-void trapHook(CpuState& cpu); // the ED FE trap opcode
-
-// runFrame also ends the frame once this many of its steps have charged nothing (see core/step.cpp).
+// runFrame also ends the frame once this many of its steps have charged nothing (see core/run.h).
 constexpr int32_t ZERO_COST_STEP_LIMIT = 65536;
 
 // During runFrame the hooks may read cyclesPerFrame and cycleBudget of the record, which are kept
-// current; the registers are written back at the end of the frame, and before a trapHook call,
-// which sees and may change the whole record.
+// current; the registers are written back at the end of the frame, and before a trap call, which
+// sees and may change the whole record. A frame that stopBefore ended is left unfinished: no
+// refill, no interrupt; the next runFrame goes on with the budget left.
 void resetCpu(CpuState& cpu);
-uint16_t executeOne(CpuState& cpu);
-uint16_t runFrame(CpuState& cpu);
-void raiseInterrupt(CpuState& cpu, uint16_t request);
+template <class Bus> uint16_t executeOne(CpuState& cpu, Bus& bus);
+template <class Bus> uint16_t runFrame(CpuState& cpu, Bus& bus);
+template <class Bus> void raiseInterrupt(CpuState& cpu, Bus& bus, uint16_t request);
 
 // The loop of runFrame by itself, for a runner that has no frame interrupt (z80-cpm): steps while
 // the budget is 0 or more and fewer than ZERO_COST_STEP_LIMIT steps have charged nothing; it
@@ -55,7 +67,8 @@ struct FrameSteps {
     int32_t spent;         // the budget used: its start less its end, or, when a HALT ended the run,
                            // less what was left when the HALT gave the rest up
     int32_t zeroCostSteps; // steps that charged nothing
+    bool stopped;          // the bus's stopBefore ended the run
 };
-FrameSteps runSteps(CpuState& cpu);
+template <class Bus> FrameSteps runSteps(CpuState& cpu, Bus& bus);
 // The same, adding the number of steps to `steps`.
-FrameSteps runCountedSteps(CpuState& cpu, uint64_t& steps);
+template <class Bus> FrameSteps runCountedSteps(CpuState& cpu, Bus& bus, uint64_t& steps);

@@ -9,7 +9,7 @@
 
 // The whole CB instruction for one opcode value, its fields fixed at compile time. Rotates, shifts,
 // RES and SET write the byte at HL back even when it did not change; BIT never writes.
-template <unsigned op> CORE_INLINE void cbInstruction(RunningCpu& cpu) {
+template <unsigned op> CORE_INLINE void cbInstruction(auto& cpu) {
     constexpr unsigned group = op >> 6, y = (op >> 3) & 7, r = op & 7;
     const uint8_t v = readOperand<r>(cpu);
     if constexpr (group == 0)

@@ -17,22 +17,22 @@
 
 namespace ed_decoder {
 
-CORE_INLINE uint8_t carry(const RunningCpu& cpu) {
+CORE_INLINE uint8_t carry(const auto& cpu) {
     return regF(cpu) & FLAG_C;
 }
 
 // IN r,(C) and IN (C): the port is C with a zero high byte; the carry survives.
-CORE_INLINE uint8_t inputC(RunningCpu& cpu) {
-    const uint8_t value = readPort(lowByte(cpu.BC));
+CORE_INLINE uint8_t inputC(auto& cpu) {
+    const uint8_t value = cpu.bus.in(lowByte(cpu.BC));
     setF(cpu, PZSTable[value] | carry(cpu));
     return value;
 }
 
-CORE_INLINE void outputC(const RunningCpu& cpu, uint8_t value) {
-    writePort(lowByte(cpu.BC), value);
+CORE_INLINE void outputC(const auto& cpu, uint8_t value) {
+    cpu.bus.out(lowByte(cpu.BC), value);
 }
 
-CORE_INLINE void adcHL(RunningCpu& cpu, uint16_t operand) {
+CORE_INLINE void adcHL(auto& cpu, uint16_t operand) {
     const unsigned hl = cpu.HL;
     const unsigned sum = hl + operand + carry(cpu);
     const uint16_t result = static_cast<uint16_t>(sum);
@@ -44,7 +44,7 @@ CORE_INLINE void adcHL(RunningCpu& cpu, uint16_t operand) {
     setF(cpu, f);
 }
 
-CORE_INLINE void sbcHL(RunningCpu& cpu, uint16_t operand) {
+CORE_INLINE void sbcHL(auto& cpu, uint16_t operand) {
     const int hl = cpu.HL;
     const int difference = hl - operand - carry(cpu);
     const uint16_t result = static_cast<uint16_t>(difference);
@@ -57,7 +57,7 @@ CORE_INLINE void sbcHL(RunningCpu& cpu, uint16_t operand) {
 }
 
 // LD A,I and LD A,R report IFF_1 in PV (this core's IFF_2 is only the acceptance copy).
-CORE_INLINE void loadAFromSpecial(RunningCpu& cpu, uint8_t value) {
+CORE_INLINE void loadAFromSpecial(auto& cpu, uint8_t value) {
     setA(cpu, value);
     setF(cpu, carry(cpu) | ((cpu.IFF & IFF_1) ? FLAG_PV : 0) | ZSTable[value]);
 }
@@ -66,18 +66,18 @@ CORE_INLINE void loadAFromSpecial(RunningCpu& cpu, uint8_t value) {
 constexpr uint8_t FLAGS_KEPT_BY_TRANSFER = FLAG_S | FLAG_Z | FLAGS_BITS_5_3 | FLAG_C;
 
 // One LDI/LDD transfer; the caller sets the flags.
-CORE_INLINE void transfer(RunningCpu& cpu, int step) {
-    const uint8_t value = readMemory(cpu.HL);
+CORE_INLINE void transfer(auto& cpu, int step) {
+    const uint8_t value = cpu.bus.read(cpu.HL);
     cpu.HL = static_cast<uint16_t>(cpu.HL + step);
-    writeMemory(cpu.DE, value);
+    cpu.bus.write(cpu.DE, value);
     cpu.DE = static_cast<uint16_t>(cpu.DE + step);
     --cpu.BC;
 }
 
 // One CPI/CPD comparison; sets the flags and returns the 8-bit difference.
-CORE_INLINE uint8_t compare(RunningCpu& cpu, int step) {
+CORE_INLINE uint8_t compare(auto& cpu, int step) {
     const uint8_t a = regA(cpu);
-    const uint8_t m = readMemory(cpu.HL);
+    const uint8_t m = cpu.bus.read(cpu.HL);
     cpu.HL = static_cast<uint16_t>(cpu.HL + step);
     const uint8_t d = static_cast<uint8_t>(a - m);
     --cpu.BC;
@@ -87,28 +87,28 @@ CORE_INLINE uint8_t compare(RunningCpu& cpu, int step) {
 }
 
 // One INI/IND transfer: the port first, then the memory write at the old HL.
-CORE_INLINE void inputBlock(RunningCpu& cpu, int step) {
-    const uint8_t value = readPort(lowByte(cpu.BC));
-    writeMemory(cpu.HL, value);
+CORE_INLINE void inputBlock(auto& cpu, int step) {
+    const uint8_t value = cpu.bus.in(lowByte(cpu.BC));
+    cpu.bus.write(cpu.HL, value);
     cpu.HL = static_cast<uint16_t>(cpu.HL + step);
     setHighByte(cpu.BC, static_cast<uint8_t>(highByte(cpu.BC) - 1));
 }
 
 // One OUTI/OUTD transfer: the memory read first, then the port.
-CORE_INLINE void outputBlock(RunningCpu& cpu, int step) {
-    const uint8_t value = readMemory(cpu.HL);
+CORE_INLINE void outputBlock(auto& cpu, int step) {
+    const uint8_t value = cpu.bus.read(cpu.HL);
     cpu.HL = static_cast<uint16_t>(cpu.HL + step);
-    writePort(lowByte(cpu.BC), value);
+    cpu.bus.out(lowByte(cpu.BC), value);
     setHighByte(cpu.BC, static_cast<uint8_t>(highByte(cpu.BC) - 1));
 }
 
-CORE_INLINE uint8_t blockIOFlags(const RunningCpu& cpu) {
+CORE_INLINE uint8_t blockIOFlags(const auto& cpu) {
     return FLAG_N | (highByte(cpu.BC) == 0 ? FLAG_Z : 0);
 }
 
 // Each repetition costs 21; a finished instruction gets 5 back so its last repetition costs 16.
 // An unfinished one (stopped only by the budget) goes back onto its prefix.
-CORE_INLINE bool finishRepeat(RunningCpu& cpu, bool unfinished) {
+CORE_INLINE bool finishRepeat(auto& cpu, bool unfinished) {
     if (unfinished)
         cpu.PC = static_cast<uint16_t>(cpu.PC - 2);
     else
@@ -116,7 +116,7 @@ CORE_INLINE bool finishRepeat(RunningCpu& cpu, bool unfinished) {
     return unfinished;
 }
 
-CORE_INLINE void repeatTransfer(RunningCpu& cpu, int step) {
+CORE_INLINE void repeatTransfer(auto& cpu, int step) {
     do {
         transfer(cpu, step);
         cpu.cycleBudget -= 21;
@@ -125,7 +125,7 @@ CORE_INLINE void repeatTransfer(RunningCpu& cpu, int step) {
     setF(cpu, (regF(cpu) & FLAGS_KEPT_BY_TRANSFER) | (unfinished ? FLAG_PV : 0));
 }
 
-CORE_INLINE void repeatCompare(RunningCpu& cpu, int step) {
+CORE_INLINE void repeatCompare(auto& cpu, int step) {
     uint8_t d;
     do {
         d = compare(cpu, step);
@@ -134,7 +134,7 @@ CORE_INLINE void repeatCompare(RunningCpu& cpu, int step) {
     finishRepeat(cpu, cpu.BC != 0 && d != 0);
 }
 
-CORE_INLINE void repeatInput(RunningCpu& cpu, int step) {
+CORE_INLINE void repeatInput(auto& cpu, int step) {
     do {
         inputBlock(cpu, step);
         cpu.cycleBudget -= 21;
@@ -143,7 +143,7 @@ CORE_INLINE void repeatInput(RunningCpu& cpu, int step) {
     setF(cpu, blockIOFlags(cpu));
 }
 
-CORE_INLINE void repeatOutput(RunningCpu& cpu, int step) {
+CORE_INLINE void repeatOutput(auto& cpu, int step) {
     do {
         outputBlock(cpu, step);
         cpu.cycleBudget -= 21;
@@ -154,9 +154,9 @@ CORE_INLINE void repeatOutput(RunningCpu& cpu, int step) {
 
 } // namespace ed_decoder
 
-CORE_INLINE void executeED(RunningCpu& cpu) {
+CORE_INLINE void executeED(auto& cpu) {
     using namespace ed_decoder;
-    const uint8_t opcode = readMemory(cpu.PC++);
+    const uint8_t opcode = fetchOpcode(cpu);
     cpu.cycleBudget -= CyclesED[opcode];
 
     switch (opcode) {
@@ -187,14 +187,14 @@ CORE_INLINE void executeED(RunningCpu& cpu) {
     case 0x6A: adcHL(cpu, cpu.HL); break;
     case 0x7A: adcHL(cpu, cpu.SP); break;
 
-    case 0x43: writeWord(fetchWord(cpu), cpu.BC); break;
-    case 0x53: writeWord(fetchWord(cpu), cpu.DE); break;
-    case 0x63: writeWord(fetchWord(cpu), cpu.HL); break;
-    case 0x73: writeWord(fetchWord(cpu), cpu.SP); break;
-    case 0x4B: cpu.BC = readWord(fetchWord(cpu)); break;
-    case 0x5B: cpu.DE = readWord(fetchWord(cpu)); break;
-    case 0x6B: cpu.HL = readWord(fetchWord(cpu)); break;
-    case 0x7B: cpu.SP = readWord(fetchWord(cpu)); break;
+    case 0x43: writeWord(cpu, fetchWord(cpu), cpu.BC); break;
+    case 0x53: writeWord(cpu, fetchWord(cpu), cpu.DE); break;
+    case 0x63: writeWord(cpu, fetchWord(cpu), cpu.HL); break;
+    case 0x73: writeWord(cpu, fetchWord(cpu), cpu.SP); break;
+    case 0x4B: cpu.BC = readWord(cpu, fetchWord(cpu)); break;
+    case 0x5B: cpu.DE = readWord(cpu, fetchWord(cpu)); break;
+    case 0x6B: cpu.HL = readWord(cpu, fetchWord(cpu)); break;
+    case 0x7B: cpu.SP = readWord(cpu, fetchWord(cpu)); break;
 
     case 0x44: { // NEG
         const uint8_t v = regA(cpu);
@@ -220,8 +220,8 @@ CORE_INLINE void executeED(RunningCpu& cpu) {
         break;
     case 0x67: { // RRD
         uint8_t a = regA(cpu);
-        const uint8_t m = readMemory(cpu.HL);
-        writeMemory(cpu.HL, static_cast<uint8_t>((a << 4) | (m >> 4)));
+        const uint8_t m = cpu.bus.read(cpu.HL);
+        cpu.bus.write(cpu.HL, static_cast<uint8_t>((a << 4) | (m >> 4)));
         a = static_cast<uint8_t>((a & 0xF0) | (m & 0x0F));
         setA(cpu, a);
         setF(cpu, PZSTable[a] | carry(cpu));
@@ -229,8 +229,8 @@ CORE_INLINE void executeED(RunningCpu& cpu) {
     }
     case 0x6F: { // RLD
         uint8_t a = regA(cpu);
-        const uint8_t m = readMemory(cpu.HL);
-        writeMemory(cpu.HL, static_cast<uint8_t>((m << 4) | (a & 0x0F)));
+        const uint8_t m = cpu.bus.read(cpu.HL);
+        cpu.bus.write(cpu.HL, static_cast<uint8_t>((m << 4) | (a & 0x0F)));
         a = static_cast<uint8_t>((a & 0xF0) | (m >> 4));
         setA(cpu, a);
         setF(cpu, PZSTable[a] | carry(cpu));

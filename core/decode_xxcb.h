@@ -11,14 +11,14 @@
 #include "core/alu.h"
 #include "core/running_cpu.h"
 
-CORE_INLINE void rotateInPlace(RunningCpu& cpu, uint16_t address, unsigned y) {
-    writeMemory(address, rotateShift(cpu, y, readMemory(address)));
+CORE_INLINE void rotateInPlace(auto& cpu, uint16_t address, unsigned y) {
+    cpu.bus.write(address, rotateShift(cpu, y, cpu.bus.read(address)));
 }
 
-CORE_INLINE void resetBit(uint16_t address, unsigned bit) {
-    writeMemory(address, static_cast<uint8_t>(readMemory(address) & ~(1u << bit)));
+CORE_INLINE void resetBit(auto& cpu, uint16_t address, unsigned bit) {
+    cpu.bus.write(address, static_cast<uint8_t>(cpu.bus.read(address) & ~(1u << bit)));
 }
 
-CORE_INLINE void setBit(uint16_t address, unsigned bit) {
-    writeMemory(address, static_cast<uint8_t>(readMemory(address) | (1u << bit)));
+CORE_INLINE void setBit(auto& cpu, uint16_t address, unsigned bit) {
+    cpu.bus.write(address, static_cast<uint8_t>(cpu.bus.read(address) | (1u << bit)));
 }

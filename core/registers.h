@@ -51,7 +51,7 @@ template <unsigned r> CORE_INLINE uint8_t readOperand(const auto& cpu) {
     else if constexpr (r == 5)
         return lowByte(cpu.HL);
     else if constexpr (r == 6)
-        return readMemory(cpu.HL);
+        return cpu.bus.read(cpu.HL);
     else
         return highByte(cpu.AF);
 }
@@ -71,7 +71,7 @@ template <unsigned r> CORE_INLINE void writeOperand(auto& cpu, uint8_t v) {
     else if constexpr (r == 5)
         setLowByte(cpu.HL, v);
     else if constexpr (r == 6)
-        writeMemory(cpu.HL, v);
+        cpu.bus.write(cpu.HL, v);
     else
         setHighByte(cpu.AF, v);
 }

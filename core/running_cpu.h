@@ -1,8 +1,9 @@
 // The processor as the decoders see it while they run: the registers in a private record, so the
-// compiler can keep them in machine registers across the hooks (a byte stored through
-// writeMemory cannot alias a record that is not in memory), and the caller's record for what the
-// machine may look at during the frame: the budget, which stays the caller's own throughout so
-// that the hooks can read the emulated time, and the whole record around a trapHook call.
+// compiler can keep them in machine registers across the hooks (a byte stored through the bus's
+// write cannot alias a record that is not in memory), the bus whose hooks the decoders call, and
+// the caller's record for what the machine may look at during the frame: the budget, which stays
+// the caller's own throughout so that the hooks can read the emulated time, and the whole record
+// around a trap call.
 #pragma once
 
 #include <cstdint>
@@ -33,30 +34,31 @@ class LiveBudget {
     int32_t& shown;
 };
 
-struct RunningCpu {
+template <class Bus> struct RunningCpu {
     uint16_t AF, BC, DE, HL, IX, IY, PC, SP;
     uint16_t AF2, BC2, DE2, HL2;
     uint8_t IFF, I;
     LiveBudget cycleBudget;
     CpuState& record;
+    Bus& bus;
     int32_t budgetLeftAtHalt; // what a HALT gave up, for FrameSteps
 };
 
-CORE_INLINE RunningCpu startRunning(CpuState& cpu) {
+template <class Bus> CORE_INLINE RunningCpu<Bus> startRunning(CpuState& cpu, Bus& bus) {
     return {cpu.AF,  cpu.BC,  cpu.DE,  cpu.HL,  cpu.IX,
             cpu.IY,  cpu.PC,  cpu.SP,  cpu.AF2, cpu.BC2,
             cpu.DE2, cpu.HL2, cpu.IFF, cpu.I,   LiveBudget(cpu.cycleBudget),
-            cpu,     0};
+            cpu,     bus,     0};
 }
 
-CORE_INLINE void storeRegisters(const RunningCpu& r) {
+CORE_INLINE void storeRegisters(const auto& r) {
     CpuState& cpu = r.record;
     cpu.AF = r.AF, cpu.BC = r.BC, cpu.DE = r.DE, cpu.HL = r.HL, cpu.IX = r.IX, cpu.IY = r.IY;
     cpu.PC = r.PC, cpu.SP = r.SP, cpu.AF2 = r.AF2, cpu.BC2 = r.BC2, cpu.DE2 = r.DE2, cpu.HL2 = r.HL2;
     cpu.IFF = r.IFF, cpu.I = r.I;
 }
 
-CORE_INLINE void loadRegisters(RunningCpu& r) {
+CORE_INLINE void loadRegisters(auto& r) {
     const CpuState& cpu = r.record;
     r.AF = cpu.AF, r.BC = cpu.BC, r.DE = cpu.DE, r.HL = cpu.HL, r.IX = cpu.IX, r.IY = cpu.IY;
     r.PC = cpu.PC, r.SP = cpu.SP, r.AF2 = cpu.AF2, r.BC2 = cpu.BC2, r.DE2 = cpu.DE2, r.HL2 = cpu.HL2;
@@ -66,8 +68,8 @@ CORE_INLINE void loadRegisters(RunningCpu& r) {
 
 // The trap hook works on the caller's record, which holds the registers as they stand for the
 // call and whatever the hook changes afterwards.
-CORE_INLINE void callTrapHook(RunningCpu& r) {
+CORE_INLINE void callTrapHook(auto& r) {
     storeRegisters(r);
-    trapHook(r.record);
+    r.bus.trap(r.record);
     loadRegisters(r);
 }

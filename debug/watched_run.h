@@ -66,10 +66,11 @@ struct WatchedRunResult {
     std::optional<BreakEvent> hit; // for RunEnd::Breakpoint
 };
 
-// `step` runs one instruction (executeOne, or a wrapper that also feeds the watch) and the
-// machine's hooks must report their accesses to `watch` meanwhile.
-template <class Step>
-WatchedRunResult runWatchedFrame(CpuState& cpu, AccessWatch& watch, Step&& step,
+// `step` runs one instruction (executeOne on `bus`, or a wrapper that also feeds the watch) and
+// the bus's hooks, through which the frame interrupt is raised too, must report their accesses to `watch`
+// meanwhile.
+template <class Bus, class Step>
+WatchedRunResult runWatchedFrame(CpuState& cpu, Bus& bus, AccessWatch& watch, Step&& step,
                                  const WatchedRunOptions& options) {
     const BreakpointList& breakpoints = watch.breakpoints;
     bool passExecute = options.passBreakpointAtStart;
@@ -94,7 +95,7 @@ WatchedRunResult runWatchedFrame(CpuState& cpu, AccessWatch& watch, Step&& step,
     cpu.cycleBudget = cpu.cyclesPerFrame;
     const bool watched = accepted && breakpoints.watchesFrameInterrupt() &&
                          breakpoints.hit(BreakKind::FrameInterrupt, 0, 0, cpu, watch.peek);
-    raiseInterrupt(cpu, INT_FRAME);
+    raiseInterrupt(cpu, bus, INT_FRAME);
     if (watched) return {RunEnd::Breakpoint, BreakEvent{BreakKind::FrameInterrupt, interruptedAt, 0, 0}};
     return {RunEnd::FrameDone, std::nullopt};
 }

@@ -6,8 +6,7 @@
 // Input: 24 bytes of registers (AF BC DE HL IX IY PC SP AF' BC' DE' HL', low byte first), IFF, I,
 // then the memory image, repeated to fill all 64 KB. Port reads return the bytes of the input in
 // turn, so IN instructions see arbitrary values too.
-#include "core/cpu.h"
-#include "machine/machine_clock.h"
+#include "core/run.h"
 
 #include <array>
 #include <cstddef>
@@ -19,11 +18,11 @@
 namespace {
 
 constexpr int FRAMES = 3;
+constexpr int32_t FRAME_LENGTH = 71600; // the VZ machine's frame
 // The most a single step touches: an interrupt in mode 2 (two pushes, a two-byte vector read) or
 // DD CB d op on memory (four fetches, a read and a write) stays below this.
 constexpr int64_t MAX_ACCESSES_PER_STEP = 8;
-constexpr int64_t FRAME_ACCESS_BOUND =
-    MAX_ACCESSES_PER_STEP * (T_STATES_PER_FRAME / 4 + 2 + ZERO_COST_STEP_LIMIT);
+constexpr int64_t FRAME_ACCESS_BOUND = MAX_ACCESSES_PER_STEP * (FRAME_LENGTH / 4 + 2 + ZERO_COST_STEP_LIMIT);
 
 std::array<uint8_t, 65536> memory;
 const uint8_t* portBytes = nullptr;
@@ -35,8 +34,8 @@ int64_t accessesThisFrame = 0;
 // rather than after seconds of work.
 void countAccess() {
     if (++accessesThisFrame > FRAME_ACCESS_BOUND) {
-        std::fprintf(stderr, "a frame of %d T-states made more than %lld memory accesses\n",
-                     T_STATES_PER_FRAME, static_cast<long long>(FRAME_ACCESS_BOUND));
+        std::fprintf(stderr, "a frame of %d T-states made more than %lld memory accesses\n", FRAME_LENGTH,
+                     static_cast<long long>(FRAME_ACCESS_BOUND));
         std::abort();
     }
 }
@@ -45,34 +44,33 @@ uint16_t word(const uint8_t* bytes) {
     return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
+// Memory that counts every access, ports that read the input's bytes.
+struct FuzzBus {
+    uint8_t read(uint16_t address) {
+        countAccess();
+        return memory[address];
+    }
+    void write(uint16_t address, uint8_t value) {
+        countAccess();
+        memory[address] = value;
+    }
+    uint8_t in(uint16_t) {
+        if (portByteCount == 0) return 0xFF;
+        const uint8_t value = portBytes[nextPortByte];
+        nextPortByte = (nextPortByte + 1) % portByteCount;
+        return value;
+    }
+    void out(uint16_t, uint8_t) {}
+    void trap(CpuState&) {}
+};
+
 } // namespace
-
-uint8_t readMemory(uint16_t address) {
-    countAccess();
-    return memory[address];
-}
-
-void writeMemory(uint16_t address, uint8_t value) {
-    countAccess();
-    memory[address] = value;
-}
-
-uint8_t readPort(uint16_t) {
-    if (portByteCount == 0) return 0xFF;
-    const uint8_t value = portBytes[nextPortByte];
-    nextPortByte = (nextPortByte + 1) % portByteCount;
-    return value;
-}
-
-void writePort(uint16_t, uint8_t) {}
-
-void trapHook(CpuState&) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     constexpr std::size_t REGISTER_BYTES = 26;
     if (size <= REGISTER_BYTES) return -1;
     CpuState cpu{};
-    cpu.cyclesPerFrame = T_STATES_PER_FRAME;
+    cpu.cyclesPerFrame = FRAME_LENGTH;
     resetCpu(cpu);
     uint16_t* const words[] = {&cpu.AF, &cpu.BC, &cpu.DE,  &cpu.HL,  &cpu.IX,  &cpu.IY,
                                &cpu.PC, &cpu.SP, &cpu.AF2, &cpu.BC2, &cpu.DE2, &cpu.HL2};
@@ -89,9 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     portByteCount = size;
     nextPortByte = 0;
 
+    FuzzBus bus;
     for (int frame = 0; frame < FRAMES; ++frame) {
         accessesThisFrame = 0;
-        runFrame(cpu);
+        runFrame(cpu, bus);
         if (cpu.cycleBudget != cpu.cyclesPerFrame) {
             std::fprintf(stderr, "after a frame the budget is %d, not the frame length %d\n", cpu.cycleBudget,
                          cpu.cyclesPerFrame);

@@ -21,9 +21,11 @@ void formatUtcTime(std::chrono::system_clock::time_point when, char* text, std::
     const auto sinceMidnight =
         std::chrono::floor<std::chrono::milliseconds>(when - std::chrono::floor<std::chrono::days>(when));
     const std::chrono::hh_mm_ss<std::chrono::milliseconds> time(sinceMidnight);
-    std::snprintf(text, size, "%02d:%02d:%02d.%03d", static_cast<int>(time.hours().count()),
-                  static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()),
-                  static_cast<int>(time.subseconds().count()));
+    // The remainders change nothing but show the compiler each field's width.
+    std::snprintf(text, size, "%02u:%02u:%02u.%03u", static_cast<unsigned>(time.hours().count()) % 24u,
+                  static_cast<unsigned>(time.minutes().count()) % 60u,
+                  static_cast<unsigned>(time.seconds().count()) % 60u,
+                  static_cast<unsigned>(time.subseconds().count()) % 1000u);
 }
 
 void waitForPacedSlot(void*) {

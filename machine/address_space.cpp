@@ -2,7 +2,7 @@
 
 #include "machine/field_sync.h"
 #include "machine/hardware.h"
-#include "machine/vz_machine.h"
+#include "machine/vz_bus.h"
 
 VzMachine* runningMachine = nullptr;
 
@@ -26,7 +26,8 @@ VzMachine* runningMachine = nullptr;
 // The optional hardware (hardware_options.h) changes this: less RAM (reads past it 255, writes
 // lost), bit 7 of keyboard reads from the field sync, the joysticks on input ports 0x20-0x2F, and
 // the extended graphics' control register on output ports 0x20-0x2F.
-constexpr uint16_t KEYBOARD_WINDOW_START = 0x6800;
+// The processor's accesses are VzBus's hooks (vz_bus.h); the functions below are the same for
+// everything else that looks at the running machine's memory.
 
 uint8_t readKeyboardMatrix(const VzMachine& m, uint16_t address) {
     const uint8_t selected = static_cast<uint8_t>(~address);
@@ -40,10 +41,11 @@ namespace {
 
 constexpr uint8_t CASSETTE_IN_BIT = 0x40;
 
-// Kept out of line, so that readMemory, which the core inlines at every memory read, stays a test
-// and a load: the keyboard window is read seldom next to RAM.
-[[gnu::noinline]] uint8_t readKeyboardWindow(uint16_t address) {
-    const VzMachine& m = *runningMachine;
+} // namespace
+
+// Kept out of line, so that the bus's read, inlined at every memory read, stays a test and a
+// load: the keyboard window is read seldom next to RAM.
+[[gnu::noinline]] uint8_t readKeyboardWindow(const VzMachine& m, uint16_t address) {
     uint8_t value = readKeyboardMatrix(m, address);
     if (m.hardware.fieldSync)
         value = static_cast<uint8_t>((value & ~FIELD_SYNC_BIT) |
@@ -54,33 +56,25 @@ constexpr uint8_t CASSETTE_IN_BIT = 0x40;
 }
 
 // A latch write, out of line for the same reason: RAM writes are most of them.
-[[gnu::noinline]] void writeLatch(uint8_t value) {
-    VzMachine& m = *runningMachine;
+[[gnu::noinline]] void writeLatch(VzMachine& m, uint8_t value) {
     // Only a write that changes a speaker or cassette bit changes their signals.
     if (m.latchLog.on && ((value ^ m.outputLatch) & LATCH_SIGNAL_BITS) != 0)
         logLatchWrite(m.latchLog, value, m.cpu.cyclesPerFrame - m.cpu.cycleBudget);
     m.outputLatch = value;
 }
 
-} // namespace
-
 uint8_t readMemory(uint16_t address) {
-    if ((address & 0xF800) == KEYBOARD_WINDOW_START) return readKeyboardWindow(address);
-    return runningMachine->memoryImage[address];
+    return VzBus{*runningMachine}.read(address);
 }
 
 void writeMemory(uint16_t address, uint8_t value) {
-    VzMachine& m = *runningMachine;
-    if (static_cast<uint16_t>(address - RAM_START) < m.ramLength)
-        m.memoryImage[address] = value;
-    else if ((address & 0xF800) == KEYBOARD_WINDOW_START)
-        writeLatch(value);
+    VzBus{*runningMachine}.write(address, value);
 }
 
 uint8_t readPort(uint16_t port) {
-    return readHardwarePort(*runningMachine, port);
+    return VzBus{*runningMachine}.in(port);
 }
 
 void writePort(uint16_t port, uint8_t value) {
-    writeHardwarePort(*runningMachine, port, value);
+    VzBus{*runningMachine}.out(port, value);
 }

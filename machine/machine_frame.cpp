@@ -1,4 +1,4 @@
-#include "machine/vz_machine.h"
+#include "machine/vz_bus.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void runMachineFrame(VzMachine& m, bool scanKeys) {
     log.bitsWritten = 0;
     VzMachine* const outer = runningMachine;
     runningMachine = &m;
-    runFrame(m.cpu);
+    runFrame(m);
     runningMachine = outer;
     if (log.on) handOutLatchSignals(m);
     m.frameStartTime += T_STATES_PER_FRAME;

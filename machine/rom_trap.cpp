@@ -3,8 +3,8 @@
 #include "machine/vz_machine.h"
 
 // Only the ROM's own trap counts: the same two bytes in a program in RAM do nothing.
-void trapHook(CpuState& cpu) {
-    RomTrapState& trap = runningMachine->romTrap;
+void romTrap(VzMachine& m, CpuState& cpu) {
+    RomTrapState& trap = m.romTrap;
     const uint16_t opcodeAddress = static_cast<uint16_t>(cpu.PC - 2);
     if (!trap.armed || opcodeAddress >= ROM_SIZE) return;
     trap.raised = true;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct CpuState;
 struct VzMachine;
 
 struct RomTrapState {
@@ -15,6 +16,9 @@ struct RomTrapState {
 };
 
 // Power-on arms the trap when the ROM image is the built-in open ROM, and forgets any raised one.
+// The bus's trap hook: the ED FE opcode, which counts only at the open ROM's own trap.
+void romTrap(VzMachine& m, CpuState& cpu);
+
 void armRomTrap(VzMachine& m, bool openRomInPlace);
 
 // True, with the address, when the open ROM has raised its trap since the last call.

@@ -13,12 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/cpu.h"
-#include "machine/machine_clock.h"
+#include "core/flat_ram_bus.h"
 
 namespace {
 
-constexpr int32_t FRAME = T_STATES_PER_FRAME;
+constexpr int32_t FRAME = 71600; // the VZ machine's frame
 
 struct Workload {
     const char* path;
@@ -27,7 +26,7 @@ struct Workload {
 const Workload MIXED{MIXED_BIN, 0x0000};
 const Workload EXERCISER{EXERCISER_BIN, 0x0100};
 
-std::array<uint8_t, 65536> memory;
+FlatRamBus bus;
 
 void loadInto(std::array<uint8_t, 65536>& target, const Workload& w) {
     target.fill(0);
@@ -40,7 +39,7 @@ void loadInto(std::array<uint8_t, 65536>& target, const Workload& w) {
 }
 
 CpuState startCore(const Workload& w) {
-    loadInto(memory, w);
+    loadInto(bus.memory, w);
     CpuState cpu{};
     cpu.cyclesPerFrame = FRAME;
     resetCpu(cpu);
@@ -53,11 +52,11 @@ void setRate(benchmark::State& state, double tstates) {
     state.counters["T-states/s"] = benchmark::Counter(tstates, benchmark::Counter::kIsRate);
 }
 
-// runFrame as the host calls it: one frame of T_STATES_PER_FRAME T-states per iteration.
+// runFrame as the host calls it: one frame of FRAME T-states per iteration.
 void pelmoFrames(benchmark::State& state, const Workload& w) {
     CpuState cpu = startCore(w);
     for (auto _ : state)
-        benchmark::DoNotOptimize(runFrame(cpu));
+        benchmark::DoNotOptimize(runFrame(cpu, bus));
     if (cpu.IFF & IFF_HALT) state.SkipWithError("the workload halted");
     setRate(state, static_cast<double>(state.iterations()) * FRAME);
 }
@@ -65,18 +64,6 @@ BENCHMARK_CAPTURE(pelmoFrames, mixed, MIXED)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(pelmoFrames, exerciser, EXERCISER)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-uint8_t readMemory(uint16_t address) {
-    return memory[address];
-}
-void writeMemory(uint16_t address, uint8_t value) {
-    memory[address] = value;
-}
-uint8_t readPort(uint16_t) {
-    return 0xFF;
-}
-void writePort(uint16_t, uint8_t) {}
-void trapHook(CpuState&) {}
 
 #ifdef HAVE_Z80EX
 #include <z80ex.h>
@@ -135,7 +122,7 @@ void ratioToZ80ex(benchmark::State& state, const Workload& w) {
     double ourTstates = 0, theirTstates = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        runFrame(cpu);
+        runFrame(cpu, bus);
         const auto t1 = Clock::now();
         theirTstates += peerFrame(peer);
         const auto t2 = Clock::now();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "machine/vz_bus.h"
 #include "machine/vz_machine.h"
 #include "rom/open_images.h"
 
@@ -28,14 +29,14 @@ void powerOnOpenMachine() {
     powerOnMachine(machine, files);
     runningMachine = &machine;
     for (int frame = 0; frame < BOOT_FRAMES; ++frame)
-        runFrame(machine.cpu);
+        runFrame(machine);
 }
 
 // withPicture false: the processor's part alone.
 void measureFrames(benchmark::State& state, bool withPicture = true) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        runFrame(machine.cpu);
+        runFrame(machine);
         if (withPicture) composeFrame(machine);
         benchmark::DoNotOptimize(machine.frameBitmap);
     }

@@ -9,13 +9,14 @@
 #include <iterator>
 #include <vector>
 
+#include "bench/debug/watching_bus.h"
 #include "debug/watched_run.h"
 #include "machine/machine_clock.h"
 
 namespace {
 
-std::array<uint8_t, 65536> memory{};
-AccessWatch* watching = nullptr; // set while the watched loop runs
+WatchingBus bus;
+std::array<uint8_t, 65536>& memory = bus.memory;
 
 CpuState startWorkload() {
     std::ifstream in(MIXED_BIN, std::ios::binary);
@@ -39,7 +40,7 @@ void plainFrame(benchmark::State& state) {
     CpuState cpu = startWorkload();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        benchmark::DoNotOptimize(runFrame(cpu));
+        benchmark::DoNotOptimize(runFrame(cpu, bus));
     reportSlot(state, start);
 }
 BENCHMARK(plainFrame);
@@ -57,35 +58,18 @@ void watchedFrameWithTenBreakpoints(benchmark::State& state) {
         breakpoints.add(*parseBreakpoint(BreakKind::Execute, execute, nullptr, error));
     breakpoints.add(*parseBreakpoint(BreakKind::PortOut, "20", nullptr, error));
     AccessWatch watch(breakpoints, [](uint16_t a) { return memory[a]; });
-    watching = &watch;
+    bus.watching = &watch;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const WatchedRunResult result = runWatchedFrame(cpu, watch, executeOne, {});
+        const WatchedRunResult result =
+            runWatchedFrame(cpu, bus, watch, [](CpuState& c) { executeOne(c, bus); }, {});
         if (result.end != RunEnd::FrameDone) state.SkipWithError("a breakpoint hit");
     }
     reportSlot(state, start);
-    watching = nullptr;
+    bus.watching = nullptr;
 }
 BENCHMARK(watchedFrameWithTenBreakpoints);
 
 } // namespace
-
-uint8_t readMemory(uint16_t address) {
-    const uint8_t value = memory[address];
-    if (watching) watching->onRead(address, value);
-    return value;
-}
-void writeMemory(uint16_t address, uint8_t value) {
-    memory[address] = value;
-    if (watching) watching->onWrite(address, value);
-}
-uint8_t readPort(uint16_t port) {
-    if (watching) watching->onPortIn(static_cast<uint8_t>(port), 0xFF);
-    return 0xFF;
-}
-void writePort(uint16_t port, uint8_t value) {
-    if (watching) watching->onPortOut(static_cast<uint8_t>(port), value);
-}
-void trapHook(CpuState&) {}
 
 BENCHMARK_MAIN();

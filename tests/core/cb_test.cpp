@@ -136,7 +136,7 @@ TEST(CbDecoder, SetOnMemoryWritesBackAnUnchangedByte) {
     CpuState cpu = cpuWithCode(0x8000, {0xCB, 0xC6}); // SET 0,(HL)
     cpu.HL = 0x6800;
     flat_ram::memory[0x6800] = 0x01;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(flat_ram::trace.back(), writeOf(0x6800, 0x01)) << describeTrace(flat_ram::trace);
 }
 

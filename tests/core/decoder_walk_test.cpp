@@ -31,7 +31,7 @@ CpuState walkCpu(std::initializer_list<uint8_t> code) {
 
 Expected run(CpuState cpu) {
     const int32_t before = cpu.cycleBudget;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     return {cpu.PC, cpu.IFF & IFF_HALT ? HALTED : before - cpu.cycleBudget};
 }
 

@@ -63,7 +63,7 @@ TEST(EdRepeat, CountsBudgetFlagsAndResumePoint) {
         CpuState cpu = blockCpu(c.opcode, c.budget);
         flat_ram::load(0x9000, {0x01, 0x02, 0x42, 0x03, 0x04, 0x05});
         cpu.AF = c.AF, cpu.BC = c.BC, cpu.DE = c.DE, cpu.HL = c.HL;
-        executeOne(cpu);
+        executeOne(cpu, flat_ram::bus);
         CpuState want = cpu;
         want.AF = c.wantAF, want.BC = c.wantBC, want.DE = c.wantDE, want.HL = c.wantHL;
         want.cycleBudget = c.wantBudget;
@@ -76,13 +76,13 @@ TEST(EdRepeat, LdirCopiesInOrderAndResumesWhereItStopped) {
     CpuState cpu = blockCpu(0xB0, 30);
     flat_ram::load(0x9000, {1, 2, 3, 4, 5});
     cpu.BC = 5, cpu.DE = 0xA000, cpu.HL = 0x9000;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     ASSERT_EQ(cpu.PC, AT);
     EXPECT_EQ(flat_ram::trace,
               (std::vector<HookCall>{readOf(AT, 0xED), readOf(AT + 1, 0xB0), readOf(0x9000, 1),
                                      writeOf(0xA000, 1), readOf(0x9001, 2), writeOf(0xA001, 2)}));
     cpu.cycleBudget = 1000;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(cpu.PC, AT + 2);
     EXPECT_EQ(cpu.cycleBudget, 1000 - (3 * 21 - 5));
     for (uint16_t i = 0; i < 5; ++i)
@@ -93,7 +93,7 @@ TEST(EdRepeat, LddrMovesAnOverlappingBlockUp) {
     CpuState cpu = blockCpu(0xB8, 1000);
     flat_ram::load(0x9000, {1, 2, 3, 4, 5});
     cpu.BC = 5, cpu.DE = 0x9005, cpu.HL = 0x9004;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     const std::vector<uint8_t> moved(flat_ram::memory.begin() + 0x9000, flat_ram::memory.begin() + 0x9006);
     EXPECT_EQ(moved, (std::vector<uint8_t>{1, 1, 2, 3, 4, 5}));
 }
@@ -101,7 +101,7 @@ TEST(EdRepeat, LddrMovesAnOverlappingBlockUp) {
 TEST(EdRepeat, ZeroCountsMeanTheFullRange) {
     CpuState cpu = blockCpu(0xB0, 2'000'000);
     cpu.BC = 0, cpu.DE = 0x9000, cpu.HL = 0x9000;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(countOf(HookKind::Write), 65536u);
     EXPECT_EQ(cpu.BC, 0);
     EXPECT_EQ(cpu.HL, 0x9000);
@@ -109,7 +109,7 @@ TEST(EdRepeat, ZeroCountsMeanTheFullRange) {
 
     cpu = blockCpu(0xB2, 10000);
     cpu.BC = 0x0010, cpu.HL = 0x9000;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(countOf(HookKind::PortIn), 256u);
     EXPECT_EQ(cpu.HL, 0x9100);
     EXPECT_EQ(cpu.AF & 0xFF, 0x42);
@@ -119,7 +119,7 @@ TEST(EdRepeat, BlockIoKeepsCAsThePortAndOrdersItsHooks) {
     CpuState cpu = blockCpu(0xB3, 1000);
     flat_ram::load(0x9000, {0x11, 0x22});
     cpu.BC = 0x0234, cpu.HL = 0x9000;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(flat_ram::trace, (std::vector<HookCall>{readOf(AT, 0xED), readOf(AT + 1, 0xB3),
                                                       readOf(0x9000, 0x11), portOutOf(0x0034, 0x11),
                                                       readOf(0x9001, 0x22), portOutOf(0x0034, 0x22)}));
@@ -127,7 +127,7 @@ TEST(EdRepeat, BlockIoKeepsCAsThePortAndOrdersItsHooks) {
     cpu = blockCpu(0xB2, 1000);
     cpu.BC = 0x0234, cpu.HL = 0x9000;
     flat_ram::portInput = 0x5A;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(flat_ram::trace,
               (std::vector<HookCall>{readOf(AT, 0xED), readOf(AT + 1, 0xB2), portInOf(0x0034, 0x5A),
                                      writeOf(0x9000, 0x5A), portInOf(0x0034, 0x5A), writeOf(0x9001, 0x5A)}));
@@ -142,7 +142,7 @@ TEST(EdRepeat, LongTransferSpansFramesAndYieldsToTheInterrupt) {
     cpu.BC = 0x4000, cpu.DE = 0xA000, cpu.HL = 0x1000;
     int frames = 0;
     while (cpu.PC == AT && frames < 10) {
-        runFrame(cpu);
+        runFrame(cpu, flat_ram::bus);
         ++frames;
     }
     EXPECT_EQ(frames, 5); // 0x4000 x 21 T-states over frames of 71600
@@ -153,7 +153,7 @@ TEST(EdRepeat, LongTransferSpansFramesAndYieldsToTheInterrupt) {
     cpu = cpuWithCode(AT, {0xED, 0xB0});
     cpu.BC = 0x4000, cpu.DE = 0xA000, cpu.HL = 0x1000;
     cpu.IFF = IFF_1 | IFF_IM1;
-    runFrame(cpu);
+    runFrame(cpu, flat_ram::bus);
     EXPECT_EQ(cpu.PC, 0x0038);
     EXPECT_EQ(cpu.BC, 0x4000 - 3410) << "repetitions while the budget stays above 0";
     EXPECT_EQ(flat_ram::memory[cpu.SP], 0x00);

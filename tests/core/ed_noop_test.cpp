@@ -80,7 +80,7 @@ TEST(EdTrap, CallsTheTrapHookOnceWithTheLiveState) {
         c.AF = 0x4200;
         c.PC = 0x1234;
     };
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(cpu.AF, 0x4200);
     EXPECT_EQ(cpu.PC, 0x1234);
 }

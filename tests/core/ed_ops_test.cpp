@@ -21,6 +21,31 @@ const StepCase edCases[] = {
      {.AF = 0xFF42, .BC = 0x1000, .HL = 0},
      15,
      2},
+    // H is the carry out of, or the borrow into, bit 11 alone.
+    {"SBC HL,BC borrow into bit 11 only",
+     {0xED, 0x42},
+     {.BC = 0x0800, .HL = 0x1000},
+     {.AF = 0x0012, .BC = 0x0800, .HL = 0x0800},
+     15,
+     2},
+    {"SBC HL,BC no borrow at bit 11",
+     {0xED, 0x42},
+     {.BC = 0x0400, .HL = 0x0C00},
+     {.AF = 0x0002, .BC = 0x0400, .HL = 0x0800},
+     15,
+     2},
+    {"ADC HL,BC carry out of bit 11 only",
+     {0xED, 0x4A},
+     {.BC = 0x0800, .HL = 0x0800},
+     {.AF = 0x0010, .BC = 0x0800, .HL = 0x1000},
+     15,
+     2},
+    {"ADC HL,BC no carry out of bit 11",
+     {0xED, 0x4A},
+     {.BC = 0x0400, .HL = 0x0400},
+     {.AF = 0x0000, .BC = 0x0400, .HL = 0x0800},
+     15,
+     2},
     {"ADC HL,BC into the sign",
      {0xED, 0x4A},
      {.AF = 0x0001, .HL = 0x7FFF},
@@ -325,7 +350,7 @@ TEST(EdInstructions, HookOrder) {
         StepCase step{c.name, c.code, {.AF = 0xDE00, .BC = 0x1234, .DE = 0x5678, .HL = 0x9ABC, .SP = 0x9000},
                       {},     0,      0};
         CpuState cpu = setUpCase(step);
-        executeOne(cpu);
+        executeOne(cpu, flat_ram::bus);
         EXPECT_EQ(callsAfterFetch(c.code.size()), c.calls)
             << c.name << ": " << describeTrace(flat_ram::trace);
     }
@@ -339,10 +364,10 @@ TEST(EdInstructions, LoadAFromRefreshFollowsTheBudget) {
     cpu.AF = 0x0001;
     cpu.IFF = IFF_1;
     cpu.cycleBudget = 1000;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(cpu.cycleBudget, 991);
     EXPECT_EQ(cpu.AF, 0x2105) << describeCpu(cpu);
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(cpu.AF, 0x2A05) << "the second reading climbs by the cost of the first: " << describeCpu(cpu);
 }
 

@@ -4,10 +4,11 @@
 
 namespace flat_ram {
 
-std::array<uint8_t, 65536> memory{};
-std::vector<HookCall> trace;
-uint8_t portInput = 0xFF;
-void (*trapAction)(CpuState&) = nullptr;
+RecordingBus bus;
+std::array<uint8_t, 65536>& memory = bus.ram.memory;
+std::vector<HookCall>& trace = bus.trace;
+uint8_t& portInput = bus.ram.portInput;
+void (*&trapAction)(CpuState&) = bus.ram.trapAction;
 
 void clear() {
     memory.fill(0);
@@ -28,35 +29,10 @@ void clearTrace() {
 
 } // namespace flat_ram
 
-uint8_t readMemory(uint16_t address) {
-    const uint8_t v = flat_ram::memory[address];
-    flat_ram::trace.push_back({HookKind::Read, address, v});
-    return v;
-}
-
-void writeMemory(uint16_t address, uint8_t value) {
-    flat_ram::memory[address] = value;
-    flat_ram::trace.push_back({HookKind::Write, address, value});
-}
-
-uint8_t readPort(uint16_t port) {
-    flat_ram::trace.push_back({HookKind::PortIn, port, flat_ram::portInput});
-    return flat_ram::portInput;
-}
-
-void writePort(uint16_t port, uint8_t value) {
-    flat_ram::trace.push_back({HookKind::PortOut, port, value});
-}
-
-void trapHook(CpuState& cpu) {
-    flat_ram::trace.push_back({HookKind::Trap, 0, 0});
-    if (flat_ram::trapAction) flat_ram::trapAction(cpu);
-}
-
 CpuState freshCpu() {
     flat_ram::clear();
     CpuState cpu{};
-    cpu.cyclesPerFrame = 71600; // the VZ's frame, as the machine runs the core
+    cpu.cyclesPerFrame = TEST_T_STATES_PER_FRAME;
     resetCpu(cpu);
     return cpu;
 }
@@ -83,7 +59,7 @@ uint8_t operandOf(const CpuState& cpu, unsigned r) {
 
 int32_t stepCost(CpuState& cpu) {
     const int32_t before = cpu.cycleBudget;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     return before - cpu.cycleBudget;
 }
 

@@ -1,5 +1,5 @@
-// Test harness for the core: the five hooks over a flat 64 KB RAM, every call recorded in order so
-// that tests can check memory order, access counts and port numbers.
+// Test harness for the core: the flat-RAM bus with every hook call recorded in order, so that
+// tests can check memory order, access counts and port numbers.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/cpu.h"
+#include "core/flat_ram_bus.h"
 
 enum class HookKind : uint8_t { Read, Write, PortIn, PortOut, Trap };
 
@@ -22,10 +23,42 @@ struct HookCall {
 
 namespace flat_ram {
 
-extern std::array<uint8_t, 65536> memory;
-extern std::vector<HookCall> trace;
-extern uint8_t portInput;             // what readPort returns
-extern void (*trapAction)(CpuState&); // run by trapHook after it records the call; may be null
+// FlatRamBus with each call appended to the trace; the trap is recorded before trapAction runs.
+struct RecordingBus {
+    FlatRamBus ram;
+    std::vector<HookCall> trace;
+
+    uint8_t read(uint16_t address) {
+        const uint8_t v = ram.read(address);
+        trace.push_back({HookKind::Read, address, v});
+        return v;
+    }
+    void write(uint16_t address, uint8_t value) {
+        ram.write(address, value);
+        trace.push_back({HookKind::Write, address, value});
+    }
+    uint8_t in(uint16_t port) {
+        const uint8_t v = ram.in(port);
+        trace.push_back({HookKind::PortIn, port, v});
+        return v;
+    }
+    void out(uint16_t port, uint8_t value) {
+        ram.out(port, value);
+        trace.push_back({HookKind::PortOut, port, value});
+    }
+    void trap(CpuState& cpu) {
+        trace.push_back({HookKind::Trap, 0, 0});
+        ram.trap(cpu);
+    }
+};
+
+// The bus every test runs the core on (the core is instantiated for it in flat_ram_core.cpp), and
+// its parts by name.
+extern RecordingBus bus;
+extern std::array<uint8_t, 65536>& memory;
+extern std::vector<HookCall>& trace;
+extern uint8_t& portInput;             // what every port read returns
+extern void (*&trapAction)(CpuState&); // run by the trap hook after it records the call; may be null
 
 // Zero memory, empty trace, port input 0xFF, no trap action.
 void clear();
@@ -34,7 +67,10 @@ void clearTrace();
 
 } // namespace flat_ram
 
-// A reset processor with the VZ's frame length, and the harness cleared.
+// The frame the tests run: the VZ machine's.
+constexpr int32_t TEST_T_STATES_PER_FRAME = 71600;
+
+// A reset processor with TEST_T_STATES_PER_FRAME, and the harness cleared.
 CpuState freshCpu();
 
 // freshCpu with the code loaded at pc and PC on it; the trace starts empty.

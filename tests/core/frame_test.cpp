@@ -22,21 +22,21 @@ TEST(Reset, PowerOnState) {
 
 TEST(Step, OpcodeFetchIsOneReadAndReturnsThePc) {
     CpuState cpu = cpuWithCode(0x1234, {0x00});
-    EXPECT_EQ(executeOne(cpu), 0x1235);
+    EXPECT_EQ(executeOne(cpu, flat_ram::bus), 0x1235);
     EXPECT_EQ(flat_ram::trace, std::vector<HookCall>{readOf(0x1234, 0x00)});
     EXPECT_EQ(cpu.cycleBudget, 71600 - 4);
 }
 
 TEST(Step, OpcodeFetchAtTopOfMemoryWraps) {
     CpuState cpu = cpuWithCode(0xFFFF, {0x00});
-    EXPECT_EQ(executeOne(cpu), 0x0000);
+    EXPECT_EQ(executeOne(cpu, flat_ram::bus), 0x0000);
     EXPECT_EQ(flat_ram::trace, std::vector<HookCall>{readOf(0xFFFF, 0x00)});
 }
 
 TEST(Frame, RunsUntilTheBudgetIsNegativeThenSetsItAfresh) {
     CpuState cpu = freshCpu(); // memory of NOPs
     cpu.cycleBudget = 100;
-    EXPECT_EQ(runFrame(cpu), 26);
+    EXPECT_EQ(runFrame(cpu, flat_ram::bus), 26);
     EXPECT_EQ(cpu.PC, 26) << "25 NOPs bring the budget to 0, the 26th to -4";
     EXPECT_EQ(cpu.cycleBudget, 71600) << "the overshoot is not carried into the next frame";
 }
@@ -44,13 +44,13 @@ TEST(Frame, RunsUntilTheBudgetIsNegativeThenSetsItAfresh) {
 TEST(Frame, BudgetOfZeroRunsOneMoreInstruction) {
     CpuState cpu = freshCpu();
     cpu.cycleBudget = 0;
-    runFrame(cpu);
+    runFrame(cpu, flat_ram::bus);
     EXPECT_EQ(cpu.PC, 1);
 }
 
 TEST(Frame, FullFrameOfNopsRunsOnePastTheBudget) {
     CpuState cpu = freshCpu();
-    runFrame(cpu);
+    runFrame(cpu, flat_ram::bus);
     EXPECT_EQ(cpu.PC, 71600 / 4 + 1);
 }
 
@@ -58,7 +58,7 @@ TEST(Frame, InterruptIsOfferedAfterTheLastInstruction) {
     CpuState cpu = cpuWithCode(0x8000, {0xFB}); // EI as the frame's only instruction
     cpu.cycleBudget = 0;
     cpu.IFF = IFF_IM1;
-    runFrame(cpu);
+    runFrame(cpu, flat_ram::bus);
     EXPECT_EQ(cpu.PC, 0x0038);
     EXPECT_EQ(cpu.IFF, IFF_IM1 | IFF_2);
     EXPECT_EQ(flat_ram::memory[0xEFFF], 0x80);
@@ -89,7 +89,7 @@ TEST(Halt, EndsTheFrameAndTheInterruptResumesAfterIt) {
     cpu.SP = 0x8000;
     cpu.cycleBudget = 1000;
     // Stop the frame at the HALT and look before the interrupt: one step only.
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(cpu.PC, 0x4000);
     EXPECT_TRUE(cpu.IFF & IFF_HALT);
     EXPECT_LT(cpu.cycleBudget, 0) << "the rest of the budget is given up";
@@ -98,7 +98,7 @@ TEST(Halt, EndsTheFrameAndTheInterruptResumesAfterIt) {
     cpu.IFF = IFF_1 | IFF_IM1;
     cpu.SP = 0x8000;
     cpu.cycleBudget = 1000;
-    runFrame(cpu);
+    runFrame(cpu, flat_ram::bus);
     EXPECT_EQ(flat_ram::trace,
               (std::vector<HookCall>{readOf(0x4000, 0x76), writeOf(0x7FFF, 0x40), writeOf(0x7FFE, 0x01)}))
         << describeTrace(flat_ram::trace);
@@ -111,7 +111,7 @@ TEST(Halt, WithInterruptsOffEveryFrameRunsTheHaltOnce) {
     CpuState cpu = cpuWithCode(0x4000, {0x76});
     for (int frame = 0; frame < 3; ++frame) {
         flat_ram::clearTrace();
-        runFrame(cpu);
+        runFrame(cpu, flat_ram::bus);
         EXPECT_EQ(flat_ram::trace, std::vector<HookCall>{readOf(0x4000, 0x76)}) << "frame " << frame;
         EXPECT_EQ(cpu.PC, 0x4000);
         EXPECT_EQ(cpu.IFF, IFF_HALT);
@@ -125,7 +125,7 @@ TEST(Frame, ZeroCostChainEndsTheFrame) {
     flat_ram::memory.fill(0xED);
     cpu.IFF = IFF_1 | IFF_IM1;
     cpu.cycleBudget = 1000;
-    runFrame(cpu);
+    runFrame(cpu, flat_ram::bus);
     EXPECT_EQ(cpu.cycleBudget, 71600);
     EXPECT_EQ(cpu.PC, 0x0038) << "the frame interrupt is still delivered";
     // Each step reads two ED bytes; the last two writes are the pushed return address.
@@ -161,7 +161,7 @@ TEST(Frame, ZeroCostStepsAreBoundedForTheWholeFrame) {
         // Every zero-cost step reads two bytes, whichever the program; the closer reads its own.
         const size_t closerReads = c.step.size() == 1 ? 2 : c.closer.size();
         const int passes = ZERO_COST_STEP_LIMIT / c.chain, rest = ZERO_COST_STEP_LIMIT % c.chain;
-        runFrame(cpu);
+        runFrame(cpu, flat_ram::bus);
         EXPECT_EQ(cpu.PC, rest * c.step.size()) << c.name;
         EXPECT_EQ(flat_ram::trace.size(),
                   static_cast<size_t>(passes) * (2u * c.chain + closerReads) + 2u * rest)

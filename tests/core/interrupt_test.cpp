@@ -54,7 +54,7 @@ TEST(Interrupt, AcceptanceTable) {
         cpu.PC = k.pc;
         cpu.SP = k.sp;
         const int32_t budget = cpu.cycleBudget;
-        raiseInterrupt(cpu, k.request);
+        raiseInterrupt(cpu, flat_ram::bus, k.request);
         EXPECT_EQ(cpu.PC, k.wantPc) << k.name;
         EXPECT_EQ(cpu.SP, k.wantSp) << k.name;
         EXPECT_EQ(cpu.IFF, k.wantIff) << k.name;
@@ -76,7 +76,7 @@ TEST(Interrupt, ModeTwoReadsLowThenHighByteAfterThePush) {
     cpu.I = 0xFF;
     cpu.PC = 0x1234;
     cpu.SP = 0x8000;
-    raiseInterrupt(cpu, 0x12FF);
+    raiseInterrupt(cpu, flat_ram::bus, 0x12FF);
     EXPECT_EQ(flat_ram::trace, (std::vector<HookCall>{writeOf(0x7FFF, 0x12), writeOf(0x7FFE, 0x34),
                                                       readOf(0xFFFF, 0xBC), readOf(0x0000, 0x9A)}))
         << describeTrace(flat_ram::trace);

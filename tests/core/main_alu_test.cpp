@@ -203,6 +203,19 @@ TEST(Add16, AddHlKeepsSignZeroParityAndBits53) {
          {.AF = 0x0000, .DE = 0x1111, .HL = 0x2345},
          11,
          1},
+        // H is the carry out of bit 11 alone, not of the low byte nor of bit 15.
+        {"ADD HL,BC carry out of bit 11 only",
+         {0x09},
+         {.BC = 0x0800, .HL = 0x0800},
+         {.AF = 0x0010, .BC = 0x0800, .HL = 0x1000},
+         11,
+         1},
+        {"ADD HL,DE no carry out of bit 11",
+         {0x19},
+         {.DE = 0x0400, .HL = 0x0400},
+         {.AF = 0x0000, .DE = 0x0400, .HL = 0x0800},
+         11,
+         1},
     };
     for (const StepCase& k : cases)
         EXPECT_TRUE(stepMatches(k));
@@ -237,7 +250,7 @@ TEST(AccumulatorOps, DaaUsesOnlyCarryHalfCarryAndSubtract) {
         for (unsigned f = 0; f < 256; ++f) {
             CpuState cpu = cpuWithCode(0x8000, {0x27});
             cpu.AF = static_cast<uint16_t>(a << 8 | f);
-            executeOne(cpu);
+            executeOne(cpu, flat_ram::bus);
             const unsigned index =
                 a | (f & FLAG_C ? 0x100 : 0) | (f & FLAG_H ? 0x200 : 0) | (f & FLAG_N ? 0x400 : 0);
             ASSERT_EQ(cpu.AF, DAATable[index]) << std::hex << "A=" << a << " F=" << f;

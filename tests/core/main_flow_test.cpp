@@ -139,7 +139,7 @@ TEST(Branches, AddressesWrap) {
             flat_ram::memory[static_cast<uint16_t>(k.at + i)] = k.code[i];
         cpu.PC = k.at;
         cpu.AF = FLAG_Z;
-        executeOne(cpu);
+        executeOne(cpu, flat_ram::bus);
         EXPECT_EQ(cpu.PC, k.wantPc) << k.name;
     }
 }
@@ -150,7 +150,7 @@ TEST(Branches, CallAtTopOfMemoryPushesWrappedReturnAddress) {
     flat_ram::memory[0x7FFF] = flat_ram::memory[0x7FFE] = 0xEE;
     cpu.PC = 0xFFFD;
     cpu.SP = 0x8000;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(cpu.PC, 0x9000);
     EXPECT_EQ(flat_ram::trace,
               (std::vector<HookCall>{readOf(0xFFFD, 0xCD), readOf(0xFFFE, 0x00), readOf(0xFFFF, 0x90),

@@ -30,7 +30,7 @@ TEST(Loads, EveryRegisterToRegisterLoad) {
         want.PC = 0x8001;
         const bool memory = d == 6 || s == 6;
         want.cycleBudget -= memory ? 7 : 4;
-        executeOne(cpu);
+        executeOne(cpu, flat_ram::bus);
         EXPECT_EQ(describeCpu(cpu), describeCpu(want)) << std::hex << "opcode " << opcode;
         std::vector<HookCall> calls{readOf(0x8000, static_cast<uint8_t>(opcode))};
         if (s == 6) calls.push_back(readOf(0x9876, 0x5A));
@@ -103,7 +103,7 @@ TEST(Loads, WordLoadAtTopOfMemoryWraps) {
     CpuState cpu = cpuWithCode(0x8000, {0x2A, 0xFF, 0xFF}); // LD HL,(0xFFFF)
     flat_ram::memory[0xFFFF] = 0x34;
     flat_ram::memory[0x0000] = 0x12;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(cpu.HL, 0x1234);
     EXPECT_EQ(flat_ram::trace[3], readOf(0xFFFF, 0x34));
     EXPECT_EQ(flat_ram::trace[4], readOf(0x0000, 0x12));
@@ -134,7 +134,7 @@ TEST(Exchanges, RegisterSwaps) {
         want.AF2 = k.AF2, want.BC2 = k.BC2, want.DE2 = k.DE2, want.HL2 = k.HL2;
         want.PC = 0x8001;
         want.cycleBudget -= 4;
-        executeOne(cpu);
+        executeOne(cpu, flat_ram::bus);
         EXPECT_EQ(describeCpu(cpu), describeCpu(want)) << k.name;
         EXPECT_EQ(flat_ram::trace.size(), 1u) << k.name;
     }
@@ -190,7 +190,7 @@ TEST(Stack, PushAndPopEveryPair) {
 TEST(Stack, PushAndPopWrapAroundMemory) {
     CpuState cpu = cpuWithCode(0x8000, {0xC5}); // PUSH BC with SP = 0
     cpu.BC = 0xABCD, cpu.SP = 0x0000;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(flat_ram::trace[1], writeOf(0xFFFF, 0xAB));
     EXPECT_EQ(flat_ram::trace[2], writeOf(0xFFFE, 0xCD));
     EXPECT_EQ(cpu.SP, 0xFFFE);
@@ -199,7 +199,7 @@ TEST(Stack, PushAndPopWrapAroundMemory) {
     cpu.SP = 0xFFFF;
     flat_ram::memory[0xFFFF] = 0x34;
     flat_ram::memory[0x0000] = 0x12;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(cpu.DE, 0x1234);
     EXPECT_EQ(cpu.SP, 0x0001);
 }

@@ -200,6 +200,18 @@ const StepCase ixCases[] = {
      2},
     {"ADD IX,DE", {0xDD, 0x19}, {.DE = 0x1000, .IX = 0x1000}, {.DE = 0x1000, .IX = 0x2000}, 15, 2},
     {"ADD IX,SP carries", {0xDD, 0x39}, {.IX = 0xFFFF, .SP = 1}, {.AF = 0x0011, .IX = 0, .SP = 1}, 15, 2},
+    {"ADD IX,BC carry out of bit 11 only",
+     {0xDD, 0x09},
+     {.BC = 0x0800, .IX = 0x0800},
+     {.AF = 0x0010, .BC = 0x0800, .IX = 0x1000},
+     15,
+     2},
+    {"ADD IX,BC no carry out of bit 11",
+     {0xDD, 0x09},
+     {.BC = 0x0400, .IX = 0x0400},
+     {.AF = 0x0000, .BC = 0x0400, .IX = 0x0800},
+     15,
+     2},
     {"LD IX,nn", {0xDD, 0x21, 0x34, 0x12}, {}, {.IX = 0x1234}, 14, 4},
     {"LD (nn),IX",
      {0xDD, 0x22, 0x00, 0x90},
@@ -328,19 +340,19 @@ TEST(IndexInstructions, MemoryTraffic) {
     CpuState cpu = cpuWithCode(0x8000, {0xDD, 0x34, 0xFE});
     cpu.IX = 0x0001;
     flat_ram::memory[0xFFFF] = 0x41;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(callsAfterFetch(3), (std::vector<HookCall>{readOf(0xFFFF, 0x41), writeOf(0xFFFF, 0x42)}))
         << describeTrace(flat_ram::trace);
 
     for (uint8_t opcode : {0xE9, 0x29, 0x65, 0x84, 0xF9}) {
         cpu = cpuWithCode(0x8000, {0xDD, opcode});
-        executeOne(cpu);
+        executeOne(cpu, flat_ram::bus);
         EXPECT_EQ(flat_ram::trace.size(), 2u) << describeTrace(flat_ram::trace);
     }
 
     cpu = cpuWithCode(0x8000, {0xDD, 0x36, 0x05, 0x99});
     cpu.IX = 0x9000;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     EXPECT_EQ(callsAfterFetch(4), std::vector<HookCall>{writeOf(0x9005, 0x99)})
         << "displacement before the immediate";
 }
@@ -350,17 +362,17 @@ TEST(IndexInstructions, MemoryTraffic) {
 TEST(IndexInstructions, PrefixedHaltWaitsOnItsOpcode) {
     CpuState cpu = cpuWithCode(0x7FFF, {0xDD, 0x76});
     cpu.SP = 0x9000;
-    runFrame(cpu);
+    runFrame(cpu, flat_ram::bus);
     EXPECT_EQ(cpu.PC, 0x8000);
     EXPECT_EQ(cpu.IFF, IFF_HALT);
 
     flat_ram::clearTrace();
-    runFrame(cpu);
+    runFrame(cpu, flat_ram::bus);
     EXPECT_EQ(flat_ram::trace, std::vector<HookCall>{readOf(0x8000, 0x76)})
         << "the plain HALT, without the prefix";
 
     cpu.IFF |= IFF_1 | IFF_IM1;
-    runFrame(cpu);
+    runFrame(cpu, flat_ram::bus);
     EXPECT_EQ(cpu.PC, 0x0038);
     EXPECT_EQ(flat_ram::memory[0x8FFE], 0x01);
     EXPECT_EQ(flat_ram::memory[0x8FFF], 0x80);

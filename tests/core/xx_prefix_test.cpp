@@ -121,7 +121,7 @@ TEST(IndexPrefix, ZeroCostJumpOntoItsOwnPrefixEndsTheFrame) {
         CpuState cpu = cpuWithCode(0x8000, {prefix, 0x18, 0xFD});
         cpu.IFF = IFF_1 | IFF_IM1;
         cpu.SP = 0x9000;
-        runFrame(cpu);
+        runFrame(cpu, flat_ram::bus);
         EXPECT_EQ(flat_ram::trace.size(), 3u * ZERO_COST_STEP_LIMIT + 2)
             << "three fetches a step, then the push";
         EXPECT_EQ(cpu.PC, 0x0038);
@@ -136,14 +136,14 @@ TEST(IndexPrefix, EndlessPrefixChainsEndTheFrame) {
     for (uint8_t fill : {0xDD, 0xFD}) {
         CpuState cpu = freshCpu();
         flat_ram::memory.fill(fill);
-        runFrame(cpu);
+        runFrame(cpu, flat_ram::bus);
         EXPECT_EQ(flat_ram::trace.size(), 2u * ZERO_COST_STEP_LIMIT) << "fill " << int(fill);
         EXPECT_EQ(cpu.PC, ZERO_COST_STEP_LIMIT % 65536) << "one byte per step";
     }
     CpuState cpu = freshCpu();
     for (size_t i = 0; i < flat_ram::memory.size(); i += 2)
         flat_ram::memory[i] = 0xDD, flat_ram::memory[i + 1] = 0xED;
-    runFrame(cpu);
+    runFrame(cpu, flat_ram::bus);
     EXPECT_EQ(flat_ram::trace.size(), 2u * ZERO_COST_STEP_LIMIT);
 }
 

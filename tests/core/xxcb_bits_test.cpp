@@ -196,13 +196,13 @@ TEST(IndexedBits, MemoryFormsMatchTheCbFormsOnHl) {
                 CpuState cb = cpuWithCode(0x8000, {0xCB, cbOp});
                 cb.HL = 0x9005, cb.AF = flags;
                 flat_ram::memory[0x9005] = value;
-                executeOne(cb);
+                executeOne(cb, flat_ram::bus);
                 const uint8_t cbResult = flat_ram::memory[0x9005];
 
                 CpuState xx = cpuWithCode(0x8000, {0xFD, 0xCB, 0x05, static_cast<uint8_t>(op)});
                 xx.IY = 0x9000, xx.AF = flags;
                 flat_ram::memory[0x9005] = value;
-                executeOne(xx);
+                executeOne(xx, flat_ram::bus);
                 char what[40];
                 std::snprintf(what, sizeof what, "FD CB 05 %02X on %02X with F=%02X", op, value, flags);
                 EXPECT_EQ(xx.AF, cb.AF) << what;

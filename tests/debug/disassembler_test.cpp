@@ -36,7 +36,7 @@ uint16_t runOnce(const std::vector<uint8_t>& bytes, uint8_t flags, uint8_t b) {
     cpu.HL = 0x9000, cpu.IX = 0x7000, cpu.IY = 0x6000, cpu.SP = 0xF000;
     flat_ram::memory[0xF000] = RETURN_ADDRESS & 0xFF;
     flat_ram::memory[0xF001] = RETURN_ADDRESS >> 8;
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     return cpu.PC;
 }
 

@@ -20,7 +20,7 @@ const MemoryReader flatMemory = [](uint16_t a) { return flat_ram::memory[a]; };
 // passed on to the watch as the machine's hooks will report them.
 void watchedStep(CpuState& cpu, AccessWatch& watch) {
     flat_ram::clearTrace();
-    executeOne(cpu);
+    executeOne(cpu, flat_ram::bus);
     for (const HookCall& call : flat_ram::trace) {
         switch (call.kind) {
         case HookKind::Read: watch.onRead(call.address, call.value); break;
@@ -56,7 +56,7 @@ Planted loadPlanted() {
 
 WatchedRunResult run(Planted& p, AccessWatch& watch, const WatchedRunOptions& options = {}) {
     return runWatchedFrame(
-        p.cpu, watch, [&](CpuState& cpu) { watchedStep(cpu, watch); }, options);
+        p.cpu, flat_ram::bus, watch, [&](CpuState& cpu) { watchedStep(cpu, watch); }, options);
 }
 
 TEST(PlantedFault, AWriteBreakpointFindsTheOverrun) {
@@ -126,10 +126,10 @@ TEST(PlantedFault, FrameInterruptAndPortBreakpoints) {
     AccessWatch watch(breakpoints, flatMemory);
     auto step = [&](CpuState& c) { watchedStep(c, watch); };
 
-    WatchedRunResult result = runWatchedFrame(cpu, watch, step, {});
+    WatchedRunResult result = runWatchedFrame(cpu, flat_ram::bus, watch, step, {});
     ASSERT_EQ(result.end, RunEnd::Breakpoint);
     EXPECT_EQ(breakLine(*result.hit, nullptr), "pelmo: break at 0x8005: port out 0x08 to 0x20");
-    result = runWatchedFrame(cpu, watch, step, {});
+    result = runWatchedFrame(cpu, flat_ram::bus, watch, step, {});
     ASSERT_EQ(result.end, RunEnd::Breakpoint);
     EXPECT_EQ(breakLine(*result.hit, nullptr), "pelmo: break at 0x8007: frame interrupt");
     EXPECT_EQ(cpu.PC, 0x0038) << "the interrupt was taken";

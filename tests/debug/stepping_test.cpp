@@ -33,7 +33,7 @@ int runUntil(CpuState& cpu, const StopCondition& stop) {
     for (int steps = 1; steps < 1000; ++steps) {
         const Instruction executed = disassemble(cpu.PC, flatMemory);
         const uint16_t spBefore = cpu.SP;
-        executeOne(cpu);
+        executeOne(cpu, flat_ram::bus);
         if (stopReached(stop, cpu, executed, spBefore)) return steps;
     }
     return 0;
@@ -56,8 +56,8 @@ TEST(Stepping, StepOverRunsCallsRestartsAndRepeatsToTheirEnd) {
 
 TEST(Stepping, StepOutStopsAtTheReturnOfTheRoutineItIsIn) {
     CpuState cpu = program();
-    executeOne(cpu); // CALL routine
-    executeOne(cpu); // PUSH BC: step out must not stop at the POP that takes it off again
+    executeOne(cpu, flat_ram::bus); // CALL routine
+    executeOne(cpu, flat_ram::bus); // PUSH BC: step out must not stop at the POP that takes it off again
     ASSERT_EQ(cpu.PC, 0x8011);
     EXPECT_EQ(runUntil(cpu, stepOutCondition(cpu)), 4); // CALL inner, RET (inner's), POP, RET
     EXPECT_EQ(cpu.PC, 0x8003);

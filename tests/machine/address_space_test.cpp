@@ -1,6 +1,7 @@
 #include "machine_fixture.h"
 
 #include "machine/address_space.h"
+#include "machine/vz_bus.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST_F(AddressSpace, TheProcessorSeesTheMapThroughTheHooks) {
     std::copy(std::begin(program), std::end(program), machine.memoryImage + 0x8000);
     machine.keyboardRows[0] = 0x2B;
     machine.cpu.PC = 0x8000;
-    runFrame(machine.cpu);
+    runFrame(machine);
     EXPECT_EQ(machine.memoryImage[0x1000], testRom[0x1000]);
     EXPECT_EQ(machine.memoryImage[0x5000], 0x00);
     EXPECT_EQ(machine.memoryImage[0x9000], 0x5A);

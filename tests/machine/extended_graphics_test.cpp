@@ -6,6 +6,7 @@
 #include "machine/extended_graphics.h"
 #include "machine/hardware_options.h"
 #include "machine/power_on.h"
+#include "machine/vz_bus.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ void runModeProgram(int mode, uint8_t latch) {
     machine.memoryImage[0x9000] = static_cast<uint8_t>(mode << 2);
     machine.memoryImage[0x9001] = latch;
     for (int frames = 0; frames < 10 && !(machine.cpu.IFF & IFF_HALT); ++frames)
-        runFrame(machine.cpu);
+        runFrame(machine);
     ASSERT_TRUE(machine.cpu.IFF & IFF_HALT) << describeCpu(machine.cpu);
     composeFrame(machine);
 }

@@ -5,6 +5,7 @@
 #include "machine/hardware_options.h"
 #include "machine/joysticks.h"
 #include "machine/power_on.h"
+#include "machine/vz_bus.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST_F(HardwarePorts, JoystickBitsReadBackThroughThePorts) {
         startProgram("joy_read", 0x8000);
         machine.joysticksHeld[0] = c.held1;
         machine.joysticksHeld[1] = c.held2;
-        runFrame(machine.cpu);
+        runFrame(machine);
         EXPECT_EQ(machine.memoryImage[0x9000], c.port2E) << c.name;
         EXPECT_EQ(machine.memoryImage[0x9001], c.port2D) << c.name;
         EXPECT_EQ(machine.memoryImage[0x9002], c.port2B) << c.name;
@@ -54,7 +55,7 @@ TEST_F(HardwarePorts, FieldSyncFallsOncePerFrame) {
     powerOnForTest();
     startProgram("field_sync", 0x8000);
     for (int frame = 1; frame <= 20; ++frame) {
-        runFrame(machine.cpu);
+        runFrame(machine);
         EXPECT_EQ(word(0x9000), frame - 1) << "after frame " << frame;
     }
 
@@ -62,7 +63,7 @@ TEST_F(HardwarePorts, FieldSyncFallsOncePerFrame) {
     powerOnForTest();
     startProgram("field_sync", 0x8000);
     for (int frame = 0; frame < 5; ++frame)
-        runFrame(machine.cpu);
+        runFrame(machine);
     EXPECT_EQ(word(0x9000), 0);
     EXPECT_EQ(readMemory(0x6800) & FIELD_SYNC_BIT, 0);
 }

@@ -3,6 +3,7 @@
 #include "format/vz_program_file.h"
 #include "machine/address_space.h"
 #include "machine/loader.h"
+#include "machine/vz_bus.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST_F(Loader, MachineCodeIsStoredAndStartedAtItsAddress) {
     EXPECT_TRUE(sameCpu(machine.cpu, wanted))
         << "got " << describeCpu(machine.cpu) << "\nwanted " << describeCpu(wanted);
 
-    runFrame(machine.cpu);
+    runFrame(machine);
     EXPECT_EQ(machine.cpu.AF >> 8, 0x42) << describeCpu(machine.cpu);
 }
 
@@ -188,7 +189,7 @@ TEST_F(Loader, FailuresChangeNothingAndNameFileAndReason) {
 TEST_F(Loader, LoadingMachineCodeEndsAHalt) {
     machine.memoryImage[0x7F00] = 0x76; // HALT, with interrupts on in mode 1 (see SetUp)
     machine.cpu.PC = 0x7F00;
-    executeOne(machine.cpu);
+    executeOne(machine);
     ASSERT_TRUE(machine.cpu.IFF & IFF_HALT) << describeCpu(machine.cpu);
 
     std::string error;
@@ -197,7 +198,7 @@ TEST_F(Loader, LoadingMachineCodeEndsAHalt) {
         << "only the halt bit is cleared: " << describeCpu(machine.cpu);
     EXPECT_EQ(machine.cpu.PC, 0x9000);
 
-    raiseInterrupt(machine.cpu, INT_FRAME);
+    raiseInterrupt(machine, INT_FRAME);
     EXPECT_EQ(machine.cpu.PC, 0x0038);
     EXPECT_EQ(machine.memoryImage[0x8FEE] | machine.memoryImage[0x8FEF] << 8, 0x9000)
         << "the interrupt returns to the program";

@@ -6,6 +6,7 @@
 #include "machine/loader.h"
 #include "machine/memory_size.h"
 #include "machine/power_on.h"
+#include "machine/vz_bus.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ TEST_F(MemorySizes, ProgramFindsTheTopOfEachSize) {
         powerOnForTest();
         startProgram("mem_probe", 0x7B00);
         for (int frames = 0; frames < 10 && !(machine.cpu.IFF & IFF_HALT); ++frames)
-            runFrame(machine.cpu);
+            runFrame(machine);
         ASSERT_TRUE(machine.cpu.IFF & IFF_HALT) << info.name << ": " << describeCpu(machine.cpu);
         const uint16_t top =
             static_cast<uint16_t>(machine.memoryImage[0x7A00] | machine.memoryImage[0x7A01] << 8);

@@ -5,6 +5,7 @@
 #include "machine/address_space.h"
 #include "machine/display.h"
 #include "machine/loader.h"
+#include "machine/vz_bus.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST_F(Program, LatchDemoDrawsAGraphicsScreen) {
 
     int frames = 0;
     while (!(machine.cpu.IFF & IFF_HALT) && frames < 10) {
-        runFrame(machine.cpu);
+        runFrame(machine);
         composeFrame(machine);
         ++frames;
     }

@@ -8,6 +8,7 @@
 #include "machine/display.h"
 #include "machine/keyboard.h"
 #include "machine/loader.h"
+#include "machine/vz_bus.h"
 #include "rom/open_images.h"
 
 #include "golden_image.h"
@@ -90,7 +91,7 @@ TEST_F(OpenRom, BootsToBannerAndPrompt) {
 TEST_F(OpenRom, UnscannedMatrixTypesNothing) {
     std::memset(machine.keyboardRows, 0, sizeof machine.keyboardRows);
     for (int frame = 0; frame < 100; ++frame)
-        runFrame(machine.cpu);
+        runFrame(machine);
     runFrames(1);
     EXPECT_EQ(withoutCursor(screenText()), BANNER + ">\n");
     typeText("CLS\n");

@@ -11,6 +11,7 @@
 #include "machine/loader.h"
 #include "machine/power_on.h"
 #include "machine/rom_trap.h"
+#include "machine/vz_bus.h"
 #include "rom/open_images.h"
 
 #include <gtest/gtest.h>
@@ -57,11 +58,11 @@ template <typename Watch> bool stepUntil(uint16_t stop, int64_t limit, Watch wat
     while (machine.cpu.PC != stop) {
         if (elapsed > limit) return false;
         const int32_t before = machine.cpu.cycleBudget;
-        executeOne(machine.cpu);
+        executeOne(machine);
         elapsed += before - machine.cpu.cycleBudget;
         if (machine.cpu.cycleBudget < 0) {
             machine.cpu.cycleBudget = machine.cpu.cyclesPerFrame;
-            raiseInterrupt(machine.cpu, INT_FRAME);
+            raiseInterrupt(machine, INT_FRAME);
         }
         watch(elapsed);
     }

@@ -2,6 +2,7 @@
 // the VZ file it wrote, and run: it must land at its start address and execute from there.
 #include <gtest/gtest.h>
 
+#include "machine/vz_bus.h"
 #include "machine/vz_machine.h"
 #include "run_binary.h"
 #include "tape_generator.h"
@@ -31,7 +32,7 @@ TEST(DatasiftToMachine, DecodedVzFileLoadsAndRuns) {
         EXPECT_EQ(machine.memoryImage[0x7AE9 + i], record.data[i]) << "byte " << i;
     }
     runningMachine = &machine;
-    runFrame(machine.cpu);
+    runFrame(machine);
     EXPECT_EQ(videoRam(machine)[0], 'V');
     EXPECT_EQ(videoRam(machine)[1], 'Z');
 }

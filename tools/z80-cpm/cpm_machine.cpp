@@ -10,13 +10,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/flat_ram_bus.h"
+
 namespace {
 
 constexpr uint16_t WARM_BOOT = 0x0000;
 constexpr uint16_t BDOS_VECTOR = 0x0005;
 constexpr uint8_t OP_JP = 0xC3, OP_RET = 0xC9, OP_PREFIX_ED = 0xED, OP_TRAP = 0xFE;
 
-std::array<uint8_t, 65536> memory;
+FlatRamBus bus;
+std::array<uint8_t, 65536>& memory = bus.memory;
 
 // What the trap hook leaves for the run loop. A request to stop ends the frame at once through
 // the budget; the budget it replaced tells what the frame had spent.
@@ -34,8 +37,11 @@ void put(uint16_t address, std::initializer_list<uint8_t> bytes) {
         memory[address++] = b;
 }
 
+void trapHook(CpuState& cpu);
+
 void layOutMemory() {
     memory.fill(0);
+    bus.trapAction = trapHook;
     put(WARM_BOOT, {OP_PREFIX_ED, OP_TRAP});
     put(BDOS_VECTOR, {OP_JP, CPM_BDOS_ENTRY & 0xFF, CPM_BDOS_ENTRY >> 8});
     put(CPM_BDOS_ENTRY, {OP_PREFIX_ED, OP_TRAP, OP_RET});
@@ -112,22 +118,6 @@ bool readAll(int fd, uint8_t* buffer, size_t limit, size_t& size) {
     return true;
 }
 
-} // namespace
-
-uint8_t readMemory(uint16_t address) {
-    return memory[address];
-}
-
-void writeMemory(uint16_t address, uint8_t value) {
-    memory[address] = value;
-}
-
-uint8_t readPort(uint16_t) {
-    return 0xFF;
-}
-
-void writePort(uint16_t, uint8_t) {}
-
 // PC has passed the two trap bytes; the address tells the BDOS entry from the warm boot.
 void trapHook(CpuState& cpu) {
     if (cpu.PC == static_cast<uint16_t>(CPM_BDOS_ENTRY + 2))
@@ -135,6 +125,8 @@ void trapHook(CpuState& cpu) {
     else if (cpu.PC == static_cast<uint16_t>(WARM_BOOT + 2))
         stopRun(cpu);
 }
+
+} // namespace
 
 bool loadCpmProgram(const std::string& path, std::string& error) {
     layOutMemory();
@@ -196,7 +188,7 @@ CpmEnd runCpmProgram(CpuState& cpu, uint64_t maxTstates, bool countInstructions,
         cpu.cycleBudget = budget;
         trap.printed = 0;
         const FrameSteps run =
-            countInstructions ? runCountedSteps(cpu, counters.instructions) : runSteps(cpu);
+            countInstructions ? runCountedSteps(cpu, bus, counters.instructions) : runSteps(cpu, bus);
         const int32_t spent = trap.stop ? budget - trap.budgetAtStop : run.spent;
         counters.tstates += static_cast<uint64_t>(spent) - trap.printed;
         counters.printedCharacters += trap.printed;

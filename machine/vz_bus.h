@@ -1,0 +1,34 @@
+// The VZ machine as the processor's bus: memory through the address map of address_space.cpp,
+// the optional hardware's ports, and the open ROM's trap, all on the machine the bus holds. The core's
+// loop is instantiated for it once (pelmo_core_instances in machine/CMakeLists.txt) with these
+// hooks inlined; the machine's own calls below step it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/cpu.h"
+#include "machine/hardware.h"
+#include "machine/vz_machine.h"
+
+struct VzBus {
+    VzMachine& m;
+
+    uint8_t read(uint16_t address) const {
+        if ((address & 0xF800) == KEYBOARD_WINDOW_START) return readKeyboardWindow(m, address);
+        return m.memoryImage[address];
+    }
+    void write(uint16_t address, uint8_t value) const {
+        if (static_cast<uint16_t>(address - RAM_START) < m.ramLength)
+            m.memoryImage[address] = value;
+        else if ((address & 0xF800) == KEYBOARD_WINDOW_START)
+            writeLatch(m, value);
+    }
+    uint8_t in(uint16_t port) const { return readHardwarePort(m, port); }
+    void out(uint16_t port, uint8_t value) const { writeHardwarePort(m, port, value); }
+    void trap(CpuState& cpu) const { romTrap(m, cpu); }
+};
+
+// The core's calls on the machine's processor with the machine as its bus.
+uint16_t runFrame(VzMachine& m);
+uint16_t executeOne(VzMachine& m);
+void raiseInterrupt(VzMachine& m, uint16_t request);
