@@ -133,26 +133,22 @@ def main():
         if code:
             out += [f"op{op:02X}: // {code[0]}", f"    {code[1]}", "    NEXT_INSTRUCTION;"]
     write("load_alu_labels.inc", out)
+    def labels(stem, count, code):
+        return [line for n in range(count) for line in (f"{stem}{n}:", f"    {code(n)};", "    NEXT_INSTRUCTION;")]
+
     out = ["// DD CB d op on the byte at the operand address `index`."]
-    for y in range(8):
-        out += [f"xxcbRotate{y}: // {ROTATES[y]} (index+d)", f"    rotateInPlace(cpu, index, {y});", "    NEXT_INSTRUCTION;"]
-    for y in range(8):
-        out += [f"xxcbBit{y}:", f"    bitTest(cpu, {y}, cpu.bus.read(index));", "    NEXT_INSTRUCTION;"]
-    for y in range(8):
-        out += [f"xxcbReset{y}:", f"    resetBit(cpu, index, {y});", "    NEXT_INSTRUCTION;"]
-    for y in range(8):
-        out += [f"xxcbSet{y}:", f"    setBit(cpu, index, {y});", "    NEXT_INSTRUCTION;"]
+    out += labels("xxcbRotate", 8, lambda y: f"rotateInPlace(cpu, index, {y})")
+    out += labels("xxcbBit", 8, lambda y: f"bitTest(cpu, {y}, cpu.bus.read(index))")
+    out += labels("xxcbReset", 8, lambda y: f"resetBit(cpu, index, {y})")
+    out += labels("xxcbSet", 8, lambda y: f"setBit(cpu, index, {y})")
     write("indexed_bit_labels.inc", out)
     out = ["// CB: the 256 rotate, shift and bit instructions."]
     for op in range(256):
         out += [f"cb{op:02X}: // {cb_mnemonic(op)}", f"    cbInstruction<0x{op:02X}>(cpu);", "    NEXT_INSTRUCTION;"]
     out.append("// The conditional branches after DD or FD: no cost for a taken branch either.")
-    for cc in range(4):
-        out += [f"freeJR{cc}:", f"    jumpRelativeIf(cpu, false, {cc});", "    NEXT_INSTRUCTION;"]
-    for cc in range(8):
-        out += [f"freeRET{cc}:", f"    returnIf(cpu, false, {cc});", "    NEXT_INSTRUCTION;"]
-    for cc in range(8):
-        out += [f"freeCALL{cc}:", f"    callIf(cpu, false, {cc});", "    NEXT_INSTRUCTION;"]
+    out += labels("freeJR", 4, lambda cc: f"jumpRelativeIf(cpu, false, {cc})")
+    out += labels("freeRET", 8, lambda cc: f"returnIf(cpu, false, {cc})")
+    out += labels("freeCALL", 8, lambda cc: f"callIf(cpu, false, {cc})")
     write("regular_labels.inc", out)
 
 

@@ -5,6 +5,12 @@
 // programs as a peer, and the *Ratio cases time both cores frame for frame in turn, so that the
 // load of a shared machine weighs on both alike; their times_libz80ex counter is how many times
 // faster this core is.
+//
+// Against another build of the core (a branch, or main), frame for frame in one run each:
+//   build/bin/core_bench --benchmark_filter=pelmoFrames --benchmark_repetitions=5
+//   build/bin/frame_step_bench --benchmark_filter=runFrameAtPrompt --benchmark_repetitions=5
+//   build/bin/z80-cpm --stats --max-tstates=3000000000 build/bench/core/exerciser.bin
+// On a shared machine, run the two builds in turn several times and compare the medians.
 #include <benchmark/benchmark.h>
 
 #include <array>
