@@ -4,6 +4,7 @@
 #include "tape/float_vectors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 namespace tape {
@@ -115,6 +116,11 @@ void takeViewSamples(const TapeReader& reader, TapeReader::View& view, const flo
                      std::size_t count) {
     detectEdges(view.detector, samples, count, view.decoder.edges, view.history);
     const double settled = static_cast<double>(view.history.end) - 0.002 * viewRate(reader);
+    if (reader.path == ReadPath::Shapes) {
+        view.decoder.edges.clear();
+        decodeSmooth(view.smooth, view.history, settled, false, view.records);
+        return;
+    }
     decodeEdges(view.decoder, view.history, settled, false, view.records);
 }
 
@@ -164,16 +170,42 @@ void feedFrames(TapeReader& reader, const Sample* interleaved, std::size_t frame
     }
 }
 
+// The readings in order of place, each record once in its best reading.
+std::vector<FoundRecord> sameRecordsOnce(std::vector<DecodedRecord> all, double rate) {
+    std::stable_sort(all.begin(), all.end(),
+                     [](const DecodedRecord& a, const DecodedRecord& b) { return placeOf(a) < placeOf(b); });
+    std::vector<FoundRecord> found;
+    const double window = SAME_RECORD * rate;
+    for (DecodedRecord& r : all) {
+        if (!found.empty() && placeOf(r) - placeOf(found.back().decoded) < window) {
+            if (better(r, found.back().decoded)) found.back().decoded = std::move(r);
+            continue;
+        }
+        found.push_back(FoundRecord{std::move(r), 0, 0, 0});
+    }
+    for (FoundRecord& f : found) {
+        f.seconds = f.decoded.start / rate;
+        f.faultSeconds = f.decoded.faultAt / rate;
+        f.placeSeconds = placeOf(f.decoded) / rate;
+    }
+    return found;
+}
+
 } // namespace
 
-TapeReader newTapeReader(double sampleRate, int channels) {
+TapeReader newTapeReader(double sampleRate, int channels, ReadPath path) {
     TapeReader reader;
+    reader.path = path;
     reader.sampleRate = sampleRate;
     reader.channels = std::max(1, channels);
-    reader.step = sampleRate >= 2 * MIN_VIEW_RATE ? static_cast<std::size_t>(sampleRate / MIN_VIEW_RATE) : 1;
+    // The shapes of cells want finer parts than the edges do.
+    const double lowest = path == ReadPath::Shapes ? 1.5 * MIN_VIEW_RATE : MIN_VIEW_RATE;
+    reader.step = sampleRate >= 2 * lowest ? static_cast<std::size_t>(sampleRate / lowest) : 1;
     reader.views.resize(reader.channels == 1 ? 1 : 4);
-    for (TapeReader::View& view : reader.views)
+    for (TapeReader::View& view : reader.views) {
         view.detector = newEdgeDetector(viewRate(reader));
+        view.smooth = newSmoothDecoder(viewRate(reader));
+    }
     return reader;
 }
 
@@ -193,7 +225,11 @@ std::vector<FoundRecord> finishReading(TapeReader& reader) {
     std::vector<DecodedRecord> all;
     for (TapeReader::View& view : reader.views) {
         finishEdges(view.detector, view.decoder.edges, view.history);
-        decodeEdges(view.decoder, view.history, static_cast<double>(view.history.end), true, view.records);
+        const double end = static_cast<double>(view.history.end);
+        if (reader.path == ReadPath::Shapes)
+            decodeSmooth(view.smooth, view.history, end, true, view.records);
+        else
+            decodeEdges(view.decoder, view.history, end, true, view.records);
         // A leader broken by noise or a click and read again from its rest is one record.
         std::vector<DecodedRecord>& records = view.records;
         for (std::size_t i = 0; i + 1 < records.size(); ++i) {
@@ -209,33 +245,48 @@ std::vector<FoundRecord> finishReading(TapeReader& reader) {
         }
         records.clear();
     }
-    std::stable_sort(all.begin(), all.end(),
-                     [](const DecodedRecord& a, const DecodedRecord& b) { return placeOf(a) < placeOf(b); });
-    std::vector<FoundRecord> found;
-    const double window = SAME_RECORD * viewRate(reader);
-    for (DecodedRecord& r : all) {
-        if (!found.empty() && placeOf(r) - placeOf(found.back().decoded) < window) {
-            if (better(r, found.back().decoded)) found.back().decoded = std::move(r);
-            continue;
+    return sameRecordsOnce(std::move(all), viewRate(reader));
+}
+
+bool worthSecondLook(const std::vector<FoundRecord>& found) {
+    return found.empty() || std::any_of(found.begin(), found.end(), [](const FoundRecord& f) {
+               return f.decoded.fault != RecordFault::None;
+           });
+}
+
+std::vector<FoundRecord> mergeLooks(std::vector<FoundRecord> first, std::vector<FoundRecord> second) {
+    // The second look adds a record the first did not see only when it reads it whole: a damaged
+    // one there is most likely noise taken for a leader.
+    const bool none = first.empty();
+    for (FoundRecord& f : second) {
+        const auto same = std::find_if(first.begin(), first.end(), [&](const FoundRecord& g) {
+            return std::fabs(g.placeSeconds - f.placeSeconds) < SAME_RECORD;
+        });
+        if (same != first.end()) {
+            if (better(f.decoded, same->decoded)) *same = std::move(f);
+        } else if (none || f.decoded.fault == RecordFault::None) {
+            first.push_back(std::move(f));
         }
-        found.push_back(FoundRecord{std::move(r), 0, 0});
     }
-    for (FoundRecord& f : found) {
-        f.seconds = f.decoded.start / viewRate(reader);
-        f.faultSeconds = f.decoded.faultAt / viewRate(reader);
-    }
-    return found;
+    std::stable_sort(first.begin(), first.end(),
+                     [](const FoundRecord& a, const FoundRecord& b) { return a.placeSeconds < b.placeSeconds; });
+    return first;
 }
 
 std::vector<FoundRecord> readRecording(const std::vector<float>& interleaved, double sampleRate,
                                        int channels) {
-    TapeReader reader = newTapeReader(sampleRate, channels);
-    const std::size_t step = 65536 * static_cast<std::size_t>(reader.channels);
-    for (std::size_t at = 0; at < interleaved.size(); at += step) {
-        const std::size_t count = std::min(step, interleaved.size() - at);
-        feedSamples(reader, interleaved.data() + at, count / static_cast<std::size_t>(reader.channels));
-    }
-    return finishReading(reader);
+    const auto look = [&](ReadPath path) {
+        TapeReader reader = newTapeReader(sampleRate, channels, path);
+        const std::size_t step = 65536 * static_cast<std::size_t>(reader.channels);
+        for (std::size_t at = 0; at < interleaved.size(); at += step) {
+            const std::size_t count = std::min(step, interleaved.size() - at);
+            feedSamples(reader, interleaved.data() + at, count / static_cast<std::size_t>(reader.channels));
+        }
+        return finishReading(reader);
+    };
+    std::vector<FoundRecord> found = look(ReadPath::Edges);
+    if (!worthSecondLook(found)) return found;
+    return mergeLooks(std::move(found), look(ReadPath::Shapes));
 }
 
 } // namespace tape

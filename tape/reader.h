@@ -16,6 +16,7 @@
 
 #include "tape/edge_detector.h"
 #include "tape/record_decoder.h"
+#include "tape/smooth_decoder.h"
 
 namespace tape {
 
@@ -23,9 +24,16 @@ struct FoundRecord {
     DecodedRecord decoded;
     double seconds = 0;      // where the record starts in the recording
     double faultSeconds = 0; // where decoding stopped, for a damaged record
+    double placeSeconds = 0; // where its sync bytes begin (its leader, before they are read)
 };
 
+// How the bits are found: from the edges of the signal (fast, and the first look at every
+// recording), or from the shapes of whole cells (for what the edges miss, read again where the
+// first look found nothing or a damaged record).
+enum class ReadPath { Edges, Shapes };
+
 struct TapeReader {
+    ReadPath path = ReadPath::Edges;
     double sampleRate = 0; // of the recording
     int channels = 1;
     std::size_t step = 1; // recording frames averaged into one sample of the views
@@ -33,6 +41,7 @@ struct TapeReader {
         EdgeDetector detector;
         SignalHistory history;
         RecordDecoder decoder;
+        SmoothDecoder smooth;
         std::vector<DecodedRecord> records;
         float partSum = 0; // of the frames of the current step so far
     };
@@ -43,7 +52,7 @@ struct TapeReader {
     uint64_t frames = 0;        // recording frames taken
 };
 
-TapeReader newTapeReader(double sampleRate, int channels);
+TapeReader newTapeReader(double sampleRate, int channels, ReadPath path = ReadPath::Edges);
 // The sample rate the views work at, in which the decoded records' positions are counted.
 double viewRate(const TapeReader& reader);
 void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frames);
@@ -53,7 +62,13 @@ void feedUnsignedBytes(TapeReader& reader, const uint8_t* interleaved, std::size
 // Ends the recording: the records found, in order.
 std::vector<FoundRecord> finishReading(TapeReader& reader);
 
-// The records of a recording held in memory.
+// Whether the recording is worth reading again by the shapes of its cells: nothing found, or a
+// record damaged.
+bool worthSecondLook(const std::vector<FoundRecord>& found);
+// The records of both looks at one recording, each the better reading where both found it.
+std::vector<FoundRecord> mergeLooks(std::vector<FoundRecord> first, std::vector<FoundRecord> second);
+
+// The records of a recording held in memory, looked at twice where the first look calls for it.
 std::vector<FoundRecord> readRecording(const std::vector<float>& interleaved, double sampleRate,
                                        int channels);
 

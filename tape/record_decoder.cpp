@@ -1,5 +1,7 @@
 #include "tape/record_decoder.h"
 
+#include "tape/record_parser.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -11,7 +13,6 @@ namespace {
 constexpr std::size_t WINDOW = 34;      // halves in one leader byte
 constexpr int LEADER_RUNS = 14;         // runs in one leader byte: eight short, then pairs
 constexpr double MAX_PAUSE_CELLS = 120; // how long the reader waits for the signal after the name
-constexpr std::size_t MAX_NAME = 255;
 
 enum class Cell { Bit0, Bit1, NeedMore, Lost, Ends };
 
@@ -201,84 +202,21 @@ void resetSearch(RecordDecoder& d, uint64_t from) {
 }
 
 void finishRecord(RecordDecoder& d, RecordFault fault, std::vector<DecodedRecord>& records) {
-    d.current.fault = fault;
-    d.current.faultAt = d.cellStart;
-    records.push_back(std::move(d.current));
-    d.current = DecodedRecord{};
+    d.parser.current.fault = fault;
+    d.parser.current.faultAt = d.cellStart;
+    records.push_back(std::move(d.parser.current));
+    d.parser.current = DecodedRecord{};
     resetSearch(d, firstEdgeFrom(d, d.cellStart));
 }
 
-// One whole byte of the record; the record's fields follow from the part reached.
-void takeByte(RecordDecoder& d, uint8_t byte, std::vector<DecodedRecord>& records) {
-    DecodedRecord& r = d.current;
-    switch (r.reached) {
-    case RecordPart::Leader:
-        if (byte == LEADER_BYTE) {
-            ++d.leaderBytes;
-        } else if (byte == SYNC_BYTE) {
-            r.reached = RecordPart::Sync;
-            r.syncAt = d.cellStart;
-            d.syncBytes = 1;
-        } else if (d.leaderBytes >= 32) {
-            finishRecord(d, RecordFault::NoSync, records);
-        } else {
-            resetSearch(d, firstEdgeFrom(d, d.cellStart));
-        }
-        return;
-    case RecordPart::Sync:
-        if (byte != SYNC_BYTE) return finishRecord(d, RecordFault::NoSync, records);
-        if (++d.syncBytes == SYNC_COUNT) r.reached = RecordPart::Type;
-        return;
-    case RecordPart::Type:
-        r.record.type = byte;
-        r.reached = RecordPart::Name;
-        return;
-    case RecordPart::Name:
-        if (byte == 0) {
-            r.reached = RecordPart::Addresses;
-            d.partBytes = 0;
-            d.waitForSignal = true;
-        } else if (r.record.name.size() == MAX_NAME) {
-            finishRecord(d, RecordFault::NameTooLong, records);
-        } else {
-            r.record.name.push_back(static_cast<char>(byte));
-        }
-        return;
-    case RecordPart::Addresses:
-        d.checksum += byte;
-        if (d.partBytes == 0) r.record.start = byte;
-        if (d.partBytes == 1) r.record.start = static_cast<uint16_t>(r.record.start | byte << 8);
-        if (d.partBytes == 2) r.end = byte;
-        if (d.partBytes == 3) {
-            r.end = static_cast<uint16_t>(r.end | byte << 8);
-            d.length = static_cast<uint16_t>(r.end - r.record.start);
-            r.record.data.reserve(d.length);
-            r.reached = d.length ? RecordPart::Data : RecordPart::Checksum;
-            d.partBytes = 0;
-            return;
-        }
-        ++d.partBytes;
-        return;
-    case RecordPart::Data:
-        d.checksum += byte;
-        r.record.data.push_back(byte);
-        if (r.record.data.size() == d.length) {
-            r.reached = RecordPart::Checksum;
-            d.partBytes = 0;
-        }
-        return;
-    case RecordPart::Checksum:
-        if (d.partBytes++ == 0) {
-            r.checksumRead = byte;
-            return;
-        }
-        r.checksumRead = static_cast<uint16_t>(r.checksumRead | byte << 8);
-        r.reached = RecordPart::End;
-        return finishRecord(d,
-                            r.checksumRead == static_cast<uint16_t>(d.checksum) ? RecordFault::None
-                                                                                : RecordFault::Checksum,
-                            records);
-    case RecordPart::End: return;
+// One whole byte of the record, read by the moment at.
+void takeByte(RecordDecoder& d, uint8_t byte, double at, std::vector<DecodedRecord>& records) {
+    RecordFault fault = RecordFault::None;
+    switch (parseByte(d.parser, byte, at, fault)) {
+    case ParseStep::More: return;
+    case ParseStep::NotRecord: return resetSearch(d, firstEdgeFrom(d, d.cellStart));
+    case ParseStep::Pause: d.waitForSignal = true; return;
+    case ParseStep::Done: return finishRecord(d, fault, records);
     }
 }
 
@@ -292,12 +230,7 @@ void lock(RecordDecoder& d) {
     d.missedEdges = d.weakCells = 0;
     d.amplitude = 0;
     d.bitCount = d.value = 0;
-    d.leaderBytes = 2;
-    d.syncBytes = 0;
-    d.checksum = 0;
-    d.current = DecodedRecord{};
-    d.current.start = d.byteStart;
-    d.current.cellLength = d.cell;
+    startRecord(d.parser, d.byteStart, d.cell, 2);
 }
 
 // One run of halves of one class has ended: does it continue a leader byte?
@@ -374,7 +307,7 @@ void decodeEdges(RecordDecoder& d, const SignalHistory& history, double availabl
         const Cell cell = readCell(d, available, finished);
         if (cell == Cell::NeedMore) break;
         if (cell == Cell::Lost || cell == Cell::Ends) {
-            if (d.current.reached == RecordPart::Leader && d.leaderBytes < 32) {
+            if (d.parser.current.reached == RecordPart::Leader && d.parser.leaderBytes < 32) {
                 resetSearch(d, firstEdgeFrom(d, d.cellStart) + 1);
             } else {
                 finishRecord(d, cell == Cell::Lost ? RecordFault::SignalLost : RecordFault::RecordingEnds,
@@ -387,7 +320,7 @@ void decodeEdges(RecordDecoder& d, const SignalHistory& history, double availabl
         if (++d.bitCount == 8) {
             const uint8_t byte = static_cast<uint8_t>(d.value);
             d.bitCount = d.value = 0;
-            takeByte(d, byte, records);
+            takeByte(d, byte, d.cellStart, records);
         }
     }
     if (finished && d.stage == RecordDecoder::Stage::Record)

@@ -24,32 +24,9 @@
 
 #include "tape/cassette_format.h"
 #include "tape/edge_detector.h"
+#include "tape/record_parser.h"
 
 namespace tape {
-
-enum class RecordFault {
-    None,
-    Checksum,      // every byte read, but the checksum differs
-    SignalLost,    // the signal stopped making sense before the record's end (dropout, noise)
-    RecordingEnds, // the recording ends inside the record
-    NoSync,        // a leader not followed by five sync bytes
-    NameTooLong,   // no 0x00 within 255 bytes after the type
-};
-
-// The part of the record where decoding stopped.
-enum class RecordPart { Leader, Sync, Type, Name, Addresses, Data, Checksum, End };
-
-struct DecodedRecord {
-    TapeRecord record; // what was read; data holds the bytes read so far
-    uint16_t end = 0;  // the end address as read
-    uint16_t checksumRead = 0;
-    RecordFault fault = RecordFault::None;
-    RecordPart reached = RecordPart::Leader;
-    double start = 0;      // where the leader was found, in samples
-    double syncAt = 0;     // where the sync bytes begin, in samples (0 before they are read)
-    double faultAt = 0;    // where decoding stopped, in samples
-    double cellLength = 0; // the cell length measured in the leader, in samples
-};
 
 struct RecordDecoder {
     enum class Stage { Search, Record };
@@ -80,12 +57,7 @@ struct RecordDecoder {
     int weakCells = 0;
     int bitCount = 0;
     int value = 0;
-    int leaderBytes = 0;
-    int syncBytes = 0;
-    std::size_t partBytes = 0;
-    unsigned checksum = 0;
-    uint16_t length = 0;
-    DecodedRecord current;
+    RecordParser parser;
     const SignalHistory* history = nullptr;
     SignalMark cellMark; // where the last cell read ended
 };

@@ -11,8 +11,8 @@
 #include "command_line.h"
 #include "record_files.h"
 #include "record_report.h"
-#include "tape/reader.h"
 #include "tape/recording_source.h"
+#include "tape/reader.h"
 #include "tape/vz_file.h"
 
 namespace {
@@ -51,20 +51,24 @@ bool flushed() {
     return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
-int run(const VztapeOptions& options) {
-    using tape::closeRecording, tape::openRecording, tape::readInto;
+// One look at the whole recording: its records in found, what it is, and how long in seconds.
+// A status other than ALL_GOOD when it cannot be read; notices only on the first look.
+int look(const VztapeOptions& options, tape::ReadPath path, std::vector<tape::FoundRecord>& found,
+         std::string& description, double& seconds) {
     tape::Recording input;
     std::string notice, error;
     if (!openRecording(options.recording, options.raw, options.rate, input, notice, error)) {
         std::fprintf(stderr, "vztape: %s: %s\n", options.recording.c_str(), error.c_str());
         return UNREADABLE;
     }
-    if (!notice.empty()) std::fprintf(stderr, "vztape: %s: %s\n", options.recording.c_str(), notice.c_str());
-    if (options.rateGiven && !input.raw)
+    const bool first = path == tape::ReadPath::Edges;
+    if (first && !notice.empty())
+        std::fprintf(stderr, "vztape: %s: %s\n", options.recording.c_str(), notice.c_str());
+    if (first && options.rateGiven && !input.raw)
         std::fprintf(stderr, "vztape: --rate is for raw samples; %s says %.0f Hz\n",
                      options.recording.c_str(), input.sampleRate);
 
-    tape::TapeReader reader = tape::newTapeReader(input.sampleRate, input.channels);
+    tape::TapeReader reader = tape::newTapeReader(input.sampleRate, input.channels, path);
     Progress progress;
     progress.shown = isatty(STDERR_FILENO) && input.frames > static_cast<int64_t>(60 * input.sampleRate);
     for (;;) {
@@ -81,10 +85,28 @@ int run(const VztapeOptions& options) {
     }
     closeRecording(input);
     endProgress(progress);
-    const std::vector<tape::FoundRecord> found = tape::finishReading(reader);
+    found = tape::finishReading(reader);
+    description = input.description;
+    seconds = static_cast<double>(reader.frames) / input.sampleRate;
+    return ALL_GOOD;
+}
+
+int run(const VztapeOptions& options) {
+    std::vector<tape::FoundRecord> found;
+    std::string description;
+    double seconds = 0;
+    if (const int status = look(options, tape::ReadPath::Edges, found, description, seconds))
+        return status;
+    if (tape::worthSecondLook(found)) {
+        // The cells' shapes, where the edges found nothing or a damaged record.
+        std::vector<tape::FoundRecord> more;
+        if (const int status = look(options, tape::ReadPath::Shapes, more, description, seconds))
+            return status;
+        found = tape::mergeLooks(std::move(found), std::move(more));
+    }
     if (found.empty()) {
         std::fprintf(stderr, "vztape: %s (%s, %.2f s): no record found\n", options.recording.c_str(),
-                     input.description.c_str(), static_cast<double>(reader.frames) / input.sampleRate);
+                     description.c_str(), seconds);
         return NOTHING_FOUND;
     }
 
@@ -106,6 +128,7 @@ int run(const VztapeOptions& options) {
         }
     }
     bool damaged = false, writeFailed = false;
+    std::string error;
     for (std::size_t i = 0; i < found.size(); ++i) {
         const tape::DecodedRecord& d = found[i].decoded;
         const bool good = d.fault == tape::RecordFault::None;

@@ -1,0 +1,58 @@
+// From the bytes of a record, as a bit clock reads them one by one, to the record's fields: shared
+// by the readers that find the bits in different ways.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tape/cassette_format.h"
+
+namespace tape {
+
+enum class RecordFault {
+    None,
+    Checksum,      // every byte read, but the checksum differs
+    SignalLost,    // the signal stopped making sense before the record's end (dropout, noise)
+    RecordingEnds, // the recording ends inside the record
+    NoSync,        // a leader not followed by five sync bytes
+    NameTooLong,   // no 0x00 within 255 bytes after the type
+};
+
+// The part of the record where decoding stopped.
+enum class RecordPart { Leader, Sync, Type, Name, Addresses, Data, Checksum, End };
+
+struct DecodedRecord {
+    TapeRecord record; // what was read; data holds the bytes read so far
+    uint16_t end = 0;  // the end address as read
+    uint16_t checksumRead = 0;
+    RecordFault fault = RecordFault::None;
+    RecordPart reached = RecordPart::Leader;
+    double start = 0;      // where the leader was found, in samples
+    double syncAt = 0;     // where the sync bytes begin, in samples (0 before they are read)
+    double faultAt = 0;    // where decoding stopped, in samples
+    double cellLength = 0; // the cell length measured in the leader, in samples
+};
+
+struct RecordParser {
+    DecodedRecord current;
+    int leaderBytes = 0; // leader bytes read, the two that locked the clock included
+    int syncBytes = 0;
+    std::size_t partBytes = 0; // bytes of the current part read so far
+    unsigned checksum = 0;
+    uint16_t length = 0;
+};
+
+// What the byte means for the reading.
+enum class ParseStep {
+    More,       // the record goes on
+    NotRecord,  // a short leader followed by something else: noise that looked like a leader
+    Pause,      // the name ended: the signal pauses before the addresses
+    Done,       // the record ended, with the fault given (None when good)
+};
+
+// A fresh record whose leader locked at start, with its first leaderBytes bytes read.
+void startRecord(RecordParser& parser, double start, double cellLength, int leaderBytes);
+// Takes one whole byte, read by the moment at (where the sync bytes are placed); sets fault when the step is Done.
+ParseStep parseByte(RecordParser& parser, uint8_t byte, double at, RecordFault& fault);
+
+} // namespace tape
