@@ -268,8 +268,9 @@ std::vector<FoundRecord> mergeLooks(std::vector<FoundRecord> first, std::vector<
             first.push_back(std::move(f));
         }
     }
-    std::stable_sort(first.begin(), first.end(),
-                     [](const FoundRecord& a, const FoundRecord& b) { return a.placeSeconds < b.placeSeconds; });
+    std::stable_sort(first.begin(), first.end(), [](const FoundRecord& a, const FoundRecord& b) {
+        return a.placeSeconds < b.placeSeconds;
+    });
     return first;
 }
 

@@ -87,7 +87,8 @@ ParseStep parseByte(RecordParser& p, uint8_t byte, double at, RecordFault& fault
         }
         r.checksumRead = static_cast<uint16_t>(r.checksumRead | byte << 8);
         r.reached = RecordPart::End;
-        fault = r.checksumRead == static_cast<uint16_t>(p.checksum) ? RecordFault::None : RecordFault::Checksum;
+        fault =
+            r.checksumRead == static_cast<uint16_t>(p.checksum) ? RecordFault::None : RecordFault::Checksum;
         return ParseStep::Done;
     case RecordPart::End: break;
     }

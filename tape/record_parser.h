@@ -44,15 +44,16 @@ struct RecordParser {
 
 // What the byte means for the reading.
 enum class ParseStep {
-    More,       // the record goes on
-    NotRecord,  // a short leader followed by something else: noise that looked like a leader
-    Pause,      // the name ended: the signal pauses before the addresses
-    Done,       // the record ended, with the fault given (None when good)
+    More,      // the record goes on
+    NotRecord, // a short leader followed by something else: noise that looked like a leader
+    Pause,     // the name ended: the signal pauses before the addresses
+    Done,      // the record ended, with the fault given (None when good)
 };
 
 // A fresh record whose leader locked at start, with its first leaderBytes bytes read.
 void startRecord(RecordParser& parser, double start, double cellLength, int leaderBytes);
-// Takes one whole byte, read by the moment at (where the sync bytes are placed); sets fault when the step is Done.
+// Takes one whole byte, read by the moment at (where the sync bytes are placed); sets fault when the step is
+// Done.
 ParseStep parseByte(RecordParser& parser, uint8_t byte, double at, RecordFault& fault);
 
 } // namespace tape

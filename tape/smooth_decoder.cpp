@@ -210,7 +210,10 @@ Resume resumeAfterPause(SmoothDecoder& d, const SignalHistory& history, double a
     if (onset < 0) return Resume::Lost;
     // A 1 cell through a low-pass is nearly silence, so the start is where silence up to it and
     // the best bits from it on fit the signal best, from a few cells before the first loud one.
-    const double from = std::max(d.cellStart, onset - 8 * d.cell), to = onset + 0.5 * d.cell;
+    // The VZ ROM's pause is the shortest there is: no start before the most of it has passed.
+    const double to = onset + 0.5 * d.cell;
+    const double from =
+        std::min(to - d.cell, std::max(d.cellStart + 0.7 * d.pauseLength, onset - 8 * d.cell));
     const int pieces = static_cast<int>((to - from) / step) + 1;
     std::vector<double> quiet(static_cast<std::size_t>(pieces) + 1, 0.0);
     for (int i = 0; i < pieces; ++i) {
@@ -225,7 +228,8 @@ Resume resumeAfterPause(SmoothDecoder& d, const SignalHistory& history, double a
         for (int c = 0; c < 4; ++c) {
             Shape shape;
             measure(history, start + c * d.cell, d.cell, shape);
-            const float e0 = distance(shape, d.shapes[previous][0]), e1 = distance(shape, d.shapes[previous][1]);
+            const float e0 = distance(shape, d.shapes[previous][0]),
+                        e1 = distance(shape, d.shapes[previous][1]);
             cost += std::min(e0, e1);
             previous = e1 < e0 ? 1 : 0;
         }
@@ -301,6 +305,7 @@ Step readCell(SmoothDecoder& d, const SignalHistory& history, int& bit, float& m
 SmoothDecoder newSmoothDecoder(double sampleRate) {
     SmoothDecoder d;
     d.nominal = BIT_CELL_US * 1e-6 * sampleRate;
+    d.pauseLength = PAUSE_US * 1e-6 * sampleRate;
     return d;
 }
 

@@ -23,12 +23,13 @@
 namespace tape {
 
 struct SmoothDecoder {
-    static constexpr int PARTS = 12;  // means per cell
-    static constexpr int RING = 64;   // cells of the search kept
+    static constexpr int PARTS = 12; // means per cell
+    static constexpr int RING = 64;  // cells of the search kept
     using Shape = float[PARTS];
     enum class Stage { Search, Record };
     Stage stage = Stage::Search;
-    double nominal = 0; // the VZ ROM's cell length, in samples
+    double nominal = 0;     // the VZ ROM's cell length, in samples
+    double pauseLength = 0; // and its pause after the name
 
     // Search
     double position = 0; // start of the next cell measured

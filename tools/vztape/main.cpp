@@ -95,8 +95,7 @@ int run(const VztapeOptions& options) {
     std::vector<tape::FoundRecord> found;
     std::string description;
     double seconds = 0;
-    if (const int status = look(options, tape::ReadPath::Edges, found, description, seconds))
-        return status;
+    if (const int status = look(options, tape::ReadPath::Edges, found, description, seconds)) return status;
     if (tape::worthSecondLook(found)) {
         // The cells' shapes, where the edges found nothing or a damaged record.
         std::vector<tape::FoundRecord> more;
