@@ -199,7 +199,7 @@ Resume resumeAfterPause(SmoothDecoder& d, const SignalHistory& history, double a
     const float wanted = 0.3f * meanShapeEnergy(d);
     double onset = -1;
     for (double t = d.cellStart; t <= limit; t += step) {
-        if (t + 6 * d.cell > available) return finished ? Resume::Lost : Resume::NeedMore;
+        if (t + 8 * d.cell + d.pauseLength > available) return finished ? Resume::Lost : Resume::NeedMore;
         Shape shape;
         measure(history, t, d.cell, shape);
         if (energy(shape) > wanted) {
@@ -211,26 +211,35 @@ Resume resumeAfterPause(SmoothDecoder& d, const SignalHistory& history, double a
     // A 1 cell through a low-pass is nearly silence, so the start is where silence up to it and
     // the best bits from it on fit the signal best, from a few cells before the first loud one.
     // The VZ ROM's pause is the shortest there is: no start before the most of it has passed.
-    const double to = onset + 0.5 * d.cell;
+    const double to = std::max(onset, d.cellStart + d.pauseLength) + d.cell;
     const double from =
-        std::min(to - d.cell, std::max(d.cellStart + 0.7 * d.pauseLength, onset - 8 * d.cell));
+        std::min(to - 2 * d.cell, std::max(d.cellStart + 0.7 * d.pauseLength, onset - 8 * d.cell));
     const int pieces = static_cast<int>((to - from) / step) + 1;
     std::vector<double> quiet(static_cast<std::size_t>(pieces) + 1, 0.0);
     for (int i = 0; i < pieces; ++i) {
         const double mean = meanSignal(history, from + i * step, from + (i + 1) * step);
         quiet[static_cast<std::size_t>(i) + 1] = quiet[static_cast<std::size_t>(i)] + 0.5 * mean * mean;
     }
+    // Every start is weighed over the same stretch, up to four cells past the last start: silence
+    // before it, bits from it on, the last cell counted by the part of it inside the stretch.
+    const double end = to + 4 * d.cell;
+    const double expected = d.cellStart + d.pauseLength * d.cell / d.nominal;
+    const double usual = meanShapeEnergy(d);
     double best = onset, bestCost = -1;
     for (int i = 0; i < pieces; ++i) {
         const double start = from + i * step;
-        double cost = quiet[static_cast<std::size_t>(i)];
+        // A 1 cell and silence differ little through a low-pass: the ROM's pause (as long as the
+        // tape's speed makes it) decides between starts a cell apart, unless the signal says
+        // clearly otherwise.
+        const double off = (start - expected) / d.cell;
+        double cost = quiet[static_cast<std::size_t>(i)] + 0.5 * usual * off * off;
         int previous = 0;
-        for (int c = 0; c < 4; ++c) {
+        for (double at = start; at < end; at += d.cell) {
             Shape shape;
-            measure(history, start + c * d.cell, d.cell, shape);
+            measure(history, at, d.cell, shape);
             const float e0 = distance(shape, d.shapes[previous][0]),
                         e1 = distance(shape, d.shapes[previous][1]);
-            cost += std::min(e0, e1);
+            cost += std::min(e0, e1) * std::min(1.0, (end - at) / d.cell);
             previous = e1 < e0 ? 1 : 0;
         }
         if (bestCost < 0 || cost < bestCost) {
@@ -281,7 +290,8 @@ Step readCell(SmoothDecoder& d, const SignalHistory& history, int& bit, float& m
     const float apart = distance(d.shapes[d.previous][0], d.shapes[d.previous][1]) + 1e-12f;
     margin = (distance(centre, d.shapes[d.previous][1 - bit]) - errors[1]) / apart;
     const float size = energy(centre), usual = meanShapeEnergy(d);
-    d.quietCells = size < 0.1f * usual ? d.quietCells + 1 : 0;
+    // Silence where the bit has a signal: through a heavy low-pass a 1 cell is nearly silent.
+    d.quietCells = size < 0.1f * std::max(energy(wanted), 0.2f * usual) ? d.quietCells + 1 : 0;
     d.poorCells = errors[1] > 1.5f * apart && margin < 0.3f ? d.poorCells + 1 : 0;
     if (d.quietCells >= 3 || d.poorCells >= 4) return Step::Lost;
     // The best start is where the errors' parabola has its lowest point.

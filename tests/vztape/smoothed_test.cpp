@@ -18,9 +18,6 @@ struct SmoothedCase {
     std::vector<std::string> sox; // the effect sox applies, none for the noise cases
     tape::TapeDamage damage;
     bool vztapeReads; // what vztape makes of it: the record whole
-    // datasift reads it and vztape does not yet: the shape reader still loses its clock or the
-    // start after the pause on these (kept here so that the gap shows and a fix flips it).
-    bool shortfall = false;
 };
 
 // The hints datasift prints: -inverse, and -t: at half, a quarter and an eighth and at two, four
@@ -36,28 +33,21 @@ std::vector<std::vector<std::string>> datasiftHints() {
 
 std::vector<SmoothedCase> smoothedCases() {
     std::vector<SmoothedCase> cases;
-    // The low-passes vztape does not read yet, and those of them that datasift reads with a hint.
-    const std::vector<std::string> unread = {"900 at 22050", "800 at 22050", "800 at 44100", "700 at 44100",
-                                             "800 at 48000", "700 at 48000", "600 at 48000"};
-    const std::vector<std::string> behind = {"900 at 22050", "800 at 22050", "800 at 44100", "800 at 48000"};
-    const auto among = [](const std::vector<std::string>& list, const std::string& what) {
-        return std::find(list.begin(), list.end(), what) != list.end();
-    };
     for (const double rate : {22050.0, 44100.0, 48000.0}) {
         for (const int hz : {1500, 1200, 1000, 900, 800, 700, 600}) {
             const std::string at = std::to_string(static_cast<int>(rate)) + " Hz";
-            const std::string key = std::to_string(hz) + " at " + std::to_string(static_cast<int>(rate));
             cases.push_back({"lowpass " + std::to_string(hz) + " at " + at,
                              rate,
                              {"lowpass", std::to_string(hz)},
                              {},
-                             !among(unread, key),
-                             among(behind, key)});
+                             true});
+            // Only the gentlest brick-wall leaves the sync bytes' runs of 1 readable by cells
+            // shaped after one bit before; datasift reads none of them.
             cases.push_back({"sinc -" + std::to_string(hz) + " at " + at,
                              rate,
                              {"sinc", "-" + std::to_string(hz)},
                              {},
-                             false});
+                             hz == 1500 && rate == 22050});
         }
     }
     // The signal at half its size with white noise of 1.0 and of 2.0 (uniform, as sox makes it:
@@ -104,7 +94,7 @@ TEST(VztapeSmoothed, AtLeastWhatDatasiftRecovers) {
             ASSERT_FALSE(datasift.timedOut);
             const bool datasiftRead =
                 datasift.exitStatus == 0 && fileBytes(scratch.path / "tape.VZ") == wanted;
-            EXPECT_TRUE(vztapeRead || !datasiftRead || c.shortfall)
+            EXPECT_TRUE(vztapeRead || !datasiftRead)
                 << c.name << ": datasift reads it with " << testing::PrintToString(hint);
         }
     }
