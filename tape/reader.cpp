@@ -19,10 +19,11 @@ constexpr double SAME_RECORD = 0.5;
 // A leader broken by noise is read again from its rest, which this long a leader can hold.
 constexpr double LONGEST_LEADER = 255 * 8 * BIT_CELL_US * 1e-6;
 
-// How far a reading got: a good one beats every damaged one; among damaged ones the one that read
-// more wins.
+// How far a reading got: a good one beats every damaged one, and one read whole a repaired one;
+// among damaged ones the one that read more wins.
 bool better(const DecodedRecord& a, const DecodedRecord& b) {
     if ((a.fault == RecordFault::None) != (b.fault == RecordFault::None)) return a.fault == RecordFault::None;
+    if (a.fault == RecordFault::None) return a.repaired.size() < b.repaired.size();
     if (a.reached != b.reached) return a.reached > b.reached;
     return a.record.data.size() > b.record.data.size();
 }
@@ -250,7 +251,7 @@ std::vector<FoundRecord> finishReading(TapeReader& reader) {
 
 bool worthSecondLook(const std::vector<FoundRecord>& found) {
     return found.empty() || std::any_of(found.begin(), found.end(), [](const FoundRecord& f) {
-               return f.decoded.fault != RecordFault::None;
+               return f.decoded.fault != RecordFault::None || !f.decoded.repaired.empty();
            });
 }
 

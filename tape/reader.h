@@ -63,7 +63,7 @@ void feedUnsignedBytes(TapeReader& reader, const uint8_t* interleaved, std::size
 std::vector<FoundRecord> finishReading(TapeReader& reader);
 
 // Whether the recording is worth reading again by the shapes of its cells: nothing found, or a
-// record damaged.
+// record damaged or repaired.
 bool worthSecondLook(const std::vector<FoundRecord>& found);
 // The records of both looks at one recording, each the better reading where both found it.
 std::vector<FoundRecord> mergeLooks(std::vector<FoundRecord> first, std::vector<FoundRecord> second);

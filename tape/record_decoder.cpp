@@ -70,7 +70,7 @@ bool nearestCellEdge(RecordDecoder& d, double time, double reach, double& found)
 
 // The bit of the cell [from, to) and how well the signal fits it: 1 when it has the shape and the
 // size of the cells so far, 0 when it has nothing of them.
-int cellBit(RecordDecoder& d, double from, double to, double& fit, double& size) {
+int cellBit(RecordDecoder& d, double from, double to, double& fit, double& size, float* margin = nullptr) {
     double sixth[6];
     meanSignals(*d.history, from, to, 6, sixth, d.cellMark);
     size = 0;
@@ -84,6 +84,8 @@ int cellBit(RecordDecoder& d, double from, double to, double& fit, double& size)
     const double swing = sign * (sixth[4] - sixth[3]);
     const double scale = d.amplitude > 0 ? d.amplitude : size;
     fit = scale > 0 ? (common + std::fabs(swing)) / (6 * scale) : 0;
+    // The swing of a clean cell is twice the size: a margin of 1 for it.
+    if (margin) *margin = scale > 0 ? static_cast<float>(std::fabs(swing) / (2 * scale)) : 0.0f;
     return swing > 0 ? 1 : 0;
 }
 
@@ -176,7 +178,7 @@ Cell readCell(RecordDecoder& d, double available, bool finished) {
     const bool found = nearestCellEdge(d, expected, half * 0.8, edge);
     const double end = expected + 0.6 * (edge - expected);
     double fit = 0, size = 0;
-    const int bit = cellBit(d, d.cellStart, end, fit, size);
+    const int bit = cellBit(d, d.cellStart, end, fit, size, &d.byteMargins[d.bitCount]);
     if (fit > 0.5) d.amplitude += 0.1 * (size - d.amplitude);
     if (found) {
         d.cell += 0.15 * (edge - d.cellStart - d.cell);
@@ -212,7 +214,7 @@ void finishRecord(RecordDecoder& d, RecordFault fault, std::vector<DecodedRecord
 // One whole byte of the record, read by the moment at.
 void takeByte(RecordDecoder& d, uint8_t byte, double at, std::vector<DecodedRecord>& records) {
     RecordFault fault = RecordFault::None;
-    switch (parseByte(d.parser, byte, at, fault)) {
+    switch (parseByte(d.parser, byte, at, fault, d.byteMargins)) {
     case ParseStep::More: return;
     case ParseStep::NotRecord: return resetSearch(d, firstEdgeFrom(d, d.cellStart));
     case ParseStep::Pause: d.waitForSignal = true; return;

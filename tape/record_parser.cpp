@@ -1,5 +1,7 @@
 #include "tape/record_parser.h"
 
+#include <algorithm>
+
 namespace tape {
 
 namespace {
@@ -7,6 +9,30 @@ namespace {
 constexpr std::size_t MAX_NAME = 255;
 // A leader this long followed by no sync bytes is reported; a shorter one was probably noise.
 constexpr int REPORTED_LEADER = 32;
+// The weak bits kept for a repair: enough for two flips among the likely culprits.
+constexpr std::size_t WEAK_BITS = 16;
+
+// Keeps the bits of the byte at index among the weakest; one comparison per bit once the set is
+// full and the bit is clear.
+void keepWeakBits(RecordParser& p, uint32_t index, const float* margins) {
+    std::vector<WeakBit>& weak = p.current.weakBits;
+    for (int k = 0; k < 8; ++k) {
+        const float margin = margins[k];
+        if (weak.size() == WEAK_BITS && !(margin < p.weakest)) continue;
+        const WeakBit bit{index, static_cast<uint8_t>(7 - k), margin};
+        if (weak.size() < WEAK_BITS) {
+            weak.push_back(bit);
+        } else {
+            *std::max_element(weak.begin(), weak.end(),
+                              [](const WeakBit& a, const WeakBit& b) { return a.margin < b.margin; }) = bit;
+        }
+        if (weak.size() == WEAK_BITS) {
+            p.weakest = std::max_element(weak.begin(), weak.end(), [](const WeakBit& a, const WeakBit& b) {
+                            return a.margin < b.margin;
+                        })->margin;
+        }
+    }
+}
 
 } // namespace
 
@@ -17,8 +43,12 @@ void startRecord(RecordParser& parser, double start, double cellLength, int lead
     parser.current.cellLength = cellLength;
 }
 
-ParseStep parseByte(RecordParser& p, uint8_t byte, double at, RecordFault& fault) {
+ParseStep parseByte(RecordParser& p, uint8_t byte, double at, RecordFault& fault, const float* margins) {
     DecodedRecord& r = p.current;
+    if (margins && r.reached == RecordPart::Data)
+        keepWeakBits(p, static_cast<uint32_t>(r.record.data.size()), margins);
+    if (margins && r.reached == RecordPart::Checksum)
+        keepWeakBits(p, static_cast<uint32_t>(p.length + p.partBytes), margins);
     switch (r.reached) {
     case RecordPart::Leader:
         if (byte == LEADER_BYTE) {

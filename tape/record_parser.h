@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "tape/cassette_format.h"
 
@@ -21,16 +22,25 @@ enum class RecordFault {
 // The part of the record where decoding stopped.
 enum class RecordPart { Leader, Sync, Type, Name, Addresses, Data, Checksum, End };
 
+// One of the least certain bits of a record's data or checksum.
+struct WeakBit {
+    uint32_t byte = 0; // data byte, or the length plus 0 or 1 for the checksum's low and high byte
+    uint8_t bit = 0;   // 0 the least significant
+    float margin = 0;  // how clearly the signal said it: 0 not at all, about 1 a clean cell
+};
+
 struct DecodedRecord {
     TapeRecord record; // what was read; data holds the bytes read so far
     uint16_t end = 0;  // the end address as read
     uint16_t checksumRead = 0;
     RecordFault fault = RecordFault::None;
     RecordPart reached = RecordPart::Leader;
-    double start = 0;      // where the leader was found, in samples
-    double syncAt = 0;     // where the sync bytes begin, in samples (0 before they are read)
-    double faultAt = 0;    // where decoding stopped, in samples
-    double cellLength = 0; // the cell length measured in the leader, in samples
+    double start = 0;              // where the leader was found, in samples
+    double syncAt = 0;             // where the sync bytes begin, in samples (0 before they are read)
+    double faultAt = 0;            // where decoding stopped, in samples
+    double cellLength = 0;         // the cell length measured in the leader, in samples
+    std::vector<WeakBit> weakBits; // the least certain bits of the data and checksum, by the reader's margin
+    std::vector<WeakBit> repaired; // the bits changed so that the checksum holds (fault None then)
 };
 
 struct RecordParser {
@@ -40,6 +50,7 @@ struct RecordParser {
     std::size_t partBytes = 0; // bytes of the current part read so far
     unsigned checksum = 0;
     uint16_t length = 0;
+    float weakest = 0; // the largest margin among the weak bits kept, once they are full
 };
 
 // What the byte means for the reading.
@@ -52,8 +63,10 @@ enum class ParseStep {
 
 // A fresh record whose leader locked at start, with its first leaderBytes bytes read.
 void startRecord(RecordParser& parser, double start, double cellLength, int leaderBytes);
-// Takes one whole byte, read by the moment at (where the sync bytes are placed); sets fault when the step is
-// Done.
-ParseStep parseByte(RecordParser& parser, uint8_t byte, double at, RecordFault& fault);
+// Takes one whole byte, read by the moment at (where the sync bytes are placed); sets fault when
+// the step is Done. margins, when given, are those of its bits, the first read (the most
+// significant) first: the weakest of the data and checksum bits are kept for a repair.
+ParseStep parseByte(RecordParser& parser, uint8_t byte, double at, RecordFault& fault,
+                    const float* margins = nullptr);
 
 } // namespace tape

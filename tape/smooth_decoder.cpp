@@ -351,7 +351,7 @@ void decodeSmooth(SmoothDecoder& d, const SignalHistory& history, double availab
         const uint8_t byte = static_cast<uint8_t>(d.value);
         d.bitCount = d.value = 0;
         RecordFault fault = RecordFault::None;
-        switch (parseByte(d.parser, byte, d.cellStart, fault)) {
+        switch (parseByte(d.parser, byte, d.cellStart, fault, d.byteMargins)) {
         case ParseStep::More: break;
         case ParseStep::NotRecord: resetSearch(d, d.cellStart); break;
         case ParseStep::Pause: d.pause = true; break;

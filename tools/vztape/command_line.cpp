@@ -13,6 +13,7 @@ const char* const VZTAPE_USAGE =
     "      --raw          the recording is raw 8-bit unsigned samples\n"
     "      --rate=HZ      sample rate of raw samples, " PELMO_TAPE_RATES_TEXT "\n"
     "      --keep-damaged also write damaged records, as NAME-damaged.vz\n"
+    "      --no-repair    do not mend a failed checksum by flipping the least certain bits\n"
     "  -f, --force        replace existing files (never the recording itself)\n"
     "  -h, --help         show this text\n"
     "      --version      show the version\n"
@@ -21,7 +22,7 @@ const char* const VZTAPE_USAGE =
 
 namespace {
 
-enum LongOnly { RAW = 256, RATE, KEEP_DAMAGED, VERSION };
+enum LongOnly { RAW = 256, RATE, KEEP_DAMAGED, NO_REPAIR, VERSION };
 
 } // namespace
 
@@ -32,25 +33,32 @@ CommandLine parseCommandLine(int argc, char** argv, VztapeOptions& options, std:
         {"raw", no_argument, nullptr, RAW},
         {"rate", required_argument, nullptr, RATE},
         {"keep-damaged", no_argument, nullptr, KEEP_DAMAGED},
+        {"no-repair", no_argument, nullptr, NO_REPAIR},
         {"force", no_argument, nullptr, 'f'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, VERSION},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
-    optind = 1;
+    // 0, not 1: glibc then starts afresh, also inside a cluster of short options left by a parse
+    // before.
+    optind = 0;
     bool help = false, version = false;
     for (;;) {
         const int previous = optind;
         const int option = getopt_long(argc, argv, ":o:lfh", longOptions, nullptr);
         if (option == -1) break;
         switch (option) {
-        case 'o': options.directory = optarg; break;
+        case 'o':
+            options.directory = optarg;
+            options.directoryGiven = true;
+            break;
         case 'l': options.list = true; break;
         case 'f': options.force = true; break;
         case 'h': help = true; break;
         case RAW: options.raw = true; break;
         case KEEP_DAMAGED: options.keepDamaged = true; break;
+        case NO_REPAIR: options.repair = false; break;
         case VERSION: version = true; break;
         case RATE: {
             char* end = nullptr;
@@ -76,6 +84,10 @@ CommandLine parseCommandLine(int argc, char** argv, VztapeOptions& options, std:
     }
     if (help) return CommandLine::Help;
     if (version) return CommandLine::Version;
+    if (options.list && options.directoryGiven) {
+        message = "--list writes nothing, so it cannot go with --output (-o)";
+        return CommandLine::Error;
+    }
     if (argc - optind != 1) {
         message = argc - optind == 0 ? "no recording given" : "only one recording at a time";
         return CommandLine::Error;

@@ -8,12 +8,14 @@
 struct VztapeOptions {
     std::string recording;
     std::string directory = ".";
+    bool directoryGiven = false;
     bool list = false;            // decode and print, write nothing
     bool raw = false;             // the recording is raw 8-bit unsigned samples
     int rate = DEFAULT_TAPE_RATE; // sample rate of raw samples
     bool rateGiven = false;
     bool keepDamaged = false; // write damaged records too, under a name that says so
     bool force = false;       // replace existing files
+    bool repair = true;       // flip the least certain bits of a record whose checksum fails
 };
 
 enum class CommandLine { Run, Help, Version, Error };

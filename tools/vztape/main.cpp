@@ -13,6 +13,7 @@
 #include "record_report.h"
 #include "tape/recording_source.h"
 #include "tape/reader.h"
+#include "tape/record_repair.h"
 #include "tape/vz_file.h"
 
 namespace {
@@ -86,6 +87,12 @@ int look(const VztapeOptions& options, tape::ReadPath path, std::vector<tape::Fo
     closeRecording(input);
     endProgress(progress);
     found = tape::finishReading(reader);
+    // A failed checksum may be a bit or two the signal left unsure; a reading that needs no
+    // repair still wins over a repaired one.
+    if (options.repair) {
+        for (tape::FoundRecord& f : found)
+            tape::repairRecord(f.decoded);
+    }
     description = input.description;
     seconds = static_cast<double>(reader.frames) / input.sampleRate;
     return ALL_GOOD;
@@ -103,6 +110,7 @@ int run(const VztapeOptions& options) {
             return status;
         found = tape::mergeLooks(std::move(found), std::move(more));
     }
+
     if (found.empty()) {
         std::fprintf(stderr, "vztape: %s (%s, %.2f s): no record found\n", options.recording.c_str(),
                      description.c_str(), seconds);
@@ -136,7 +144,10 @@ int run(const VztapeOptions& options) {
         const bool write =
             !options.list && (good || (options.keepDamaged && d.reached > tape::RecordPart::Name));
         if (write) {
-            const std::string path = choosePath(place, safeName(d.record.name) + (good ? "" : "-damaged"));
+            const std::string path =
+                choosePath(place, safeName(d.record.name) + (!good                ? "-damaged"
+                                                             : d.repaired.empty() ? ""
+                                                                                  : "-repaired"));
             if (writeWhole(path, tape::vzFileFromRecord(d.record), options.force, error)) {
                 line += "  -> " + path;
             } else {

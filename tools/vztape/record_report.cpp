@@ -28,6 +28,22 @@ const char* partName(tape::RecordPart part) {
     return "";
 }
 
+// The bits a repair changed: a data byte by its address, the checksum by its byte.
+std::string repairText(const tape::DecodedRecord& d) {
+    std::string text = "changed";
+    for (const tape::WeakBit& w : d.repaired) {
+        char bit[64];
+        if (w.byte < d.record.data.size())
+            std::snprintf(bit, sizeof bit, " bit %u of %04X", static_cast<unsigned>(w.bit),
+                          static_cast<unsigned>(static_cast<uint16_t>(d.record.start + w.byte)));
+        else
+            std::snprintf(bit, sizeof bit, " bit %u of the checksum's %s byte", static_cast<unsigned>(w.bit),
+                          w.byte == d.record.data.size() ? "low" : "high");
+        text += (text.size() > 7 ? "," : "") + std::string(bit);
+    }
+    return text;
+}
+
 } // namespace
 
 std::string faultText(const tape::FoundRecord& found) {
@@ -43,7 +59,7 @@ std::string faultText(const tape::FoundRecord& found) {
     }
     using tape::RecordFault;
     switch (d.fault) {
-    case RecordFault::None: return "ok";
+    case RecordFault::None: return d.repaired.empty() ? "ok" : "ok-repaired: " + repairText(d);
     case RecordFault::Checksum: {
         char text[96];
         std::snprintf(text, sizeof text, "damaged: checksum %04X read, %04X computed", d.checksumRead,
