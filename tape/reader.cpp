@@ -222,6 +222,19 @@ void feedUnsignedBytes(TapeReader& reader, const uint8_t* interleaved, std::size
     feedFrames(reader, interleaved, frames);
 }
 
+std::vector<FoundRecord> newGoodRecords(TapeReader& reader) {
+    std::vector<FoundRecord> fresh;
+    const double rate = viewRate(reader);
+    for (TapeReader::View& view : reader.views) {
+        for (; view.handedOut < view.records.size(); ++view.handedOut) {
+            const DecodedRecord& r = view.records[view.handedOut];
+            if (r.fault == RecordFault::None)
+                fresh.push_back(FoundRecord{r, r.start / rate, r.faultAt / rate, placeOf(r) / rate});
+        }
+    }
+    return fresh;
+}
+
 std::vector<FoundRecord> finishReading(TapeReader& reader) {
     std::vector<DecodedRecord> all;
     for (TapeReader::View& view : reader.views) {
@@ -245,6 +258,7 @@ std::vector<FoundRecord> finishReading(TapeReader& reader) {
             if (r.start >= 0) all.push_back(std::move(r));
         }
         records.clear();
+        view.handedOut = 0;
     }
     return sameRecordsOnce(std::move(all), viewRate(reader));
 }

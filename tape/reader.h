@@ -43,7 +43,8 @@ struct TapeReader {
         RecordDecoder decoder;
         SmoothDecoder smooth;
         std::vector<DecodedRecord> records;
-        float partSum = 0; // of the frames of the current step so far
+        std::size_t handedOut = 0; // records already given out by newGoodRecords
+        float partSum = 0;         // of the frames of the current step so far
     };
     std::vector<View> views;
     std::vector<float> mono;
@@ -59,6 +60,9 @@ void feedSamples(TapeReader& reader, const float* interleaved, std::size_t frame
 // The same for 8-bit unsigned samples (128 silence), as 8-bit WAV files and raw recordings hold
 // them: read exactly as their float values would be, only faster.
 void feedUnsignedBytes(TapeReader& reader, const uint8_t* interleaved, std::size_t frames);
+// The good records completed since the last call, of any view (so one record may come more than
+// once, from different views), to be written while the rest is read.
+std::vector<FoundRecord> newGoodRecords(TapeReader& reader);
 // Ends the recording: the records found, in order.
 std::vector<FoundRecord> finishReading(TapeReader& reader);
 

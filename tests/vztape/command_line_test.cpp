@@ -41,9 +41,12 @@ TEST(VztapeCommandLine, StatusForEveryKindOfRun) {
         {{"--rate=3999", "--raw", "silence.raw"}, 1, "from 4000 to 192000"},
         {{"--rate", "192001", "--raw", "silence.raw"}, 1, "from 4000 to 192000"},
         {{"tape.wav", "-o"}, 1, "-o needs a value"},
+        {{"--list", "-o", "listed", "tape.wav"},
+         1,
+         "--list writes nothing, so it cannot go with --output (-o)"},
         {{"missing.wav"}, 2, "missing.wav: No such file or directory"},
         {{"folder"}, 2, "folder: is a directory"},
-        {{"--raw", "--rate=8000", "silence.raw"}, 3, "no record found"},
+        {{"--raw", "--rate=8000", "silence.raw", "-o", "nothing"}, 3, "no record found"},
         {{"silence.raw"}, 3, "reading it as raw 8-bit unsigned samples at 22050 Hz"},
     };
     for (const Case& c : cases) {
@@ -56,6 +59,8 @@ TEST(VztapeCommandLine, StatusForEveryKindOfRun) {
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
     }
     EXPECT_FALSE(fs::exists(scratch.path / "HELLO.vz")) << "--list writes nothing";
+    EXPECT_FALSE(fs::exists(scratch.path / "listed"));
+    EXPECT_FALSE(fs::exists(scratch.path / "nothing")) << "no folder made when nothing is written";
 }
 
 TEST(VztapeCommandLine, ListLineNamesEverything) {

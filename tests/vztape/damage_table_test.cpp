@@ -36,9 +36,13 @@ void checkCase(const TapeCase& c) {
             << file << "\n"
             << listOf(run);
     }
+    // The folder is made with the first file.
     std::size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch.path / "out"))
-        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(std::filesystem::exists(scratch.path / "out"), written > 0);
+    if (written > 0) {
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.path / "out"))
+            files += entry.is_regular_file() ? 1 : 0;
+    }
     EXPECT_EQ(files, written) << listOf(run);
     const std::size_t lines = static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n'));
     EXPECT_EQ(lines, c.records.size()) << listOf(run);

@@ -52,10 +52,68 @@ bool flushed() {
     return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
+// The files of a run: made as each record is complete, so that an interrupted run keeps every
+// record already read, and the folder made only when the first one is written.
+struct Output {
+    OutputPlace place;
+    bool folderReady = false, folderFailed = false;
+    bool failed = false;
+    struct Written {
+        double placeSeconds;
+        std::string path;
+    };
+    std::vector<Written> written;
+};
+
+// A record read from the same place as one written (from another view or look) is that one.
+constexpr double SAME_RECORD_SECONDS = 0.5;
+
+const Output::Written* writtenAt(const Output& output, double placeSeconds) {
+    for (const Output::Written& w : output.written) {
+        if (std::fabs(w.placeSeconds - placeSeconds) < SAME_RECORD_SECONDS) return &w;
+    }
+    return nullptr;
+}
+
+// Writes the record as NAME.vz, or with the suffix; the path, or empty when it failed (said on
+// stderr, and the run's status says so).
+std::string writeRecord(Output& output, const tape::FoundRecord& found, const std::string& suffix) {
+    if (output.folderFailed) return {};
+    if (!output.folderReady) {
+        std::error_code failure;
+        std::filesystem::create_directories(output.place.directory, failure);
+        if (failure || !std::filesystem::is_directory(output.place.directory)) {
+            std::fprintf(stderr, "vztape: %s: cannot make this folder: %s\n", output.place.directory.c_str(),
+                         failure ? failure.message().c_str() : "not a folder");
+            output.failed = output.folderFailed = true;
+            return {};
+        }
+        output.folderReady = true;
+    }
+    const tape::DecodedRecord& d = found.decoded;
+    const std::string path = choosePath(output.place, safeName(d.record.name) + suffix);
+    std::string error;
+    if (!writeWhole(path, tape::vzFileFromRecord(d.record), output.place.force, error)) {
+        std::fprintf(stderr, "vztape: %s: %s\n", path.c_str(), error.c_str());
+        output.failed = true;
+        return {};
+    }
+    if (suffix.empty()) output.written.push_back({found.placeSeconds, path});
+    return path;
+}
+
+// The good records the reader completed so far, each written once.
+void writeNewRecords(Output* output, tape::TapeReader& reader) {
+    if (!output) return;
+    for (const tape::FoundRecord& f : tape::newGoodRecords(reader)) {
+        if (!writtenAt(*output, f.placeSeconds) && !output->failed) writeRecord(*output, f, "");
+    }
+}
+
 // One look at the whole recording: its records in found, what it is, and how long in seconds.
 // A status other than ALL_GOOD when it cannot be read; notices only on the first look.
-int look(const VztapeOptions& options, tape::ReadPath path, std::vector<tape::FoundRecord>& found,
-         std::string& description, double& seconds) {
+int look(const VztapeOptions& options, tape::ReadPath path, Output* output,
+         std::vector<tape::FoundRecord>& found, std::string& description, double& seconds) {
     tape::Recording input;
     std::string notice, error;
     if (!openRecording(options.recording, options.raw, options.rate, input, notice, error)) {
@@ -83,6 +141,7 @@ int look(const VztapeOptions& options, tape::ReadPath path, std::vector<tape::Fo
         }
         if (got == 0) break;
         showProgress(progress, reader.frames, input.frames);
+        writeNewRecords(output, reader);
     }
     closeRecording(input);
     endProgress(progress);
@@ -99,61 +158,53 @@ int look(const VztapeOptions& options, tape::ReadPath path, std::vector<tape::Fo
 }
 
 int run(const VztapeOptions& options) {
+    Output output;
+    output.place.directory = options.directory;
+    output.place.force = options.force;
+    struct stat recording {};
+    if (stat(options.recording.c_str(), &recording) == 0) {
+        output.place.recordingDevice = recording.st_dev;
+        output.place.recordingInode = recording.st_ino;
+    }
+    Output* const writing = options.list ? nullptr : &output;
     std::vector<tape::FoundRecord> found;
     std::string description;
     double seconds = 0;
-    if (const int status = look(options, tape::ReadPath::Edges, found, description, seconds)) return status;
+    if (const int status = look(options, tape::ReadPath::Edges, writing, found, description, seconds))
+        return status;
     if (tape::worthSecondLook(found)) {
         // The cells' shapes, where the edges found nothing or a damaged record.
         std::vector<tape::FoundRecord> more;
-        if (const int status = look(options, tape::ReadPath::Shapes, more, description, seconds))
+        if (const int status = look(options, tape::ReadPath::Shapes, writing, more, description, seconds))
             return status;
         found = tape::mergeLooks(std::move(found), std::move(more));
     }
-
     if (found.empty()) {
         std::fprintf(stderr, "vztape: %s (%s, %.2f s): no record found\n", options.recording.c_str(),
                      description.c_str(), seconds);
         return NOTHING_FOUND;
     }
 
-    OutputPlace place;
-    place.directory = options.directory;
-    place.force = options.force;
-    struct stat recording {};
-    if (stat(options.recording.c_str(), &recording) == 0) {
-        place.recordingDevice = recording.st_dev;
-        place.recordingInode = recording.st_ino;
-    }
-    if (!options.list) {
-        std::error_code failure;
-        std::filesystem::create_directories(options.directory, failure);
-        if (failure || !std::filesystem::is_directory(options.directory)) {
-            std::fprintf(stderr, "vztape: %s: cannot make this folder: %s\n", options.directory.c_str(),
-                         failure ? failure.message().c_str() : "not a folder");
-            return WRITE_FAILED;
-        }
-    }
-    bool damaged = false, writeFailed = false;
-    std::string error;
+    bool damaged = false;
     for (std::size_t i = 0; i < found.size(); ++i) {
-        const tape::DecodedRecord& d = found[i].decoded;
+        const tape::FoundRecord& f = found[i];
+        const tape::DecodedRecord& d = f.decoded;
         const bool good = d.fault == tape::RecordFault::None;
         damaged |= !good;
-        std::string line = recordLine(static_cast<int>(i + 1), found[i]);
+        std::string line = recordLine(static_cast<int>(i + 1), f);
         const bool write =
             !options.list && (good || (options.keepDamaged && d.reached > tape::RecordPart::Name));
-        if (write) {
-            const std::string path =
-                choosePath(place, safeName(d.record.name) + (!good                ? "-damaged"
-                                                             : d.repaired.empty() ? ""
-                                                                                  : "-repaired"));
-            if (writeWhole(path, tape::vzFileFromRecord(d.record), options.force, error)) {
-                line += "  -> " + path;
-            } else {
-                std::fprintf(stderr, "vztape: %s: %s\n", path.c_str(), error.c_str());
-                writeFailed = true;
-            }
+        // A good record read whole was written as soon as it was complete.
+        const Output::Written* early =
+            good && d.repaired.empty() ? writtenAt(output, f.placeSeconds) : nullptr;
+        if (early) {
+            line += "  -> " + early->path;
+        } else if (write) {
+            const std::string path = writeRecord(output, f,
+                                                 !good                ? "-damaged"
+                                                 : d.repaired.empty() ? ""
+                                                                      : "-repaired");
+            if (!path.empty()) line += "  -> " + path;
         }
         std::printf("%s\n", line.c_str());
     }
@@ -161,7 +212,7 @@ int run(const VztapeOptions& options) {
         std::fprintf(stderr, "vztape: cannot write the list of records to standard output\n");
         return WRITE_FAILED;
     }
-    return writeFailed ? WRITE_FAILED : damaged ? DAMAGED : ALL_GOOD;
+    return output.failed ? WRITE_FAILED : damaged ? DAMAGED : ALL_GOOD;
 }
 
 } // namespace

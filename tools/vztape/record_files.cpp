@@ -8,11 +8,19 @@
 #include <unistd.h>
 
 std::string safeName(const std::string& tapeName) {
-    std::string name = tapeName;
-    for (char& c : name) {
+    // Printable ASCII only: the VZ's own characters above 0x7F are no text a file system shows
+    // alike, and control characters none at all. No leading dot (hidden, or "." and ".."), no
+    // spaces at either end, and short enough for any file system with a suffix and a number.
+    constexpr std::size_t LONGEST = 64;
+    std::string name;
+    for (const char c : tapeName) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '/' || u < 32 || u == 127) c = '_';
+        name += c == '/' || u < 32 || u >= 127 ? '_' : c;
     }
+    const std::size_t first = name.find_first_not_of(' ');
+    name = first == std::string::npos ? "" : name.substr(first, name.find_last_not_of(' ') - first + 1);
+    if (!name.empty() && name[0] == '.') name[0] = '_';
+    if (name.size() > LONGEST) name.resize(LONGEST);
     return name.empty() ? "NONAME" : name;
 }
 
@@ -21,8 +29,9 @@ std::string choosePath(OutputPlace& place, const std::string& base) {
         const std::string file = base + (number ? "_" + std::to_string(number) : "") + ".vz";
         const std::string path = place.directory + "/" + file;
         if (place.taken.count(path)) continue;
+        // Any entry counts, a link that leads nowhere as well.
         struct stat status {};
-        if (stat(path.c_str(), &status) == 0) {
+        if (lstat(path.c_str(), &status) == 0) {
             if (status.st_dev == place.recordingDevice && status.st_ino == place.recordingInode) continue;
             if (!place.force) continue;
         }
@@ -32,7 +41,9 @@ std::string choosePath(OutputPlace& place, const std::string& base) {
 }
 
 bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, bool force, std::string& error) {
-    std::string temporary = path + ".partial-XXXXXX";
+    // A short name of its own in the same folder, whatever the length of the final one.
+    const std::size_t slash = path.rfind('/');
+    std::string temporary = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + ".vztape-XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
         error = std::strerror(errno);

@@ -15,7 +15,9 @@ struct OutputPlace {
     std::set<std::string> taken; // files written in this run
 };
 
-// The tape name as a file name: "/" and control characters become "_"; an empty name is NONAME.
+// The tape name as a file name that shows alike everywhere: "/", control characters and bytes from
+// 0x80 become "_", a leading dot too; spaces at either end go; at most 64 characters; an empty
+// name is NONAME.
 std::string safeName(const std::string& tapeName);
 
 // The path for base + ".vz", or base_1.vz, base_2.vz ... when that one was written in this run,
