@@ -36,7 +36,8 @@ TEST(VztapeCommandLine, StatusForEveryKindOfRun) {
         {{"--help"}, 0, ""},
         {{"--version"}, 0, ""},
         {{}, 1, "no recording given"},
-        {{"a.wav", "b.wav"}, 1, "only one recording at a time"},
+        {{"a.wav", "b.wav"}, 2, "b.wav: No such file or directory"},
+        {{"--jobs=0", "tape.wav"}, 1, "--jobs needs a whole number from 1 to 256, not '0'"},
         {{"--bogus", "tape.wav"}, 1, "unknown option --bogus"},
         {{"--rate=3999", "--raw", "silence.raw"}, 1, "from 4000 to 192000"},
         {{"--rate", "192001", "--raw", "silence.raw"}, 1, "from 4000 to 192000"},
@@ -45,7 +46,7 @@ TEST(VztapeCommandLine, StatusForEveryKindOfRun) {
          1,
          "--list writes nothing, so it cannot go with --output (-o)"},
         {{"missing.wav"}, 2, "missing.wav: No such file or directory"},
-        {{"folder"}, 2, "folder: is a directory"},
+        {{"folder"}, 3, "folder: no sound file in it"},
         {{"--raw", "--rate=8000", "silence.raw", "-o", "nothing"}, 3, "no record found"},
         {{"silence.raw"}, 3, "reading it as raw 8-bit unsigned samples at 22050 Hz"},
     };

@@ -6,8 +6,10 @@
 
 const char* const VZTAPE_USAGE =
     "Usage: vztape [options] RECORDING\n"
+    "       vztape [options] RECORDING_OR_FOLDER...\n"
     "Finds every VZ record in a cassette recording and writes each good one as a VZ file.\n"
     "RECORDING may be a FIFO, or - for standard input: it is read once, as a stream.\n"
+    "Given several recordings or a folder (its sound files), prints a line for each and the counts.\n"
     "  -o, --output=DIR   write the VZ files in DIR (default: the current directory)\n"
     "  -l, --list         decode and print the records, write nothing\n"
     "      --raw          the recording is raw 8-bit unsigned samples\n"
@@ -15,6 +17,7 @@ const char* const VZTAPE_USAGE =
     "      --keep-damaged also write damaged records, as NAME-damaged.vz\n"
     "      --no-repair    do not mend a failed checksum by flipping the least certain bits\n"
     "  -f, --force        replace existing files (never the recording itself)\n"
+    "  -j, --jobs=N       read N recordings side by side, 1 to 256 (default 1)\n"
     "  -h, --help         show this text\n"
     "      --version      show the version\n"
     "Exit status: 0 every record good, 1 bad command line, 2 the recording cannot be read,\n"
@@ -35,6 +38,7 @@ CommandLine parseCommandLine(int argc, char** argv, VztapeOptions& options, std:
         {"keep-damaged", no_argument, nullptr, KEEP_DAMAGED},
         {"no-repair", no_argument, nullptr, NO_REPAIR},
         {"force", no_argument, nullptr, 'f'},
+        {"jobs", required_argument, nullptr, 'j'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, VERSION},
         {nullptr, 0, nullptr, 0},
@@ -46,7 +50,7 @@ CommandLine parseCommandLine(int argc, char** argv, VztapeOptions& options, std:
     bool help = false, version = false;
     for (;;) {
         const int previous = optind;
-        const int option = getopt_long(argc, argv, ":o:lfh", longOptions, nullptr);
+        const int option = getopt_long(argc, argv, ":o:lfhj:", longOptions, nullptr);
         if (option == -1) break;
         switch (option) {
         case 'o':
@@ -60,6 +64,17 @@ CommandLine parseCommandLine(int argc, char** argv, VztapeOptions& options, std:
         case KEEP_DAMAGED: options.keepDamaged = true; break;
         case NO_REPAIR: options.repair = false; break;
         case VERSION: version = true; break;
+        case 'j': {
+            char* end = nullptr;
+            errno = 0;
+            const long jobs = std::strtol(optarg, &end, 10);
+            if (errno != 0 || end == optarg || *end != '\0' || jobs < 1 || jobs > 256) {
+                message = std::string("--jobs needs a whole number from 1 to 256, not '") + optarg + "'";
+                return CommandLine::Error;
+            }
+            options.jobs = static_cast<unsigned>(jobs);
+            break;
+        }
         case RATE: {
             char* end = nullptr;
             errno = 0;
@@ -88,10 +103,11 @@ CommandLine parseCommandLine(int argc, char** argv, VztapeOptions& options, std:
         message = "--list writes nothing, so it cannot go with --output (-o)";
         return CommandLine::Error;
     }
-    if (argc - optind != 1) {
-        message = argc - optind == 0 ? "no recording given" : "only one recording at a time";
+    if (argc - optind < 1) {
+        message = "no recording given";
         return CommandLine::Error;
     }
-    options.recording = argv[optind];
+    options.recordings.assign(argv + optind, argv + argc);
+    options.recording = options.recordings.front();
     return CommandLine::Run;
 }

@@ -4,9 +4,13 @@
 #include "format/tape_rates.h"
 
 #include <string>
+#include <vector>
 
 struct VztapeOptions {
-    std::string recording;
+    std::string recording;               // the first named
+    std::vector<std::string> recordings; // every one named: files or folders of them
+    unsigned jobs = 1;                   // recordings read side by side
+    bool progress = true;                // a progress bar for a long recording on a terminal
     std::string directory = ".";
     bool directoryGiven = false;
     bool list = false;            // decode and print, write nothing

@@ -1,13 +1,18 @@
 // vztape: finds every VZ record in a cassette recording and writes each good one as a VZ file.
 // See the README and vztape(1) for the options and exit statuses.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "batch.h"
 #include "command_line.h"
 #include "record_files.h"
 #include "record_report.h"
@@ -17,15 +22,6 @@
 #include "tape/vz_file.h"
 
 namespace {
-
-enum Status {
-    ALL_GOOD = 0,
-    USAGE_ERROR = 1,
-    UNREADABLE = 2,
-    NOTHING_FOUND = 3,
-    DAMAGED = 4,
-    WRITE_FAILED = 5
-};
 
 // A progress bar for long recordings when someone watches stderr.
 struct Progress {
@@ -52,11 +48,10 @@ bool flushed() {
     return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
-// The files of a run: made as each record is complete, so that an interrupted run keeps every
-// record already read, and the folder made only when the first one is written.
+// The files of one recording: made as each record is complete, so that an interrupted run keeps
+// every record already read, in the run's folder, made only when the first file is written.
 struct Output {
-    OutputPlace place;
-    bool folderReady = false, folderFailed = false;
+    OutputFolder& folder;
     bool failed = false;
     struct Written {
         double placeSeconds;
@@ -78,22 +73,27 @@ const Output::Written* writtenAt(const Output& output, double placeSeconds) {
 // Writes the record as NAME.vz, or with the suffix; the path, or empty when it failed (said on
 // stderr, and the run's status says so).
 std::string writeRecord(Output& output, const tape::FoundRecord& found, const std::string& suffix) {
-    if (output.folderFailed) return {};
-    if (!output.folderReady) {
+    OutputFolder& folder = output.folder;
+    const std::lock_guard<std::mutex> hold(folder.lock);
+    if (folder.failed) {
+        output.failed = true;
+        return {};
+    }
+    if (!folder.ready) {
         std::error_code failure;
-        std::filesystem::create_directories(output.place.directory, failure);
-        if (failure || !std::filesystem::is_directory(output.place.directory)) {
-            std::fprintf(stderr, "vztape: %s: cannot make this folder: %s\n", output.place.directory.c_str(),
+        std::filesystem::create_directories(folder.place.directory, failure);
+        if (failure || !std::filesystem::is_directory(folder.place.directory)) {
+            std::fprintf(stderr, "vztape: %s: cannot make this folder: %s\n", folder.place.directory.c_str(),
                          failure ? failure.message().c_str() : "not a folder");
-            output.failed = output.folderFailed = true;
+            output.failed = folder.failed = true;
             return {};
         }
-        output.folderReady = true;
+        folder.ready = true;
     }
     const tape::DecodedRecord& d = found.decoded;
-    const std::string path = choosePath(output.place, safeName(d.record.name) + suffix);
+    const std::string path = choosePath(folder.place, safeName(d.record.name) + suffix);
     std::string error;
-    if (!writeWhole(path, tape::vzFileFromRecord(d.record), output.place.force, error)) {
+    if (!writeWhole(path, tape::vzFileFromRecord(d.record), folder.place.force, error)) {
         std::fprintf(stderr, "vztape: %s: %s\n", path.c_str(), error.c_str());
         output.failed = true;
         return {};
@@ -129,7 +129,8 @@ int look(const VztapeOptions& options, tape::ReadPath path, Output* output,
 
     tape::TapeReader reader = tape::newTapeReader(input.sampleRate, input.channels, path);
     Progress progress;
-    progress.shown = isatty(STDERR_FILENO) && input.frames > static_cast<int64_t>(60 * input.sampleRate);
+    progress.shown = options.progress && isatty(STDERR_FILENO) &&
+                     input.frames > static_cast<int64_t>(60 * input.sampleRate);
     for (;;) {
         const long got = readInto(input, reader, 65536);
         if (got < 0) {
@@ -157,31 +158,31 @@ int look(const VztapeOptions& options, tape::ReadPath path, Output* output,
     return ALL_GOOD;
 }
 
-int run(const VztapeOptions& options) {
-    Output output;
-    output.place.directory = options.directory;
-    output.place.force = options.force;
-    struct stat recording {};
-    if (stat(options.recording.c_str(), &recording) == 0) {
-        output.place.recordingDevice = recording.st_dev;
-        output.place.recordingInode = recording.st_ino;
-    }
+// Reads one recording, writes its records and puts its lines (one per record) in lines; counts
+// what it found. The exit status of a run on this recording alone.
+int readOne(const VztapeOptions& options, OutputFolder& folder, std::string& lines, BatchCounts& counts) {
+    Output output{folder, false, {}};
     Output* const writing = options.list ? nullptr : &output;
     std::vector<tape::FoundRecord> found;
     std::string description;
     double seconds = 0;
-    if (const int status = look(options, tape::ReadPath::Edges, writing, found, description, seconds))
+    if (const int status = look(options, tape::ReadPath::Edges, writing, found, description, seconds)) {
+        ++counts.unreadable;
         return status;
+    }
     if (tape::worthSecondLook(found)) {
         // The cells' shapes, where the edges found nothing or a damaged record.
         std::vector<tape::FoundRecord> more;
-        if (const int status = look(options, tape::ReadPath::Shapes, writing, more, description, seconds))
+        if (const int status = look(options, tape::ReadPath::Shapes, writing, more, description, seconds)) {
+            ++counts.unreadable;
             return status;
+        }
         found = tape::mergeLooks(std::move(found), std::move(more));
     }
     if (found.empty()) {
         std::fprintf(stderr, "vztape: %s (%s, %.2f s): no record found\n", options.recording.c_str(),
                      description.c_str(), seconds);
+        ++counts.empty;
         return NOTHING_FOUND;
     }
 
@@ -191,6 +192,7 @@ int run(const VztapeOptions& options) {
         const tape::DecodedRecord& d = f.decoded;
         const bool good = d.fault == tape::RecordFault::None;
         damaged |= !good;
+        ++(good ? (d.repaired.empty() ? counts.good : counts.repaired) : counts.damaged);
         std::string line = recordLine(static_cast<int>(i + 1), f);
         const bool write =
             !options.list && (good || (options.keepDamaged && d.reached > tape::RecordPart::Name));
@@ -206,13 +208,84 @@ int run(const VztapeOptions& options) {
                                                                       : "-repaired");
             if (!path.empty()) line += "  -> " + path;
         }
-        std::printf("%s\n", line.c_str());
+        lines += line + "\n";
     }
+    if (output.failed) ++counts.writeFailed;
+    return output.failed ? WRITE_FAILED : damaged ? DAMAGED : ALL_GOOD;
+}
+
+OutputFolder& runFolder(const VztapeOptions& options, const std::vector<std::string>& recordings) {
+    static OutputFolder folder;
+    folder.place.directory = options.directory;
+    folder.place.force = options.force;
+    for (const std::string& path : recordings) {
+        struct stat recording {};
+        if (stat(path.c_str(), &recording) == 0)
+            folder.place.recordings.insert({recording.st_dev, recording.st_ino});
+    }
+    return folder;
+}
+
+int run(const VztapeOptions& options) {
+    OutputFolder& folder = runFolder(options, {options.recording});
+    std::string lines;
+    BatchCounts counts;
+    const int status = readOne(options, folder, lines, counts);
+    std::fputs(lines.c_str(), stdout);
     if (!flushed()) {
         std::fprintf(stderr, "vztape: cannot write the list of records to standard output\n");
         return WRITE_FAILED;
     }
-    return output.failed ? WRITE_FAILED : damaged ? DAMAGED : ALL_GOOD;
+    return status;
+}
+
+// Many recordings: a summary line each, in the order given, as soon as it and those before it
+// are read, and the counts at the end.
+int runBatch(const VztapeOptions& options) {
+    std::string error;
+    const std::vector<std::string> recordings = batchRecordings(options.recordings, error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "vztape: %s\n", error.c_str());
+        return UNREADABLE;
+    }
+    if (recordings.empty()) {
+        std::fprintf(stderr, "vztape: %s: no sound file in it\n", options.recording.c_str());
+        return NOTHING_FOUND;
+    }
+    OutputFolder& folder = runFolder(options, recordings);
+    std::vector<BatchResult> results(recordings.size());
+    std::mutex printing;
+    std::size_t printed = 0;
+    bool outputFailed = false;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < recordings.size();) {
+            VztapeOptions one = options;
+            one.recording = recordings[i];
+            one.progress = false;
+            std::string lines;
+            results[i].status = readOne(one, folder, lines, results[i].counts);
+            const std::lock_guard<std::mutex> hold(printing);
+            results[i].done = true;
+            for (; printed < results.size() && results[printed].done; ++printed) {
+                std::printf("%s\n", summaryLine(recordings[printed], results[printed]).c_str());
+                outputFailed |= !flushed();
+            }
+        }
+    };
+    const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(options.jobs, recordings.size()));
+    std::vector<std::thread> workers;
+    for (unsigned j = 1; j < jobs; ++j)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& t : workers)
+        t.join();
+    std::printf("%s\n", finalLine(results).c_str());
+    if (outputFailed || !flushed()) {
+        std::fprintf(stderr, "vztape: cannot write the list of recordings to standard output\n");
+        return WRITE_FAILED;
+    }
+    return batchStatus(results);
 }
 
 } // namespace
@@ -230,5 +303,7 @@ int main(int argc, char** argv) {
         return USAGE_ERROR;
     case CommandLine::Run: break;
     }
-    return run(options);
+    return options.recordings.size() > 1 || std::filesystem::is_directory(options.recording)
+               ? runBatch(options)
+               : run(options);
 }

@@ -32,7 +32,7 @@ std::string choosePath(OutputPlace& place, const std::string& base) {
         // Any entry counts, a link that leads nowhere as well.
         struct stat status {};
         if (lstat(path.c_str(), &status) == 0) {
-            if (status.st_dev == place.recordingDevice && status.st_ino == place.recordingInode) continue;
+            if (place.recordings.count({status.st_dev, status.st_ino})) continue;
             if (!place.force) continue;
         }
         place.taken.insert(path);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
 #include <sys/types.h>
@@ -10,9 +11,15 @@
 struct OutputPlace {
     std::string directory;
     bool force = false;
-    dev_t recordingDevice = 0; // the recording, which is never replaced
-    ino_t recordingInode = 0;
-    std::set<std::string> taken; // files written in this run
+    std::set<std::pair<dev_t, ino_t>> recordings; // the recordings of the run, never replaced
+    std::set<std::string> taken;                  // files written in this run
+};
+
+// The folder every record of a run goes to, shared by the recordings read side by side.
+struct OutputFolder {
+    std::mutex lock; // over place, the folder's making and each file's name and writing
+    OutputPlace place;
+    bool ready = false, failed = false;
 };
 
 // The tape name as a file name that shows alike everywhere: "/", control characters and bytes from
