@@ -182,12 +182,13 @@ std::vector<FoundRecord> sameRecordsOnce(std::vector<DecodedRecord> all, double 
             if (better(r, found.back().decoded)) found.back().decoded = std::move(r);
             continue;
         }
-        found.push_back(FoundRecord{std::move(r), 0, 0, 0});
+        found.push_back(FoundRecord{std::move(r), 0, 0, 0, rate});
     }
     for (FoundRecord& f : found) {
         f.seconds = f.decoded.start / rate;
         f.faultSeconds = f.decoded.faultAt / rate;
         f.placeSeconds = placeOf(f.decoded) / rate;
+        f.rate = rate;
     }
     return found;
 }
@@ -229,7 +230,7 @@ std::vector<FoundRecord> newGoodRecords(TapeReader& reader) {
         for (; view.handedOut < view.records.size(); ++view.handedOut) {
             const DecodedRecord& r = view.records[view.handedOut];
             if (r.fault == RecordFault::None)
-                fresh.push_back(FoundRecord{r, r.start / rate, r.faultAt / rate, placeOf(r) / rate});
+                fresh.push_back(FoundRecord{r, r.start / rate, r.faultAt / rate, placeOf(r) / rate, rate});
         }
     }
     return fresh;

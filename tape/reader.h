@@ -25,6 +25,7 @@ struct FoundRecord {
     double seconds = 0;      // where the record starts in the recording
     double faultSeconds = 0; // where decoding stopped, for a damaged record
     double placeSeconds = 0; // where its sync bytes begin (its leader, before they are read)
+    double rate = 0;         // of the samples the decoded record's places are counted in
 };
 
 // How the bits are found: from the edges of the signal (fast, and the first look at every

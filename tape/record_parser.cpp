@@ -14,12 +14,12 @@ constexpr std::size_t WEAK_BITS = 16;
 
 // Keeps the bits of the byte at index among the weakest; one comparison per bit once the set is
 // full and the bit is clear.
-void keepWeakBits(RecordParser& p, uint32_t index, const float* margins) {
+void keepWeakBits(RecordParser& p, uint32_t index, const float* margins, double byteEnd) {
     std::vector<WeakBit>& weak = p.current.weakBits;
     for (int k = 0; k < 8; ++k) {
         const float margin = margins[k];
         if (weak.size() == WEAK_BITS && !(margin < p.weakest)) continue;
-        const WeakBit bit{index, static_cast<uint8_t>(7 - k), margin};
+        const WeakBit bit{index, static_cast<uint8_t>(7 - k), margin, byteEnd};
         if (weak.size() < WEAK_BITS) {
             weak.push_back(bit);
         } else {
@@ -46,9 +46,9 @@ void startRecord(RecordParser& parser, double start, double cellLength, int lead
 ParseStep parseByte(RecordParser& p, uint8_t byte, double at, RecordFault& fault, const float* margins) {
     DecodedRecord& r = p.current;
     if (margins && r.reached == RecordPart::Data)
-        keepWeakBits(p, static_cast<uint32_t>(r.record.data.size()), margins);
+        keepWeakBits(p, static_cast<uint32_t>(r.record.data.size()), margins, at);
     if (margins && r.reached == RecordPart::Checksum)
-        keepWeakBits(p, static_cast<uint32_t>(p.length + p.partBytes), margins);
+        keepWeakBits(p, static_cast<uint32_t>(p.length + p.partBytes), margins, at);
     switch (r.reached) {
     case RecordPart::Leader:
         if (byte == LEADER_BYTE) {

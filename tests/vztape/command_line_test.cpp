@@ -37,6 +37,7 @@ TEST(VztapeCommandLine, StatusForEveryKindOfRun) {
         {{"--version"}, 0, ""},
         {{}, 1, "no recording given"},
         {{"a.wav", "b.wav"}, 2, "b.wav: No such file or directory"},
+        {{"--report", "r", "tape.wav", "tape.wav"}, 1, "--report takes one recording"},
         {{"--jobs=0", "tape.wav"}, 1, "--jobs needs a whole number from 1 to 256, not '0'"},
         {{"--bogus", "tape.wav"}, 1, "unknown option --bogus"},
         {{"--rate=3999", "--raw", "silence.raw"}, 1, "from 4000 to 192000"},
@@ -114,6 +115,15 @@ TEST(VztapeFiles, DamagedRecordOnlyOnRequest) {
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find(" s in the data, after "), std::string::npos) << run.out;
+
+    // The report draws where the second record's reading stopped, and nothing of the first.
+    run = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "--list", "--report", "report"});
+    EXPECT_EQ(run.exitStatus, 4);
+    EXPECT_TRUE(fs::exists(scratch.path / "report" / "record-2-stop.png"));
+    std::size_t pictures = 0;
+    for (const auto& entry : fs::directory_iterator(scratch.path / "report"))
+        pictures += entry.path().extension() == ".png" ? 1 : 0;
+    EXPECT_EQ(pictures, 1u);
 
     run = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "--keep-damaged", "-o", "kept"});
     EXPECT_EQ(run.exitStatus, 4);

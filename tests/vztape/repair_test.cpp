@@ -1,5 +1,6 @@
 // A record whose checksum fails by one weak bit under noise: vztape mends it, says so on its line
-// with the bit changed and writes it as NAME-repaired.vz; --no-repair reports it damaged.
+// with the bit changed, writes it as NAME-repaired.vz and draws the byte in --report; --no-repair
+// reports it damaged.
 #include <gtest/gtest.h>
 
 #include "run_tool.h"
@@ -23,6 +24,20 @@ TEST(VztapeRepair, SaysWhatItChangedAndNoRepairTurnsItOff) {
               std::string::npos)
         << repaired.out;
     EXPECT_EQ(fileBytes(scratch.path / "out" / "HELLO-repaired.vz"), tape::vzFileFromRecord(basic));
+
+    // The report: the repaired byte drawn, and a page that shows its line and its picture.
+    const ToolRun reported = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "--list", "--report", "report"});
+    EXPECT_EQ(reported.exitStatus, 0) << reported.errors;
+    const std::vector<uint8_t> png = fileBytes(scratch.path / "report" / "record-1-byte-45.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    // The picture's width and height, from its header.
+    EXPECT_EQ(png[18] << 8 | png[19], 960);
+    EXPECT_EQ(png[22] << 8 | png[23], 320);
+    const std::vector<uint8_t> page = fileBytes(scratch.path / "report" / "index.html");
+    const std::string html(page.begin(), page.end());
+    EXPECT_NE(html.find("ok-repaired: changed bit 1 of 7B16"), std::string::npos) << html;
+    EXPECT_NE(html.find("<img src=\"record-1-byte-45.png\""), std::string::npos) << html;
 
     const ToolRun plain = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "--no-repair", "-o", "plain"});
     EXPECT_EQ(plain.exitStatus, 4) << plain.out << plain.errors;

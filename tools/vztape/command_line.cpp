@@ -16,6 +16,8 @@ const char* const VZTAPE_USAGE =
     "      --rate=HZ      sample rate of raw samples, " PELMO_TAPE_RATES_TEXT "\n"
     "      --keep-damaged also write damaged records, as NAME-damaged.vz\n"
     "      --no-repair    do not mend a failed checksum by flipping the least certain bits\n"
+    "      --report=DIR   draw the signal around each damaged or repaired byte in DIR, with\n"
+    "                     a page, DIR/index.html, that lists the records and their pictures\n"
     "  -f, --force        replace existing files (never the recording itself)\n"
     "  -j, --jobs=N       read N recordings side by side, 1 to 256 (default 1)\n"
     "  -h, --help         show this text\n"
@@ -25,7 +27,7 @@ const char* const VZTAPE_USAGE =
 
 namespace {
 
-enum LongOnly { RAW = 256, RATE, KEEP_DAMAGED, NO_REPAIR, VERSION };
+enum LongOnly { RAW = 256, RATE, KEEP_DAMAGED, NO_REPAIR, REPORT, VERSION };
 
 } // namespace
 
@@ -37,6 +39,7 @@ CommandLine parseCommandLine(int argc, char** argv, VztapeOptions& options, std:
         {"rate", required_argument, nullptr, RATE},
         {"keep-damaged", no_argument, nullptr, KEEP_DAMAGED},
         {"no-repair", no_argument, nullptr, NO_REPAIR},
+        {"report", required_argument, nullptr, REPORT},
         {"force", no_argument, nullptr, 'f'},
         {"jobs", required_argument, nullptr, 'j'},
         {"help", no_argument, nullptr, 'h'},
@@ -63,6 +66,7 @@ CommandLine parseCommandLine(int argc, char** argv, VztapeOptions& options, std:
         case RAW: options.raw = true; break;
         case KEEP_DAMAGED: options.keepDamaged = true; break;
         case NO_REPAIR: options.repair = false; break;
+        case REPORT: options.report = optarg; break;
         case VERSION: version = true; break;
         case 'j': {
             char* end = nullptr;
@@ -108,6 +112,10 @@ CommandLine parseCommandLine(int argc, char** argv, VztapeOptions& options, std:
         return CommandLine::Error;
     }
     options.recordings.assign(argv + optind, argv + argc);
+    if (!options.report.empty() && options.recordings.size() > 1) {
+        message = "--report takes one recording";
+        return CommandLine::Error;
+    }
     options.recording = options.recordings.front();
     return CommandLine::Run;
 }

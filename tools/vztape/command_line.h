@@ -19,6 +19,7 @@ struct VztapeOptions {
     bool rateGiven = false;
     bool keepDamaged = false; // write damaged records too, under a name that says so
     bool force = false;       // replace existing files
+    std::string report;       // a folder for the pictures of the faults and their page
     bool repair = true;       // flip the least certain bits of a record whose checksum fails
 };
 

@@ -17,6 +17,7 @@
 #include "record_files.h"
 #include "record_report.h"
 #include "tape/recording_source.h"
+#include "report.h"
 #include "tape/reader.h"
 #include "tape/record_repair.h"
 #include "tape/vz_file.h"
@@ -161,6 +162,7 @@ int look(const VztapeOptions& options, tape::ReadPath path, Output* output,
 // Reads one recording, writes its records and puts its lines (one per record) in lines; counts
 // what it found. The exit status of a run on this recording alone.
 int readOne(const VztapeOptions& options, OutputFolder& folder, std::string& lines, BatchCounts& counts) {
+    std::vector<std::string> recordLines;
     Output output{folder, false, {}};
     Output* const writing = options.list ? nullptr : &output;
     std::vector<tape::FoundRecord> found;
@@ -209,6 +211,15 @@ int readOne(const VztapeOptions& options, OutputFolder& folder, std::string& lin
             if (!path.empty()) line += "  -> " + path;
         }
         lines += line + "\n";
+        recordLines.push_back(line);
+    }
+    if (!options.report.empty()) {
+        std::string error;
+        if (!writeReport(options.report, {options.recording, options.raw, options.rate}, found, recordLines,
+                         error)) {
+            std::fprintf(stderr, "vztape: %s\n", error.c_str());
+            output.failed = true;
+        }
     }
     if (output.failed) ++counts.writeFailed;
     return output.failed ? WRITE_FAILED : damaged ? DAMAGED : ALL_GOOD;

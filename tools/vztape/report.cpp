@@ -1,0 +1,270 @@
+#include "report.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sndfile.h>
+
+namespace {
+
+// A stretch of the recording, its first channel, as floats between -1 and +1.
+struct Window {
+    double from = 0, to = 0; // seconds
+    double rate = 1;         // of the samples, from the first at from
+    std::vector<float> samples;
+};
+
+Window readWindow(const ReportSource& source, double from, double to) {
+    Window w;
+    w.from = std::max(0.0, from);
+    w.to = to;
+    SF_INFO info{};
+    SNDFILE* sound = source.raw ? nullptr : sf_open(source.recording.c_str(), SFM_READ, &info);
+    if (sound) {
+        w.rate = info.samplerate;
+        const sf_count_t first = static_cast<sf_count_t>(std::lround(w.from * info.samplerate));
+        const sf_count_t count = static_cast<sf_count_t>((w.to - w.from) * info.samplerate) + 1;
+        std::vector<float> frames(static_cast<std::size_t>(count * info.channels));
+        if (sf_seek(sound, first, SEEK_SET) >= 0) {
+            const sf_count_t got = sf_readf_float(sound, frames.data(), count);
+            for (sf_count_t i = 0; i < got; ++i)
+                w.samples.push_back(frames[static_cast<std::size_t>(i * info.channels)]);
+        }
+        sf_close(sound);
+        return w;
+    }
+    if (std::FILE* raw = std::fopen(source.recording.c_str(), "rb")) {
+        w.rate = source.rawRate;
+        const long first = static_cast<long>(w.from * source.rawRate);
+        const std::size_t count = static_cast<std::size_t>((w.to - w.from) * source.rawRate) + 1;
+        std::vector<unsigned char> bytes(count);
+        if (std::fseek(raw, first, SEEK_SET) == 0) bytes.resize(std::fread(bytes.data(), 1, count, raw));
+        for (const unsigned char b : bytes)
+            w.samples.push_back((static_cast<float>(b) - 128.0f) / 128.0f);
+        std::fclose(raw);
+    }
+    return w;
+}
+
+struct Mark {
+    double at;         // seconds
+    std::string label; // above the cell that starts here
+    std::string note;  // below it
+    bool alarm;        // drawn red
+};
+
+constexpr int WIDTH = 960, HEIGHT = 320, TOP = 46, BOTTOM = 40, SIDE = 20;
+
+// The picture: the samples, a line at each cell start with its bit and margin, and a red line
+// where the reader stopped; false when the PNG cannot be written.
+bool drawPicture(const std::string& path, const std::string& title, const Window& w, double cell,
+                 const std::vector<Mark>& cells, double stop) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, WIDTH, HEIGHT);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    const double span = std::max(1e-9, w.to - w.from);
+    const auto x = [&](double seconds) { return SIDE + (seconds - w.from) / span * (WIDTH - 2 * SIDE); };
+    const double middle = TOP + (HEIGHT - TOP - BOTTOM) / 2.0, half = (HEIGHT - TOP - BOTTOM) / 2.0 - 4;
+    float peak = 1e-6f;
+    for (const float s : w.samples)
+        peak = std::max(peak, std::fabs(s));
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    // The centre line and the cells.
+    cairo_set_line_width(cr, 1);
+    cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+    cairo_move_to(cr, SIDE, middle);
+    cairo_line_to(cr, WIDTH - SIDE, middle);
+    cairo_stroke(cr);
+    cairo_set_font_size(cr, 14);
+    for (const Mark& m : cells) {
+        const double at = x(m.at);
+        cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+        const double dash[] = {4, 3};
+        cairo_set_dash(cr, dash, 2, 0);
+        cairo_move_to(cr, at, TOP);
+        cairo_line_to(cr, at, HEIGHT - BOTTOM);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        const double centre = x(m.at + cell / 2);
+        m.alarm ? cairo_set_source_rgb(cr, 0.85, 0.1, 0.1) : cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, m.label.c_str(), &extents);
+        cairo_move_to(cr, centre - extents.width / 2, TOP - 6);
+        cairo_show_text(cr, m.label.c_str());
+        cairo_text_extents(cr, m.note.c_str(), &extents);
+        cairo_move_to(cr, centre - extents.width / 2, HEIGHT - BOTTOM + 18);
+        cairo_show_text(cr, m.note.c_str());
+    }
+    // The samples.
+    cairo_set_source_rgb(cr, 0.1, 0.3, 0.8);
+    cairo_set_line_width(cr, 1.5);
+    for (std::size_t i = 0; i < w.samples.size(); ++i) {
+        const double seconds = w.from + static_cast<double>(i) / w.rate;
+        const double y = middle - w.samples[i] / peak * half;
+        i == 0 ? cairo_move_to(cr, x(seconds), y) : cairo_line_to(cr, x(seconds), y);
+    }
+    cairo_stroke(cr);
+    if (stop >= w.from && stop <= w.to) {
+        cairo_set_source_rgb(cr, 0.85, 0.1, 0.1);
+        cairo_set_line_width(cr, 2);
+        cairo_move_to(cr, x(stop), TOP);
+        cairo_line_to(cr, x(stop), HEIGHT - BOTTOM);
+        cairo_stroke(cr);
+    }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_font_size(cr, 15);
+    cairo_move_to(cr, SIDE, 20);
+    cairo_show_text(cr, title.c_str());
+    cairo_destroy(cr);
+    const bool wrote = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return wrote;
+}
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += u < 32 || u >= 127 ? '.' : c;
+    }
+    return out;
+}
+
+std::string byteName(const tape::DecodedRecord& d, uint32_t byte) {
+    char name[40];
+    if (byte < d.record.data.size())
+        std::snprintf(name, sizeof name, "byte %04X",
+                      static_cast<unsigned>(static_cast<uint16_t>(d.record.start + byte)));
+    else
+        std::snprintf(name, sizeof name, "checksum %s byte", byte == d.record.data.size() ? "low" : "high");
+    return name;
+}
+
+uint8_t byteValue(const tape::DecodedRecord& d, uint32_t byte) {
+    if (byte < d.record.data.size()) return d.record.data[byte];
+    return static_cast<uint8_t>(byte == d.record.data.size() ? d.checksumRead : d.checksumRead >> 8);
+}
+
+// The picture of one byte: its eight cells with their bits, the weak ones with their margins,
+// the repaired ones red.
+bool drawByte(const std::string& path, const ReportSource& source, const tape::FoundRecord& f, uint32_t byte,
+              double byteEnd) {
+    const tape::DecodedRecord& d = f.decoded;
+    const double cell = d.cellLength / f.rate, end = byteEnd / f.rate, start = end - 8 * cell;
+    std::vector<Mark> cells;
+    const uint8_t value = byteValue(d, byte);
+    for (int k = 0; k < 8; ++k) {
+        const int bit = 7 - k;
+        Mark m{start + k * cell, std::to_string(value >> bit & 1), "", false};
+        for (const tape::WeakBit& w : d.weakBits) {
+            if (w.byte != byte || w.bit != bit) continue;
+            char note[32];
+            std::snprintf(note, sizeof note, "margin %.2f", w.margin);
+            m.note = note;
+        }
+        for (const tape::WeakBit& w : d.repaired) {
+            if (w.byte == byte && w.bit == bit) {
+                m.alarm = true;
+                m.label += " (flipped)";
+            }
+        }
+        cells.push_back(m);
+    }
+    char title[200];
+    std::snprintf(title, sizeof title, "record \"%s\", %s = %02X, at %.3f s", escaped(d.record.name).c_str(),
+                  byteName(d, byte).c_str(), value, start);
+    return drawPicture(path, title, readWindow(source, start - cell, end + cell), cell, cells, -1);
+}
+
+// The picture where a damaged record's reading stopped: the cells before it, the red line.
+bool drawStop(const std::string& path, const ReportSource& source, const tape::FoundRecord& f) {
+    const tape::DecodedRecord& d = f.decoded;
+    const double cell = d.cellLength / f.rate, stop = f.faultSeconds;
+    std::vector<Mark> cells;
+    for (int k = 8; k >= 1; --k)
+        cells.push_back({stop - k * cell, "", "", false});
+    char title[200];
+    std::snprintf(title, sizeof title, "record \"%s\": the reading stopped at %.3f s",
+                  escaped(d.record.name).c_str(), stop);
+    return drawPicture(path, title, readWindow(source, stop - 9 * cell, stop + 4 * cell), cell, cells, stop);
+}
+
+} // namespace
+
+bool writeReport(const std::string& directory, const ReportSource& source,
+                 const std::vector<tape::FoundRecord>& found, const std::vector<std::string>& lines,
+                 std::string& error) {
+    std::error_code failure;
+    std::filesystem::create_directories(directory, failure);
+    if (failure || !std::filesystem::is_directory(directory)) {
+        error = directory + ": cannot make this folder" + (failure ? ": " + failure.message() : "");
+        return false;
+    }
+    std::string html =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>vztape: " + escaped(source.recording) +
+        "</title>\n<style>body{font-family:sans-serif} pre{background:#f4f4f4;padding:4px} "
+        "img{display:block;margin:6px 0;border:1px solid #ccc}</style></head><body>\n<h1>" +
+        escaped(source.recording) + "</h1>\n";
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const tape::FoundRecord& f = found[i];
+        const tape::DecodedRecord& d = f.decoded;
+        html += "<h2>Record " + std::to_string(i + 1) + "</h2>\n<pre>" + escaped(lines[i]) + "</pre>\n";
+        std::vector<std::string> pictures;
+        const auto picture = [&](const std::string& name, bool drawn) {
+            if (!drawn) {
+                error = directory + "/" + name + ": cannot write the picture";
+                return false;
+            }
+            pictures.push_back(name);
+            return true;
+        };
+        const std::string prefix = "record-" + std::to_string(i + 1);
+        // A repaired record: each byte changed. A failed checksum: the bytes of its three least
+        // certain bits, where the fault most likely is. Any other damage: where the reading stopped.
+        std::vector<tape::WeakBit> bytes = d.repaired;
+        if (d.fault == tape::RecordFault::Checksum) {
+            std::vector<tape::WeakBit> weak = d.weakBits;
+            std::sort(weak.begin(), weak.end(),
+                      [](const tape::WeakBit& a, const tape::WeakBit& b) { return a.margin < b.margin; });
+            weak.resize(std::min<std::size_t>(3, weak.size()));
+            bytes = weak;
+        }
+        std::vector<uint32_t> drawnBytes;
+        for (const tape::WeakBit& w : bytes) {
+            if (std::find(drawnBytes.begin(), drawnBytes.end(), w.byte) != drawnBytes.end()) continue;
+            drawnBytes.push_back(w.byte);
+            const std::string name = prefix + "-byte-" + std::to_string(w.byte) + ".png";
+            if (!picture(name, drawByte(directory + "/" + name, source, f, w.byte, w.byteEnd))) return false;
+        }
+        if (d.fault != tape::RecordFault::None && d.fault != tape::RecordFault::Checksum &&
+            d.cellLength > 0) {
+            const std::string name = prefix + "-stop.png";
+            if (!picture(name, drawStop(directory + "/" + name, source, f))) return false;
+        }
+        for (const std::string& name : pictures)
+            html += "<img src=\"" + name + "\" alt=\"" + name + "\">\n";
+    }
+    html += "</body></html>\n";
+    const std::string page = directory + "/index.html";
+    std::ofstream out(page, std::ios::binary | std::ios::trunc);
+    out << html;
+    out.close();
+    if (!out) {
+        error = page + ": cannot write it";
+        return false;
+    }
+    return true;
+}
