@@ -24,9 +24,9 @@ enum class RecordPart { Leader, Sync, Type, Name, Addresses, Data, Checksum, End
 
 // One of the least certain bits of a record's data or checksum.
 struct WeakBit {
-    uint32_t byte = 0; // data byte, or the length plus 0 or 1 for the checksum's low and high byte
-    uint8_t bit = 0;   // 0 the least significant
-    float margin = 0;  // how clearly the signal said it: 0 not at all, about 1 a clean cell
+    uint32_t byte = 0;  // data byte, or the length plus 0 or 1 for the checksum's low and high byte
+    uint8_t bit = 0;    // 0 the least significant
+    float margin = 0;   // how clearly the signal said it: 0 not at all, about 1 a clean cell
     double byteEnd = 0; // where its byte's last cell ends, in samples of the reader
 };
 
