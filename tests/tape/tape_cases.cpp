@@ -88,6 +88,16 @@ std::vector<TapeCase> makeCases() {
          "u8",
          false,
          "a click splits a period: a sync or checksum error"},
+        // Clicks below the click limit (2.5 times the level) are not mended: the smoothing and the
+        // bit's integral must carry them.
+        {"low clicks",
+         one,
+         22050,
+         level({.clicksPerSecond = 20, .clickHeight = 1.2}),
+         {true},
+         "u8",
+         false,
+         "a click splits a period: a sync or checksum error"},
         {"low-pass", one, 22050, level({.lowPassHz = 2000}), {true}, "u8", true, ""},
         {"heavy low-pass", one, 22050, level({.lowPassHz = 1200}), {true}, "u8", true, ""},
         {"quiet",
