@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fontconfig/fontconfig.h>
 #include <fstream>
 #include <sndfile.h>
 
@@ -204,9 +205,11 @@ bool drawStop(const std::string& path, const ReportSource& source, const tape::F
 
 } // namespace
 
-bool writeReport(const std::string& directory, const ReportSource& source,
-                 const std::vector<tape::FoundRecord>& found, const std::vector<std::string>& lines,
-                 std::string& error) {
+namespace {
+
+bool writeReportFiles(const std::string& directory, const ReportSource& source,
+                      const std::vector<tape::FoundRecord>& found, const std::vector<std::string>& lines,
+                      std::string& error) {
     std::error_code failure;
     std::filesystem::create_directories(directory, failure);
     if (failure || !std::filesystem::is_directory(directory)) {
@@ -267,4 +270,16 @@ bool writeReport(const std::string& directory, const ReportSource& source,
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool writeReport(const std::string& directory, const ReportSource& source,
+                 const std::vector<tape::FoundRecord>& found, const std::vector<std::string>& lines,
+                 std::string& error) {
+    const bool wrote = writeReportFiles(directory, source, found, lines, error);
+    // The fonts' caches go, as the run is over: nothing is left behind for a leak checker.
+    cairo_debug_reset_static_data();
+    FcFini();
+    return wrote;
 }
