@@ -93,12 +93,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     const std::vector<tape::FoundRecord> whole = tape::readRecording(samples, rate, channels);
-    tape::TapeReader reader = tape::newTapeReader(rate, channels);
-    const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
-    for (std::size_t at = 0; at < frames; at += piece)
-        tape::feedSamples(reader, samples.data() + at * static_cast<std::size_t>(channels),
-                          std::min(piece, frames - at));
-    const std::vector<tape::FoundRecord> pieces = tape::finishReading(reader);
+    // The same two looks, each fed in pieces.
+    const auto look = [&](tape::ReadPath path) {
+        tape::TapeReader reader = tape::newTapeReader(rate, channels, path);
+        const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+        for (std::size_t at = 0; at < frames; at += piece)
+            tape::feedSamples(reader, samples.data() + at * static_cast<std::size_t>(channels),
+                              std::min(piece, frames - at));
+        return tape::finishReading(reader);
+    };
+    std::vector<tape::FoundRecord> pieces = look(tape::ReadPath::Edges);
+    if (tape::worthSecondLook(pieces)) pieces = tape::mergeLooks(std::move(pieces), look(tape::ReadPath::Shapes));
 
     if (whole.size() != pieces.size())
         fail("fed in pieces, the recording gives another number of records", 0);
