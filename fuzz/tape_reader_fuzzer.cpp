@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return tape::finishReading(reader);
     };
     std::vector<tape::FoundRecord> pieces = look(tape::ReadPath::Edges);
-    if (tape::worthSecondLook(pieces)) pieces = tape::mergeLooks(std::move(pieces), look(tape::ReadPath::Shapes));
+    if (tape::worthSecondLook(pieces))
+        pieces = tape::mergeLooks(std::move(pieces), look(tape::ReadPath::Shapes));
 
     if (whole.size() != pieces.size())
         fail("fed in pieces, the recording gives another number of records", 0);
