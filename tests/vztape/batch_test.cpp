@@ -2,10 +2,10 @@
 // at the end, every good record written, and the gravest status.
 #include <gtest/gtest.h>
 
-#include "run_tool.h"
 #include "sound_file.h"
 #include "tape/vz_file.h"
 #include "tape_cases.h"
+#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
@@ -18,7 +18,7 @@ void writeTape(const fs::path& path, const tape::TapeRecord& record, const tape:
 }
 
 TEST(VztapeBatch, FolderAndFilesWithJobs) {
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     const tape::TapeRecord one = madeUpRecord("ONE", tape::TYPE_BASIC, 0x7AE9, 80, 1);
     const tape::TapeRecord two = madeUpRecord("TWO", tape::TYPE_MACHINE_CODE, 0x8000, 80, 2);
     fs::create_directory(scratch.path / "tapes");

@@ -6,10 +6,10 @@
 
 #include "command_line.h"
 #include "record_files.h"
-#include "run_tool.h"
 #include "sound_file.h"
 #include "tape/vz_file.h"
 #include "tape_cases.h"
+#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +56,7 @@ TEST(VztapeNames, SecondParseStartsAfresh) {
 }
 
 TEST(VztapeNames, AnyEntryIsTakenAndLongNamesWrite) {
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     const tape::TapeRecord hello = madeUpRecord("HELLO", tape::TYPE_BASIC, 0x7AE9, 60, 3);
     const tape::TapeRecord longName = madeUpRecord(std::string(240, 'L'), tape::TYPE_BASIC, 0x7AE9, 60, 4);
     const tape::DamagedRecording recording =

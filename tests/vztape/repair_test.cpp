@@ -3,16 +3,16 @@
 // reports it damaged.
 #include <gtest/gtest.h>
 
-#include "run_tool.h"
 #include "sound_file.h"
 #include "tape/vz_file.h"
 #include "tape_cases.h"
+#include "tool_run.h"
 
 namespace {
 
 TEST(VztapeRepair, SaysWhatItChangedAndNoRepairTurnsItOff) {
     const tape::TapeRecord basic = madeUpRecord("HELLO", tape::TYPE_BASIC, 0x7AE9, 300, 1);
-    TemporaryDirectory scratch;
+    ScratchFolder scratch;
     // Noise that leaves one data bit wrong in both readings, and among the least certain.
     const tape::DamagedRecording recording =
         tape::applyDamage(cleanRecording({basic}, 22050), 22050, {.gain = 0.5, .noise = 0.45, .seed = 7});

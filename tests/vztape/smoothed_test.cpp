@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "run_tool.h"
 #include "sound_file.h"
 #include "tape/vz_file.h"
 #include "tape_cases.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST(VztapeSmoothed, AtLeastWhatDatasiftRecovers) {
     const tape::TapeRecord basic = madeUpRecord("HELLO", tape::TYPE_BASIC, 0x7AE9, 300, 1);
     for (const SmoothedCase& c : smoothedCases()) {
         SCOPED_TRACE(c.name);
-        TemporaryDirectory scratch;
+        ScratchFolder scratch;
         tape::TapeDamage damage = c.damage;
         if (c.sox.empty())
             damage.seed = 7;

@@ -16,10 +16,10 @@
 #include "command_line.h"
 #include "record_files.h"
 #include "record_report.h"
-#include "tape/recording_source.h"
 #include "report.h"
 #include "tape/reader.h"
 #include "tape/record_repair.h"
+#include "tape/recording_source.h"
 #include "tape/vz_file.h"
 
 namespace {
@@ -111,10 +111,11 @@ void writeNewRecords(Output* output, tape::TapeReader& reader) {
     }
 }
 
-// One look at the whole recording: its records in found, what it is, and how long in seconds.
+// One look at the whole recording: its records in found, what it is, how long in seconds and
+// whether it was a stream.
 // A status other than ALL_GOOD when it cannot be read; notices only on the first look.
 int look(const VztapeOptions& options, tape::ReadPath path, Output* output,
-         std::vector<tape::FoundRecord>& found, std::string& description, double& seconds) {
+         std::vector<tape::FoundRecord>& found, std::string& description, double& seconds, bool& stream) {
     tape::Recording input;
     std::string notice, error;
     if (!openRecording(options.recording, options.raw, options.rate, input, notice, error)) {
@@ -155,6 +156,7 @@ int look(const VztapeOptions& options, tape::ReadPath path, Output* output,
             tape::repairRecord(f.decoded);
     }
     description = input.description;
+    stream = input.stream;
     seconds = static_cast<double>(reader.frames) / input.sampleRate;
     return ALL_GOOD;
 }
@@ -168,14 +170,18 @@ int readOne(const VztapeOptions& options, OutputFolder& folder, std::string& lin
     std::vector<tape::FoundRecord> found;
     std::string description;
     double seconds = 0;
-    if (const int status = look(options, tape::ReadPath::Edges, writing, found, description, seconds)) {
+    bool stream = false;
+    if (const int status =
+            look(options, tape::ReadPath::Edges, writing, found, description, seconds, stream)) {
         ++counts.unreadable;
         return status;
     }
-    if (tape::worthSecondLook(found)) {
+    // A stream cannot be read again: it keeps what the edges found.
+    if (tape::worthSecondLook(found) && !stream) {
         // The cells' shapes, where the edges found nothing or a damaged record.
         std::vector<tape::FoundRecord> more;
-        if (const int status = look(options, tape::ReadPath::Shapes, writing, more, description, seconds)) {
+        if (const int status =
+                look(options, tape::ReadPath::Shapes, writing, more, description, seconds, stream)) {
             ++counts.unreadable;
             return status;
         }
