@@ -1,0 +1,438 @@
+#include "machine/machine_state.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+// Adding a field to VzMachine changes its size and stops the build here. Decide where the new
+// field belongs: saved (MachineState, its section in the file and the round-trip test in
+// tests/machine/machine_state_test.cpp), or derived, scratch or the host's (the list at the top
+// of machine_state.h); then set the size below to the new one. 64-bit builds only: a 32-bit one
+// (the web page) lays the record out otherwise.
+static_assert(sizeof(void*) != 8 || sizeof(VzMachine) == 2325608,
+              "VzMachine changed: save the new field in MachineState (machine/machine_state.h) or "
+              "say there why it needs no saving, then update this size");
+
+namespace {
+
+constexpr char MAGIC[8] = {'P', 'E', 'L', 'M', 'O', 'V', 'Z', 'S'};
+constexpr std::size_t CPU_SIZE = 34;
+constexpr std::size_t PORT_SIZE = 1 + 8 + 256 + 1 + 1 + 2;
+constexpr uint8_t IFF_KNOWN_BITS = IFF_1 | IFF_IM1 | IFF_IM2 | 0x20 | IFF_2 | IFF_HALT;
+
+class Writer {
+  public:
+    void bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        out_.insert(out_.end(), p, p + size);
+    }
+    void number(uint64_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            out_.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+    void text(const std::string& s, int lengthSize) {
+        number(s.size(), lengthSize);
+        bytes(s.data(), s.size());
+    }
+    // A section's tag and a length to fill in when it ends.
+    void begin(const char* tag) {
+        bytes(tag, 4);
+        lengthAt_ = out_.size();
+        number(0, 4);
+    }
+    void end() {
+        const uint64_t length = out_.size() - lengthAt_ - 4;
+        for (int i = 0; i < 4; ++i)
+            out_[lengthAt_ + i] = static_cast<uint8_t>(length >> (8 * i));
+    }
+    std::vector<uint8_t>& out() { return out_; }
+
+  private:
+    std::vector<uint8_t> out_;
+    std::size_t lengthAt_ = 0;
+};
+
+// Reads with every length checked; the first failure sticks and names what was being read.
+class Reader {
+  public:
+    explicit Reader(std::span<const uint8_t> in) : in_(in) {}
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+    std::size_t at() const { return at_; }
+    void fail(const std::string& why) {
+        if (error_.empty()) error_ = why;
+    }
+    bool take(void* data, std::size_t size, const char* what) {
+        if (failed()) return false;
+        if (in_.size() - at_ < size) {
+            fail(std::string("cut short in ") + what);
+            return false;
+        }
+        std::memcpy(data, in_.data() + at_, size);
+        at_ += size;
+        return true;
+    }
+    uint64_t number(int size, const char* what) {
+        uint8_t raw[8] = {};
+        if (!take(raw, static_cast<std::size_t>(size), what)) return 0;
+        uint64_t value = 0;
+        for (int i = 0; i < size; ++i)
+            value |= uint64_t{raw[i]} << (8 * i);
+        return value;
+    }
+    bool flag(const char* what) {
+        const uint64_t value = number(1, what);
+        if (value > 1) fail(std::string(what) + " is " + std::to_string(value) + ", not 0 or 1");
+        return value == 1;
+    }
+    std::string text(int lengthSize, const char* what) {
+        const uint64_t length = number(lengthSize, what);
+        if (length > STATE_NAME_LIMIT) {
+            fail(std::string(what) + " is " + std::to_string(length) + " bytes long, more than " +
+                 std::to_string(STATE_NAME_LIMIT));
+            return {};
+        }
+        std::string s(length, '\0');
+        take(s.data(), length, what);
+        if (s.find('\0') != std::string::npos) fail(std::string(what) + " holds a zero byte");
+        return s;
+    }
+    // A section's header: the tag must be the expected one, the length as given or (for a
+    // section with names in it) any that fits; returns where the section ends.
+    std::size_t section(const char* tag, std::size_t exactLength) {
+        char found[4] = {};
+        if (!take(found, 4, (std::string("the section tag before ") + tag).c_str())) return 0;
+        if (std::memcmp(found, tag, 4) != 0) {
+            fail(std::string("the section '") + tag + "' is missing where '" + printable(found) + "' is");
+            return 0;
+        }
+        const uint64_t length = number(4, tag);
+        if (exactLength != 0 && length != exactLength) {
+            fail(std::string("the section '") + tag + "' has " + std::to_string(length) + " bytes, not " +
+                 std::to_string(exactLength));
+            return 0;
+        }
+        if (length > in_.size() - at_) {
+            fail(std::string("the section '") + tag + "' is cut short");
+            return 0;
+        }
+        return at_ + length;
+    }
+    void endSection(std::size_t end, const char* tag) {
+        if (!failed() && at_ != end)
+            fail(std::string("the section '") + tag + "' has " + std::to_string(end - at_) +
+                 " bytes too many");
+    }
+
+  private:
+    static std::string printable(const char* tag) {
+        std::string s;
+        for (int i = 0; i < 4; ++i) {
+            const auto c = static_cast<unsigned char>(tag[i]);
+            if (c >= 0x20 && c < 0x7F) {
+                s += static_cast<char>(c);
+            } else {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                s += hex;
+            }
+        }
+        return s;
+    }
+
+    std::span<const uint8_t> in_;
+    std::size_t at_ = 0;
+    std::string error_;
+};
+
+void writeCpu(Writer& w, const CpuState& c) {
+    for (uint16_t pair : {c.AF, c.BC, c.DE, c.HL, c.IX, c.IY, c.PC, c.SP, c.AF2, c.BC2, c.DE2, c.HL2})
+        w.number(pair, 2);
+    w.number(c.IFF, 1);
+    w.number(c.I, 1);
+    w.number(static_cast<uint32_t>(c.cyclesPerFrame), 4);
+    w.number(static_cast<uint32_t>(c.cycleBudget), 4);
+}
+
+void readCpu(Reader& r, CpuState& c) {
+    for (uint16_t* pair :
+         {&c.AF, &c.BC, &c.DE, &c.HL, &c.IX, &c.IY, &c.PC, &c.SP, &c.AF2, &c.BC2, &c.DE2, &c.HL2})
+        *pair = static_cast<uint16_t>(r.number(2, "the registers"));
+    c.IFF = static_cast<uint8_t>(r.number(1, "the interrupt state"));
+    c.I = static_cast<uint8_t>(r.number(1, "the register I"));
+    c.cyclesPerFrame = static_cast<int32_t>(static_cast<uint32_t>(r.number(4, "the frame length")));
+    c.cycleBudget = static_cast<int32_t>(static_cast<uint32_t>(r.number(4, "the cycle budget")));
+    if (r.failed()) return;
+    if ((c.IFF & ~IFF_KNOWN_BITS) != 0) r.fail("the interrupt state has unknown bits set");
+    if (c.cyclesPerFrame != T_STATES_PER_FRAME)
+        r.fail("the frame length is " + std::to_string(c.cyclesPerFrame) + " T-states, not " +
+               std::to_string(T_STATES_PER_FRAME));
+    if (c.cycleBudget > c.cyclesPerFrame || c.cycleBudget < -c.cyclesPerFrame)
+        r.fail("the cycle budget " + std::to_string(c.cycleBudget) + " is out of range");
+}
+
+std::string describeImage(const std::string& name, const Sha256& sha) {
+    return name + " (SHA-256 " + shaText(sha) + ")";
+}
+
+std::span<const uint8_t> romOf(const VzMachine& m) {
+    return {m.memoryImage, static_cast<std::size_t>(ROM_SIZE)};
+}
+
+} // namespace
+
+std::string shaText(const Sha256& sha) {
+    std::string s;
+    char hex[3];
+    for (uint8_t byte : sha) {
+        std::snprintf(hex, sizeof hex, "%02x", byte);
+        s += hex;
+    }
+    return s;
+}
+
+MachineState saveMachineState(const VzMachine& m, const std::string& romName, const std::string& fontName,
+                              const TapePosition& tape) {
+    MachineState s;
+    s.frameNumber = m.frameStartTime / T_STATES_PER_FRAME;
+    s.romSha = sha256Of(romOf(m));
+    s.romName = romName;
+    s.fontSha = sha256Of(m.fontData);
+    s.fontName = fontName;
+    s.cpu = m.cpu;
+    std::copy_n(m.memoryImage + STATE_MEMORY_START, STATE_MEMORY_SIZE, s.memory.begin());
+    s.outputLatch = m.outputLatch;
+    std::copy_n(m.keyboardRows, 8, s.keyboardRows);
+    std::copy_n(m.keyState, 256, s.keyState);
+    s.cassetteOutOn = m.cassetteOutOn;
+    s.romTrapRaised = m.romTrap.raised;
+    s.romTrapAddress = m.romTrap.raisedAddress;
+    s.tape = tape;
+    return s;
+}
+
+void restoreMachineState(VzMachine& m, const MachineState& s) {
+    m.frameStartTime = s.frameNumber * T_STATES_PER_FRAME;
+    m.cpu = s.cpu;
+    std::copy(s.memory.begin(), s.memory.end(), m.memoryImage + STATE_MEMORY_START);
+    m.outputLatch = s.outputLatch;
+    std::copy_n(s.keyboardRows, 8, m.keyboardRows);
+    std::copy_n(s.keyState, 256, m.keyState);
+    m.cassetteOutOn = s.cassetteOutOn;
+    m.romTrap.raised = s.romTrapRaised;
+    m.romTrap.raisedAddress = s.romTrapAddress;
+    m.latchLog.count = 0;
+    composeFrame(m);
+}
+
+std::vector<uint8_t> writeStateBytes(const MachineState& s) {
+    Writer w;
+    w.bytes(MAGIC, sizeof MAGIC);
+    w.number(STATE_FORMAT_VERSION, 4);
+    w.begin("HEAD");
+    w.text(STATE_MACHINE_NAME, 1);
+    w.number(static_cast<uint64_t>(s.frameNumber), 8);
+    w.bytes(s.romSha.data(), s.romSha.size());
+    w.text(s.romName, 2);
+    w.bytes(s.fontSha.data(), s.fontSha.size());
+    w.text(s.fontName, 2);
+    w.end();
+    w.begin("OPTS");
+    w.end();
+    w.begin("CPU ");
+    writeCpu(w, s.cpu);
+    w.end();
+    w.begin("MEM ");
+    w.bytes(s.memory.data(), s.memory.size());
+    w.end();
+    w.begin("PORT");
+    w.number(s.outputLatch, 1);
+    w.bytes(s.keyboardRows, 8);
+    w.bytes(s.keyState, 256);
+    w.number(s.cassetteOutOn ? 1 : 0, 1);
+    w.number(s.romTrapRaised ? 1 : 0, 1);
+    w.number(s.romTrapAddress, 2);
+    w.end();
+    w.begin("TAPE");
+    w.text(s.tape.tapeName, 2);
+    w.number(s.tape.playing ? 1 : 0, 1);
+    w.number(static_cast<uint64_t>(s.tape.startTime), 8);
+    w.number(static_cast<uint64_t>(s.tape.recordedSamples), 8);
+    w.end();
+    const uint32_t crc = crc32Of(w.out());
+    w.begin("END ");
+    w.number(crc, 4);
+    w.end();
+    return std::move(w.out());
+}
+
+bool readStateBytes(std::span<const uint8_t> bytes, MachineState& state, std::string& error) {
+    if (bytes.size() > STATE_FILE_LIMIT) {
+        error = "has " + std::to_string(bytes.size()) + " bytes, more than a state file can (" +
+                std::to_string(STATE_FILE_LIMIT) + ")";
+        return false;
+    }
+    Reader r(bytes);
+    char magic[8] = {};
+    if (!r.take(magic, sizeof magic, "the magic") || std::memcmp(magic, MAGIC, sizeof MAGIC) != 0) {
+        error = "is not a Pelmo state file";
+        return false;
+    }
+    const uint64_t version = r.number(4, "the format version");
+    if (!r.failed() && version != STATE_FORMAT_VERSION) {
+        error = version > STATE_FORMAT_VERSION
+                    ? "was written in state format " + std::to_string(version) +
+                          ", newer than this Pelmo reads (" + std::to_string(STATE_FORMAT_VERSION) + ")"
+                    : "has the unknown state format 0";
+        return false;
+    }
+    // The CRC first: a damaged file gets that message rather than whichever value broke.
+    constexpr std::size_t END_SIZE = 12;
+    if (!r.failed() && bytes.size() >= 12 + END_SIZE) {
+        const std::size_t endAt = bytes.size() - END_SIZE;
+        Reader tail(bytes.subspan(endAt));
+        char tag[4] = {};
+        tail.take(tag, 4, "END");
+        const uint64_t length = tail.number(4, "END");
+        const uint64_t stored = tail.number(4, "END");
+        if (std::memcmp(tag, "END ", 4) == 0 && length == 4 && stored != crc32Of(bytes.first(endAt))) {
+            error = "is damaged: its CRC-32 does not match";
+            return false;
+        }
+    }
+
+    auto s = std::make_unique<MachineState>();
+    std::size_t end = r.section("HEAD", 0);
+    const std::string machine = r.text(1, "the machine name");
+    if (!r.failed() && machine != STATE_MACHINE_NAME) {
+        error = "is a state of another machine (" + machine + "), not of a " + STATE_MACHINE_NAME;
+        return false;
+    }
+    s->frameNumber = static_cast<int64_t>(r.number(8, "the frame number"));
+    if (!r.failed() && (s->frameNumber < 0 || s->frameNumber > INT64_MAX / T_STATES_PER_FRAME))
+        r.fail("the frame number is out of range");
+    r.take(s->romSha.data(), s->romSha.size(), "the ROM's SHA-256");
+    s->romName = r.text(2, "the ROM's name");
+    r.take(s->fontSha.data(), s->fontSha.size(), "the character set's SHA-256");
+    s->fontName = r.text(2, "the character set's name");
+    r.endSection(end, "HEAD");
+    end = r.section("OPTS", 0);
+    r.endSection(end, "OPTS");
+    end = r.section("CPU ", CPU_SIZE);
+    readCpu(r, s->cpu);
+    r.endSection(end, "CPU ");
+    end = r.section("MEM ", STATE_MEMORY_SIZE);
+    r.take(s->memory.data(), s->memory.size(), "the memory");
+    end = r.section("PORT", PORT_SIZE);
+    s->outputLatch = static_cast<uint8_t>(r.number(1, "the latch"));
+    r.take(s->keyboardRows, 8, "the keyboard rows");
+    r.take(s->keyState, 256, "the key state");
+    s->cassetteOutOn = r.flag("the cassette output flag");
+    s->romTrapRaised = r.flag("the ROM trap flag");
+    s->romTrapAddress = static_cast<uint16_t>(r.number(2, "the ROM trap address"));
+    r.endSection(end, "PORT");
+    end = r.section("TAPE", 0);
+    s->tape.tapeName = r.text(2, "the tape's name");
+    s->tape.playing = r.flag("the tape's playing flag");
+    s->tape.startTime = static_cast<int64_t>(r.number(8, "the tape's start"));
+    s->tape.recordedSamples = static_cast<int64_t>(r.number(8, "the recorded samples"));
+    if (!r.failed() && s->tape.recordedSamples < 0) r.fail("the count of recorded samples is negative");
+    r.endSection(end, "TAPE");
+    const std::size_t crcCovers = r.at();
+    end = r.section("END ", 4);
+    const uint64_t crc = r.number(4, "the CRC-32");
+    if (!r.failed() && crc != crc32Of(bytes.first(crcCovers))) r.fail("its CRC-32 does not match");
+    if (!r.failed() && r.at() != bytes.size())
+        r.fail(std::to_string(bytes.size() - r.at()) + " bytes follow the end section");
+    if (r.failed()) {
+        error = "is damaged: " + r.error();
+        return false;
+    }
+    state = std::move(*s);
+    return true;
+}
+
+std::vector<std::string> stateImageWarnings(const VzMachine& m, const MachineState& state,
+                                            const std::string& romName, const std::string& fontName) {
+    std::vector<std::string> warnings;
+    const Sha256 rom = sha256Of(romOf(m));
+    if (rom != state.romSha)
+        warnings.push_back("saved with ROM " + describeImage(state.romName, state.romSha) + ", running ROM " +
+                           describeImage(romName, rom));
+    const Sha256 font = sha256Of(m.fontData);
+    if (font != state.fontSha)
+        warnings.push_back("saved with character set " + describeImage(state.fontName, state.fontSha) +
+                           ", running character set " + describeImage(fontName, font));
+    return warnings;
+}
+
+bool readStateFile(const std::string& path, MachineState& state, std::string& error) {
+    std::error_code statusError;
+    const auto status = std::filesystem::status(path, statusError);
+    if (!statusError && !std::filesystem::is_regular_file(status)) {
+        error = path + ": not a regular file";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    // One byte past the limit is enough to know that a file is too large.
+    std::vector<uint8_t> bytes(STATE_FILE_LIMIT + 1);
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    const int reason = errno;
+    std::fclose(file);
+    if (failed) {
+        error = path + ": " + std::strerror(reason);
+        return false;
+    }
+    bytes.resize(got);
+    if (got > STATE_FILE_LIMIT) {
+        error =
+            path + ": more than " + std::to_string(STATE_FILE_LIMIT) + " bytes, too large for a state file";
+        return false;
+    }
+    if (!readStateBytes(bytes, state, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool writeStateFile(const std::string& path, const MachineState& state, std::string& error) {
+    const std::vector<uint8_t> bytes = writeStateBytes(state);
+    const std::string temporary = path + ".part";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    int reason = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!closed && written) reason = errno;
+    if (!written || !closed) {
+        error = path + ": " + std::strerror(reason);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = path + ": " + std::strerror(errno);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool isStateFileName(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string suffix = path.substr(path.size() - 4);
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return suffix == ".vzs";
+}
