@@ -7,6 +7,7 @@
 #include "host/rom_trap_notice.h"
 #include "host/screenshot.h"
 #include "host/sound_and_tape.h"
+#include "host/state_files.h"
 #include <cstdio>
 
 VzMachine hostMachine;
@@ -97,6 +98,11 @@ void reportFrameRate() {
 
 int finishFrameRun(const HostOptions& options, int exitCode) {
     if (options.frameLimit != 0) reportFrameRate();
+    std::string stateError;
+    if (!options.stateOutPath.empty() && !saveHostState(options.stateOutPath, stateError)) {
+        std::fprintf(stderr, "pelmo: %s\n", stateError.c_str());
+        exitCode = EXIT_STATE_FAILED;
+    }
     const bool soundFilesGood = finishSoundAndTape();
     if (!options.screenshotPath.empty()) {
         std::string error;

@@ -49,7 +49,8 @@ bool frameLimitReached();
 // "pelmo: N frames from HH:MM:SS.mmm to HH:MM:SS.mmm UTC, S s, R frames per second" on stderr.
 void reportFrameRate();
 
-// The end of a run: the frame rate when --frames was given, the sound and tape files closed, then
-// the --screenshot file. Returns exitCode, EXIT_SCREENSHOT_FAILED when the screenshot cannot be
-// written, or else EXIT_SOUND_FILE_FAILED when a sound or record file failed.
+// The end of a run: the frame rate when --frames was given, the --state-out file, the sound and
+// tape files closed, then the --screenshot file. Returns exitCode, EXIT_SCREENSHOT_FAILED when the
+// screenshot cannot be written, or else EXIT_SOUND_FILE_FAILED when a sound or record file failed,
+// or else EXIT_STATE_FAILED when the state could not be written.
 int finishFrameRun(const HostOptions& options, int exitCode);

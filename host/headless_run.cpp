@@ -6,14 +6,21 @@
 #include "host/machine_start.h"
 #include "host/signal_finish.h"
 #include "host/sound_and_tape.h"
+#include "host/state_files.h"
 
 #include <cstdio>
 
-int runHeadless(const HostOptions& options) {
+int runHeadless(const HostOptions& given) {
+    HostOptions options = given;
     std::string error;
     if (!startJoysticks(options.hardware, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_USAGE;
+    }
+    std::unique_ptr<MachineState> startState;
+    if (!readStartState(options, startState, error)) {
+        std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+        return EXIT_LOAD_FAILED;
     }
     if (!startSoundAndTape(options, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
@@ -21,6 +28,7 @@ int runHeadless(const HostOptions& options) {
     }
     createHeadlessKeyboard();
     powerOnWithFallbacks(options);
+    if (startState) applyHostState(*startState);
     setUpFrameRun(options, false);
     // A sound or record file that can no longer be written ends the run: it would only lose more.
     while (!frameLimitReached() && !soundFileFailed() && pendingStopSignal() == 0) {

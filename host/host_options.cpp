@@ -1,6 +1,7 @@
 #include "host/host_options.h"
 
 #include "machine/key_legend.h"
+#include "machine/machine_state.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,8 +17,10 @@ const char USAGE_START[] =
     "Emulates a VZ200/VZ300 home computer in a window.\n"
     "\n"
     "  FILE.vz            load this program file once the machine has booted, as File / Load\n"
-    "                     would; a machine-code program is started at its load address\n"
-    "  --load-after N     boot for N frames before loading FILE.vz and typing (default 150)\n"
+    "                     would; a machine-code program is started at its load address;\n"
+    "                     a FILE.vzs is a saved state, as with --state-in\n"
+    "  --load-after N     boot for N frames before loading FILE.vz and typing (default 150,\n"
+    "                     or 0 when the run starts from a state)\n"
     "  --type-delay N     start typing N frames after the load (default 0), for a program that\n"
     "                     clears its keyboard buffer when it starts\n"
     "  --rom FILE         system ROM image to use instead of vzrom.v20\n"
@@ -37,17 +40,20 @@ const char USAGE_START[] =
     "                     window starts it again from the beginning; read in blocks, twice\n"
     "                     (first for its levels), so it must be a regular file, not a FIFO\n"
     "  --tape-rate N      sample rate of a raw .pcm tape, " PELMO_TAPE_RATES_TEXT "\n"
-    "  --record FILE      write the cassette output to FILE as 8-bit mono 22050 Hz WAV\n";
+    "  --record FILE      write the cassette output to FILE as 8-bit mono 22050 Hz WAV\n"
+    "  --state-in FILE    start from the state saved in FILE (.vzs) instead of power-on;\n"
+    "                     --frames counts the frames of this run\n"
+    "  --state-out FILE   write the machine's state to FILE (.vzs) at the end of the run\n";
 
 const char USAGE_END[] =
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
     "Exit codes: 0 --help, --version or a headless run that ended; 1 the window was closed or\n"
-    "--frames ran out; 2 bad command line or --joy-script file; 3 FILE.vz could not be loaded\n"
-    "(headless); 4 the screenshot could not be written; 5 the --tape file could not be read, or\n"
-    "the --sound-out or --record file could not be written; 255 (-1) the window or the keyboard\n"
-    "could not be set up.\n";
+    "--frames ran out; 2 bad command line or --joy-script file; 3 FILE.vz or the --state-in state\n"
+    "could not be loaded; 4 the screenshot could not be written; 5 the --tape file could not be\n"
+    "read, or the --sound-out or --record file could not be written; 6 the --state-out file could\n"
+    "not be written; 255 (-1) the window or the keyboard could not be set up.\n";
 
 bool parseCount(std::string_view text, int64_t low, int64_t high, int64_t& value) {
     if (text.empty()) return false;
@@ -109,7 +115,7 @@ constexpr OptionInfo OPTIONS[] = {
     {"--screenshot", ValueKind::Text},  {"--scale", ValueKind::Count},     {"--frames", ValueKind::Count},
     {"--load-after", ValueKind::Count}, {"--sound", ValueKind::None},      {"--sound-out", ValueKind::Text},
     {"--tape", ValueKind::Text},        {"--tape-rate", ValueKind::Count}, {"--record", ValueKind::Text},
-    {"--type-delay", ValueKind::Count},
+    {"--type-delay", ValueKind::Count}, {"--state-in", ValueKind::Text},   {"--state-out", ValueKind::Text},
 };
 
 // Options that cannot be given together: the second makes no sense in a run with the first.
@@ -131,6 +137,8 @@ std::string* fileOption(std::string_view name, HostOptions& options) {
     if (name == "--sound-out") return &options.soundOutPath;
     if (name == "--tape") return &options.tapePath;
     if (name == "--record") return &options.recordPath;
+    if (name == "--state-in") return &options.stateInPath;
+    if (name == "--state-out") return &options.stateOutPath;
     return nullptr;
 }
 
@@ -285,6 +293,17 @@ OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& 
     finishHardwareChoice(options.hardware);
     if (helpAsked) return OptionsOutcome::Help;
     if (versionAsked) return OptionsOutcome::Version;
+    if (isStateFileName(options.programFile)) {
+        if (!options.stateInPath.empty()) {
+            message = "two states to start from: --state-in '" + options.stateInPath + "' and '" +
+                      options.programFile + "'";
+            return OptionsOutcome::Error;
+        }
+        options.stateInPath = std::move(options.programFile);
+        options.programFile.clear();
+    }
+    // A saved state has booted already.
+    if (!options.stateInPath.empty() && !isGiven("--load-after")) options.loadAfterFrames = 0;
     bool waitsForBoot =
         !options.programFile.empty() || !options.typedText.empty() || !options.tapePath.empty();
     if (waitsForBoot && options.frameLimit != 0 && options.frameLimit <= options.loadAfterFrames) {

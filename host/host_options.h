@@ -26,11 +26,13 @@ struct HostOptions {
     std::string recordPath;           // the cassette output as 8-bit mono 22050 Hz WAV; empty: none
     int tapeRate = DEFAULT_TAPE_RATE; // sample rate of a raw .pcm tape
     bool tapeRateGiven = false;
-    bool sound = false; // play the speaker through the default audio output
-    int loadAfterFrames = DEFAULT_LOAD_AFTER_FRAMES;
-    int typeDelayFrames = 0; // frames from the load to the first typed key
-    int64_t frameLimit = 0;  // end after this many frames; 0: run until the window closes
-    int scale = 0;           // whole-number window scale; 0: chosen from the screen
+    bool sound = false;                              // play the speaker through the default audio output
+    int loadAfterFrames = DEFAULT_LOAD_AFTER_FRAMES; // 0 by default when the run starts from a state
+    int typeDelayFrames = 0;                         // frames from the load to the first typed key
+    std::string stateInPath;                         // the state (.vzs) the run starts from; empty: power-on
+    std::string stateOutPath;                        // the state written at the end of the run; empty: none
+    int64_t frameLimit = 0; // end after this many frames; 0: run until the window closes
+    int scale = 0;          // whole-number window scale; 0: chosen from the screen
     bool headless = false;
     HardwareChoice hardware; // extended graphics, joysticks, field sync, memory, speaker rule
 };
@@ -51,7 +53,8 @@ const char* usageText();
 constexpr int EXIT_DONE = 0; // --help, --version, or a headless run that ended
 constexpr int EXIT_WINDOW_CLOSED = 1;
 constexpr int EXIT_USAGE = 2;       // unknown option or bad value
-constexpr int EXIT_LOAD_FAILED = 3; // the program file named on the command line did not load
+constexpr int EXIT_LOAD_FAILED = 3; // the program file or --state-in state did not load
 constexpr int EXIT_SCREENSHOT_FAILED = 4;
 constexpr int EXIT_SOUND_FILE_FAILED = 5; // a --tape, --sound-out or --record file failed
+constexpr int EXIT_STATE_FAILED = 6;      // the --state-out file could not be written
 constexpr int EXIT_START_FAILED = -1;

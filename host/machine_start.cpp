@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <string>
 
+std::string romInForce;
+std::string fontInForce;
+
 namespace {
 
 // A file that opened but is short is used as it is (255 past its end); say so, since a cut
@@ -35,6 +38,8 @@ void powerOnWithFallbacks(const HostOptions& options) {
         std::fprintf(stderr, "pelmo: %s; %s\n", report.romError.c_str(), romInstead);
     if (!report.fontError.empty())
         std::fprintf(stderr, "pelmo: %s; %s\n", report.fontError.c_str(), fontInstead);
+    romInForce = report.romError.empty() ? files.romPath : "Pelmo's built-in open ROM";
+    fontInForce = report.fontError.empty() ? files.fontPath : "Pelmo's built-in open character set";
     reportShortFile(files.romPath, report.romError, report.romBytes, ROM_SIZE);
     reportShortFile(files.fontPath, report.fontError, report.fontBytes, FONT_DATA_SIZE);
 }

@@ -12,6 +12,7 @@ namespace {
 struct OutputFile {
     WavWriter writer;
     bool reported = false; // its failure is on stderr already
+    int64_t samples = 0;   // samples since power-on, for a saved state: the file's and a state's before it
 };
 
 struct SoundAndTape {
@@ -20,6 +21,7 @@ struct SoundAndTape {
     bool playing = false; // --sound found an audio output
     bool tapeGiven = false;
     bool tapeStarted = false;
+    std::string tapePath;
 };
 
 SoundAndTape sound;
@@ -33,6 +35,7 @@ void report(OutputFile& file) {
 }
 
 template <typename Sample> void write(OutputFile& file, const Sample* samples, int32_t count) {
+    file.samples += count;
     if (file.writer.file != nullptr && !writeWav(file.writer, samples, count)) report(file);
 }
 
@@ -60,6 +63,7 @@ bool startSoundAndTape(const HostOptions& options, std::string& error) {
         tapePlayer.source = tapeSource(tapeLevels);
         tapePlayer.sampleRate = static_cast<int32_t>(tapeLevels.recording.sampleRate);
         sound.tapeGiven = true;
+        sound.tapePath = options.tapePath;
     }
     if (!options.soundOutPath.empty() &&
         !openWav16(sound.soundOut.writer, options.soundOutPath, SPEAKER_SAMPLE_RATE)) {
@@ -95,6 +99,22 @@ void restartTape() {
     if (!sound.tapeGiven) return;
     sound.tapeStarted = true;
     startCassette(tapePlayer, machineTime(hostMachine));
+}
+
+TapePosition tapePosition() {
+    return {sound.tapePath, sound.tapeGiven && tapePlayer.playing, tapePlayer.startTime,
+            sound.record.samples};
+}
+
+void setTapePosition(const TapePosition& position) {
+    sound.record.samples = position.recordedSamples;
+    // A state saved without a tape leaves this run's tape to the schedule.
+    if (!sound.tapeGiven || position.tapeName.empty()) return;
+    sound.tapeStarted = true;
+    tapePlayer.playing = position.playing;
+    tapePlayer.startTime = position.startTime;
+    // The run of levels the player looked at last belongs to the old position.
+    tapePlayer.runBegin = tapePlayer.runEnd = 0;
 }
 
 bool soundFileFailed() {

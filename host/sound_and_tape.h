@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/host_options.h"
+#include "machine/machine_state.h"
 
 #include <string>
 
@@ -18,6 +19,12 @@ void startSoundPlayback(const HostOptions& options);
 bool tapeWaitingToStart();
 // Plays the tape from its beginning, from the emulated time now on (the schedule and F9).
 void restartTape();
+
+// Where the tape and the cassette recorder stand, for a saved state. Setting it from a state that
+// had a tape plays this run's tape from the saved start when that one was playing, and stops it
+// otherwise; the recorder's count goes on from the saved one.
+TapePosition tapePosition();
+void setTapePosition(const TapePosition& position);
 
 // True once writing a --sound-out or --record file has failed (the failure was reported).
 bool soundFileFailed();

@@ -9,6 +9,7 @@
 #include "host/main_window.h"
 #include "host/signal_finish.h"
 #include "host/sound_and_tape.h"
+#include "host/state_files.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -33,11 +34,17 @@ void followApplicationActivation() {
     });
 }
 
-int runWindowed(const HostOptions& options) {
+int runWindowed(const HostOptions& given) {
+    HostOptions options = given;
     std::string error;
     if (!startJoysticks(options.hardware, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_USAGE;
+    }
+    std::unique_ptr<MachineState> startState;
+    if (!readStartState(options, startState, error)) {
+        std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+        return EXIT_LOAD_FAILED;
     }
     if (!startSoundAndTape(options, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
@@ -55,6 +62,7 @@ int runWindowed(const HostOptions& options) {
         return EXIT_START_FAILED;
     }
     powerOnWithFallbacks(options);
+    if (startState) applyHostState(*startState);
     setUpFrameRun(options, true);
     startSoundPlayback(options);
     // A file named on the command line is loaded as if chosen with File / Load, so the next Load

@@ -3,6 +3,7 @@
 // whose echo through the emulated machine datasift decodes into the same program file.
 #include "child_process.h"
 #include "fixture_files.h"
+#include "sound_file.h"
 
 #include <csignal>
 #include <sndfile.h>
@@ -35,23 +36,6 @@ constexpr double TONE_HALF_CYCLE = 13 + 7 + 7 + 8 * 200 + 12;
 // selects a keyboard row, since a read that selects none gives 255 on the plain machine.
 const std::vector<uint8_t> ECHO_BODY = {0xF3, 0x3A, 0xFE, 0x68, 0xE6, 0x40, 0x28, 0x02,
                                         0x3E, 0x06, 0x32, 0x00, 0x68, 0x18, 0xF2};
-
-struct Sound {
-    SF_INFO info{};
-    std::vector<short> samples; // as 16-bit values, whatever the file holds
-};
-
-bool readSound(const std::string& path, Sound& sound, std::string& error) {
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &sound.info);
-    if (file == nullptr) {
-        error = path + ": " + sf_strerror(nullptr);
-        return false;
-    }
-    sound.samples.resize(static_cast<std::size_t>(sound.info.frames * sound.info.channels));
-    sf_readf_short(file, sound.samples.data(), sound.info.frames);
-    sf_close(file);
-    return true;
-}
 
 double risingFrequency(const std::vector<short>& samples, std::size_t from) {
     long first = -1, last = -1, rises = 0;

@@ -1,0 +1,50 @@
+#include "host/state_files.h"
+
+#include "host/frame_loop.h"
+#include "host/machine_start.h"
+#include "host/sound_and_tape.h"
+
+#include <cstdio>
+#include <filesystem>
+
+bool readStartState(HostOptions& options, std::unique_ptr<MachineState>& state, std::string& error) {
+    state.reset();
+    if (options.stateInPath.empty()) return true;
+    auto read = std::make_unique<MachineState>();
+    if (!readStateFile(options.stateInPath, *read, error)) return false;
+    const std::string& tape = read->tape.tapeName;
+    if (options.tapePath.empty() && !tape.empty()) {
+        std::error_code missing;
+        if (std::filesystem::is_regular_file(tape, missing))
+            options.tapePath = tape;
+        else
+            std::fprintf(stderr,
+                         "pelmo: %s: the state's tape %s is not there; the cassette input stays silent\n",
+                         options.stateInPath.c_str(), tape.c_str());
+    }
+    state = std::move(read);
+    return true;
+}
+
+void applyHostState(const MachineState& state) {
+    for (const std::string& warning : stateImageWarnings(hostMachine, state, romInForce, fontInForce))
+        std::fprintf(stderr, "pelmo: warning: the state was %s\n", warning.c_str());
+    restoreMachineState(hostMachine, state);
+    setTapePosition(state.tape);
+}
+
+bool loadHostState(const std::string& path, std::string& error) {
+    auto state = std::make_unique<MachineState>();
+    if (!readStateFile(path, *state, error)) return false;
+    applyHostState(*state);
+    return true;
+}
+
+MachineState currentHostState() {
+    return saveMachineState(hostMachine, romInForce, fontInForce, tapePosition());
+}
+
+bool saveHostState(const std::string& path, std::string& error) {
+    auto state = std::make_unique<MachineState>(currentHostState());
+    return writeStateFile(path, *state, error);
+}
