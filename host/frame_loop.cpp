@@ -1,6 +1,7 @@
 #include "host/frame_loop.h"
 
 #include "host/hardware_choice.h"
+#include "host/input_recording.h"
 #include "host/joystick_input.h"
 #include "host/keyboard_source.h"
 #include "host/program_notes.h"
@@ -33,6 +34,25 @@ void waitForPacedSlot(void*) {
     waitForFrameSlot(frameRun.pacing, steadyPacingClock());
 }
 
+// The load, the typing and the tape's start due before this frame.
+bool runScheduleOfFrame(std::string& error) {
+    bool loaded = true;
+    if (frameRun.framesDone == frameRun.loadAfterFrames && !frameRun.programFile.empty()) {
+        loaded = loadVzFile(hostMachine, frameRun.programFile, error);
+        if (loaded) {
+            reportLoadedProgram(frameRun.programFile);
+            recordInputEvent(InputKind::Load, frameRun.programFile);
+        }
+    }
+    const int64_t typingStart = frameRun.loadAfterFrames + frameRun.typeDelayFrames;
+    if (frameRun.framesDone == typingStart) startTyping(frameRun.typing, frameRun.typedText);
+    // The tape plays once the typed text (LOAD, say) has gone in, or from the load on without one.
+    const int64_t tapeEarliest = frameRun.typedText.empty() ? frameRun.loadAfterFrames : typingStart;
+    if (tapeWaitingToStart() && frameRun.framesDone >= tapeEarliest && typingFinished(frameRun.typing))
+        restartTape();
+    return loaded;
+}
+
 } // namespace
 
 void setUpFrameRun(const HostOptions& options, bool paced) {
@@ -60,21 +80,19 @@ bool runScheduledFrame(std::string& error) {
         frameRun.firstFrameStart = std::chrono::steady_clock::now();
         frameRun.firstFrameWallClock = std::chrono::system_clock::now();
     }
-    if (frameRun.framesDone == frameRun.loadAfterFrames && !frameRun.programFile.empty()) {
-        loaded = loadVzFile(hostMachine, frameRun.programFile, error);
-        if (loaded) reportLoadedProgram(frameRun.programFile);
+    if (replaying()) {
+        // The recording's loads and rows stand in for the schedule and the keyboard.
+        loaded = replayFrameInput(error);
+        runMachineFrame(hostMachine, false);
+    } else {
+        loaded = runScheduleOfFrame(error);
+        holdJoysticks(frameRun.framesDone, appActive);
+        frameStep();
     }
-    const int64_t typingStart = frameRun.loadAfterFrames + frameRun.typeDelayFrames;
-    if (frameRun.framesDone == typingStart) startTyping(frameRun.typing, frameRun.typedText);
-    // The tape plays once the typed text (LOAD, say) has gone in, or from the load on without one.
-    const int64_t tapeEarliest = frameRun.typedText.empty() ? frameRun.loadAfterFrames : typingStart;
-    if (tapeWaitingToStart() && frameRun.framesDone >= tapeEarliest && typingFinished(frameRun.typing))
-        restartTape();
-    holdJoysticks(frameRun.framesDone, appActive);
-    frameStep();
     noticeRomTrap();
     noticeHardwareWanted();
     ++frameRun.framesDone;
+    recordFrameRows(hostMachine.keyboardRows);
     return loaded;
 }
 
@@ -100,6 +118,10 @@ int finishFrameRun(const HostOptions& options, int exitCode) {
     if (options.frameLimit != 0) reportFrameRate();
     std::string stateError;
     if (!options.stateOutPath.empty() && !saveHostState(options.stateOutPath, stateError)) {
+        std::fprintf(stderr, "pelmo: %s\n", stateError.c_str());
+        exitCode = EXIT_STATE_FAILED;
+    }
+    if (!finishInputRecording(stateError)) {
         std::fprintf(stderr, "pelmo: %s\n", stateError.c_str());
         exitCode = EXIT_STATE_FAILED;
     }

@@ -1,6 +1,7 @@
 #include "host/headless_run.h"
 
 #include "host/frame_loop.h"
+#include "host/input_recording.h"
 #include "host/joystick_input.h"
 #include "host/keyboard_source.h"
 #include "host/machine_start.h"
@@ -18,7 +19,7 @@ int runHeadless(const HostOptions& given) {
         return EXIT_USAGE;
     }
     std::unique_ptr<MachineState> startState;
-    if (!readStartState(options, startState, error)) {
+    if (!startReplay(options, error) || !readStartState(options, startState, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_LOAD_FAILED;
     }
@@ -29,6 +30,11 @@ int runHeadless(const HostOptions& given) {
     createHeadlessKeyboard();
     powerOnWithFallbacks(options);
     if (startState) applyHostState(*startState);
+    if (!startInputRecording(options, error)) {
+        std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+        finishSoundAndTape();
+        return EXIT_STATE_FAILED;
+    }
     setUpFrameRun(options, false);
     // A sound or record file that can no longer be written ends the run: it would only lose more.
     while (!frameLimitReached() && !soundFileFailed() && pendingStopSignal() == 0) {
@@ -36,6 +42,8 @@ int runHeadless(const HostOptions& given) {
             std::fprintf(stderr, "pelmo: %s\n", error.c_str());
             releaseKeyboardDevice();
             finishSoundAndTape();
+            std::string recordError;
+            if (!finishInputRecording(recordError)) std::fprintf(stderr, "pelmo: %s\n", recordError.c_str());
             return EXIT_LOAD_FAILED;
         }
     }

@@ -43,17 +43,23 @@ const char USAGE_START[] =
     "  --record FILE      write the cassette output to FILE as 8-bit mono 22050 Hz WAV\n"
     "  --state-in FILE    start from the state saved in FILE (.vzs) instead of power-on;\n"
     "                     --frames counts the frames of this run\n"
-    "  --state-out FILE   write the machine's state to FILE (.vzs) at the end of the run\n";
+    "  --state-out FILE   write the machine's state to FILE (.vzs) at the end of the run\n"
+    "  --record-input FILE  write the run's input to FILE as it comes: key and joystick changes,\n"
+    "                     loads and the tape's starts, frame by frame\n"
+    "  --replay FILE      take the input of a --record-input recording instead of the keyboard,\n"
+    "                     the joysticks, FILE.vz, --type and the tape's schedule: the recorded\n"
+    "                     run again, from its state and, without --frames, for its length\n";
 
 const char USAGE_END[] =
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
     "Exit codes: 0 --help, --version or a headless run that ended; 1 the window was closed or\n"
-    "--frames ran out; 2 bad command line or --joy-script file; 3 FILE.vz or the --state-in state\n"
-    "could not be loaded; 4 the screenshot could not be written; 5 the --tape file could not be\n"
-    "read, or the --sound-out or --record file could not be written; 6 the --state-out file could\n"
-    "not be written; 255 (-1) the window or the keyboard could not be set up.\n";
+    "--frames ran out; 2 bad command line or --joy-script file; 3 FILE.vz, the --state-in state\n"
+    "or the --replay recording could not be loaded; 4 the screenshot could not be written; 5 the\n"
+    "--tape file could not be read, or the --sound-out or --record file could not be written;\n"
+    "6 the --state-out or --record-input file could not be written; 255 (-1) the window or the\n"
+    "keyboard could not be set up.\n";
 
 bool parseCount(std::string_view text, int64_t low, int64_t high, int64_t& value) {
     if (text.empty()) return false;
@@ -110,12 +116,13 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo OPTIONS[] = {
-    {"--help", ValueKind::None},        {"--version", ValueKind::None},    {"--headless", ValueKind::None},
-    {"--rom", ValueKind::Text},         {"--font", ValueKind::Text},       {"--type", ValueKind::Text},
-    {"--screenshot", ValueKind::Text},  {"--scale", ValueKind::Count},     {"--frames", ValueKind::Count},
-    {"--load-after", ValueKind::Count}, {"--sound", ValueKind::None},      {"--sound-out", ValueKind::Text},
-    {"--tape", ValueKind::Text},        {"--tape-rate", ValueKind::Count}, {"--record", ValueKind::Text},
-    {"--type-delay", ValueKind::Count}, {"--state-in", ValueKind::Text},   {"--state-out", ValueKind::Text},
+    {"--help", ValueKind::None},         {"--version", ValueKind::None},    {"--headless", ValueKind::None},
+    {"--rom", ValueKind::Text},          {"--font", ValueKind::Text},       {"--type", ValueKind::Text},
+    {"--screenshot", ValueKind::Text},   {"--scale", ValueKind::Count},     {"--frames", ValueKind::Count},
+    {"--load-after", ValueKind::Count},  {"--sound", ValueKind::None},      {"--sound-out", ValueKind::Text},
+    {"--tape", ValueKind::Text},         {"--tape-rate", ValueKind::Count}, {"--record", ValueKind::Text},
+    {"--type-delay", ValueKind::Count},  {"--state-in", ValueKind::Text},   {"--state-out", ValueKind::Text},
+    {"--record-input", ValueKind::Text}, {"--replay", ValueKind::Text},
 };
 
 // Options that cannot be given together: the second makes no sense in a run with the first.
@@ -127,6 +134,9 @@ constexpr OptionConflict CONFLICTS[] = {
     {"--headless", "--scale", "a headless run has no window to scale"},
     {"--headless", "--sound",
      "--sound plays in the window only; headless, --sound-out FILE.wav writes the sound"},
+    {"--replay", "--type", "the recording holds the keys the run is given"},
+    {"--replay", "--type-delay", "the recording holds the keys the run is given"},
+    {"--replay", "--record-input", "a replay takes no input to record"},
 };
 
 // The option that names each file, and where its name goes.
@@ -139,6 +149,8 @@ std::string* fileOption(std::string_view name, HostOptions& options) {
     if (name == "--record") return &options.recordPath;
     if (name == "--state-in") return &options.stateInPath;
     if (name == "--state-out") return &options.stateOutPath;
+    if (name == "--record-input") return &options.recordInputPath;
+    if (name == "--replay") return &options.replayPath;
     return nullptr;
 }
 
@@ -333,7 +345,12 @@ OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& 
         message = "--tape-rate applies to a raw .pcm tape only; other recordings name their own rate";
         return OptionsOutcome::Error;
     }
-    if (options.headless && options.frameLimit == 0) {
+    if (!options.replayPath.empty() && !options.programFile.empty()) {
+        message = "--replay loads the programs the recording names; '" + options.programFile +
+                  "' cannot go with it";
+        return OptionsOutcome::Error;
+    }
+    if (options.headless && options.frameLimit == 0 && options.replayPath.empty()) {
         message = "--headless needs --frames N: without a window nothing else ends the run";
         return OptionsOutcome::Error;
     }

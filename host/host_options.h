@@ -31,8 +31,10 @@ struct HostOptions {
     int typeDelayFrames = 0;                         // frames from the load to the first typed key
     std::string stateInPath;                         // the state (.vzs) the run starts from; empty: power-on
     std::string stateOutPath;                        // the state written at the end of the run; empty: none
-    int64_t frameLimit = 0; // end after this many frames; 0: run until the window closes
-    int scale = 0;          // whole-number window scale; 0: chosen from the screen
+    std::string recordInputPath; // the run's input, written as it comes (input_recording.h)
+    std::string replayPath;      // a recording whose input the run takes instead of keys and schedule
+    int64_t frameLimit = 0;      // end after this many frames; 0: run until the window closes
+    int scale = 0;               // whole-number window scale; 0: chosen from the screen
     bool headless = false;
     HardwareChoice hardware; // extended graphics, joysticks, field sync, memory, speaker rule
 };
@@ -53,8 +55,8 @@ const char* usageText();
 constexpr int EXIT_DONE = 0; // --help, --version, or a headless run that ended
 constexpr int EXIT_WINDOW_CLOSED = 1;
 constexpr int EXIT_USAGE = 2;       // unknown option or bad value
-constexpr int EXIT_LOAD_FAILED = 3; // the program file or --state-in state did not load
+constexpr int EXIT_LOAD_FAILED = 3; // the program file, --state-in state or --replay recording did not load
 constexpr int EXIT_SCREENSHOT_FAILED = 4;
 constexpr int EXIT_SOUND_FILE_FAILED = 5; // a --tape, --sound-out or --record file failed
-constexpr int EXIT_STATE_FAILED = 6;      // the --state-out file could not be written
+constexpr int EXIT_STATE_FAILED = 6;      // the --state-out or --record-input file could not be written
 constexpr int EXIT_START_FAILED = -1;

@@ -2,6 +2,7 @@
 
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
+#include "host/input_recording.h"
 #include "host/main_window.h"
 #include "host/program_notes.h"
 
@@ -42,6 +43,7 @@ LoadResult loadProgramFile(QWidget* owner, std::string& error) {
     const std::string path = QFile::encodeName(chosen).toStdString();
     if (!loadVzFile(hostMachine, path, error)) return LoadResult::Failed;
     reportLoadedProgram(path);
+    recordInputEvent(InputKind::Load, path);
     return LoadResult::Loaded;
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/audio_output.h"
 #include "host/frame_loop.h"
+#include "host/input_recording.h"
 #include "host/tape_reader.h"
 #include "host/wav_writer.h"
 
@@ -99,6 +100,7 @@ void restartTape() {
     if (!sound.tapeGiven) return;
     sound.tapeStarted = true;
     startCassette(tapePlayer, machineTime(hostMachine));
+    recordInputEvent(InputKind::Tape);
 }
 
 TapePosition tapePosition() {

@@ -2,6 +2,7 @@
 
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
+#include "host/input_recording.h"
 #include "host/joystick_input.h"
 #include "host/keyboard_source.h"
 #include "host/load_command.h"
@@ -42,7 +43,7 @@ int runWindowed(const HostOptions& given) {
         return EXIT_USAGE;
     }
     std::unique_ptr<MachineState> startState;
-    if (!readStartState(options, startState, error)) {
+    if (!startReplay(options, error) || !readStartState(options, startState, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_LOAD_FAILED;
     }
@@ -63,6 +64,12 @@ int runWindowed(const HostOptions& given) {
     }
     powerOnWithFallbacks(options);
     if (startState) applyHostState(*startState);
+    if (!startInputRecording(options, error)) {
+        std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+        destroyMainWindow();
+        finishSoundAndTape();
+        return EXIT_STATE_FAILED;
+    }
     setUpFrameRun(options, true);
     startSoundPlayback(options);
     // A file named on the command line is loaded as if chosen with File / Load, so the next Load

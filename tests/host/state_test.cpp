@@ -136,4 +136,83 @@ TEST_F(StateRun, AStateOfAnotherRomLoadsWithAWarningNamingBoth) {
                                                                                << load.errors;
 }
 
+// A real game driven by typed keys, from power-on, and a real music demo from a saved state:
+// the replay gives the same picture and the same sound file, byte for byte, and the picture is
+// not what the run gives without the keys.
+TEST_F(StateRun, ARecordedRunReplaysExactly) {
+    const std::string game = fixture("mc_jumpcar.vz");
+    const std::string demo = fixture("variant_magic2020_tri_mad.vz");
+    if (!std::filesystem::exists(game)) GTEST_SKIP() << "no real VZ program files at " << VZ_FIXTURE_DIR;
+    ChildResult save = pelmo({"--frames", "150", "--load-after", "100", demo, "--state-out", "demo.vzs"});
+    ASSERT_EQ(save.exitCode, 0) << save.errors;
+    struct Case {
+        const char* name;
+        std::vector<std::string> run;
+        std::vector<std::string> withoutKeys;
+    };
+    const Case cases[] = {
+        {"game",
+         {"--frames", "500", "--load-after", "50", "--type-delay", "100", "--type", "SSSSSS", game},
+         {"--frames", "500", "--load-after", "50", game}},
+        {"demo from a state", {"--frames", "200", "--state-in", "demo.vzs", "--type", "VZ"}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.run;
+        arguments.insert(arguments.end(),
+                         {"--record-input", "run.rec", "--sound-out", "run.wav", "--screenshot", "run.png"});
+        ChildResult recorded = pelmo(arguments);
+        ASSERT_EQ(recorded.exitCode, 0) << c.name << ": " << recorded.errors;
+        const std::string recording = file("run.rec");
+        EXPECT_EQ(recording.rfind("pelmo-input 1\n", 0), 0u) << c.name << ": " << recording;
+        EXPECT_NE(recording.find(" keys "), std::string::npos) << c.name << ": " << recording;
+        ChildResult replayed =
+            pelmo({"--replay", "run.rec", "--sound-out", "replay.wav", "--screenshot", "replay.png"});
+        ASSERT_EQ(replayed.exitCode, 0) << c.name << ": " << replayed.errors;
+        EXPECT_EQ(picture("replay.png"), picture("run.png")) << c.name;
+        EXPECT_TRUE(file("replay.wav") == file("run.wav")) << c.name << ": the sound differs";
+        if (!c.withoutKeys.empty()) {
+            std::vector<std::string> plain = c.withoutKeys;
+            plain.insert(plain.end(), {"--screenshot", "plain.png"});
+            ASSERT_EQ(pelmo(plain).exitCode, 0) << c.name;
+            EXPECT_NE(picture("plain.png"), picture("run.png")) << c.name << ": the keys made no difference";
+        } else {
+            const std::vector<short> sound = samples("run.wav");
+            EXPECT_TRUE(std::any_of(sound.begin(), sound.end(), [](short v) { return v != 0; })) << c.name;
+        }
+    }
+}
+
+TEST_F(StateRun, BadRecordingsAreRefusedWithTheirLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a text file\n", "bad.rec:1: not an input recording"},
+        {"pelmo-input 1\nfrom somewhere\nend 5\n", "bad.rec:2: the second line says"},
+        {"pelmo-input 1\nfrom power-on\n3 keys 3f3f3f3f3f3f3f\nend 5\n",
+         "bad.rec:3: '3f3f3f3f3f3f3f' is not eight"},
+        {"pelmo-input 1\nfrom power-on\n3 keys 3f3f3f3f3f3f3f3g\nend 5\n", "bad.rec:3:"},
+        {"pelmo-input 1\nfrom power-on\n4 tape\n3 tape\nend 5\n", "bad.rec:4: frame 3 comes after frame 4"},
+        {"pelmo-input 1\nfrom power-on\n-1 tape\nend 5\n", "bad.rec:3: '-1' is not a frame number"},
+        {"pelmo-input 1\nfrom power-on\n1 jump\nend 5\n",
+         "bad.rec:3: 'jump' is not keys, load, tape or state"},
+        {"pelmo-input 1\nfrom power-on\n9 tape\nend 5\n", "bad.rec:4: the end at frame 5 comes before"},
+        {"pelmo-input 1\nfrom power-on\nend 0\n", "bad.rec:3: '0' is not a frame count of at least 1"},
+        {"pelmo-input 1\nfrom power-on\nend 5\n1 tape\n", "bad.rec:4: a line after the end line"},
+        {"pelmo-input 1\nfrom power-on\n1 tape\n", "bad.rec: the recording has no end line"},
+        {"pelmo-input 1\nfrom power-on\n1 tape", "bad.rec:3: the last line has no newline"},
+        {"pelmo-input 1\nfrom state absent.vzs\nend 5\n", "pelmo: absent.vzs: No such file or directory"},
+        {"pelmo-input 1\nfrom power-on\n2 load absent.vz\nend 5\n", "absent.vz"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        ASSERT_TRUE(writeBytes(scratch + "/bad.rec", std::vector<uint8_t>(text.begin(), text.end())));
+        ChildResult run = pelmo({"--replay", "bad.rec", "--screenshot", "shot.png"});
+        EXPECT_EQ(run.exitCode, 3) << c.text << run.errors;
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.text << run.errors;
+        std::filesystem::remove(scratch + "/shot.png");
+    }
+}
+
 } // namespace
