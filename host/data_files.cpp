@@ -22,15 +22,17 @@ std::string nonEmpty(const char* value) {
 
 } // namespace
 
+std::string userDataFolder(const EnvironmentLookup& environment) {
+    const std::string userData = nonEmpty(environment("XDG_DATA_HOME"));
+    if (usableFolder(userData)) return userData;
+    const std::string home = nonEmpty(environment("HOME"));
+    return usableFolder(home) ? (std::filesystem::path(home) / ".local" / "share").string() : std::string();
+}
+
 std::vector<std::string> dataFileCandidates(const std::string& name, const EnvironmentLookup& environment) {
     std::vector<std::string> candidates = {name};
 
-    std::string userData = nonEmpty(environment("XDG_DATA_HOME"));
-    if (!usableFolder(userData)) {
-        const std::string home = nonEmpty(environment("HOME"));
-        userData =
-            usableFolder(home) ? (std::filesystem::path(home) / ".local" / "share").string() : std::string();
-    }
+    const std::string userData = userDataFolder(environment);
     if (!userData.empty()) candidates.push_back(inPelmoFolder(userData, name));
 
     std::string systemData = nonEmpty(environment("XDG_DATA_DIRS"));

@@ -18,6 +18,10 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 // variables are skipped, as the convention asks.
 std::vector<std::string> dataFileCandidates(const std::string& name, const EnvironmentLookup& environment);
 
+// The user's own data folder: $XDG_DATA_HOME, else $HOME/.local/share; empty when neither is an
+// absolute path.
+std::string userDataFolder(const EnvironmentLookup& environment);
+
 // The first candidate that exists, or NAME itself when none does, so that the message about a
 // missing file names the file as the plain program would.
 std::string findDataFile(const std::string& name, const EnvironmentLookup& environment);

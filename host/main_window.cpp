@@ -7,6 +7,7 @@
 #include "host/load_command.h"
 #include "host/scan_codes.h"
 #include "host/sound_and_tape.h"
+#include "host/state_actions.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -60,6 +61,7 @@ class FrameView final : public QWidget {
     void keyPressEvent(QKeyEvent* event) override {
         // F9 has no VZ key; it starts the tape again from its beginning.
         if (event->key() == Qt::Key_F9 && !event->isAutoRepeat()) restartTape();
+        if (handleStateKey(event->key(), event->isAutoRepeat())) return;
         forwardKey(event, true);
     }
     void keyReleaseEvent(QKeyEvent* event) override { forwardKey(event, false); }
@@ -157,4 +159,6 @@ void showFrameInWindow(void*, const uint32_t* pixels) {
 
 void handleMenuCommand(int commandId) {
     if (commandId == COMMAND_LOAD) runLoadCommand();
+    if (commandId == COMMAND_SAVE) runSaveStateCommand();
+    if (commandId == COMMAND_LOAD_STATE) runLoadStateCommand();
 }

@@ -16,11 +16,15 @@ struct MenuCommand {
 };
 
 constexpr int COMMAND_LOAD = 40001;
-// In menu order. Only Load acts; the program ends only when the window is closed.
+constexpr int COMMAND_SAVE = 40009;
+constexpr int COMMAND_LOAD_STATE = 40012;
+// In menu order. Load, Save and Load state... act (state_actions.h has the last two); the program
+// ends only when the window is closed.
 inline constexpr MenuCommand MENU_COMMANDS[] = {
-    {"File", "Load", COMMAND_LOAD},  {"File", "Save", 40009},        {"File", "Exit", 40004},
-    {"Options", "Sound", 40008},     {"Options", "Graphics", 40003}, {"Options", "Keyboard", 40010},
-    {"Options", "Joysticks", 40006}, {"Options", "Memory", 40011},   {"Help", "About", 40007},
+    {"File", "Load", COMMAND_LOAD}, {"File", "Save", 40009},         {"File", "Load state...", 40012},
+    {"File", "Exit", 40004},        {"Options", "Sound", 40008},     {"Options", "Graphics", 40003},
+    {"Options", "Keyboard", 40010}, {"Options", "Joysticks", 40006}, {"Options", "Memory", 40011},
+    {"Help", "About", 40007},
 };
 
 extern QMainWindow* mainWindow;

@@ -7,6 +7,7 @@
 #include "host/machine_start.h"
 #include "host/main_window.h"
 #include "host/sound_and_tape.h"
+#include "host/state_actions.h"
 #include "host/window_run.h"
 
 #include <QAction>
@@ -36,6 +37,17 @@ QString stubChooser(QWidget* owner, const QString& previousChoice) {
     EXPECT_TRUE(framesPaused()) << "frames stand still while the chooser is open";
     chooserOffered.push_back(previousChoice);
     return chooserAnswer;
+}
+
+// The stubbed chooser of the state commands: what it returns, and what it was asked.
+QString stateChooserAnswer;
+std::vector<std::pair<bool, QString>> stateChooserAsked; // saving, suggestion
+
+QString stubStateChooser(QWidget* owner, bool saving, const QString& suggestion) {
+    EXPECT_EQ(owner, mainWindow);
+    EXPECT_TRUE(framesPaused()) << "frames stand still while the chooser is open";
+    stateChooserAsked.emplace_back(saving, suggestion);
+    return stateChooserAnswer;
 }
 
 struct MessageBoxSeen {
@@ -79,6 +91,9 @@ class WindowTest : public testing::Test {
         setUpFrameRun(options, false);
         appActive = true;
         setProgramFileChooser(stubChooser);
+        setStateFileChooser(stubStateChooser);
+        stateChooserAnswer.clear();
+        stateChooserAsked.clear();
         chooserOffered.clear();
         programFileName.clear();
     }
@@ -86,6 +101,7 @@ class WindowTest : public testing::Test {
     void TearDown() override {
         stopFrameTimer();
         setProgramFileChooser(chooseWithOpenDialog);
+        setStateFileChooser(chooseStateWithDialog);
         destroyMainWindow();
         std::filesystem::remove_all(scratch);
     }
@@ -127,9 +143,10 @@ TEST_F(WindowTest, TitleMenuAndFixedSize) {
         }
     }
     const std::vector<std::string> wanted = {
-        "File/Load/40001",         "File/Save/40009",        "File/Exit/40004",
-        "Options/Sound/40008",     "Options/Graphics/40003", "Options/Keyboard/40010",
-        "Options/Joysticks/40006", "Options/Memory/40011",   "Help/About/40007",
+        "File/Load/40001",        "File/Save/40009",         "File/Load state.../40012",
+        "File/Exit/40004",        "Options/Sound/40008",     "Options/Graphics/40003",
+        "Options/Keyboard/40010", "Options/Joysticks/40006", "Options/Memory/40011",
+        "Help/About/40007",
     };
     EXPECT_EQ(seen, wanted);
 
@@ -152,11 +169,11 @@ TEST_F(WindowTest, ScaleFromTheScreen) {
     }
 }
 
-TEST_F(WindowTest, ItemsOtherThanLoadChangeNothing) {
+TEST_F(WindowTest, ItemsOtherThanLoadAndTheStatesChangeNothing) {
     std::vector<uint8_t> memoryBefore(hostMachine.memoryImage,
                                       hostMachine.memoryImage + sizeof hostMachine.memoryImage);
     CpuState cpuBefore = hostMachine.cpu;
-    for (int id : {40009, 40004, 40008, 40003, 40010, 40006, 40011, 40007}) {
+    for (int id : {40004, 40008, 40003, 40010, 40006, 40011, 40007}) {
         if (QAction* action = command(id)) action->trigger();
         processEventsFor(10);
         ASSERT_NE(mainWindow, nullptr) << "command " << id << " ended the program";
@@ -395,3 +412,72 @@ TEST_F(WindowTest, F9StartsTheTapeFromItsBeginning) {
 }
 
 } // namespace
+
+// DI / loop: INC (HL) / JR loop, with HL at 0x9000 from power-on's 0: the byte at HL counts.
+TEST_F(WindowTest, SaveAndLoadStateGoThroughTheChooserAndChangeNothingOnFailure) {
+    chooserAnswer =
+        QString::fromStdString(writeProgram("count.vz", vzFile(0xF1, 0x8000, {0xF3, 0x34, 0x18, 0xFD})));
+    command(COMMAND_LOAD)->trigger();
+    hostMachine.cpu.HL = 0x9000;
+    for (int frame = 0; frame < 3; ++frame)
+        frameStep();
+    const uint8_t counted = hostMachine.memoryImage[0x9000];
+    const CpuState cpuSaved = hostMachine.cpu;
+    stateChooserAnswer = QString::fromStdString(scratch + "/count.vzs");
+    command(COMMAND_SAVE)->trigger();
+    ASSERT_EQ(stateChooserAsked.size(), 1u);
+    EXPECT_TRUE(stateChooserAsked[0].first);
+    EXPECT_EQ(stateChooserAsked[0].second.toStdString(), scratch + "/count.vzs") << "named after the program";
+    ASSERT_TRUE(std::filesystem::exists(scratch + "/count.vzs"));
+
+    frameStep();
+    ASSERT_NE(hostMachine.memoryImage[0x9000], counted);
+    command(COMMAND_LOAD_STATE)->trigger();
+    ASSERT_EQ(stateChooserAsked.size(), 2u);
+    EXPECT_FALSE(stateChooserAsked[1].first);
+    EXPECT_EQ(hostMachine.memoryImage[0x9000], counted);
+    EXPECT_EQ(hostMachine.cpu.PC, cpuSaved.PC);
+    EXPECT_FALSE(framesPaused());
+
+    // A damaged file: a message box, and the machine goes on as it was.
+    std::string damaged = readWholeFile(scratch + "/count.vzs");
+    damaged[20000] ^= 1;
+    ASSERT_TRUE(writeBytes(scratch + "/damaged.vzs", std::vector<uint8_t>(damaged.begin(), damaged.end())));
+    frameStep();
+    const uint8_t before = hostMachine.memoryImage[0x9000];
+    stateChooserAnswer = QString::fromStdString(scratch + "/damaged.vzs");
+    MessageBoxSeen box;
+    closeNextMessageBox(box);
+    command(COMMAND_LOAD_STATE)->trigger();
+    EXPECT_TRUE(box.seen);
+    EXPECT_NE(box.text.toStdString().find("damaged.vzs: is damaged"), std::string::npos)
+        << box.text.toStdString();
+    EXPECT_EQ(hostMachine.memoryImage[0x9000], before);
+
+    // Cancelling writes nothing.
+    stateChooserAnswer.clear();
+    std::filesystem::remove(scratch + "/count.vzs");
+    command(COMMAND_SAVE)->trigger();
+    EXPECT_FALSE(std::filesystem::exists(scratch + "/count.vzs"));
+}
+
+TEST_F(WindowTest, QuickSlotKeysSaveAndLoadTheProgramsSlot) {
+    const std::string data = scratch + "/data";
+    ASSERT_EQ(setenv("XDG_DATA_HOME", data.c_str(), 1), 0);
+    chooserAnswer =
+        QString::fromStdString(writeProgram("count.vz", vzFile(0xF1, 0x8000, {0xF3, 0x34, 0x18, 0xFD})));
+    command(COMMAND_LOAD)->trigger();
+    hostMachine.cpu.HL = 0x9000;
+    frameStep();
+    const uint8_t counted = hostMachine.memoryImage[0x9000];
+    sendKey(QEvent::KeyPress, Qt::Key_F5);
+    sendKey(QEvent::KeyRelease, Qt::Key_F5);
+    EXPECT_EQ(quickSlotPath(), data + "/pelmo/states/count.vzs");
+    EXPECT_TRUE(std::filesystem::exists(data + "/pelmo/states/count.vzs"));
+    frameStep();
+    ASSERT_NE(hostMachine.memoryImage[0x9000], counted);
+    sendKey(QEvent::KeyPress, Qt::Key_F7);
+    sendKey(QEvent::KeyRelease, Qt::Key_F7);
+    EXPECT_EQ(hostMachine.memoryImage[0x9000], counted);
+    unsetenv("XDG_DATA_HOME");
+}
