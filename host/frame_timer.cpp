@@ -2,6 +2,7 @@
 
 #include "host/frame_loop.h"
 #include "host/main_window.h"
+#include "host/rewind.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -16,6 +17,7 @@ int pauseDepth = 0;
 void runTimedFrame() {
     // After the last frame the window is closing; its destruction comes with a later event.
     if (pauseDepth > 0 || mainWindow == nullptr || frameLimitReached()) return;
+    if (rewindInsteadOfFrame()) return;
     std::string error;
     if (!runScheduledFrame(error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
@@ -23,6 +25,7 @@ void runTimedFrame() {
         QMessageBox::warning(mainWindow, "Pelmo", QString::fromStdString(error));
         resumeFrames();
     }
+    keepRewindState();
     if (frameLimitReached() && mainWindow != nullptr) mainWindow->close();
 }
 

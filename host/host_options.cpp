@@ -46,6 +46,8 @@ const char USAGE_START[] =
     "  --state-out FILE   write the machine's state to FILE (.vzs) at the end of the run\n"
     "  --record-input FILE  write the run's input to FILE as it comes: key and joystick changes,\n"
     "                     loads and the tape's starts, frame by frame\n"
+    "  --rewind-seconds N  how far back F8 rewinds in the window, 0 to 600 (default 30; 0: no\n"
+    "                     rewind)\n"
     "  --replay FILE      take the input of a --record-input recording instead of the keyboard,\n"
     "                     the joysticks, FILE.vz, --type and the tape's schedule: the recorded\n"
     "                     run again, from its state and, without --frames, for its length\n";
@@ -116,13 +118,27 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo OPTIONS[] = {
-    {"--help", ValueKind::None},         {"--version", ValueKind::None},    {"--headless", ValueKind::None},
-    {"--rom", ValueKind::Text},          {"--font", ValueKind::Text},       {"--type", ValueKind::Text},
-    {"--screenshot", ValueKind::Text},   {"--scale", ValueKind::Count},     {"--frames", ValueKind::Count},
-    {"--load-after", ValueKind::Count},  {"--sound", ValueKind::None},      {"--sound-out", ValueKind::Text},
-    {"--tape", ValueKind::Text},         {"--tape-rate", ValueKind::Count}, {"--record", ValueKind::Text},
-    {"--type-delay", ValueKind::Count},  {"--state-in", ValueKind::Text},   {"--state-out", ValueKind::Text},
-    {"--record-input", ValueKind::Text}, {"--replay", ValueKind::Text},
+    {"--help", ValueKind::None},
+    {"--version", ValueKind::None},
+    {"--headless", ValueKind::None},
+    {"--rom", ValueKind::Text},
+    {"--font", ValueKind::Text},
+    {"--type", ValueKind::Text},
+    {"--screenshot", ValueKind::Text},
+    {"--scale", ValueKind::Count},
+    {"--frames", ValueKind::Count},
+    {"--load-after", ValueKind::Count},
+    {"--sound", ValueKind::None},
+    {"--sound-out", ValueKind::Text},
+    {"--tape", ValueKind::Text},
+    {"--tape-rate", ValueKind::Count},
+    {"--record", ValueKind::Text},
+    {"--type-delay", ValueKind::Count},
+    {"--state-in", ValueKind::Text},
+    {"--state-out", ValueKind::Text},
+    {"--record-input", ValueKind::Text},
+    {"--replay", ValueKind::Text},
+    {"--rewind-seconds", ValueKind::Count},
 };
 
 // Options that cannot be given together: the second makes no sense in a run with the first.
@@ -132,6 +148,7 @@ struct OptionConflict {
 
 constexpr OptionConflict CONFLICTS[] = {
     {"--headless", "--scale", "a headless run has no window to scale"},
+    {"--headless", "--rewind-seconds", "a headless run has no window to rewind in"},
     {"--headless", "--sound",
      "--sound plays in the window only; headless, --sound-out FILE.wav writes the sound"},
     {"--replay", "--type", "the recording holds the keys the run is given"},
@@ -208,6 +225,12 @@ bool applyOption(std::string_view name, std::string_view value, HostOptions& opt
             return false;
         }
         options.loadAfterFrames = static_cast<int>(count);
+    } else if (name == "--rewind-seconds") {
+        if (!parseCount(value, 0, MAX_REWIND_SECONDS, count)) {
+            message = "--rewind-seconds: '" + std::string(value) + "' is not a whole number from 0 to 600";
+            return false;
+        }
+        options.rewindSeconds = static_cast<int>(count);
     } else if (name == "--type-delay") {
         if (!parseCount(value, 0, 1000000000, count)) {
             message = "--type-delay: '" + std::string(value) + "' is not a whole number of at least 0";

@@ -12,6 +12,8 @@
 // starts: long enough for a VZ system ROM to clear memory and reach its prompt.
 constexpr int DEFAULT_LOAD_AFTER_FRAMES = 150;
 constexpr int MAX_SCALE = 8;
+constexpr int DEFAULT_REWIND_SECONDS = 30;
+constexpr int MAX_REWIND_SECONDS = 600;
 
 struct HostOptions {
     std::string programFile; // loaded once the machine has booted; empty: none
@@ -33,8 +35,9 @@ struct HostOptions {
     std::string stateOutPath;                        // the state written at the end of the run; empty: none
     std::string recordInputPath; // the run's input, written as it comes (input_recording.h)
     std::string replayPath;      // a recording whose input the run takes instead of keys and schedule
-    int64_t frameLimit = 0;      // end after this many frames; 0: run until the window closes
-    int scale = 0;               // whole-number window scale; 0: chosen from the screen
+    int rewindSeconds = DEFAULT_REWIND_SECONDS; // the window's rewind history (rewind.h); 0: none
+    int64_t frameLimit = 0;                     // end after this many frames; 0: run until the window closes
+    int scale = 0;                              // whole-number window scale; 0: chosen from the screen
     bool headless = false;
     HardwareChoice hardware; // extended graphics, joysticks, field sync, memory, speaker rule
 };

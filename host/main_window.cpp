@@ -5,6 +5,7 @@
 #include "host/host_options.h"
 #include "host/keyboard_source.h"
 #include "host/load_command.h"
+#include "host/rewind.h"
 #include "host/scan_codes.h"
 #include "host/sound_and_tape.h"
 #include "host/state_actions.h"
@@ -62,12 +63,19 @@ class FrameView final : public QWidget {
         // F9 has no VZ key; it starts the tape again from its beginning.
         if (event->key() == Qt::Key_F9 && !event->isAutoRepeat()) restartTape();
         if (handleStateKey(event->key(), event->isAutoRepeat())) return;
+        if (event->key() == REWIND_KEY && !event->isAutoRepeat()) holdRewind(true);
         forwardKey(event, true);
     }
-    void keyReleaseEvent(QKeyEvent* event) override { forwardKey(event, false); }
+    void keyReleaseEvent(QKeyEvent* event) override {
+        if (event->key() == REWIND_KEY && !event->isAutoRepeat()) holdRewind(false);
+        forwardKey(event, false);
+    }
 
     // A release that happens while a menu has the keyboard never reaches this view.
-    void focusOutEvent(QFocusEvent*) override { forgetHeldKeys(); }
+    void focusOutEvent(QFocusEvent*) override {
+        forgetHeldKeys();
+        holdRewind(false);
+    }
 
     // Tab is a key of the machine's host keyboard, not a move to another widget.
     bool focusNextPrevChild(bool) override { return false; }

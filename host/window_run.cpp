@@ -8,6 +8,7 @@
 #include "host/load_command.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
+#include "host/rewind.h"
 #include "host/signal_finish.h"
 #include "host/sound_and_tape.h"
 #include "host/state_files.h"
@@ -71,6 +72,7 @@ int runWindowed(const HostOptions& given) {
         return EXIT_STATE_FAILED;
     }
     setUpFrameRun(options, true);
+    setUpRewind(options.rewindSeconds);
     startSoundPlayback(options);
     // A file named on the command line is loaded as if chosen with File / Load, so the next Load
     // offers it again.

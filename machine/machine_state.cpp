@@ -194,37 +194,45 @@ std::string shaText(const Sha256& sha) {
     return s;
 }
 
+void captureRegisters(const VzMachine& m, MachineRegisters& r) {
+    r.frameNumber = m.frameStartTime / T_STATES_PER_FRAME;
+    r.cpu = m.cpu;
+    r.outputLatch = m.outputLatch;
+    std::copy_n(m.keyboardRows, 8, r.keyboardRows);
+    std::copy_n(m.keyState, 256, r.keyState);
+    r.cassetteOutOn = m.cassetteOutOn;
+    r.romTrapRaised = m.romTrap.raised;
+    r.romTrapAddress = m.romTrap.raisedAddress;
+}
+
+void restoreRegisters(VzMachine& m, const MachineRegisters& r) {
+    m.frameStartTime = r.frameNumber * T_STATES_PER_FRAME;
+    m.cpu = r.cpu;
+    m.outputLatch = r.outputLatch;
+    std::copy_n(r.keyboardRows, 8, m.keyboardRows);
+    std::copy_n(r.keyState, 256, m.keyState);
+    m.cassetteOutOn = r.cassetteOutOn;
+    m.romTrap.raised = r.romTrapRaised;
+    m.romTrap.raisedAddress = r.romTrapAddress;
+    m.latchLog.count = 0;
+}
+
 MachineState saveMachineState(const VzMachine& m, const std::string& romName, const std::string& fontName,
                               const TapePosition& tape) {
     MachineState s;
-    s.frameNumber = m.frameStartTime / T_STATES_PER_FRAME;
     s.romSha = sha256Of(romOf(m));
     s.romName = romName;
     s.fontSha = sha256Of(m.fontData);
     s.fontName = fontName;
-    s.cpu = m.cpu;
+    captureRegisters(m, s.registers);
     std::copy_n(m.memoryImage + STATE_MEMORY_START, STATE_MEMORY_SIZE, s.memory.begin());
-    s.outputLatch = m.outputLatch;
-    std::copy_n(m.keyboardRows, 8, s.keyboardRows);
-    std::copy_n(m.keyState, 256, s.keyState);
-    s.cassetteOutOn = m.cassetteOutOn;
-    s.romTrapRaised = m.romTrap.raised;
-    s.romTrapAddress = m.romTrap.raisedAddress;
     s.tape = tape;
     return s;
 }
 
 void restoreMachineState(VzMachine& m, const MachineState& s) {
-    m.frameStartTime = s.frameNumber * T_STATES_PER_FRAME;
-    m.cpu = s.cpu;
+    restoreRegisters(m, s.registers);
     std::copy(s.memory.begin(), s.memory.end(), m.memoryImage + STATE_MEMORY_START);
-    m.outputLatch = s.outputLatch;
-    std::copy_n(s.keyboardRows, 8, m.keyboardRows);
-    std::copy_n(s.keyState, 256, m.keyState);
-    m.cassetteOutOn = s.cassetteOutOn;
-    m.romTrap.raised = s.romTrapRaised;
-    m.romTrap.raisedAddress = s.romTrapAddress;
-    m.latchLog.count = 0;
     composeFrame(m);
 }
 
@@ -234,7 +242,7 @@ std::vector<uint8_t> writeStateBytes(const MachineState& s) {
     w.number(STATE_FORMAT_VERSION, 4);
     w.begin("HEAD");
     w.text(STATE_MACHINE_NAME, 1);
-    w.number(static_cast<uint64_t>(s.frameNumber), 8);
+    w.number(static_cast<uint64_t>(s.registers.frameNumber), 8);
     w.bytes(s.romSha.data(), s.romSha.size());
     w.text(s.romName, 2);
     w.bytes(s.fontSha.data(), s.fontSha.size());
@@ -243,18 +251,18 @@ std::vector<uint8_t> writeStateBytes(const MachineState& s) {
     w.begin("OPTS");
     w.end();
     w.begin("CPU ");
-    writeCpu(w, s.cpu);
+    writeCpu(w, s.registers.cpu);
     w.end();
     w.begin("MEM ");
     w.bytes(s.memory.data(), s.memory.size());
     w.end();
     w.begin("PORT");
-    w.number(s.outputLatch, 1);
-    w.bytes(s.keyboardRows, 8);
-    w.bytes(s.keyState, 256);
-    w.number(s.cassetteOutOn ? 1 : 0, 1);
-    w.number(s.romTrapRaised ? 1 : 0, 1);
-    w.number(s.romTrapAddress, 2);
+    w.number(s.registers.outputLatch, 1);
+    w.bytes(s.registers.keyboardRows, 8);
+    w.bytes(s.registers.keyState, 256);
+    w.number(s.registers.cassetteOutOn ? 1 : 0, 1);
+    w.number(s.registers.romTrapRaised ? 1 : 0, 1);
+    w.number(s.registers.romTrapAddress, 2);
     w.end();
     w.begin("TAPE");
     w.text(s.tape.tapeName, 2);
@@ -311,8 +319,9 @@ bool readStateBytes(std::span<const uint8_t> bytes, MachineState& state, std::st
         error = "is a state of another machine (" + machine + "), not of a " + STATE_MACHINE_NAME;
         return false;
     }
-    s->frameNumber = static_cast<int64_t>(r.number(8, "the frame number"));
-    if (!r.failed() && (s->frameNumber < 0 || s->frameNumber > INT64_MAX / T_STATES_PER_FRAME))
+    s->registers.frameNumber = static_cast<int64_t>(r.number(8, "the frame number"));
+    if (!r.failed() &&
+        (s->registers.frameNumber < 0 || s->registers.frameNumber > INT64_MAX / T_STATES_PER_FRAME))
         r.fail("the frame number is out of range");
     r.take(s->romSha.data(), s->romSha.size(), "the ROM's SHA-256");
     s->romName = r.text(2, "the ROM's name");
@@ -322,17 +331,17 @@ bool readStateBytes(std::span<const uint8_t> bytes, MachineState& state, std::st
     end = r.section("OPTS", 0);
     r.endSection(end, "OPTS");
     end = r.section("CPU ", CPU_SIZE);
-    readCpu(r, s->cpu);
+    readCpu(r, s->registers.cpu);
     r.endSection(end, "CPU ");
     end = r.section("MEM ", STATE_MEMORY_SIZE);
     r.take(s->memory.data(), s->memory.size(), "the memory");
     end = r.section("PORT", PORT_SIZE);
-    s->outputLatch = static_cast<uint8_t>(r.number(1, "the latch"));
-    r.take(s->keyboardRows, 8, "the keyboard rows");
-    r.take(s->keyState, 256, "the key state");
-    s->cassetteOutOn = r.flag("the cassette output flag");
-    s->romTrapRaised = r.flag("the ROM trap flag");
-    s->romTrapAddress = static_cast<uint16_t>(r.number(2, "the ROM trap address"));
+    s->registers.outputLatch = static_cast<uint8_t>(r.number(1, "the latch"));
+    r.take(s->registers.keyboardRows, 8, "the keyboard rows");
+    r.take(s->registers.keyState, 256, "the key state");
+    s->registers.cassetteOutOn = r.flag("the cassette output flag");
+    s->registers.romTrapRaised = r.flag("the ROM trap flag");
+    s->registers.romTrapAddress = static_cast<uint16_t>(r.number(2, "the ROM trap address"));
     r.endSection(end, "PORT");
     end = r.section("TAPE", 0);
     s->tape.tapeName = r.text(2, "the tape's name");

@@ -52,21 +52,30 @@ struct TapePosition {
     int64_t recordedSamples = 0; // samples of the cassette output written to --record so far
 };
 
-struct MachineState {
+// Everything saved but the memory: what the rewind history keeps whole with every entry.
+struct MachineRegisters {
     int64_t frameNumber = 0; // frames since power-on
-    Sha256 romSha{};
-    std::string romName;
-    Sha256 fontSha{};
-    std::string fontName;
-    // The hardware options go here once the machine has any to choose, with the "OPTS" section.
     CpuState cpu{};
-    std::array<uint8_t, STATE_MEMORY_SIZE> memory{};
     uint8_t outputLatch = 0;
     uint8_t keyboardRows[8]{};
     uint8_t keyState[256]{};
     bool cassetteOutOn = false;
     bool romTrapRaised = false;
     uint16_t romTrapAddress = 0;
+};
+
+void captureRegisters(const VzMachine& m, MachineRegisters& registers);
+// Puts them back; the memory and the picture are the caller's.
+void restoreRegisters(VzMachine& m, const MachineRegisters& registers);
+
+struct MachineState {
+    Sha256 romSha{};
+    std::string romName;
+    Sha256 fontSha{};
+    std::string fontName;
+    // The hardware options go here once the machine has any to choose, with the "OPTS" section.
+    MachineRegisters registers;
+    std::array<uint8_t, STATE_MEMORY_SIZE> memory{};
     TapePosition tape;
 };
 

@@ -6,6 +6,7 @@
 #include "host/load_command.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
+#include "host/rewind.h"
 #include "host/sound_and_tape.h"
 #include "host/state_actions.h"
 #include "host/window_run.h"
@@ -480,4 +481,34 @@ TEST_F(WindowTest, QuickSlotKeysSaveAndLoadTheProgramsSlot) {
     sendKey(QEvent::KeyRelease, Qt::Key_F7);
     EXPECT_EQ(hostMachine.memoryImage[0x9000], counted);
     unsetenv("XDG_DATA_HOME");
+}
+
+// Frames of a counting program with the history kept, then the rewind key held: every five
+// frames' slots one kept state back, the picture shown; let go, the frames run on from there.
+TEST_F(WindowTest, HoldingTheRewindKeyStepsBackAtRealSpeed) {
+    chooserAnswer =
+        QString::fromStdString(writeProgram("count.vz", vzFile(0xF1, 0x8000, {0xF3, 0x34, 0x18, 0xFD})));
+    command(COMMAND_LOAD)->trigger();
+    hostMachine.cpu.HL = 0x9000;
+    setUpRewind(30);
+    std::vector<uint8_t> countAt; // the count after each frame
+    std::string error;
+    for (int frame = 0; frame < 40; ++frame) {
+        ASSERT_TRUE(runScheduledFrame(error)) << error;
+        keepRewindState();
+        countAt.push_back(hostMachine.memoryImage[0x9000]);
+    }
+    EXPECT_FALSE(rewindInsteadOfFrame()) << "no rewind without the key";
+    sendKey(QEvent::KeyPress, REWIND_KEY);
+    const int64_t framesBefore = frameRun.framesDone;
+    for (int slot = 0; slot < 5 * 3; ++slot)
+        EXPECT_TRUE(rewindInsteadOfFrame());
+    EXPECT_EQ(frameRun.framesDone, framesBefore) << "no frame runs while rewinding";
+    // Three steps: the states kept after frames 40, 35 and 30.
+    EXPECT_EQ(hostMachine.memoryImage[0x9000], countAt[29]);
+    sendKey(QEvent::KeyRelease, REWIND_KEY);
+    EXPECT_FALSE(rewindInsteadOfFrame());
+    ASSERT_TRUE(runScheduledFrame(error));
+    EXPECT_EQ(hostMachine.memoryImage[0x9000], countAt[30]) << "runs on from the state stepped back to";
+    setUpRewind(0);
 }

@@ -65,7 +65,7 @@ TEST_F(MachineStateTest, EverySavedFieldComesBackThroughTheFile) {
     std::string error;
     ASSERT_TRUE(readStateBytes(bytes, *read, error)) << error;
     EXPECT_EQ(writeStateBytes(*read), bytes);
-    EXPECT_EQ(read->frameNumber, 123456);
+    EXPECT_EQ(read->registers.frameNumber, 123456);
     EXPECT_EQ(read->romName, "my.rom");
     EXPECT_EQ(read->fontName, "my.fnt");
     EXPECT_EQ(read->tape.tapeName, tape.tapeName);

@@ -1,0 +1,17 @@
+// Rewind in the window: the last --rewind-seconds (DEFAULT_REWIND_SECONDS) of the machine's states are kept
+// as it runs (machine/state_history.h); holding the rewind key steps back through them at real
+// speed, one kept state every five frames, and letting go runs on from there. A rewind ends an
+// input recording, which could not replay it.
+#pragma once
+
+constexpr int REWIND_KEY = 0x01000037; // Qt::Key_F8
+
+// Forgets the history and keeps the given seconds from now on (0: none).
+void setUpRewind(int seconds);
+// After each frame of the window: keeps the state when one is due.
+void keepRewindState();
+// The rewind key's press and release.
+void holdRewind(bool held);
+// Instead of a frame while the key is held: steps back when a step is due, waits for the frame's
+// slot and shows the picture. False when the key is not held (the frame runs as usual).
+bool rewindInsteadOfFrame();

@@ -1,0 +1,109 @@
+#include "machine/state_history.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t CHANGE_SIZE = 2 + HISTORY_BLOCK;
+// Past this the entry is worth a key of its own.
+constexpr std::size_t CHANGES_BEFORE_NEW_KEY = STATE_MEMORY_SIZE / 4;
+
+std::size_t entryBytes(const HistoryEntry& entry) {
+    return sizeof entry + entry.changes.capacity() + entry.tape.tapeName.capacity();
+}
+
+const uint8_t* memoryOf(const VzMachine& m) {
+    return m.memoryImage + STATE_MEMORY_START;
+}
+
+void dropOldest(StateHistory& h) {
+    h.bytes -= entryBytes(h.entries.front());
+    h.entries.pop_front();
+    // A key no entry refers to any more goes too; the newest stays for the entries to come.
+    while (h.keys.size() > 1 && (h.entries.empty() || h.keys.front().id < h.entries.front().keyId)) {
+        h.keys.pop_front();
+        h.bytes -= sizeof(HistoryKey);
+    }
+}
+
+void takeKey(StateHistory& h, const uint8_t* memory) {
+    HistoryKey& key = h.keys.emplace_back();
+    key.id = h.nextKeyId++;
+    std::memcpy(key.memory.data(), memory, STATE_MEMORY_SIZE);
+    h.bytes += sizeof(HistoryKey);
+    h.entriesSinceKey = 0;
+}
+
+// The blocks of memory that differ from the key's.
+void collectChanges(const uint8_t* key, const uint8_t* memory, std::vector<uint8_t>& changes) {
+    changes.clear();
+    for (int block = 0; block < HISTORY_BLOCKS; ++block) {
+        const std::size_t at = std::size_t{static_cast<unsigned>(block)} * HISTORY_BLOCK;
+        if (std::memcmp(key + at, memory + at, HISTORY_BLOCK) == 0) continue;
+        changes.push_back(static_cast<uint8_t>(block));
+        changes.push_back(static_cast<uint8_t>(block >> 8));
+        changes.insert(changes.end(), memory + at, memory + at + HISTORY_BLOCK);
+    }
+}
+
+} // namespace
+
+void clearHistory(StateHistory& history) {
+    const HistorySettings settings = history.settings;
+    history = StateHistory{};
+    history.settings = settings;
+}
+
+std::size_t historyCapacity(const HistorySettings& s) {
+    if (s.seconds <= 0 || s.framesPerEntry <= 0) return 0;
+    return static_cast<std::size_t>(s.seconds) * FRAMES_PER_SECOND /
+           static_cast<std::size_t>(s.framesPerEntry);
+}
+
+void keepState(StateHistory& h, const VzMachine& m, const TapePosition& tape) {
+    const std::size_t capacity = historyCapacity(h.settings);
+    if (capacity == 0) return;
+    const uint8_t* memory = memoryOf(m);
+    if (h.keys.empty() || h.entriesSinceKey >= h.settings.entriesPerKey) takeKey(h, memory);
+    HistoryEntry entry;
+    captureRegisters(m, entry.registers);
+    entry.tape = tape;
+    collectChanges(h.keys.back().memory.data(), memory, entry.changes);
+    if (entry.changes.size() > CHANGES_BEFORE_NEW_KEY) {
+        takeKey(h, memory);
+        entry.changes.clear();
+    }
+    entry.changes.shrink_to_fit();
+    entry.keyId = h.keys.back().id;
+    ++h.entriesSinceKey;
+    h.bytes += entryBytes(entry);
+    h.entries.push_back(std::move(entry));
+    while (!h.entries.empty() && (h.entries.size() > capacity || h.bytes > h.settings.byteLimit))
+        dropOldest(h);
+}
+
+bool stepBack(StateHistory& h, VzMachine& m, TapePosition& tape) {
+    if (h.entries.empty()) return false;
+    HistoryEntry& entry = h.entries.back();
+    const auto key =
+        std::find_if(h.keys.begin(), h.keys.end(), [&](const HistoryKey& k) { return k.id == entry.keyId; });
+    uint8_t* memory = m.memoryImage + STATE_MEMORY_START;
+    std::memcpy(memory, key->memory.data(), STATE_MEMORY_SIZE);
+    for (std::size_t at = 0; at + CHANGE_SIZE <= entry.changes.size(); at += CHANGE_SIZE) {
+        const std::size_t block = entry.changes[at] | std::size_t{entry.changes[at + 1]} << 8;
+        std::memcpy(memory + block * HISTORY_BLOCK, entry.changes.data() + at + 2, HISTORY_BLOCK);
+    }
+    restoreRegisters(m, entry.registers);
+    composeFrame(m);
+    tape = std::move(entry.tape);
+    h.bytes -= entryBytes(entry);
+    h.entries.pop_back();
+    // Keys newer than the entries left are of no more use: the next entry takes a fresh one.
+    while (!h.keys.empty() && (h.entries.empty() || h.keys.back().id > h.entries.back().keyId)) {
+        h.keys.pop_back();
+        h.bytes -= sizeof(HistoryKey);
+    }
+    h.entriesSinceKey = h.settings.entriesPerKey; // the next entry takes a key
+    return true;
+}

@@ -1,0 +1,52 @@
+// The rewind history: the machine's state every few frames over the last seconds, in memory.
+// Each entry keeps its registers whole and its memory as the 64-byte blocks that differ from a
+// key state's; a new key is taken every so many entries, or sooner when the differences have
+// grown to a quarter of the memory, so that a busy program costs little more than a quiet one.
+// The oldest entries go once the history is longer than its time or larger than its bytes.
+#pragma once
+
+#include "machine/machine_state.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+constexpr int HISTORY_BLOCK = 64;
+constexpr int HISTORY_BLOCKS = static_cast<int>(STATE_MEMORY_SIZE / HISTORY_BLOCK);
+
+struct HistorySettings {
+    int seconds = 30;       // how far back the history reaches; 0 keeps none
+    int framesPerEntry = 5; // an entry at most every this many frames
+    std::size_t byteLimit = std::size_t{8} << 20;
+    int entriesPerKey = 50;
+};
+
+struct HistoryKey {
+    uint64_t id = 0;
+    std::array<uint8_t, STATE_MEMORY_SIZE> memory{};
+};
+
+struct HistoryEntry {
+    MachineRegisters registers;
+    TapePosition tape;
+    uint64_t keyId = 0;
+    std::vector<uint8_t> changes; // per changed block: its number (u16, little-endian), its bytes
+};
+
+struct StateHistory {
+    HistorySettings settings;
+    std::deque<HistoryKey> keys; // oldest first; the last is the one new entries differ from
+    std::deque<HistoryEntry> entries;
+    std::size_t bytes = 0; // keys, entries and their changes
+    int entriesSinceKey = 0;
+    uint64_t nextKeyId = 0;
+};
+
+void clearHistory(StateHistory& history);
+std::size_t historyCapacity(const HistorySettings& settings); // entries the time allows
+// Keeps the machine's state as it is now, with the host's tape position.
+void keepState(StateHistory& history, const VzMachine& m, const TapePosition& tape);
+// Puts the newest entry back into the machine (and its picture) and removes it; false, with the
+// machine as it was, when the history is empty.
+bool stepBack(StateHistory& history, VzMachine& m, TapePosition& tape);
