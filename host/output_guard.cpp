@@ -58,13 +58,17 @@ bool checkCommandLineFiles(const HostOptions& options, std::string& message) {
         options.romNamed ? options.romPath : findDataFile(options.romPath, processEnvironment);
     const std::string fontPath =
         options.fontNamed ? options.fontPath : findDataFile(options.fontPath, processEnvironment);
+    // --state-in is read whole before the run, so a run may write its state back over it.
     message = outputClash({{"the program file", options.programFile},
                            {"--rom", romPath},
                            {"--font", fontPath},
                            {"--tape", options.tapePath},
-                           {"--joy-script", options.hardware.joyScriptPath}},
+                           {"--joy-script", options.hardware.joyScriptPath},
+                           {"--replay", options.replayPath}},
                           {{"--screenshot", options.screenshotPath},
                            {"--sound-out", options.soundOutPath},
-                           {"--record", options.recordPath}});
+                           {"--record", options.recordPath},
+                           {"--state-out", options.stateOutPath},
+                           {"--record-input", options.recordInputPath}});
     return message.empty();
 }
