@@ -92,7 +92,7 @@ bool runScheduledFrame(std::string& error) {
     noticeRomTrap();
     noticeHardwareWanted();
     ++frameRun.framesDone;
-    recordFrameRows(hostMachine.keyboardRows);
+    recordFrameInput(hostMachine.keyboardRows, hostMachine.joysticksHeld);
     return loaded;
 }
 

@@ -3,6 +3,7 @@
 #include "host/frame_loop.h"
 #include "host/sound_and_tape.h"
 #include "host/state_files.h"
+#include "machine/joysticks.h"
 
 #include <cerrno>
 #include <charconv>
@@ -17,6 +18,7 @@ struct Recorder {
     std::string path;
     std::string error; // the first failure
     uint8_t lastRows[8]{};
+    uint8_t lastJoysticks[2]{};
 };
 
 Recorder recorder;
@@ -36,9 +38,10 @@ bool parseFrame(std::string_view text, int64_t& frame) {
     return std::from_chars(text.data(), text.data() + text.size(), frame).ec == std::errc();
 }
 
-bool parseRows(std::string_view text, uint8_t* rows) {
-    if (text.size() != 16) return false;
-    for (int row = 0; row < 8; ++row) {
+// count bytes as two hex digits each.
+bool parseHexBytes(std::string_view text, uint8_t* rows, int count) {
+    if (text.size() != static_cast<std::size_t>(2 * count)) return false;
+    for (int row = 0; row < count; ++row) {
         unsigned value = 0;
         const auto [end, ec] = std::from_chars(text.data() + 2 * row, text.data() + 2 * row + 2, value, 16);
         if (ec != std::errc() || end != text.data() + 2 * row + 2) return false;
@@ -53,18 +56,20 @@ void writeLine(const std::string& line) {
         recorder.error = recorder.path + ": " + std::strerror(errno);
 }
 
+std::string hexBytes(const uint8_t* bytes, int count) {
+    char hex[17];
+    for (int i = 0; i < count; ++i)
+        std::snprintf(hex + 2 * i, 3, "%02x", bytes[i]);
+    return std::string(hex, static_cast<std::size_t>(2 * count));
+}
+
 } // namespace
 
 std::string inputEventLine(const InputEvent& event) {
     std::string line = std::to_string(event.frame);
     switch (event.kind) {
-    case InputKind::Keys: {
-        char hex[17];
-        for (int row = 0; row < 8; ++row)
-            std::snprintf(hex + 2 * row, 3, "%02x", event.rows[row]);
-        line += std::string(" keys ") + hex;
-        break;
-    }
+    case InputKind::Keys: line += " keys " + hexBytes(event.rows, 8); break;
+    case InputKind::Joysticks: line += " joy " + hexBytes(event.rows, 2); break;
     case InputKind::Load: line += " load " + event.name; break;
     case InputKind::Tape: line += " tape"; break;
     case InputKind::State: line += " state " + event.name; break;
@@ -128,8 +133,14 @@ bool parseInputRecording(std::string_view text, const std::string& name, InputRe
         const std::string_view value =
             wordEnd == std::string_view::npos ? std::string_view() : rest.substr(wordEnd + 1);
         if (word == "keys") {
-            if (!parseRows(value, event.rows))
+            if (!parseHexBytes(value, event.rows, 8))
                 return fail("'" + std::string(value) + "' is not eight keyboard rows as 16 hex digits");
+        } else if (word == "joy") {
+            event.kind = InputKind::Joysticks;
+            if (!parseHexBytes(value, event.rows, 2) ||
+                ((event.rows[0] | event.rows[1]) & ~(JOY_STICK_AND_FIRE | JOY_ARM)) != 0)
+                return fail("'" + std::string(value) +
+                            "' is not two joysticks' inputs as 4 hex digits of 00-3f");
         } else if (word == "load" || word == "state") {
             if (value.empty()) return fail("'" + std::string(word) + "' needs a file name");
             event.kind = word == "load" ? InputKind::Load : InputKind::State;
@@ -137,7 +148,7 @@ bool parseInputRecording(std::string_view text, const std::string& name, InputRe
         } else if (word == "tape" && wordEnd == std::string_view::npos) {
             event.kind = InputKind::Tape;
         } else {
-            return fail("'" + std::string(rest) + "' is not keys, load, tape or state");
+            return fail("'" + std::string(rest) + "' is not keys, joy, load, tape or state");
         }
         lastFrame = event.frame;
         parsed.events.push_back(std::move(event));
@@ -192,6 +203,7 @@ bool startInputRecording(const HostOptions& options, std::string& error) {
     }
     recorder.path = path;
     std::memcpy(recorder.lastRows, hostMachine.keyboardRows, 8);
+    std::memcpy(recorder.lastJoysticks, hostMachine.joysticksHeld, 2);
     writeLine(std::string(INPUT_RECORDING_MAGIC) + "\n");
     writeLine(fromState.empty() ? "from power-on\n" : "from state " + fromState + "\n");
     return true;
@@ -210,14 +222,22 @@ void recordInputEvent(InputKind kind, const std::string& name) {
     writeLine(inputEventLine(event));
 }
 
-void recordFrameRows(const uint8_t* rows) {
-    if (recorder.file == nullptr || std::memcmp(rows, recorder.lastRows, 8) == 0) return;
-    std::memcpy(recorder.lastRows, rows, 8);
+void recordFrameInput(const uint8_t* rows, const uint8_t* joysticks) {
+    if (recorder.file == nullptr) return;
     InputEvent event;
     // Called after the frame has been counted.
     event.frame = frameRun.framesDone - 1;
-    std::memcpy(event.rows, rows, 8);
-    writeLine(inputEventLine(event));
+    if (std::memcmp(rows, recorder.lastRows, 8) != 0) {
+        std::memcpy(recorder.lastRows, rows, 8);
+        std::memcpy(event.rows, rows, 8);
+        writeLine(inputEventLine(event));
+    }
+    if (std::memcmp(joysticks, recorder.lastJoysticks, 2) != 0) {
+        std::memcpy(recorder.lastJoysticks, joysticks, 2);
+        event.kind = InputKind::Joysticks;
+        std::memcpy(event.rows, joysticks, 2);
+        writeLine(inputEventLine(event));
+    }
 }
 
 bool finishInputRecording(std::string& error) {
@@ -250,6 +270,7 @@ bool replayFrameInput(std::string& error) {
         const InputEvent& event = events[replayer.next++];
         switch (event.kind) {
         case InputKind::Keys: std::memcpy(hostMachine.keyboardRows, event.rows, 8); break;
+        case InputKind::Joysticks: std::memcpy(hostMachine.joysticksHeld, event.rows, 2); break;
         case InputKind::Load:
             if (!loadVzFile(hostMachine, event.name, error)) return false;
             break;

@@ -3,6 +3,7 @@
 #include "host/frame_loop.h"
 #include "host/machine_start.h"
 #include "host/sound_and_tape.h"
+#include "machine/memory_size.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +30,15 @@ bool readStartState(HostOptions& options, std::unique_ptr<MachineState>& state, 
 void applyHostState(const MachineState& state) {
     for (const std::string& warning : stateImageWarnings(hostMachine, state, romInForce, fontInForce))
         std::fprintf(stderr, "pelmo: warning: the state was %s\n", warning.c_str());
+    const HardwareOptions& was = hostMachine.hardware;
+    const HardwareOptions& saved = state.registers.hardware;
+    if (was.extendedGraphics != saved.extendedGraphics || was.fieldSync != saved.fieldSync ||
+        was.memory != saved.memory || was.speakerRule != saved.speakerRule)
+        std::fprintf(stderr,
+                     "pelmo: warning: the state was saved with other hardware options than this run's "
+                     "(memory %s, extended graphics %s, field sync %s); the state's are in force\n",
+                     memorySizeInfo(saved.memory).name, saved.extendedGraphics ? "on" : "off",
+                     saved.fieldSync ? "on" : "off");
     restoreMachineState(hostMachine, state);
     setTapePosition(state.tape);
 }

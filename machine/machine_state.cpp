@@ -1,5 +1,7 @@
 #include "machine/machine_state.h"
 
+#include "machine/memory_size.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +14,7 @@
 // tests/machine/machine_state_test.cpp), or derived, scratch or the host's (the list at the top
 // of machine_state.h); then set the size below to the new one. 64-bit builds only: a 32-bit one
 // (the web page) lays the record out otherwise.
-static_assert(sizeof(void*) != 8 || sizeof(VzMachine) == 2325608,
+static_assert(sizeof(void*) != 8 || sizeof(VzMachine) == 2333816,
               "VzMachine changed: save the new field in MachineState (machine/machine_state.h) or "
               "say there why it needs no saving, then update this size");
 
@@ -20,7 +22,10 @@ namespace {
 
 constexpr char MAGIC[8] = {'P', 'E', 'L', 'M', 'O', 'V', 'Z', 'S'};
 constexpr std::size_t CPU_SIZE = 34;
-constexpr std::size_t PORT_SIZE = 1 + 8 + 256 + 1 + 1 + 2;
+constexpr std::size_t OPTS_SIZE = 4;
+constexpr std::size_t PORT_SIZE = 1 + 8 + 256 + 1 + 1 + 2 + 2 + 1;
+constexpr std::size_t XVID_SIZE = 1 + EXTENDED_VIDEO_SIZE;
+constexpr uint8_t MEMORY_SIZE_COUNT = static_cast<uint8_t>(MemorySize::Full) + 1;
 constexpr uint8_t IFF_KNOWN_BITS = IFF_1 | IFF_IM1 | IFF_IM2 | 0x20 | IFF_2 | IFF_HALT;
 
 class Writer {
@@ -203,6 +208,9 @@ void captureRegisters(const VzMachine& m, MachineRegisters& r) {
     r.cassetteOutOn = m.cassetteOutOn;
     r.romTrapRaised = m.romTrap.raised;
     r.romTrapAddress = m.romTrap.raisedAddress;
+    r.hardware = m.hardware;
+    std::copy_n(m.joysticksHeld, 2, r.joysticksHeld);
+    r.graphicsPortWritten = m.graphicsPortWritten;
 }
 
 void restoreRegisters(VzMachine& m, const MachineRegisters& r) {
@@ -214,6 +222,10 @@ void restoreRegisters(VzMachine& m, const MachineRegisters& r) {
     m.cassetteOutOn = r.cassetteOutOn;
     m.romTrap.raised = r.romTrapRaised;
     m.romTrap.raisedAddress = r.romTrapAddress;
+    m.hardware = r.hardware;
+    m.ramLength = memorySizeInfo(r.hardware.memory).ramEnd - RAM_START;
+    std::copy_n(r.joysticksHeld, 2, m.joysticksHeld);
+    m.graphicsPortWritten = r.graphicsPortWritten;
     m.latchLog.count = 0;
 }
 
@@ -226,6 +238,7 @@ MachineState saveMachineState(const VzMachine& m, const std::string& romName, co
     s.fontName = fontName;
     captureRegisters(m, s.registers);
     std::copy_n(m.memoryImage + STATE_MEMORY_START, STATE_MEMORY_SIZE, s.memory.begin());
+    s.extendedVideo = m.extendedVideo;
     s.tape = tape;
     return s;
 }
@@ -233,6 +246,7 @@ MachineState saveMachineState(const VzMachine& m, const std::string& romName, co
 void restoreMachineState(VzMachine& m, const MachineState& s) {
     restoreRegisters(m, s.registers);
     std::copy(s.memory.begin(), s.memory.end(), m.memoryImage + STATE_MEMORY_START);
+    m.extendedVideo = s.extendedVideo;
     composeFrame(m);
 }
 
@@ -249,6 +263,11 @@ std::vector<uint8_t> writeStateBytes(const MachineState& s) {
     w.text(s.fontName, 2);
     w.end();
     w.begin("OPTS");
+    const HardwareOptions& h = s.registers.hardware;
+    w.number(h.extendedGraphics ? 1 : 0, 1);
+    w.number(h.fieldSync ? 1 : 0, 1);
+    w.number(static_cast<uint8_t>(h.memory), 1);
+    w.number(static_cast<uint8_t>(h.speakerRule), 1);
     w.end();
     w.begin("CPU ");
     writeCpu(w, s.registers.cpu);
@@ -263,6 +282,12 @@ std::vector<uint8_t> writeStateBytes(const MachineState& s) {
     w.number(s.registers.cassetteOutOn ? 1 : 0, 1);
     w.number(s.registers.romTrapRaised ? 1 : 0, 1);
     w.number(s.registers.romTrapAddress, 2);
+    w.bytes(s.registers.joysticksHeld, 2);
+    w.number(s.registers.graphicsPortWritten ? 1 : 0, 1);
+    w.end();
+    w.begin("XVID");
+    w.number(s.extendedVideo.control, 1);
+    w.bytes(s.extendedVideo.banks, EXTENDED_VIDEO_SIZE);
     w.end();
     w.begin("TAPE");
     w.text(s.tape.tapeName, 2);
@@ -328,7 +353,18 @@ bool readStateBytes(std::span<const uint8_t> bytes, MachineState& state, std::st
     r.take(s->fontSha.data(), s->fontSha.size(), "the character set's SHA-256");
     s->fontName = r.text(2, "the character set's name");
     r.endSection(end, "HEAD");
-    end = r.section("OPTS", 0);
+    end = r.section("OPTS", OPTS_SIZE);
+    HardwareOptions& h = s->registers.hardware;
+    h.extendedGraphics = r.flag("the extended graphics flag");
+    h.fieldSync = r.flag("the field sync flag");
+    const auto memory = static_cast<uint8_t>(r.number(1, "the memory size"));
+    const auto rule = static_cast<uint8_t>(r.number(1, "the speaker rule"));
+    if (!r.failed() && memory >= MEMORY_SIZE_COUNT)
+        r.fail("the memory size " + std::to_string(memory) + " is unknown");
+    if (!r.failed() && rule >= SPEAKER_RULE_COUNT)
+        r.fail("the speaker rule " + std::to_string(rule) + " is unknown");
+    h.memory = static_cast<MemorySize>(memory < MEMORY_SIZE_COUNT ? memory : 0);
+    h.speakerRule = static_cast<SpeakerRule>(rule < SPEAKER_RULE_COUNT ? rule : 0);
     r.endSection(end, "OPTS");
     end = r.section("CPU ", CPU_SIZE);
     readCpu(r, s->registers.cpu);
@@ -342,7 +378,13 @@ bool readStateBytes(std::span<const uint8_t> bytes, MachineState& state, std::st
     s->registers.cassetteOutOn = r.flag("the cassette output flag");
     s->registers.romTrapRaised = r.flag("the ROM trap flag");
     s->registers.romTrapAddress = static_cast<uint16_t>(r.number(2, "the ROM trap address"));
+    r.take(s->registers.joysticksHeld, 2, "the joysticks");
+    s->registers.graphicsPortWritten = r.flag("the graphics port flag");
     r.endSection(end, "PORT");
+    end = r.section("XVID", XVID_SIZE);
+    s->extendedVideo.control = static_cast<uint8_t>(r.number(1, "the graphics control"));
+    r.take(s->extendedVideo.banks, EXTENDED_VIDEO_SIZE, "the video banks");
+    r.endSection(end, "XVID");
     end = r.section("TAPE", 0);
     s->tape.tapeName = r.text(2, "the tape's name");
     s->tape.playing = r.flag("the tape's playing flag");

@@ -4,8 +4,10 @@
 // the open ROM's raised trap, and the cassette player's and recorder's positions with the tape's
 // name. The ROM and the character set are not saved, only their SHA-256 and name: a state
 // restores over the images in force, and a caller warns when they differ (stateImageWarnings).
-// What the rest of VzMachine holds is derived (glyph atlas, picture), the frame's scratch (the
-// latch log), the host's (callbacks), or follows the ROM in force (whether the trap is armed).
+// What the rest of VzMachine holds is derived (glyph atlas, picture, the fitted RAM's length from
+// the memory size), the frame's scratch (the latch log), the host's (callbacks), or follows the
+// ROM in force (whether the trap is armed). The hardware options are the state's: they replace
+// the running machine's.
 //
 // The file, all numbers little-endian:
 //   "PELMOVZS"  magic, 8 bytes
@@ -13,12 +15,15 @@
 //   sections    in this order, each a 4-byte tag, a u32 length and that many bytes:
 //     "HEAD"  machine name (u8 length, text: "VZ200/VZ300"), u64 frame number, ROM SHA-256 (32),
 //             ROM name (u16 length, text), character set SHA-256 (32), its name (u16 length, text)
-//     "OPTS"  the hardware options in force; empty in version 1, which has none to choose
+//     "OPTS"  the hardware options in force (hardware_options.h): extended graphics (u8 0/1),
+//             field sync (u8 0/1), memory size (u8, MemorySize 0-4), speaker rule (u8, 0-1)
 //     "CPU "  AF BC DE HL IX IY PC SP AF' BC' DE' HL' (u16 each), IFF (u8), I (u8),
 //             cycles per frame (i32), cycle budget (i32): 34 bytes
 //     "MEM "  the memory image from 0x4000 to 0xFFFF: 49152 bytes
 //     "PORT"  output latch (u8), keyboard rows 0-7 (8), host key state (256), cassette output
-//             driven since power-on (u8 0/1), trap raised (u8 0/1), trap address (u16)
+//             driven since power-on (u8 0/1), trap raised (u8 0/1), trap address (u16),
+//             joysticks held (2), port 0x20 written without extended graphics (u8 0/1)
+//     "XVID"  the extended graphics' control register (u8) and its four video banks (8192)
 //     "TAPE"  tape file name (u16 length, text, empty for none), playing (u8 0/1), emulated time
 //             of its first sample (i64), cassette output samples recorded so far (i64)
 //     "END "  CRC-32 of every byte before this section's tag (u32)
@@ -28,6 +33,7 @@
 #pragma once
 
 #include "machine/checksums.h"
+#include "machine/hardware_options.h"
 #include "machine/vz_machine.h"
 
 #include <array>
@@ -52,7 +58,8 @@ struct TapePosition {
     int64_t recordedSamples = 0; // samples of the cassette output written to --record so far
 };
 
-// Everything saved but the memory: what the rewind history keeps whole with every entry.
+// Everything saved but the memory and the extended video: what the rewind history keeps whole
+// with every entry.
 struct MachineRegisters {
     int64_t frameNumber = 0; // frames since power-on
     CpuState cpu{};
@@ -62,6 +69,9 @@ struct MachineRegisters {
     bool cassetteOutOn = false;
     bool romTrapRaised = false;
     uint16_t romTrapAddress = 0;
+    HardwareOptions hardware;
+    uint8_t joysticksHeld[2]{};
+    bool graphicsPortWritten = false;
 };
 
 void captureRegisters(const VzMachine& m, MachineRegisters& registers);
@@ -73,9 +83,9 @@ struct MachineState {
     std::string romName;
     Sha256 fontSha{};
     std::string fontName;
-    // The hardware options go here once the machine has any to choose, with the "OPTS" section.
     MachineRegisters registers;
     std::array<uint8_t, STATE_MEMORY_SIZE> memory{};
+    ExtendedVideo extendedVideo;
     TapePosition tape;
 };
 

@@ -7,14 +7,22 @@ namespace {
 
 constexpr std::size_t CHANGE_SIZE = 2 + HISTORY_BLOCK;
 // Past this the entry is worth a key of its own.
-constexpr std::size_t CHANGES_BEFORE_NEW_KEY = STATE_MEMORY_SIZE / 4;
+constexpr std::size_t CHANGES_BEFORE_NEW_KEY = HISTORY_IMAGE_SIZE / 4;
 
 std::size_t entryBytes(const HistoryEntry& entry) {
     return sizeof entry + entry.changes.capacity() + entry.tape.tapeName.capacity();
 }
 
-const uint8_t* memoryOf(const VzMachine& m) {
-    return m.memoryImage + STATE_MEMORY_START;
+constexpr int MEMORY_BLOCKS = static_cast<int>(STATE_MEMORY_SIZE / HISTORY_BLOCK);
+
+// Block n of the machine's image: the memory from 0x4000 on, then the extended video's banks.
+const uint8_t* blockOf(const VzMachine& m, int block) {
+    if (block < MEMORY_BLOCKS)
+        return m.memoryImage + STATE_MEMORY_START + std::size_t{static_cast<unsigned>(block)} * HISTORY_BLOCK;
+    return m.extendedVideo.banks + std::size_t{static_cast<unsigned>(block - MEMORY_BLOCKS)} * HISTORY_BLOCK;
+}
+uint8_t* blockOf(VzMachine& m, int block) {
+    return const_cast<uint8_t*>(blockOf(static_cast<const VzMachine&>(m), block));
 }
 
 void dropOldest(StateHistory& h) {
@@ -27,23 +35,26 @@ void dropOldest(StateHistory& h) {
     }
 }
 
-void takeKey(StateHistory& h, const uint8_t* memory) {
+void takeKey(StateHistory& h, const VzMachine& m) {
     HistoryKey& key = h.keys.emplace_back();
     key.id = h.nextKeyId++;
-    std::memcpy(key.memory.data(), memory, STATE_MEMORY_SIZE);
+    std::memcpy(key.image.data(), m.memoryImage + STATE_MEMORY_START, STATE_MEMORY_SIZE);
+    std::memcpy(key.image.data() + STATE_MEMORY_SIZE, m.extendedVideo.banks, EXTENDED_VIDEO_SIZE);
     h.bytes += sizeof(HistoryKey);
     h.entriesSinceKey = 0;
 }
 
-// The blocks of memory that differ from the key's.
-void collectChanges(const uint8_t* key, const uint8_t* memory, std::vector<uint8_t>& changes) {
+// The blocks of the image that differ from the key's.
+void collectChanges(const uint8_t* key, const VzMachine& m, std::vector<uint8_t>& changes) {
     changes.clear();
     for (int block = 0; block < HISTORY_BLOCKS; ++block) {
-        const std::size_t at = std::size_t{static_cast<unsigned>(block)} * HISTORY_BLOCK;
-        if (std::memcmp(key + at, memory + at, HISTORY_BLOCK) == 0) continue;
+        const uint8_t* now = blockOf(m, block);
+        if (std::memcmp(key + std::size_t{static_cast<unsigned>(block)} * HISTORY_BLOCK, now,
+                        HISTORY_BLOCK) == 0)
+            continue;
         changes.push_back(static_cast<uint8_t>(block));
         changes.push_back(static_cast<uint8_t>(block >> 8));
-        changes.insert(changes.end(), memory + at, memory + at + HISTORY_BLOCK);
+        changes.insert(changes.end(), now, now + HISTORY_BLOCK);
     }
 }
 
@@ -64,14 +75,14 @@ std::size_t historyCapacity(const HistorySettings& s) {
 void keepState(StateHistory& h, const VzMachine& m, const TapePosition& tape) {
     const std::size_t capacity = historyCapacity(h.settings);
     if (capacity == 0) return;
-    const uint8_t* memory = memoryOf(m);
-    if (h.keys.empty() || h.entriesSinceKey >= h.settings.entriesPerKey) takeKey(h, memory);
+    if (h.keys.empty() || h.entriesSinceKey >= h.settings.entriesPerKey) takeKey(h, m);
     HistoryEntry entry;
     captureRegisters(m, entry.registers);
+    entry.videoControl = m.extendedVideo.control;
     entry.tape = tape;
-    collectChanges(h.keys.back().memory.data(), memory, entry.changes);
+    collectChanges(h.keys.back().image.data(), m, entry.changes);
     if (entry.changes.size() > CHANGES_BEFORE_NEW_KEY) {
-        takeKey(h, memory);
+        takeKey(h, m);
         entry.changes.clear();
     }
     entry.changes.shrink_to_fit();
@@ -88,12 +99,13 @@ bool stepBack(StateHistory& h, VzMachine& m, TapePosition& tape) {
     HistoryEntry& entry = h.entries.back();
     const auto key =
         std::find_if(h.keys.begin(), h.keys.end(), [&](const HistoryKey& k) { return k.id == entry.keyId; });
-    uint8_t* memory = m.memoryImage + STATE_MEMORY_START;
-    std::memcpy(memory, key->memory.data(), STATE_MEMORY_SIZE);
+    std::memcpy(m.memoryImage + STATE_MEMORY_START, key->image.data(), STATE_MEMORY_SIZE);
+    std::memcpy(m.extendedVideo.banks, key->image.data() + STATE_MEMORY_SIZE, EXTENDED_VIDEO_SIZE);
     for (std::size_t at = 0; at + CHANGE_SIZE <= entry.changes.size(); at += CHANGE_SIZE) {
-        const std::size_t block = entry.changes[at] | std::size_t{entry.changes[at + 1]} << 8;
-        std::memcpy(memory + block * HISTORY_BLOCK, entry.changes.data() + at + 2, HISTORY_BLOCK);
+        const int block = entry.changes[at] | entry.changes[at + 1] << 8;
+        std::memcpy(blockOf(m, block), entry.changes.data() + at + 2, HISTORY_BLOCK);
     }
+    m.extendedVideo.control = entry.videoControl;
     restoreRegisters(m, entry.registers);
     composeFrame(m);
     tape = std::move(entry.tape);

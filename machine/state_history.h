@@ -13,7 +13,8 @@
 #include <vector>
 
 constexpr int HISTORY_BLOCK = 64;
-constexpr int HISTORY_BLOCKS = static_cast<int>(STATE_MEMORY_SIZE / HISTORY_BLOCK);
+constexpr std::size_t HISTORY_IMAGE_SIZE = STATE_MEMORY_SIZE + EXTENDED_VIDEO_SIZE;
+constexpr int HISTORY_BLOCKS = static_cast<int>(HISTORY_IMAGE_SIZE / HISTORY_BLOCK);
 
 struct HistorySettings {
     int seconds = 30;       // how far back the history reaches; 0 keeps none
@@ -24,11 +25,12 @@ struct HistorySettings {
 
 struct HistoryKey {
     uint64_t id = 0;
-    std::array<uint8_t, STATE_MEMORY_SIZE> memory{};
+    std::array<uint8_t, HISTORY_IMAGE_SIZE> image{}; // memory from 0x4000, then the video banks
 };
 
 struct HistoryEntry {
     MachineRegisters registers;
+    uint8_t videoControl = 0; // the extended graphics' control register
     TapePosition tape;
     uint64_t keyId = 0;
     std::vector<uint8_t> changes; // per changed block: its number (u16, little-endian), its bytes

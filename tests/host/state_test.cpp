@@ -155,7 +155,15 @@ TEST_F(StateRun, ARecordedRunReplaysExactly) {
          {"--frames", "500", "--load-after", "50", "--type-delay", "100", "--type", "SSSSSS", game},
          {"--frames", "500", "--load-after", "50", game}},
         {"demo from a state", {"--frames", "200", "--state-in", "demo.vzs", "--type", "VZ"}, {}},
+        // DI / loop: IN A,(2Eh) / LD (7000h),A / JR loop: joystick 1 on the screen.
+        {"joystick",
+         {"--frames", "35", "--load-after", "5", "joy.vz", "--joy-script", "joy.txt"},
+         {"--frames", "35", "--load-after", "5", "joy.vz"}},
     };
+    ASSERT_TRUE(writeBytes(scratch + "/joy.vz",
+                           vzFile(0xF1, 0x8000, {0xF3, 0xDB, 0x2E, 0x32, 0x00, 0x70, 0x18, 0xF9})));
+    const std::string script = "10 20 1 fire\n30 40 1 left+up\n";
+    ASSERT_TRUE(writeBytes(scratch + "/joy.txt", std::vector<uint8_t>(script.begin(), script.end())));
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.run;
         arguments.insert(arguments.end(),
@@ -164,7 +172,9 @@ TEST_F(StateRun, ARecordedRunReplaysExactly) {
         ASSERT_EQ(recorded.exitCode, 0) << c.name << ": " << recorded.errors;
         const std::string recording = file("run.rec");
         EXPECT_EQ(recording.rfind("pelmo-input 1\n", 0), 0u) << c.name << ": " << recording;
-        EXPECT_NE(recording.find(" keys "), std::string::npos) << c.name << ": " << recording;
+        EXPECT_NE(recording.find(c.name == std::string("joystick") ? "30 joy 0500\n" : " keys "),
+                  std::string::npos)
+            << c.name << ": " << recording;
         ChildResult replayed =
             pelmo({"--replay", "run.rec", "--sound-out", "replay.wav", "--screenshot", "replay.png"});
         ASSERT_EQ(replayed.exitCode, 0) << c.name << ": " << replayed.errors;
@@ -196,7 +206,9 @@ TEST_F(StateRun, BadRecordingsAreRefusedWithTheirLine) {
         {"pelmo-input 1\nfrom power-on\n4 tape\n3 tape\nend 5\n", "bad.rec:4: frame 3 comes after frame 4"},
         {"pelmo-input 1\nfrom power-on\n-1 tape\nend 5\n", "bad.rec:3: '-1' is not a frame number"},
         {"pelmo-input 1\nfrom power-on\n1 jump\nend 5\n",
-         "bad.rec:3: 'jump' is not keys, load, tape or state"},
+         "bad.rec:3: 'jump' is not keys, joy, load, tape or state"},
+        {"pelmo-input 1\nfrom power-on\n1 joy 4000\nend 5\n",
+         "bad.rec:3: '4000' is not two joysticks' inputs"},
         {"pelmo-input 1\nfrom power-on\n9 tape\nend 5\n", "bad.rec:4: the end at frame 5 comes before"},
         {"pelmo-input 1\nfrom power-on\nend 0\n", "bad.rec:3: '0' is not a frame count of at least 1"},
         {"pelmo-input 1\nfrom power-on\nend 5\n1 tape\n", "bad.rec:4: a line after the end line"},

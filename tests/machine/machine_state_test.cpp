@@ -3,6 +3,7 @@
 #include "machine_fixture.h"
 
 #include "machine/checksums.h"
+#include "machine/joysticks.h"
 #include "machine/machine_state.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,15 @@ TEST_F(MachineStateTest, EverySavedFieldComesBackThroughTheFile) {
     machine.cassetteOutOn = true;
     machine.romTrap.raised = true;
     machine.romTrap.raisedAddress = 0x1C9A;
+    machine.hardware = {true, true, MemorySize::Vz300, SpeakerRule::Unequal};
+    machine.joysticksHeld[0] = JOY_FIRE | JOY_LEFT;
+    machine.joysticksHeld[1] = JOY_ARM;
+    machine.graphicsPortWritten = true;
+    machine.extendedVideo.control = 0x1D;
+    for (uint8_t& b : machine.extendedVideo.banks)
+        b = byte();
+    // The selected bank as composing the picture leaves it: a copy of the window at 0x7000.
+    syncVideoBanks(machine.extendedVideo, videoRam(machine));
     const TapePosition tape{"games/side a.wav", true, 987654321, 4242};
 
     const MachineState saved = saveMachineState(machine, "my.rom", "my.fnt", tape);
@@ -85,6 +95,14 @@ TEST_F(MachineStateTest, EverySavedFieldComesBackThroughTheFile) {
     EXPECT_TRUE(other->cassetteOutOn);
     EXPECT_TRUE(other->romTrap.raised);
     EXPECT_EQ(other->romTrap.raisedAddress, 0x1C9A);
+    EXPECT_TRUE(other->hardware.extendedGraphics && other->hardware.fieldSync);
+    EXPECT_EQ(other->hardware.memory, MemorySize::Vz300);
+    EXPECT_EQ(other->hardware.speakerRule, SpeakerRule::Unequal);
+    EXPECT_EQ(other->ramLength, 0xB800u - 0x7000u) << "the fitted RAM follows the memory size";
+    EXPECT_EQ(std::memcmp(other->joysticksHeld, machine.joysticksHeld, 2), 0);
+    EXPECT_TRUE(other->graphicsPortWritten);
+    EXPECT_EQ(other->extendedVideo.control, 0x1D);
+    EXPECT_EQ(std::memcmp(other->extendedVideo.banks, machine.extendedVideo.banks, EXTENDED_VIDEO_SIZE), 0);
     // The restored machine shows what its memory and latch make, not the picture it had.
     composeFrame(machine);
     EXPECT_EQ(std::memcmp(other->frameBitmap, machine.frameBitmap, sizeof machine.frameBitmap), 0);
@@ -190,6 +208,8 @@ TEST_F(MachineStateTest, DamagedAndForeignFilesAreRefusedWhole) {
             [](auto& b) { b[sectionAt(b, "PORT") + 8 + 1 + 8 + 256] = 2; });
     changed("a frame of another length", "the frame length",
             [](auto& b) { b[sectionAt(b, "CPU ") + 8 + 26] ^= 1; });
+    changed("an unknown memory size", "the memory size 5 is unknown",
+            [](auto& b) { b[sectionAt(b, "OPTS") + 10] = 5; });
     changed("unknown interrupt bits", "unknown bits",
             [](auto& b) { b[sectionAt(b, "CPU ") + 8 + 24] |= 0x08; });
     changed("a name longer than its section", "cut short",
