@@ -25,18 +25,29 @@ uint8_t* blockOf(VzMachine& m, int block) {
     return const_cast<uint8_t*>(blockOf(static_cast<const VzMachine&>(m), block));
 }
 
+void releaseKey(StateHistory& h, std::unique_ptr<HistoryKey> key) {
+    h.bytes -= sizeof(HistoryKey);
+    if (h.spareKeys.empty()) h.spareKeys.push_back(std::move(key)); // one is enough to reuse
+}
+
 void dropOldest(StateHistory& h) {
     h.bytes -= entryBytes(h.entries.front());
     h.entries.pop_front();
     // A key no entry refers to any more goes too; the newest stays for the entries to come.
-    while (h.keys.size() > 1 && (h.entries.empty() || h.keys.front().id < h.entries.front().keyId)) {
+    while (h.keys.size() > 1 && (h.entries.empty() || h.keys.front()->id < h.entries.front().keyId)) {
+        releaseKey(h, std::move(h.keys.front()));
         h.keys.pop_front();
-        h.bytes -= sizeof(HistoryKey);
     }
 }
 
 void takeKey(StateHistory& h, const VzMachine& m) {
-    HistoryKey& key = h.keys.emplace_back();
+    if (h.spareKeys.empty()) {
+        h.keys.push_back(std::make_unique_for_overwrite<HistoryKey>());
+    } else {
+        h.keys.push_back(std::move(h.spareKeys.back()));
+        h.spareKeys.pop_back();
+    }
+    HistoryKey& key = *h.keys.back();
     key.id = h.nextKeyId++;
     std::memcpy(key.image.data(), m.memoryImage + STATE_MEMORY_START, STATE_MEMORY_SIZE);
     std::memcpy(key.image.data() + STATE_MEMORY_SIZE, m.extendedVideo.banks, EXTENDED_VIDEO_SIZE);
@@ -44,10 +55,12 @@ void takeKey(StateHistory& h, const VzMachine& m) {
     h.entriesSinceKey = 0;
 }
 
-// The blocks of the image that differ from the key's.
-void collectChanges(const uint8_t* key, const VzMachine& m, std::vector<uint8_t>& changes) {
+// The blocks of the image that differ from the key's; false, part way, once they are more than an
+// entry should hold.
+bool collectChanges(const uint8_t* key, const VzMachine& m, std::vector<uint8_t>& changes) {
     changes.clear();
     for (int block = 0; block < HISTORY_BLOCKS; ++block) {
+        if (changes.size() > CHANGES_BEFORE_NEW_KEY) return false;
         const uint8_t* now = blockOf(m, block);
         if (std::memcmp(key + std::size_t{static_cast<unsigned>(block)} * HISTORY_BLOCK, now,
                         HISTORY_BLOCK) == 0)
@@ -56,6 +69,7 @@ void collectChanges(const uint8_t* key, const VzMachine& m, std::vector<uint8_t>
         changes.push_back(static_cast<uint8_t>(block >> 8));
         changes.insert(changes.end(), now, now + HISTORY_BLOCK);
     }
+    return true;
 }
 
 } // namespace
@@ -80,13 +94,13 @@ void keepState(StateHistory& h, const VzMachine& m, const TapePosition& tape) {
     captureRegisters(m, entry.registers);
     entry.videoControl = m.extendedVideo.control;
     entry.tape = tape;
-    collectChanges(h.keys.back().image.data(), m, entry.changes);
-    if (entry.changes.size() > CHANGES_BEFORE_NEW_KEY) {
+    // Collected into the history's own buffer, which keeps its size, and copied once at the size
+    // they have.
+    if (collectChanges(h.keys.back()->image.data(), m, h.collected))
+        entry.changes.assign(h.collected.begin(), h.collected.end());
+    else
         takeKey(h, m);
-        entry.changes.clear();
-    }
-    entry.changes.shrink_to_fit();
-    entry.keyId = h.keys.back().id;
+    entry.keyId = h.keys.back()->id;
     ++h.entriesSinceKey;
     h.bytes += entryBytes(entry);
     h.entries.push_back(std::move(entry));
@@ -98,9 +112,9 @@ bool stepBack(StateHistory& h, VzMachine& m, TapePosition& tape) {
     if (h.entries.empty()) return false;
     HistoryEntry& entry = h.entries.back();
     const auto key =
-        std::find_if(h.keys.begin(), h.keys.end(), [&](const HistoryKey& k) { return k.id == entry.keyId; });
-    std::memcpy(m.memoryImage + STATE_MEMORY_START, key->image.data(), STATE_MEMORY_SIZE);
-    std::memcpy(m.extendedVideo.banks, key->image.data() + STATE_MEMORY_SIZE, EXTENDED_VIDEO_SIZE);
+        std::find_if(h.keys.begin(), h.keys.end(), [&](const auto& k) { return k->id == entry.keyId; });
+    std::memcpy(m.memoryImage + STATE_MEMORY_START, (*key)->image.data(), STATE_MEMORY_SIZE);
+    std::memcpy(m.extendedVideo.banks, (*key)->image.data() + STATE_MEMORY_SIZE, EXTENDED_VIDEO_SIZE);
     for (std::size_t at = 0; at + CHANGE_SIZE <= entry.changes.size(); at += CHANGE_SIZE) {
         const int block = entry.changes[at] | entry.changes[at + 1] << 8;
         std::memcpy(blockOf(m, block), entry.changes.data() + at + 2, HISTORY_BLOCK);
@@ -112,9 +126,9 @@ bool stepBack(StateHistory& h, VzMachine& m, TapePosition& tape) {
     h.bytes -= entryBytes(entry);
     h.entries.pop_back();
     // Keys newer than the entries left are of no more use: the next entry takes a fresh one.
-    while (!h.keys.empty() && (h.entries.empty() || h.keys.back().id > h.entries.back().keyId)) {
+    while (!h.keys.empty() && (h.entries.empty() || h.keys.back()->id > h.entries.back().keyId)) {
+        releaseKey(h, std::move(h.keys.back()));
         h.keys.pop_back();
-        h.bytes -= sizeof(HistoryKey);
     }
     h.entriesSinceKey = h.settings.entriesPerKey; // the next entry takes a key
     return true;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 constexpr int HISTORY_BLOCK = 64;
@@ -38,11 +39,15 @@ struct HistoryEntry {
 
 struct StateHistory {
     HistorySettings settings;
-    std::deque<HistoryKey> keys; // oldest first; the last is the one new entries differ from
+    // Oldest first; the last is the one new entries differ from. A key let go waits in spareKeys
+    // for the next one: fresh memory for every key would cost its page faults each time.
+    std::deque<std::unique_ptr<HistoryKey>> keys;
+    std::vector<std::unique_ptr<HistoryKey>> spareKeys;
     std::deque<HistoryEntry> entries;
     std::size_t bytes = 0; // keys, entries and their changes
     int entriesSinceKey = 0;
     uint64_t nextKeyId = 0;
+    std::vector<uint8_t> collected; // the changes of the entry being kept
 };
 
 void clearHistory(StateHistory& history);
