@@ -37,7 +37,10 @@ const char USAGE_START[] =
     "                     window starts it again from the beginning; read in blocks, twice\n"
     "                     (first for its levels), so it must be a regular file, not a FIFO\n"
     "  --tape-rate N      sample rate of a raw .pcm tape, " PELMO_TAPE_RATES_TEXT "\n"
-    "  --record FILE      write the cassette output to FILE as 8-bit mono 22050 Hz WAV\n";
+    "  --record FILE      write the cassette output to FILE as 8-bit mono 22050 Hz WAV\n"
+    "  --no-settings      neither read nor write the settings file (window only)\n"
+    "  --pacing MODE      how the window waits for each frame's slot: rest (default) sleeps\n"
+    "                     until just before it, spin busy-waits the whole time\n";
 
 const char USAGE_END[] =
     "  --help             show this help and exit\n"
@@ -109,7 +112,7 @@ constexpr OptionInfo OPTIONS[] = {
     {"--screenshot", ValueKind::Text},  {"--scale", ValueKind::Count},     {"--frames", ValueKind::Count},
     {"--load-after", ValueKind::Count}, {"--sound", ValueKind::None},      {"--sound-out", ValueKind::Text},
     {"--tape", ValueKind::Text},        {"--tape-rate", ValueKind::Count}, {"--record", ValueKind::Text},
-    {"--type-delay", ValueKind::Count},
+    {"--type-delay", ValueKind::Count}, {"--no-settings", ValueKind::None}, {"--pacing", ValueKind::Text},
 };
 
 // Options that cannot be given together: the second makes no sense in a run with the first.
@@ -121,6 +124,7 @@ constexpr OptionConflict CONFLICTS[] = {
     {"--headless", "--scale", "a headless run has no window to scale"},
     {"--headless", "--sound",
      "--sound plays in the window only; headless, --sound-out FILE.wav writes the sound"},
+    {"--headless", "--pacing", "a headless run is not paced: its frames run as fast as they go"},
 };
 
 // The option that names each file, and where its name goes.
@@ -150,6 +154,14 @@ bool applyOption(std::string_view name, std::string_view value, HostOptions& opt
         options.headless = true;
     } else if (name == "--sound") {
         options.sound = true;
+    } else if (name == "--no-settings") {
+        options.noSettings = true;
+    } else if (name == "--pacing") {
+        if (value != "spin" && value != "rest") {
+            message = "--pacing: '" + std::string(value) + "' is neither rest nor spin";
+            return false;
+        }
+        options.pacingSpin = value == "spin";
     } else if (std::string* path = fileOption(name, options)) {
         if (value.empty()) {
             message = std::string(name) + ": the file name is empty";

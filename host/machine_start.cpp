@@ -18,9 +18,13 @@ void reportShortFile(const std::string& path, const std::string& error, std::siz
                  bytes, size);
 }
 
+HostOptions lastOptions;
+MachineImagesInUse imagesInUse;
+
 } // namespace
 
 void powerOnWithFallbacks(const HostOptions& options) {
+    lastOptions = options;
     MachineFiles files;
     files.romPath = options.romNamed ? options.romPath : findDataFile(options.romPath, processEnvironment);
     files.fontPath =
@@ -36,5 +40,16 @@ void powerOnWithFallbacks(const HostOptions& options) {
     if (!report.fontError.empty())
         std::fprintf(stderr, "pelmo: %s; %s\n", report.fontError.c_str(), fontInstead);
     reportShortFile(files.romPath, report.romError, report.romBytes, ROM_SIZE);
+    imagesInUse.romFile = report.romError.empty() ? files.romPath : std::string();
+    imagesInUse.fontFile = report.fontError.empty() ? files.fontPath : std::string();
     reportShortFile(files.fontPath, report.fontError, report.fontBytes, FONT_DATA_SIZE);
+}
+
+const MachineImagesInUse& machineImagesInUse() {
+    return imagesInUse;
+}
+
+void resetMachine() {
+    const HostOptions options = lastOptions;
+    powerOnWithFallbacks(options);
 }

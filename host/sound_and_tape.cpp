@@ -5,6 +5,7 @@
 #include "host/tape_reader.h"
 #include "host/wav_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -20,6 +21,7 @@ struct SoundAndTape {
     bool playing = false; // --sound found an audio output
     bool tapeGiven = false;
     bool tapeStarted = false;
+    int64_t tapeStoppedAt = 0; // T-states into the recording where a stopped tape stands
 };
 
 SoundAndTape sound;
@@ -43,6 +45,15 @@ void takeSpeaker(void*, const int16_t* samples, int32_t count) {
 
 void takeCassette(void*, const uint8_t* samples, int32_t count) {
     write(sound.record, samples, count);
+}
+
+void connectSpeaker() {
+    const bool wanted = sound.playing || sound.soundOut.writer.file != nullptr;
+    hostMachine.host.speakerSamples = wanted ? takeSpeaker : nullptr;
+}
+
+int64_t tapeElapsed() {
+    return tapePlayer.playing ? machineTime(hostMachine) - tapePlayer.startTime : sound.tapeStoppedAt;
 }
 
 } // namespace
@@ -83,8 +94,101 @@ bool startSoundAndTape(const HostOptions& options, std::string& error) {
 void startSoundPlayback(const HostOptions& options) {
     if (!options.sound) return;
     std::string notice;
-    sound.playing = startAudioOutput(notice);
-    if (!sound.playing) std::fprintf(stderr, "pelmo: %s\n", notice.c_str());
+    if (!setSoundPlaying(true, notice)) std::fprintf(stderr, "pelmo: %s\n", notice.c_str());
+}
+
+bool setSoundPlaying(bool on, std::string& notice) {
+    if (on != sound.playing) {
+        if (on) {
+            sound.playing = startAudioOutput(notice);
+        } else {
+            stopAudioOutput();
+            sound.playing = false;
+        }
+        connectSpeaker();
+    }
+    return sound.playing == on;
+}
+
+bool soundPlaying() {
+    return sound.playing;
+}
+
+bool insertTape(const std::string& path, int32_t rawRate, std::string& error) {
+    TapeLevels tape;
+    if (!readTape(path, rawRate, tape, error)) return false;
+    tapePlayer = CassettePlayer{};
+    tapePlayer.levels = std::move(tape.levels);
+    tapePlayer.sampleRate = tape.sampleRate;
+    sound.tapeGiven = true;
+    sound.tapeStarted = true; // the schedule of --tape does not start it: Play does
+    sound.tapeStoppedAt = 0;
+    hostMachine.host.cassetteIn = &tapePlayer;
+    return true;
+}
+
+void ejectTape() {
+    tapePlayer = CassettePlayer{};
+    sound.tapeGiven = false;
+    sound.tapeStoppedAt = 0;
+    hostMachine.host.cassetteIn = nullptr;
+}
+
+bool tapeInserted() {
+    return sound.tapeGiven;
+}
+
+void playTape() {
+    if (!sound.tapeGiven || tapePlayer.playing) return;
+    sound.tapeStarted = true;
+    startCassette(tapePlayer, machineTime(hostMachine) - sound.tapeStoppedAt);
+}
+
+void stopTape() {
+    if (!tapePlayer.playing) return;
+    sound.tapeStoppedAt = tapeElapsed();
+    tapePlayer.playing = false;
+    tapePlayer.runBegin = tapePlayer.runEnd = 0;
+}
+
+void rewindTape() {
+    sound.tapeStoppedAt = 0;
+    if (tapePlayer.playing) startCassette(tapePlayer, machineTime(hostMachine));
+}
+
+TapePosition tapePosition() {
+    TapePosition position{tapePlayer.playing, 0.0, 0.0};
+    if (!sound.tapeGiven || tapePlayer.sampleRate <= 0) return position;
+    position.length = static_cast<double>(tapePlayer.levels.size()) / tapePlayer.sampleRate;
+    position.seconds =
+        std::clamp(static_cast<double>(tapeElapsed()) / T_STATES_PER_SECOND, 0.0, position.length);
+    return position;
+}
+
+bool startRecording(const std::string& path, std::string& error) {
+    if (sound.record.writer.file != nullptr) {
+        error = "a recording runs already: " + sound.record.writer.path;
+        return false;
+    }
+    sound.record = OutputFile{};
+    if (!openWav8(sound.record.writer, path, CASSETTE_OUT_SAMPLE_RATE)) {
+        error = sound.record.writer.error;
+        return false;
+    }
+    hostMachine.host.cassetteSamples = takeCassette;
+    return true;
+}
+
+bool stopRecording(std::string& error) {
+    hostMachine.host.cassetteSamples = nullptr;
+    const bool good = closeWav(sound.record.writer);
+    if (!good) error = sound.record.writer.error;
+    sound.record.reported = true; // shown to the user by the caller
+    return good;
+}
+
+bool recordingTape() {
+    return sound.record.writer.file != nullptr;
 }
 
 bool tapeWaitingToStart() {

@@ -1,5 +1,6 @@
 #include "host/window_run.h"
 
+#include "host/audio_output.h"
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
 #include "host/joystick_input.h"
@@ -8,6 +9,7 @@
 #include "host/machine_start.h"
 #include "host/main_window.h"
 #include "host/signal_finish.h"
+#include "host/settings_store.h"
 #include "host/sound_and_tape.h"
 
 #include <QApplication>
@@ -43,11 +45,18 @@ int runWindowed(const HostOptions& options) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_SOUND_FILE_FAILED;
     }
-    if (!createMainWindow(options.scale)) {
+    // The settings give what the command line leaves open; the command line's values are not saved.
+    openSettings(options.noSettings);
+    HostOptions run = options;
+    if (run.scale == 0) run.scale = windowSettings.scale;
+    run.sound |= windowSettings.sound;
+    setAudioVolume(windowSettings.volumePercent);
+    if (!createMainWindow(run.scale, windowSettings.fullScreen)) {
         finishSoundAndTape();
         return EXIT_START_FAILED;
     }
     initPacing(frameRun.pacing, steadyPacingClock());
+    frameRun.pacing.rest = !options.pacingSpin;
     if (createKeyboardDevice(mainWindow) < 0) {
         showKeyboardError();
         destroyMainWindow();
@@ -56,7 +65,7 @@ int runWindowed(const HostOptions& options) {
     }
     powerOnWithFallbacks(options);
     setUpFrameRun(options, true);
-    startSoundPlayback(options);
+    startSoundPlayback(run);
     // A file named on the command line is loaded as if chosen with File / Load, so the next Load
     // offers it again.
     if (!options.programFile.empty())

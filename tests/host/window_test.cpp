@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "window_fixture.h"
 #include "fixture_files.h"
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
@@ -20,6 +21,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
+#include <QImage>
+#include <QPixmap>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -27,103 +30,17 @@
 
 namespace {
 
-// What the stubbed chooser returns and what it was offered.
-QString chooserAnswer;
-std::vector<QString> chooserOffered;
-
-QString stubChooser(QWidget* owner, const QString& previousChoice) {
-    EXPECT_EQ(owner, mainWindow) << "the main window owns the chooser";
-    EXPECT_TRUE(framesPaused()) << "frames stand still while the chooser is open";
-    chooserOffered.push_back(previousChoice);
-    return chooserAnswer;
-}
-
-struct MessageBoxSeen {
-    bool seen = false;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QWidget* parent = nullptr;
-};
-
-// Reads and closes the next message box once it is shown.
-void closeNextMessageBox(MessageBoxSeen& seen) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, &seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        seen = {true, box->windowTitle(), box->text(), box->icon(), box->parentWidget()};
-        box->done(QMessageBox::Ok);
-        poll->deleteLater();
-    });
-    poll->start(10);
-}
-
-void processEventsFor(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-class WindowTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        scratch = makeScratchDirectory("window");
-        options.romPath = scratch + "/vzrom.v20";
-        options.fontPath = scratch + "/vz200.fnt";
-        ASSERT_TRUE(createMainWindow(1));
-        initPacing(frameRun.pacing, steadyPacingClock());
-        ASSERT_EQ(createKeyboardDevice(mainWindow), 0);
-        powerOnWithFallbacks(options);
-        setUpFrameRun(options, false);
-        appActive = true;
-        setProgramFileChooser(stubChooser);
-        chooserOffered.clear();
-        programFileName.clear();
-    }
-
-    void TearDown() override {
-        stopFrameTimer();
-        setProgramFileChooser(chooseWithOpenDialog);
-        destroyMainWindow();
-        std::filesystem::remove_all(scratch);
-    }
-
-    QAction* command(int id) {
-        for (QAction* menuAction : mainWindow->menuBar()->actions()) {
-            for (QAction* action : menuAction->menu()->actions()) {
-                if (action->data().toInt() == id) return action;
-            }
-        }
-        ADD_FAILURE() << "no menu item with command id " << id;
-        return nullptr;
-    }
-
-    void sendKey(QEvent::Type type, int key, bool autoRepeat = false) {
-        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
-        QApplication::sendEvent(mainWindow->centralWidget(), &event);
-    }
-
-    std::string writeProgram(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::string path = scratch + "/" + name;
-        EXPECT_TRUE(writeBytes(path, bytes));
-        return path;
-    }
-
-    std::string scratch;
-    HostOptions options;
-};
-
-TEST_F(WindowTest, TitleMenuAndFixedSize) {
+TEST_F(WindowTest, TitleMenusAndSize) {
     EXPECT_EQ(mainWindow->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator");
-    std::vector<std::string> seen;
+    // The items of menu 101 come first in their menus, with their texts and command ids.
+    std::vector<std::string> first;
+    std::vector<std::string> menus;
     for (QAction* menuAction : mainWindow->menuBar()->actions()) {
+        menus.push_back(menuAction->text().toStdString());
         for (QAction* action : menuAction->menu()->actions()) {
-            EXPECT_FALSE(action->isSeparator());
-            EXPECT_TRUE(action->isEnabled());
-            seen.push_back(menuAction->text().toStdString() + "/" + action->text().toStdString() + "/" +
-                           std::to_string(action->data().toInt()));
+            if (action->data().toInt() == 0) break;
+            first.push_back(menuAction->text().toStdString() + "/" + action->text().toStdString() + "/" +
+                            std::to_string(action->data().toInt()));
         }
     }
     const std::vector<std::string> wanted = {
@@ -131,13 +48,14 @@ TEST_F(WindowTest, TitleMenuAndFixedSize) {
         "Options/Sound/40008",     "Options/Graphics/40003", "Options/Keyboard/40010",
         "Options/Joysticks/40006", "Options/Memory/40011",   "Help/About/40007",
     };
-    EXPECT_EQ(seen, wanted);
+    EXPECT_EQ(first, wanted);
+    EXPECT_EQ(menus, (std::vector<std::string>{"File", "Edit", "Machine", "Options", "Help"}));
 
     QWidget* view = mainWindow->centralWidget();
     EXPECT_EQ(view->width(), 321);
     EXPECT_EQ(view->height(), 241);
-    EXPECT_EQ(mainWindow->minimumSize(), mainWindow->maximumSize()) << "the window is not resizable";
-    EXPECT_FALSE(mainWindow->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(shownScale(), 1);
+    EXPECT_TRUE(mainWindow->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(mainWindow->windowIcon().isNull());
 }
 
@@ -150,21 +68,33 @@ TEST_F(WindowTest, ScaleFromTheScreen) {
     for (const Case& c : cases) {
         EXPECT_EQ(scaleForScreen(c.width, c.height), c.scale) << c.width << " x " << c.height;
     }
+    // --scale too large for the screen: the largest whole window, title and menu bar included.
+    const Case fitting[] = {{1024, 768, 2}, {1366, 768, 2}, {1920, 1080, 4}, {3840, 2160, 8}, {300, 200, 1}};
+    for (const Case& c : fitting)
+        EXPECT_EQ(largestScaleThatFits(c.width, c.height), c.scale) << c.width << " x " << c.height;
 }
 
-TEST_F(WindowTest, ItemsOtherThanLoadChangeNothing) {
-    std::vector<uint8_t> memoryBefore(hostMachine.memoryImage,
-                                      hostMachine.memoryImage + sizeof hostMachine.memoryImage);
-    CpuState cpuBefore = hostMachine.cpu;
-    for (int id : {40009, 40004, 40008, 40003, 40010, 40006, 40011, 40007}) {
-        if (QAction* action = command(id)) action->trigger();
-        processEventsFor(10);
-        ASSERT_NE(mainWindow, nullptr) << "command " << id << " ended the program";
-        EXPECT_TRUE(mainWindow->isVisible()) << "command " << id;
+// Made larger (maximised, full screen) the view shows the frame at the largest whole scale that
+// fits, centred, every frame pixel a sharp square of that size.
+TEST_F(WindowTest, ALargerWindowShowsTheFrameScaledUpAndCentred) {
+    for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
+        hostMachine.frameBitmap[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    showFrameInWindow(nullptr, hostMachine.frameBitmap);
+    QWidget* view = mainWindow->centralWidget();
+    view->resize(1100, 800);
+    EXPECT_EQ(shownScale(), 3);
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int left = (1100 - 321 * 3) / 2 + 3, top = (800 - 241 * 3) / 2 + 3;
+    EXPECT_EQ(shown.pixel(left - 1, top - 1) & 0xFFFFFFu, 0u) << "black around the picture";
+    for (int y = 0; y < FRAME_HEIGHT; ++y) {
+        for (int x = 0; x < FRAME_WIDTH; ++x) {
+            const uint32_t wanted = hostMachine.frameBitmap[y * FRAME_WIDTH + x];
+            for (int corner : {0, 2}) {
+                ASSERT_EQ(shown.pixel(left + 3 * x + corner, top + 3 * y + corner), wanted)
+                    << "frame pixel " << x << ", " << y;
+            }
+        }
     }
-    EXPECT_TRUE(chooserOffered.empty());
-    EXPECT_EQ(std::memcmp(memoryBefore.data(), hostMachine.memoryImage, sizeof hostMachine.memoryImage), 0);
-    EXPECT_EQ(hostMachine.cpu.PC, cpuBefore.PC);
 }
 
 TEST_F(WindowTest, LoadRunsAMachineCodeFileFromTheChooser) {
@@ -382,14 +312,14 @@ TEST_F(WindowTest, F9StartsTheTapeFromItsBeginning) {
     EXPECT_TRUE(tapeWaitingToStart()) << "the schedule starts it only at --load-after";
     EXPECT_FALSE(cassetteBit());
 
-    sendKey(QEvent::KeyPress, Qt::Key_F9);
-    sendKey(QEvent::KeyRelease, Qt::Key_F9);
+    QAction* f9 = item({"Machine", "Tape", "Play from the Beginning"});
+    ASSERT_EQ(f9->shortcut(), QKeySequence(Qt::Key_F9));
+    f9->trigger();
     EXPECT_FALSE(tapeWaitingToStart());
     EXPECT_TRUE(cassetteBit()) << "the first samples play";
     frameStep();
     EXPECT_FALSE(cassetteBit()) << "a frame later the tape is past them";
-    sendKey(QEvent::KeyPress, Qt::Key_F9);
-    sendKey(QEvent::KeyRelease, Qt::Key_F9);
+    f9->trigger();
     EXPECT_TRUE(cassetteBit()) << "F9 again: from the beginning";
     EXPECT_TRUE(finishSoundAndTape());
 }
