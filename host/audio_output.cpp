@@ -26,7 +26,8 @@ int volumePercent = 100;
 } // namespace
 
 double queueRatio(int64_t queuedSamples, int64_t targetSamples) {
-    const double off = static_cast<double>(queuedSamples - targetSamples) / static_cast<double>(targetSamples);
+    const double off =
+        static_cast<double>(queuedSamples - targetSamples) / static_cast<double>(targetSamples);
     return 1.0 + AUDIO_MAX_RATIO_STEP * std::clamp(off, -1.0, 1.0);
 }
 
@@ -81,7 +82,8 @@ void pushAudio(const int16_t* samples, int32_t count) {
     const int64_t queued = sink->bufferSize() / BYTES_PER_SAMPLE - freeSamples;
     pushBuffer.clear();
     if (queued < DRY_SAMPLES)
-        pushBuffer.insert(pushBuffer.end(), static_cast<std::size_t>(TARGET_SAMPLES - queued), resampler.previous);
+        pushBuffer.insert(pushBuffer.end(), static_cast<std::size_t>(TARGET_SAMPLES - queued),
+                          resampler.previous);
     resampleFrame(resampler, samples, count, queueRatio(queued, TARGET_SAMPLES), pushBuffer);
     // Faster than the machine's own speed the frames bring more than the device plays: the rest
     // of such a frame is left out.

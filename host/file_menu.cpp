@@ -47,7 +47,8 @@ void chooseRecording() {
                                      QStringLiteral("wav")});
     if (path.isEmpty()) return;
     std::string error;
-    if (!startRecording(QFile::encodeName(path).toStdString(), error)) showWarning(QString::fromStdString(error));
+    if (!startRecording(QFile::encodeName(path).toStdString(), error))
+        showWarning(QString::fromStdString(error));
 }
 
 void endRecording() {

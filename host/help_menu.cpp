@@ -14,7 +14,8 @@
 namespace {
 
 // Pelmo's licence has not been chosen yet; this one line says so until it is.
-constexpr char LICENCE_TEXT[] = "Licence: not chosen yet. The built-in ROM and character set are Pelmo's own.";
+constexpr char LICENCE_TEXT[] =
+    "Licence: not chosen yet. The built-in ROM and character set are Pelmo's own.";
 
 QString imageInUse(const std::string& file, const char* builtIn) {
     return file.empty() ? QString::fromLatin1(builtIn) : QString::fromStdString(file).toHtmlEscaped();
@@ -22,14 +23,14 @@ QString imageInUse(const std::string& file, const char* builtIn) {
 
 void showAbout() {
     const MachineImagesInUse& images = machineImagesInUse();
-    const QString text =
-        QStringLiteral("<p><b>Pelmo %1</b><br>A VZ200/VZ300 emulator.</p><p>%2</p>"
-                       "<p>System ROM: %3<br>Character set: %4</p>")
-            .arg(QStringLiteral(PELMO_VERSION), QString::fromLatin1(LICENCE_TEXT),
-                 imageInUse(images.romFile, "Pelmo's built-in open ROM"),
-                 imageInUse(images.fontFile, "Pelmo's built-in open character set"));
+    const QString text = QStringLiteral("<p><b>Pelmo %1</b><br>A VZ200/VZ300 emulator.</p><p>%2</p>"
+                                        "<p>System ROM: %3<br>Character set: %4</p>")
+                             .arg(QStringLiteral(PELMO_VERSION), QString::fromLatin1(LICENCE_TEXT),
+                                  imageInUse(images.romFile, "Pelmo's built-in open ROM"),
+                                  imageInUse(images.fontFile, "Pelmo's built-in open character set"));
     pauseFrames();
-    QMessageBox box(QMessageBox::Information, QStringLiteral("About Pelmo"), text, QMessageBox::Ok, mainWindow);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("About Pelmo"), text, QMessageBox::Ok,
+                    mainWindow);
     box.setTextFormat(Qt::RichText);
     box.exec();
     resumeFrames();

@@ -23,12 +23,23 @@ struct KeyName {
 
 // The keys whose names are not a letter or a digit.
 constexpr KeyName NAMED_KEYS[] = {
-    {DIK_MINUS, "-", nullptr},         {DIK_SEMICOLON, ";", nullptr},     {DIK_APOSTROPHE, "'", ":"},
-    {DIK_COMMA, ",", nullptr},         {DIK_PERIOD, ".", nullptr},        {DIK_SPACE, "Space", "SPACE"},
-    {DIK_RETURN, "Return", "RETURN"},  {DIK_LCONTROL, "Left Ctrl", "CTRL"}, {DIK_LSHIFT, "Left Shift", "SHIFT"},
-    {DIK_LEFT, "Left", nullptr},       {DIK_BACK, "Backspace", nullptr},  {DIK_RIGHT, "Right", nullptr},
-    {DIK_UP, "Up", nullptr},           {DIK_DOWN, "Down", nullptr},       {DIK_INSERT, "Insert", nullptr},
-    {DIK_DELETE, "Delete", nullptr},   {DIK_END, "End", nullptr},
+    {DIK_MINUS, "-", nullptr},
+    {DIK_SEMICOLON, ";", nullptr},
+    {DIK_APOSTROPHE, "'", ":"},
+    {DIK_COMMA, ",", nullptr},
+    {DIK_PERIOD, ".", nullptr},
+    {DIK_SPACE, "Space", "SPACE"},
+    {DIK_RETURN, "Return", "RETURN"},
+    {DIK_LCONTROL, "Left Ctrl", "CTRL"},
+    {DIK_LSHIFT, "Left Shift", "SHIFT"},
+    {DIK_LEFT, "Left", nullptr},
+    {DIK_BACK, "Backspace", nullptr},
+    {DIK_RIGHT, "Right", nullptr},
+    {DIK_UP, "Up", nullptr},
+    {DIK_DOWN, "Down", nullptr},
+    {DIK_INSERT, "Insert", nullptr},
+    {DIK_DELETE, "Delete", nullptr},
+    {DIK_END, "End", nullptr},
 };
 
 constexpr uint8_t DIK_DIGITS[10] = {DIK_0, DIK_1, DIK_2, DIK_3, DIK_4, DIK_5, DIK_6, DIK_7, DIK_8, DIK_9};
@@ -58,9 +69,9 @@ QString shiftedSymbols(uint8_t dik) {
 
 QLabel* keyCap(uint8_t dik) {
     const QString shifted = shiftedSymbols(dik);
-    auto* cap = new QLabel(QStringLiteral("<small>%1</small><br><b>%2</b><br><small>%3</small>")
-                               .arg(shifted.toHtmlEscaped(), vzKeyName(dik).toHtmlEscaped(),
-                                    hostKeyName(dik).toHtmlEscaped()));
+    auto* cap = new QLabel(
+        QStringLiteral("<small>%1</small><br><b>%2</b><br><small>%3</small>")
+            .arg(shifted.toHtmlEscaped(), vzKeyName(dik).toHtmlEscaped(), hostKeyName(dik).toHtmlEscaped()));
     cap->setObjectName(QStringLiteral("key%1").arg(dik));
     cap->setAlignment(Qt::AlignCenter);
     cap->setFrameShape(QFrame::Box);

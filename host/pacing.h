@@ -15,7 +15,7 @@
 struct PacingClock {
     int64_t (*counterFrequency)(); // ticks per second, 0 when there is no counter
     int64_t (*readCounter)();
-    uint32_t (*readMilliseconds)(); // wraps after 2^32 ms
+    uint32_t (*readMilliseconds)();              // wraps after 2^32 ms
     void (*sleepTicks)(int64_t ticks) = nullptr; // sleeps about that many counter ticks; nullptr: cannot
 };
 
@@ -27,9 +27,9 @@ struct PacingState {
     bool usePerformanceCounter = false;
     uint32_t ticksPerFrame = 20;
     int64_t nextDeadline = 0;
-    int64_t latestReading = 0; // updated only inside the wait
-    bool rest = true;          // sleep before the spin when the clock can
-    int64_t restMargin = 0;    // REST_MARGIN_MICROSECONDS in counter ticks
+    int64_t latestReading = 0;    // updated only inside the wait
+    bool rest = true;             // sleep before the spin when the clock can
+    int64_t restMargin = 0;       // REST_MARGIN_MICROSECONDS in counter ticks
     uint32_t fullSpeedTicks = 20; // ticksPerFrame at 100 %
 };
 

@@ -162,7 +162,8 @@ TEST_F(WindowTest, TapeIsInsertedPlayedStoppedRewoundAndEjected) {
 
 TEST_F(WindowTest, RecordingWritesTheCassetteOutputUntilStopped) {
     // LD A,2 / LD (0x6800),A / JR $: the cassette output at its second level from then on.
-    const std::string program = writeProgram("out.vz", vzFile(0xF1, 0x8000, {0x3E, 0x02, 0x32, 0x00, 0x68, 0x18, 0xFE}));
+    const std::string program =
+        writeProgram("out.vz", vzFile(0xF1, 0x8000, {0x3E, 0x02, 0x32, 0x00, 0x68, 0x18, 0xFE}));
     std::string error;
     ASSERT_TRUE(loadVzFile(hostMachine, program, error)) << error;
     chooserAnswer = QString::fromStdString(scratch + "/tape.wav");
@@ -195,7 +196,8 @@ TEST_F(WindowTest, ScreenshotWritesTheFrameAsItIs) {
     ASSERT_EQ(shot.size(), QSize(320, 240));
     shot = shot.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < 240; ++y)
-        ASSERT_EQ(std::memcmp(shot.constScanLine(y), hostMachine.frameBitmap + y * 320, 320 * 4), 0) << "row " << y;
+        ASSERT_EQ(std::memcmp(shot.constScanLine(y), hostMachine.frameBitmap + y * 320, 320 * 4), 0)
+            << "row " << y;
 }
 
 TEST_F(WindowTest, RecentFilesLoadAgain) {
@@ -280,7 +282,8 @@ TEST_F(WindowTest, KeyboardWindowIsDrawnFromTheKeyTable) {
     }
     EXPECT_EQ(caps, 45);
     const QString colon = window->findChild<QLabel*>(QStringLiteral("key%1").arg(DIK_APOSTROPHE))->text();
-    EXPECT_TRUE(colon.contains("<b>:</b>") && colon.contains("'") && colon.contains("*")) << colon.toStdString();
+    EXPECT_TRUE(colon.contains("<b>:</b>") && colon.contains("'") && colon.contains("*"))
+        << colon.toStdString();
     const QString extras = window->findChild<QLabel*>(QStringLiteral("extraKeys"))->text();
     EXPECT_TRUE(extras.contains("<td>Backspace</td><td>CTRL + M</td>")) << extras.toStdString();
     command(COMMAND_KEYBOARD)->trigger();

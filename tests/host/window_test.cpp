@@ -1,5 +1,4 @@
 #include "child_process.h"
-#include "window_fixture.h"
 #include "fixture_files.h"
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
@@ -9,20 +8,21 @@
 #include "host/main_window.h"
 #include "host/sound_and_tape.h"
 #include "host/window_run.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFocusEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QTimer>
-#include <QImage>
 #include <QPixmap>
+#include <QTimer>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
