@@ -75,7 +75,7 @@ QLabel* keyCap(uint8_t dik) {
     cap->setObjectName(QStringLiteral("key%1").arg(dik));
     cap->setAlignment(Qt::AlignCenter);
     cap->setFrameShape(QFrame::Box);
-    cap->setMinimumWidth(dik == DIK_SPACE ? 240 : 44);
+    cap->setMinimumWidth(dik == DIK_SPACE ? 300 : 56);
     cap->setToolTip(QStringLiteral("VZ %1: host key %2").arg(vzKeyName(dik), hostKeyName(dik)));
     return cap;
 }
