@@ -107,11 +107,11 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo OPTIONS[] = {
-    {"--help", ValueKind::None},        {"--version", ValueKind::None},    {"--headless", ValueKind::None},
-    {"--rom", ValueKind::Text},         {"--font", ValueKind::Text},       {"--type", ValueKind::Text},
-    {"--screenshot", ValueKind::Text},  {"--scale", ValueKind::Count},     {"--frames", ValueKind::Count},
-    {"--load-after", ValueKind::Count}, {"--sound", ValueKind::None},      {"--sound-out", ValueKind::Text},
-    {"--tape", ValueKind::Text},        {"--tape-rate", ValueKind::Count}, {"--record", ValueKind::Text},
+    {"--help", ValueKind::None},        {"--version", ValueKind::None},     {"--headless", ValueKind::None},
+    {"--rom", ValueKind::Text},         {"--font", ValueKind::Text},        {"--type", ValueKind::Text},
+    {"--screenshot", ValueKind::Text},  {"--scale", ValueKind::Count},      {"--frames", ValueKind::Count},
+    {"--load-after", ValueKind::Count}, {"--sound", ValueKind::None},       {"--sound-out", ValueKind::Text},
+    {"--tape", ValueKind::Text},        {"--tape-rate", ValueKind::Count},  {"--record", ValueKind::Text},
     {"--type-delay", ValueKind::Count}, {"--no-settings", ValueKind::None}, {"--pacing", ValueKind::Text},
 };
 

@@ -47,7 +47,11 @@ void saveSettings() {
     s.setValue("window/fullScreen", windowSettings.fullScreen);
     s.setValue("sound/on", windowSettings.sound);
     s.setValue("sound/volume", windowSettings.volumePercent);
-    s.setValue("files/recent", windowSettings.recentFiles);
+    if (windowSettings.recentFiles.isEmpty()) {
+        s.remove("files/recent");
+    } else {
+        s.setValue("files/recent", windowSettings.recentFiles);
+    }
     s.setValue("files/lastFolder", windowSettings.lastFolder);
     s.sync();
 }

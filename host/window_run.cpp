@@ -8,8 +8,8 @@
 #include "host/load_command.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
-#include "host/signal_finish.h"
 #include "host/settings_store.h"
+#include "host/signal_finish.h"
 #include "host/sound_and_tape.h"
 
 #include <QApplication>
@@ -74,6 +74,9 @@ int runWindowed(const HostOptions& options) {
     quitEventLoopOnStopSignal();
     startFrameTimer();
     QApplication::exec();
+    // A stop signal ends the event loop with the window still open (a modal dialog's loop
+    // included); it closes now as the close button would have closed it.
+    destroyMainWindow();
     stopFrameTimer();
     shutdownHost();
     return finishFrameRun(options, EXIT_WINDOW_CLOSED);
