@@ -124,7 +124,7 @@ constexpr OptionConflict CONFLICTS[] = {
     {"--headless", "--scale", "a headless run has no window to scale"},
     {"--headless", "--sound",
      "--sound plays in the window only; headless, --sound-out FILE.wav writes the sound"},
-    {"--headless", "--pacing", "a headless run is not paced: its frames run as fast as they go"},
+    {"--headless", "--pacing", "a headless run is not paced; its frames run as fast as they go"},
 };
 
 // The option that names each file, and where its name goes.

@@ -21,7 +21,7 @@ struct PacingClock {
 
 // How long before the deadline a resting wait wakes to spin: a sleep overshoots by tens of
 // microseconds on an idle system and by more on a busy one.
-constexpr int64_t REST_MARGIN_MICROSECONDS = 400;
+constexpr int64_t REST_MARGIN_MICROSECONDS = 250;
 
 struct PacingState {
     bool usePerformanceCounter = false;

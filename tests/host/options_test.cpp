@@ -182,6 +182,9 @@ TEST(HostOptions, BadCommandLinesSayWhatIsWrong) {
          "started the tape"},
         {{""}, "the program file name is empty"},
         {{"--pacing", "sleep"}, "--pacing: 'sleep' is neither rest nor spin"},
+        {{"--headless", "--frames", "9", "--pacing", "spin"},
+         "--headless and --pacing cannot go together: a headless run is not paced; its frames run as fast as "
+         "they go"},
         {{"--no-settings=yes"}, "--no-settings takes no value"},
     };
     for (const Case& c : cases) {
