@@ -28,16 +28,16 @@ QString minutesAndSeconds(double seconds) {
     return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-// "Tape 0:12 / 3:05, playing" while a tape is in; nothing without one.
+// "Tape 0:12/3:05 >" while a tape plays, without the ">" while it stands; nothing without one.
 void showTapePosition(QLabel* label) {
     if (!tapeInserted()) {
         label->clear();
         return;
     }
     const TapePosition position = tapePosition();
-    label->setText(QStringLiteral("Tape %1 / %2%3 ")
+    label->setText(QStringLiteral("Tape %1/%2 %3 ")
                        .arg(minutesAndSeconds(position.seconds), minutesAndSeconds(position.length),
-                            position.playing ? QStringLiteral(", playing") : QString()));
+                            position.playing ? QStringLiteral(">") : QStringLiteral(" ")));
 }
 
 void togglePause(bool paused) {
@@ -79,7 +79,10 @@ void buildMachineMenu(QMenu* menu) {
             action->setEnabled(tapeInserted());
     });
 
+    // The menu bar lays its corner out once: the label is as wide as its longest text from the start.
     auto* position = new QLabel(mainWindow->menuBar());
+    position->setMinimumWidth(
+        position->fontMetrics().horizontalAdvance(QStringLiteral("Tape 00:00/00:00 >  ")));
     mainWindow->menuBar()->setCornerWidget(position);
     auto* timer = new QTimer(position);
     QObject::connect(timer, &QTimer::timeout, [position] { showTapePosition(position); });
