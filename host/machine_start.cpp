@@ -50,6 +50,8 @@ const MachineImagesInUse& machineImagesInUse() {
 }
 
 void resetMachine() {
-    const HostOptions options = lastOptions;
+    // The hardware as the menus have left it.
+    HostOptions options = lastOptions;
+    options.hardware.machine = hostMachine.hardware;
     powerOnWithFallbacks(options);
 }

@@ -15,5 +15,5 @@ struct MachineImagesInUse {
 };
 const MachineImagesInUse& machineImagesInUse();
 
-// Powers the machine on again from the same files (Machine / Reset).
+// Powers the machine on again from the same files, with the hardware it has now (Machine / Reset).
 void resetMachine();

@@ -1,5 +1,4 @@
-// What the menus' files share: the reason shown on items that wait for the hardware options,
-// the warning box, and opening a file of the user's by its kind.
+// What the menus' files share: the warning box, and opening a file of the user's by its kind.
 #include "host/file_choice.h"
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
@@ -16,20 +15,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
-
-namespace {
-
-// The one place that says why; the items come alive when the machine has these options.
-constexpr char AWAITING_HARDWARE_OPTIONS[] =
-    "Not available yet: this Pelmo's machine has no memory size, joystick or extended graphics options";
-
-} // namespace
-
-void markAwaitingHardwareOptions(QAction* action) {
-    action->setEnabled(false);
-    action->setToolTip(QString::fromLatin1(AWAITING_HARDWARE_OPTIONS));
-    action->setStatusTip(action->toolTip());
-}
 
 void showWarning(const QString& text) {
     pauseFrames();

@@ -15,10 +15,6 @@ void buildMachineMenu(QMenu* menu);
 void buildOptionsMenu(QMenu* menu);
 void buildHelpMenu(QMenu* menu);
 
-// The menu items that wait for the machine's hardware options (memory size, joysticks,
-// extended graphics): shown, disabled, with this reason as their tooltip.
-void markAwaitingHardwareOptions(QAction* action);
-
 // A warning box owned by the main window, frames standing still while it is open.
 void showWarning(const QString& text);
 

@@ -115,11 +115,13 @@ bool soundPlaying() {
 }
 
 bool insertTape(const std::string& path, int32_t rawRate, std::string& error) {
-    TapeLevels tape;
-    if (!readTape(path, rawRate, tape, error)) return false;
+    TapeLevels opened;
+    if (!openTape(path, rawRate, opened, error)) return false;
+    closeTape(tapeLevels);
+    tapeLevels = std::move(opened);
     tapePlayer = CassettePlayer{};
-    tapePlayer.levels = std::move(tape.levels);
-    tapePlayer.sampleRate = tape.sampleRate;
+    tapePlayer.source = tapeSource(tapeLevels);
+    tapePlayer.sampleRate = static_cast<int32_t>(tapeLevels.recording.sampleRate);
     sound.tapeGiven = true;
     sound.tapeStarted = true; // the schedule of --tape does not start it: Play does
     sound.tapeStoppedAt = 0;
@@ -128,10 +130,11 @@ bool insertTape(const std::string& path, int32_t rawRate, std::string& error) {
 }
 
 void ejectTape() {
+    hostMachine.host.cassetteIn = nullptr;
     tapePlayer = CassettePlayer{};
+    closeTape(tapeLevels);
     sound.tapeGiven = false;
     sound.tapeStoppedAt = 0;
-    hostMachine.host.cassetteIn = nullptr;
 }
 
 bool tapeInserted() {
@@ -159,7 +162,7 @@ void rewindTape() {
 TapePosition tapePosition() {
     TapePosition position{tapePlayer.playing, 0.0, 0.0};
     if (!sound.tapeGiven || tapePlayer.sampleRate <= 0) return position;
-    position.length = static_cast<double>(tapePlayer.levels.size()) / tapePlayer.sampleRate;
+    position.length = static_cast<double>(tapeLevels.recording.frames) / tapePlayer.sampleRate;
     position.seconds =
         std::clamp(static_cast<double>(tapeElapsed()) / T_STATES_PER_SECOND, 0.0, position.length);
     return position;

@@ -36,8 +36,15 @@ void followApplicationActivation() {
 }
 
 int runWindowed(const HostOptions& options) {
+    // The settings give what the command line leaves open; the command line's values are not saved.
+    openSettings(options.noSettings);
+    HostOptions run = options;
+    if (run.scale == 0) run.scale = windowSettings.scale;
+    run.sound |= windowSettings.sound;
+    applyHardwareSettings(run.hardware);
+    setAudioVolume(windowSettings.volumePercent);
     std::string error;
-    if (!startJoysticks(options.hardware, error)) {
+    if (!startJoysticks(run.hardware, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_USAGE;
     }
@@ -45,12 +52,6 @@ int runWindowed(const HostOptions& options) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_SOUND_FILE_FAILED;
     }
-    // The settings give what the command line leaves open; the command line's values are not saved.
-    openSettings(options.noSettings);
-    HostOptions run = options;
-    if (run.scale == 0) run.scale = windowSettings.scale;
-    run.sound |= windowSettings.sound;
-    setAudioVolume(windowSettings.volumePercent);
     if (!createMainWindow(run.scale, windowSettings.fullScreen)) {
         finishSoundAndTape();
         return EXIT_START_FAILED;
@@ -63,7 +64,7 @@ int runWindowed(const HostOptions& options) {
         finishSoundAndTape();
         return EXIT_START_FAILED;
     }
-    powerOnWithFallbacks(options);
+    powerOnWithFallbacks(run);
     setUpFrameRun(options, true);
     startSoundPlayback(run);
     // A file named on the command line is loaded as if chosen with File / Load, so the next Load

@@ -4,12 +4,14 @@
 #include "fixture_files.h"
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
+#include "host/joystick_input.h"
 #include "host/keyboard_window.h"
 #include "host/load_command.h"
 #include "host/main_window.h"
 #include "host/settings_store.h"
 #include "host/sound_and_tape.h"
 #include "host/window_run.h"
+#include "machine/joysticks.h"
 #include "machine/keyboard.h"
 #include "window_fixture.h"
 
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 #include <cstring>
 #include <filesystem>
@@ -73,15 +76,63 @@ TEST_F(WindowTest, ShortcutsAreFunctionKeysAndPauseOnly) {
     EXPECT_TRUE(box.text.contains("Options / Graphics / Full Screen")) << box.text.toStdString();
 }
 
-TEST_F(WindowTest, ItemsWaitingForOtherWorkAreDisabledAndSayWhy) {
+TEST_F(WindowTest, SaveWaitsForSnapshotsAndSaysWhy) {
     QAction* save = command(COMMAND_SAVE);
     EXPECT_FALSE(save->isEnabled());
     EXPECT_TRUE(save->toolTip().contains("snapshot")) << save->toolTip().toStdString();
-    for (QAction* action : {command(COMMAND_JOYSTICKS), command(COMMAND_MEMORY),
-                            item({"Options", "Graphics", "Extended Graphics"})}) {
-        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
-        EXPECT_TRUE(action->toolTip().contains("Not available yet")) << action->text().toStdString();
-    }
+}
+
+TEST_F(WindowTest, HardwareItemsChangeTheMachine) {
+    QAction* extended = item({"Options", "Graphics", "Extended Graphics"});
+    extended->trigger();
+    EXPECT_TRUE(hostMachine.hardware.extendedGraphics);
+    extended->trigger();
+    EXPECT_FALSE(hostMachine.hardware.extendedGraphics);
+
+    // Joystick 1 on the keypad: keypad 8 is up.
+    item({"Options", "Joysticks", "Joystick 1", "Keypad (8 4 6 2, 0 Fire, 5 Arm)"})->trigger();
+    EXPECT_EQ(joystickSource(0).kind, JoystickSourceKind::Keys);
+    EXPECT_EQ(joystickSource(1).kind, JoystickSourceKind::None);
+    constexpr uint8_t KEYPAD_8 = 0x48; // the keypad's 8 by its scan code
+    hostMachine.keyState[KEYPAD_8] = 0x80;
+    holdJoysticks(0, true);
+    EXPECT_EQ(hostMachine.joysticksHeld[0], JOY_UP);
+    item({"Options", "Joysticks", "Joystick 1", "None"})->trigger();
+    holdJoysticks(1, true);
+    EXPECT_EQ(hostMachine.joysticksHeld[0], 0);
+    hostMachine.keyState[KEYPAD_8] = 0;
+
+    // The memory is fitted with a reset, once the user agrees.
+    frameStep();
+    hostMachine.memoryImage[0x8000] = 0x5A;
+    QAction* vz200 = item({"Options", "Memory", "vz200 (RAM to 0x8FFF)"});
+    MessageBoxSeen cancelled;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &cancelled] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        cancelled.seen = true;
+        box->done(QMessageBox::Cancel);
+        poll->deleteLater();
+    });
+    poll->start(10);
+    vz200->trigger();
+    ASSERT_TRUE(cancelled.seen);
+    EXPECT_EQ(hostMachine.hardware.memory, MemorySize::Full) << "cancelled: nothing changes";
+    EXPECT_EQ(hostMachine.memoryImage[0x8000], 0x5A);
+    MessageBoxSeen agreed;
+    closeNextMessageBox(agreed);
+    vz200->trigger();
+    ASSERT_TRUE(agreed.seen);
+    EXPECT_TRUE(agreed.text.contains("vz200")) << agreed.text.toStdString();
+    EXPECT_EQ(hostMachine.hardware.memory, MemorySize::Vz200);
+    EXPECT_EQ(hostMachine.cpu.PC, 0x0000) << "the machine started again";
+    EXPECT_EQ(hostMachine.memoryImage[0x8000], 0x00);
+    runningMachine = &hostMachine;
+    EXPECT_EQ(readMemory(0x9000), 0xFF) << "no RAM past the VZ200's";
+    item({"Machine", "Reset"})->trigger();
+    EXPECT_EQ(hostMachine.hardware.memory, MemorySize::Vz200) << "a reset keeps the memory fitted";
+    EXPECT_EQ(windowSettings.memory, MemorySize::Vz200);
 }
 
 TEST_F(WindowTest, ExitClosesTheWindowAsTheCloseButtonDoes) {
@@ -311,9 +362,30 @@ TEST_F(WindowTest, MenuChoicesLastInTheSettingsFile) {
     const std::string text = readWholeFile(config + "/pelmo/pelmo.conf");
     EXPECT_NE(text.find("scale=2"), std::string::npos) << text;
     EXPECT_NE(text.find("volume=50"), std::string::npos) << text;
+    item({"Options", "Graphics", "Extended Graphics"})->trigger();
+    item({"Options", "Joysticks", "Joystick 2", "Game Controller"})->trigger();
     openSettings(false);
     EXPECT_EQ(windowSettings.scale, 2);
     EXPECT_EQ(windowSettings.volumePercent, 50);
+
+    // The hardware of the settings goes where the command line leaves it open.
+    HardwareChoice plain;
+    applyHardwareSettings(plain);
+    EXPECT_TRUE(plain.machine.extendedGraphics);
+    EXPECT_EQ(plain.joysticks[1].kind, JoystickSourceKind::Pad);
+    EXPECT_EQ(plain.joysticks[1].padNumber, 2);
+    HardwareChoice given;
+    std::string message;
+    ASSERT_TRUE(applyHardwareOption("--joystick2", "keys", given, message)) << message;
+    finishHardwareChoice(given);
+    applyHardwareSettings(given);
+    EXPECT_EQ(given.joysticks[1].kind, JoystickSourceKind::Keys) << "the command line wins";
+    EXPECT_TRUE(given.machine.extendedGraphics);
+    HardwareChoice profile;
+    ASSERT_TRUE(applyHardwareOption("--machine", "vz200", profile, message)) << message;
+    finishHardwareChoice(profile);
+    applyHardwareSettings(profile);
+    EXPECT_FALSE(profile.machine.extendedGraphics) << "a --machine profile sets the whole machine";
 
     std::filesystem::remove_all(config);
     openSettings(true);
