@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <cstring>
 #include <filesystem>
@@ -72,6 +73,14 @@ TEST_F(WindowTest, ScaleFromTheScreen) {
     const Case fitting[] = {{1024, 768, 2}, {1366, 768, 2}, {1920, 1080, 4}, {3840, 2160, 8}, {300, 200, 1}};
     for (const Case& c : fitting)
         EXPECT_EQ(largestScaleThatFits(c.width, c.height), c.scale) << c.width << " x " << c.height;
+}
+
+TEST_F(WindowTest, AScaleTooLargeForTheScreenIsCutToTheLargestThatFits) {
+    destroyMainWindow();
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_LT(largestScaleThatFits(screen.width(), screen.height()), 8) << "the test screen is too large";
+    ASSERT_TRUE(createMainWindow(8));
+    EXPECT_EQ(windowScale(), largestScaleThatFits(screen.width(), screen.height()));
 }
 
 // Made larger (maximised, full screen) the view shows the frame at the largest whole scale that
