@@ -12,7 +12,7 @@
 #include <vector>
 
 constexpr int32_t AUDIO_BUFFER_FRAMES = 8; // 160 ms: the device's buffer
-constexpr int32_t AUDIO_TARGET_FRAMES = 3; // 60 ms: the queue kept, and so the latency
+constexpr int32_t AUDIO_TARGET_FRAMES = 4; // 80 ms: the queue kept, and so the latency
 constexpr double AUDIO_MAX_RATIO_STEP = 0.005;
 
 // Input samples per output sample for a queue of queuedSamples: 1 at the target, up to

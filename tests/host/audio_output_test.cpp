@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int32_t FRAME = 882; // samples of one frame
-constexpr int64_t TARGET = 3 * FRAME;
+constexpr int64_t TARGET = AUDIO_TARGET_FRAMES * FRAME;
 
 // The ratio follows the queue's distance from the target, by at most half a percent either way.
 TEST(AudioQueue, RatioFollowsTheQueueWithinItsBound) {
@@ -23,7 +23,7 @@ TEST(AudioQueue, RatioFollowsTheQueueWithinItsBound) {
         {"a whole target too full: the bound", 2 * TARGET, 1.005},
         {"far too full: still the bound", 10 * TARGET, 1.005},
         {"empty: the bound the other way", 0, 0.995},
-        {"a third low", 2 * FRAME, 1.0 - 0.005 / 3},
+        {"a quarter low", TARGET - TARGET / 4, 1.0 - 0.005 / 4},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(queueRatio(c.queued, TARGET), c.ratio, 1e-9) << c.name;

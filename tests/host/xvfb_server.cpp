@@ -54,3 +54,44 @@ std::string startPulseAudio(const std::string& pulseaudio, const std::string& fo
     }
     return "unix:" + socket;
 }
+
+DesktopServers::DesktopServers(const std::string& name) {
+    const std::string xvfb = findOnPath("Xvfb"), pulseaudio = findOnPath("pulseaudio");
+    if (xvfb.empty()) skip = "Xvfb is not installed (Debian package xvfb)";
+    if (pulseaudio.empty()) skip = "pulseaudio is not installed (Debian package pulseaudio)";
+    if (!skip.empty()) return;
+    scratch = makeScratchDirectory(name);
+    display = startXvfb(xvfb, scratch, x);
+    if (display.empty()) {
+        skip = "Xvfb could not be started: " + readWholeFile(x.outputPath);
+        return;
+    }
+    pulseAddress = startPulseAudio(pulseaudio, scratch + "/pulse", pulse);
+    if (pulseAddress.empty()) {
+        skip = "pulseaudio could not be started: " + readWholeFile(pulse.outputPath);
+        return;
+    }
+    std::filesystem::create_directories(scratch + "/run");
+    std::filesystem::permissions(scratch + "/run", std::filesystem::perms::owner_all);
+    environment = {"DISPLAY=:" + display,
+                   "QT_QPA_PLATFORM=",
+                   "WAYLAND_DISPLAY=",
+                   "HOME=" + scratch,
+                   "XDG_DATA_HOME=",
+                   "XDG_DATA_DIRS=" + scratch,
+                   "XDG_CONFIG_HOME=" + scratch + "/config",
+                   "XDG_RUNTIME_DIR=" + scratch + "/run",
+                   "PULSE_SERVER=" + pulseAddress};
+}
+
+DesktopServers::~DesktopServers() {
+    stopChild(pulse);
+    stopChild(x);
+    if (!scratch.empty()) std::filesystem::remove_all(scratch);
+}
+
+ChildResult DesktopServers::xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {findOnPath("xdotool")};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return runChild(argv, environment, {}, 20);
+}

@@ -15,3 +15,17 @@ std::string startXvfb(const std::string& xvfb, const std::string& scratch, Runni
 // Starts pulseaudio with a null sink "test" and its socket in folder; the PULSE_SERVER address,
 // or empty (the server stopped) when it did not come up within 15 s.
 std::string startPulseAudio(const std::string& pulseaudio, const std::string& folder, RunningChild& server);
+
+// Xvfb and PulseAudio for one test, with the environment that points the programs under test at
+// them (and at a home, data and settings folder of their own); skip says why they cannot run.
+struct DesktopServers {
+    std::string scratch;
+    RunningChild x, pulse;
+    std::string display, pulseAddress;
+    std::string skip;
+    std::vector<std::string> environment;
+
+    explicit DesktopServers(const std::string& name);
+    ~DesktopServers();
+    ChildResult xdotool(const std::vector<std::string>& arguments);
+};
