@@ -293,6 +293,7 @@ TEST(WindowRun, EndsWithExitCodeOneAndTheLastFrame) {
     options.loadAfterFrames = 1;
     options.frameLimit = 10;
     options.screenshotPath = scratch + "/last.png";
+    options.noSettings = true;
     ASSERT_TRUE(writeBytes(options.programFile, keyMatrixProgram()));
     EXPECT_EQ(runWindowed(options), 1);
     EXPECT_EQ(frameRun.framesDone, 10);
@@ -301,6 +302,30 @@ TEST(WindowRun, EndsWithExitCodeOneAndTheLastFrame) {
     EXPECT_EQ(programFileName.toStdString(), std::filesystem::absolute(options.programFile).string())
         << "the next File / Load offers the file of the command line";
     EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));
+    std::filesystem::remove_all(scratch);
+}
+
+// The settings file gives the run what the command line leaves open, and the run does not write
+// it; --no-settings reads none of it.
+TEST(WindowRun, SettingsAreReadAtTheStartAndNotWritten) {
+    const std::string scratch = makeScratchDirectory("window-settings");
+    const std::string file = scratch + "/pelmo/pelmo.conf";
+    std::filesystem::create_directories(scratch + "/pelmo");
+    const std::string kept = "[hardware]\nmemory=vz300\n\n[window]\nscale=2\n";
+    ASSERT_TRUE(writeBytes(file, std::vector<uint8_t>(kept.begin(), kept.end())));
+    qputenv("XDG_CONFIG_HOME", scratch.c_str());
+    for (bool noSettings : {false, true}) {
+        HostOptions options;
+        options.romPath = scratch + "/vzrom.v20";
+        options.fontPath = scratch + "/vz200.fnt";
+        options.frameLimit = 3;
+        options.noSettings = noSettings;
+        EXPECT_EQ(runWindowed(options), 1);
+        EXPECT_EQ(hostMachine.hardware.memory, noSettings ? MemorySize::Full : MemorySize::Vz300)
+            << (noSettings ? "--no-settings" : "the settings file");
+    }
+    EXPECT_EQ(readWholeFile(file), kept) << "a run that chose nothing in the menus writes nothing";
+    qunsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(scratch);
 }
 
