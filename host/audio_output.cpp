@@ -8,29 +8,43 @@
 #include <QIODevice>
 #include <QMediaDevices>
 #include <algorithm>
-#include <vector>
+#include <cmath>
 
 namespace {
 
 constexpr int64_t BYTES_PER_SAMPLE = 2;
+constexpr int64_t TARGET_SAMPLES = int64_t{AUDIO_TARGET_FRAMES} * SPEAKER_SAMPLES_PER_FRAME;
+// Below this the device is about to run dry: the queue is filled back to the target at once.
+constexpr int64_t DRY_SAMPLES = SPEAKER_SAMPLES_PER_FRAME / 2;
 
 QAudioSink* sink = nullptr;
 QIODevice* sinkInput = nullptr;
+SpeakerResampler resampler;
 std::vector<int16_t> pushBuffer;
+int volumePercent = 100;
 
 } // namespace
 
-AudioPush planAudioPush(int32_t frameSamples, int64_t queuedBytes, int64_t freeBytes) {
-    const int64_t low = int64_t{AUDIO_LOW_FRAMES} * SPEAKER_SAMPLES_PER_FRAME * BYTES_PER_SAMPLE;
-    AudioPush push{};
-    push.samplesTaken =
-        static_cast<int32_t>(std::clamp<int64_t>(freeBytes / BYTES_PER_SAMPLE, 0, frameSamples));
-    const int64_t queuedAfter = queuedBytes + push.samplesTaken * BYTES_PER_SAMPLE;
-    if (queuedAfter < low) {
-        const int64_t room = freeBytes / BYTES_PER_SAMPLE - push.samplesTaken;
-        push.padding = static_cast<int32_t>(std::min((low - queuedAfter) / BYTES_PER_SAMPLE, room));
+double queueRatio(int64_t queuedSamples, int64_t targetSamples) {
+    const double off =
+        static_cast<double>(queuedSamples - targetSamples) / static_cast<double>(targetSamples);
+    return 1.0 + AUDIO_MAX_RATIO_STEP * std::clamp(off, -1.0, 1.0);
+}
+
+void resampleFrame(SpeakerResampler& resampler, const int16_t* in, int32_t count, double ratio,
+                   std::vector<int16_t>& out) {
+    // Position 0 is the previous frame's last sample, 1 the first of this frame.
+    double position = resampler.position;
+    while (position <= count) {
+        const auto whole = static_cast<int32_t>(position);
+        const double fraction = position - whole;
+        const double left = whole == 0 ? resampler.previous : in[whole - 1];
+        const double right = whole == count ? left : in[whole];
+        out.push_back(static_cast<int16_t>(std::lround(left + (right - left) * fraction)));
+        position += ratio;
     }
-    return push;
+    resampler.position = position - count;
+    if (count > 0) resampler.previous = in[count - 1];
 }
 
 bool startAudioOutput(std::string& notice) {
@@ -57,18 +71,27 @@ bool startAudioOutput(std::string& notice) {
         stopAudioOutput();
         return false;
     }
+    resampler = SpeakerResampler{};
     pushBuffer.reserve(static_cast<std::size_t>(AUDIO_BUFFER_FRAMES * SPEAKER_SAMPLES_PER_FRAME));
     return true;
 }
 
 void pushAudio(const int16_t* samples, int32_t count) {
     if (sinkInput == nullptr) return;
-    const int64_t freeBytes = sink->bytesFree();
-    const int64_t queuedBytes = sink->bufferSize() - freeBytes;
-    const AudioPush push = planAudioPush(count, queuedBytes, freeBytes);
-    pushBuffer.assign(samples, samples + push.samplesTaken);
-    const int16_t last = push.samplesTaken > 0 ? samples[push.samplesTaken - 1] : 0;
-    pushBuffer.insert(pushBuffer.end(), static_cast<std::size_t>(push.padding), last);
+    const int64_t freeSamples = sink->bytesFree() / BYTES_PER_SAMPLE;
+    const int64_t queued = sink->bufferSize() / BYTES_PER_SAMPLE - freeSamples;
+    pushBuffer.clear();
+    if (queued < DRY_SAMPLES)
+        pushBuffer.insert(pushBuffer.end(), static_cast<std::size_t>(TARGET_SAMPLES - queued),
+                          resampler.previous);
+    resampleFrame(resampler, samples, count, queueRatio(queued, TARGET_SAMPLES), pushBuffer);
+    // Faster than the machine's own speed the frames bring more than the device plays: the rest
+    // of such a frame is left out.
+    pushBuffer.resize(std::min<std::size_t>(pushBuffer.size(), static_cast<std::size_t>(freeSamples)));
+    if (volumePercent != 100) {
+        for (int16_t& sample : pushBuffer)
+            sample = static_cast<int16_t>(sample * volumePercent / 100);
+    }
     if (!pushBuffer.empty())
         sinkInput->write(reinterpret_cast<const char*>(pushBuffer.data()),
                          static_cast<qint64>(pushBuffer.size() * sizeof(int16_t)));
@@ -81,4 +104,12 @@ void stopAudioOutput() {
     }
     sink = nullptr;
     sinkInput = nullptr;
+}
+
+void setAudioVolume(int percent) {
+    volumePercent = std::clamp(percent, 0, 100);
+}
+
+int audioVolume() {
+    return volumePercent;
 }

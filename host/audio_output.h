@@ -1,27 +1,40 @@
 // --sound: the speaker's samples through the default audio output (QAudioSink), pushed after
-// every frame. The sink's buffer holds at most AUDIO_BUFFER_FRAMES frames, which bounds the
-// latency; the fill is kept between AUDIO_LOW_FRAMES and that, so the device neither runs dry
-// nor drifts away from the 50 Hz frame pacing.
+// every frame. The device's clock and the frames' pacing never run at quite the same rate, so
+// the samples are resampled by a ratio a fraction of a percent from 1 that keeps the device's
+// queue near AUDIO_TARGET_FRAMES: fuller than the target, a frame's 882 samples become a few
+// fewer; emptier, a few more. The tone's pitch moves by at most AUDIO_MAX_RATIO_STEP, which no
+// ear hears, and no frame is ever padded or cut in the steady state. Only a queue that has run
+// almost dry (after a stall of the whole program) is filled back up to the target at once.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-constexpr int32_t AUDIO_BUFFER_FRAMES = 4; // 80 ms
-constexpr int32_t AUDIO_LOW_FRAMES = 2;    // 40 ms
+constexpr int32_t AUDIO_BUFFER_FRAMES = 8; // 160 ms: the device's buffer
+constexpr int32_t AUDIO_TARGET_FRAMES = 4; // 80 ms: the queue kept, and so the latency
+constexpr double AUDIO_MAX_RATIO_STEP = 0.005;
 
-// What to push so that the queue stays within its bounds, given the bytes already queued and
-// the bytes free in the device's buffer: the frame's samples, fewer when the buffer would
-// overflow (the device's clock is slower than the frames), and padding with the last sample
-// when the queue would fall below the low mark (at the start, or when the device is faster).
-struct AudioPush {
-    int32_t samplesTaken; // of the frame's samples, from the first
-    int32_t padding;      // copies of the last sample taken, written after them
+// Input samples per output sample for a queue of queuedSamples: 1 at the target, up to
+// 1 + AUDIO_MAX_RATIO_STEP when the queue is a whole target or more too full, down to
+// 1 - AUDIO_MAX_RATIO_STEP when it is empty.
+double queueRatio(int64_t queuedSamples, int64_t targetSamples);
+
+// Linear interpolation through the speaker's stream, carried across frames.
+struct SpeakerResampler {
+    double position = 0; // of the next output sample, from the previous frame's last sample
+    int16_t previous = 0;
 };
-AudioPush planAudioPush(int32_t frameSamples, int64_t queuedBytes, int64_t freeBytes);
+// Appends the output samples for one frame's input at the ratio to out.
+void resampleFrame(SpeakerResampler& resampler, const int16_t* in, int32_t count, double ratio,
+                   std::vector<int16_t>& out);
 
 // Opens the default output. False when there is none or it cannot play 16-bit mono 44100 Hz;
 // notice then says so in one line.
 bool startAudioOutput(std::string& notice);
 void pushAudio(const int16_t* samples, int32_t count);
 void stopAudioOutput();
+
+// The volume of what is played, 0 to 100 percent (--sound-out keeps the machine's own levels).
+void setAudioVolume(int percent);
+int audioVolume();

@@ -34,6 +34,8 @@ void waitForPacedSlot(void*) {
     waitForFrameSlot(frameRun.pacing, steadyPacingClock());
 }
 
+int speedPercent = 100;
+
 // The load, the typing and the tape's start due before this frame.
 bool runScheduleOfFrame(std::string& error) {
     bool loaded = true;
@@ -66,6 +68,19 @@ void setUpFrameRun(const HostOptions& options, bool paced) {
     startTyping(frameRun.typing, "");
     hostMachine.host.readKeyboardState = readKeyboardState;
     hostMachine.host.waitForFrameSlot = paced ? waitForPacedSlot : nullptr;
+    speedPercent = 100;
+    setPacingSpeed(frameRun.pacing, speedPercent);
+}
+
+void setFrameSpeed(int percent) {
+    if (!frameRun.paced) return;
+    speedPercent = percent;
+    hostMachine.host.waitForFrameSlot = percent > 0 ? waitForPacedSlot : nullptr;
+    if (percent > 0) setPacingSpeed(frameRun.pacing, percent);
+}
+
+int frameSpeed() {
+    return speedPercent;
 }
 
 void frameStep() {

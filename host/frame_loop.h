@@ -46,6 +46,11 @@ bool runScheduledFrame(std::string& error);
 
 bool frameLimitReached();
 
+// Machine / Speed: frames at percent of the machine's own pace (100, 200, 400), or 0 for as
+// fast as they run. Only a paced run (the window) has a pace to change.
+void setFrameSpeed(int percent);
+int frameSpeed();
+
 // "pelmo: N frames from HH:MM:SS.mmm to HH:MM:SS.mmm UTC, S s, R frames per second" on stderr.
 void reportFrameRate();
 

@@ -46,11 +46,14 @@ const char USAGE_START[] =
     "  --state-out FILE   write the machine's state to FILE (.vzs) at the end of the run\n"
     "  --record-input FILE  write the run's input to FILE as it comes: key and joystick changes,\n"
     "                     loads and the tape's starts, frame by frame\n"
-    "  --rewind-seconds N  how far back F8 rewinds in the window, 0 to 600 (default 30; 0: no\n"
+    "  --rewind-seconds N  how far back F6 rewinds in the window, 0 to 600 (default 30; 0: no\n"
     "                     rewind)\n"
     "  --replay FILE      take the input of a --record-input recording instead of the keyboard,\n"
     "                     the joysticks, FILE.vz, --type and the tape's schedule: the recorded\n"
-    "                     run again, from its state and, without --frames, for its length\n";
+    "                     run again, from its state and, without --frames, for its length\n"
+    "  --no-settings      neither read nor write the settings file (window only)\n"
+    "  --pacing MODE      how the window waits for each frame's slot: rest (default) sleeps\n"
+    "                     until just before it, spin busy-waits the whole time\n";
 
 const char USAGE_END[] =
     "  --help             show this help and exit\n"
@@ -134,6 +137,8 @@ constexpr OptionInfo OPTIONS[] = {
     {"--tape-rate", ValueKind::Count},
     {"--record", ValueKind::Text},
     {"--type-delay", ValueKind::Count},
+    {"--no-settings", ValueKind::None},
+    {"--pacing", ValueKind::Text},
     {"--state-in", ValueKind::Text},
     {"--state-out", ValueKind::Text},
     {"--record-input", ValueKind::Text},
@@ -154,6 +159,7 @@ constexpr OptionConflict CONFLICTS[] = {
     {"--replay", "--type", "the recording holds the keys the run is given"},
     {"--replay", "--type-delay", "the recording holds the keys the run is given"},
     {"--replay", "--record-input", "a replay takes no input to record"},
+    {"--headless", "--pacing", "a headless run is not paced; its frames run as fast as they go"},
 };
 
 // The option that names each file, and where its name goes.
@@ -187,6 +193,14 @@ bool applyOption(std::string_view name, std::string_view value, HostOptions& opt
         options.headless = true;
     } else if (name == "--sound") {
         options.sound = true;
+    } else if (name == "--no-settings") {
+        options.noSettings = true;
+    } else if (name == "--pacing") {
+        if (value != "spin" && value != "rest") {
+            message = "--pacing: '" + std::string(value) + "' is neither rest nor spin";
+            return false;
+        }
+        options.pacingSpin = value == "spin";
     } else if (std::string* path = fileOption(name, options)) {
         if (value.empty()) {
             message = std::string(name) + ": the file name is empty";

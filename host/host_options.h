@@ -40,6 +40,8 @@ struct HostOptions {
     int scale = 0;                              // whole-number window scale; 0: chosen from the screen
     bool headless = false;
     HardwareChoice hardware; // extended graphics, joysticks, field sync, memory, speaker rule
+    bool noSettings = false; // --no-settings: the settings file is neither read nor written
+    bool pacingSpin = false; // --pacing spin: busy-wait the whole wait for each frame's slot
 };
 
 enum class OptionsOutcome { Run, Help, Version, Error };

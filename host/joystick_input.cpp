@@ -152,6 +152,15 @@ bool startJoysticks(const HardwareChoice& choice, std::string& error) {
     return true;
 }
 
+JoystickSource joystickSource(int stick) {
+    return feed.choice.joysticks[stick];
+}
+
+void setJoystickSource(int stick, const JoystickSource& source) {
+    feed.choice.joysticks[stick] = source;
+    if (source.kind == JoystickSourceKind::Pad) openGamePads();
+}
+
 void holdJoysticks(int64_t frame, bool keysActive) {
     pollGamePads();
     for (int stick = 0; stick < 2; ++stick) {

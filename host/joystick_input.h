@@ -31,5 +31,8 @@ uint8_t keypadHeld(const uint8_t* keyState);
 // Reads the script and opens the game controllers the choice names; false with error (naming
 // the file) when the script cannot be read or is malformed.
 bool startJoysticks(const HardwareChoice& choice, std::string& error);
+// The window's Options / Joysticks: one joystick's source from now on.
+JoystickSource joystickSource(int stick);
+void setJoystickSource(int stick, const JoystickSource& source);
 // Sets hostMachine's joysticksHeld for the coming frame; the keypad counts only while keysActive.
 void holdJoysticks(int64_t frame, bool keysActive);

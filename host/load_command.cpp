@@ -5,6 +5,7 @@
 #include "host/input_recording.h"
 #include "host/main_window.h"
 #include "host/program_notes.h"
+#include "host/settings_store.h"
 
 #include <QFileDialog>
 #include <QMainWindow>
@@ -50,8 +51,11 @@ LoadResult loadProgramFile(QWidget* owner, std::string& error) {
 void runLoadCommand() {
     pauseFrames();
     std::string error;
-    if (loadProgramFile(mainWindow, error) == LoadResult::Failed) {
+    const LoadResult result = loadProgramFile(mainWindow, error);
+    if (result == LoadResult::Failed) {
         QMessageBox::warning(mainWindow, QStringLiteral("Pelmo"), QString::fromStdString(error));
+    } else if (result == LoadResult::Loaded) {
+        rememberRecentFile(programFileName);
     }
     resumeFrames();
 }

@@ -8,9 +8,6 @@
 #include <cstdio>
 #include <string>
 
-std::string romInForce;
-std::string fontInForce;
-
 namespace {
 
 // A file that opened but is short is used as it is (255 past its end); say so, since a cut
@@ -21,9 +18,13 @@ void reportShortFile(const std::string& path, const std::string& error, std::siz
                  bytes, size);
 }
 
+HostOptions lastOptions;
+MachineImagesInUse imagesInUse;
+
 } // namespace
 
 void powerOnWithFallbacks(const HostOptions& options) {
+    lastOptions = options;
     MachineFiles files;
     files.romPath = options.romNamed ? options.romPath : findDataFile(options.romPath, processEnvironment);
     files.fontPath =
@@ -38,8 +39,19 @@ void powerOnWithFallbacks(const HostOptions& options) {
         std::fprintf(stderr, "pelmo: %s; %s\n", report.romError.c_str(), romInstead);
     if (!report.fontError.empty())
         std::fprintf(stderr, "pelmo: %s; %s\n", report.fontError.c_str(), fontInstead);
-    romInForce = report.romError.empty() ? files.romPath : "Pelmo's built-in open ROM";
-    fontInForce = report.fontError.empty() ? files.fontPath : "Pelmo's built-in open character set";
     reportShortFile(files.romPath, report.romError, report.romBytes, ROM_SIZE);
+    imagesInUse.romFile = report.romError.empty() ? files.romPath : std::string();
+    imagesInUse.fontFile = report.fontError.empty() ? files.fontPath : std::string();
     reportShortFile(files.fontPath, report.fontError, report.fontBytes, FONT_DATA_SIZE);
+}
+
+const MachineImagesInUse& machineImagesInUse() {
+    return imagesInUse;
+}
+
+void resetMachine() {
+    // The hardware as the menus have left it.
+    HostOptions options = lastOptions;
+    options.hardware.machine = hostMachine.hardware;
+    powerOnWithFallbacks(options);
 }

@@ -8,6 +8,12 @@
 // opened is named on stderr with the reason, and Pelmo's own open ROM or font takes its place.
 void powerOnWithFallbacks(const HostOptions& options);
 
-// What the last power-on took its images from: the file's path, or Pelmo's built-in image.
-extern std::string romInForce;
-extern std::string fontInForce;
+// The ROM and character set the last power-on used: a file's path, or empty for Pelmo's own.
+struct MachineImagesInUse {
+    std::string romFile;
+    std::string fontFile;
+};
+const MachineImagesInUse& machineImagesInUse();
+
+// Powers the machine on again from the same files, with the hardware it has now (Machine / Reset).
+void resetMachine();

@@ -46,6 +46,13 @@ void endWhenTheWindowCannotOpen(QtMsgType type, const QMessageLogContext& contex
     std::_Exit(EXIT_START_FAILED);
 }
 
+// Qt's PulseAudio backend reports a missing sound server in its own words; Pelmo says the same
+// in one line of its own (audio_output.cpp), so those lines are not shown.
+void hideAudioServiceNoise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QLatin1String("PulseAudioService: "))) return;
+    if (qtMessages != nullptr) qtMessages(type, context, text);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -77,7 +84,7 @@ int main(int argc, char** argv) {
     }
     qtMessages = qInstallMessageHandler(endWhenTheWindowCannotOpen);
     QApplication application(argc, argv);
-    qInstallMessageHandler(qtMessages);
+    qInstallMessageHandler(hideAudioServiceNoise);
     const int status = runWindowed(options);
     endByPendingSignal();
     return status;

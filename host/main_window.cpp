@@ -4,23 +4,25 @@
 #include "host/frame_timer.h"
 #include "host/host_options.h"
 #include "host/keyboard_source.h"
-#include "host/load_command.h"
+#include "host/menus.h"
 #include "host/rewind.h"
 #include "host/scan_codes.h"
-#include "host/sound_and_tape.h"
-#include "host/state_actions.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 #include "host/icon/pelmo.xpm"
 
@@ -32,13 +34,30 @@ namespace {
 // the frame does not cover, all scaled by the same whole factor.
 constexpr int CLIENT_WIDTH = FRAME_WIDTH + 1;
 constexpr int CLIENT_HEIGHT = FRAME_HEIGHT + 1;
+// What a window manager's title bar and frame and the menu bar take beyond the drawing area.
+constexpr int DECORATION_WIDTH = 16;
+constexpr int DECORATION_HEIGHT = 64;
 
 class FrameView final : public QWidget {
   public:
-    FrameView(int scale, NativeScanCodes scanCodes) : scale_(scale), scanCodes_(scanCodes) {
-        setFixedSize(CLIENT_WIDTH * scale, CLIENT_HEIGHT * scale);
+    FrameView(int scale, NativeScanCodes scanCodes) : scanCodes_(scanCodes) {
+        setScale(scale);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    void setScale(int scale) {
+        scale_ = scale;
+        setMinimumSize(CLIENT_WIDTH * scale, CLIENT_HEIGHT * scale);
+        updateGeometry();
+        update();
+    }
+    int scale() const { return scale_; }
+    QSize sizeHint() const override { return {CLIENT_WIDTH * scale_, CLIENT_HEIGHT * scale_}; }
+
+    // At least the chosen scale; larger when the view has grown beyond it.
+    int shownScale() const {
+        return std::clamp(std::min(width() / CLIENT_WIDTH, height() / CLIENT_HEIGHT), 1, MAX_SCALE);
     }
 
     void showPixels(const uint32_t* pixels) {
@@ -54,15 +73,15 @@ class FrameView final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::black);
-        if (shownPixels_ != nullptr) {
-            painter.drawImage(QRect(scale_, scale_, FRAME_WIDTH * scale_, FRAME_HEIGHT * scale_), image_);
-        }
+        if (shownPixels_ == nullptr) return;
+        // The drawing area centred; without smoothing, each pixel of the frame stays a sharp block.
+        const int scale = shownScale();
+        const int left = (width() - CLIENT_WIDTH * scale) / 2 + scale;
+        const int top = (height() - CLIENT_HEIGHT * scale) / 2 + scale;
+        painter.drawImage(QRect(left, top, FRAME_WIDTH * scale, FRAME_HEIGHT * scale), image_);
     }
 
     void keyPressEvent(QKeyEvent* event) override {
-        // F9 has no VZ key; it starts the tape again from its beginning.
-        if (event->key() == Qt::Key_F9 && !event->isAutoRepeat()) restartTape();
-        if (handleStateKey(event->key(), event->isAutoRepeat())) return;
         if (event->key() == REWIND_KEY && !event->isAutoRepeat()) holdRewind(true);
         forwardKey(event, true);
     }
@@ -88,29 +107,63 @@ class FrameView final : public QWidget {
         keyboardKeyEvent(dikForKeyEvent(scanCodes_, event->nativeScanCode(), event->key()), down);
     }
 
-    int scale_;
+    int scale_ = 1;
     NativeScanCodes scanCodes_;
     const uint32_t* shownPixels_ = nullptr;
     QImage image_;
 };
 
+// The window takes dropped program files and recordings.
+class PelmoWindow final : public QMainWindow {
+  public:
+    PelmoWindow()
+        : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                   Qt::WindowCloseButtonHint) {
+        setAcceptDrops(true);
+    }
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override {
+        if (openDroppedFiles(*event->mimeData())) event->acceptProposedAction();
+    }
+};
+
 FrameView* frameView = nullptr;
+
+using MenuBuilder = void (*)(QMenu*);
+struct MenuPlace {
+    const char* title;
+    MenuBuilder build;
+};
+constexpr MenuPlace MENUS[] = {
+    {"File", buildFileMenu},       {"Edit", buildEditMenu}, {"Machine", buildMachineMenu},
+    {"Options", buildOptionsMenu}, {"Help", buildHelpMenu},
+};
 
 void addMenus(QMainWindow* window) {
     QMenuBar* bar = window->menuBar();
-    QMenu* menu = nullptr;
-    for (const MenuCommand& command : MENU_COMMANDS) {
-        if (menu == nullptr || menu->title() != command.menu) {
-            menu = bar->addMenu(QString::fromLatin1(command.menu));
-            QObject::connect(menu, &QMenu::aboutToShow, pauseFrames);
-            QObject::connect(menu, &QMenu::aboutToHide, resumeFrames);
+    for (const MenuPlace& place : MENUS) {
+        QMenu* menu = bar->addMenu(QString::fromLatin1(place.title));
+        menu->setToolTipsVisible(true);
+        QObject::connect(menu, &QMenu::aboutToShow, pauseFrames);
+        QObject::connect(menu, &QMenu::aboutToHide, resumeFrames);
+        for (const MenuCommand& command : MENU_COMMANDS) {
+            if (std::string_view(command.menu) != place.title) continue;
+            QAction* action = menu->addAction(QString::fromLatin1(command.item));
+            action->setData(command.commandId);
+            action->setMenuRole(QAction::NoRole);
         }
-        QAction* action = menu->addAction(QString::fromLatin1(command.item));
-        action->setData(command.commandId);
-        action->setMenuRole(QAction::NoRole);
-        int id = command.commandId;
-        QObject::connect(action, &QAction::triggered, [id] { handleMenuCommand(id); });
+        place.build(menu);
     }
+}
+
+QSize screenSpace() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry().size() : QSize(0, 0);
 }
 
 } // namespace
@@ -121,34 +174,73 @@ int scaleForScreen(int availableWidth, int availableHeight) {
     return std::clamp(std::min(byWidth, byHeight), 1, MAX_SCALE);
 }
 
-bool createMainWindow(int scale) {
+int largestScaleThatFits(int availableWidth, int availableHeight) {
+    int byWidth = (availableWidth - DECORATION_WIDTH) / CLIENT_WIDTH;
+    int byHeight = (availableHeight - DECORATION_HEIGHT) / CLIENT_HEIGHT;
+    return std::clamp(std::min(byWidth, byHeight), 1, MAX_SCALE);
+}
+
+bool createMainWindow(int scale, bool fullScreen) {
+    const QSize space = screenSpace();
     if (scale == 0) {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 0, 0);
-        scale = scaleForScreen(available.width(), available.height());
+        scale = scaleForScreen(space.width(), space.height());
+    } else if (!space.isEmpty() && scale > largestScaleThatFits(space.width(), space.height())) {
+        const int fits = largestScaleThatFits(space.width(), space.height());
+        std::fprintf(stderr, "pelmo: scale %d makes the window larger than the screen (%d x %d); using %d\n",
+                     scale, space.width(), space.height(), fits);
+        scale = fits;
     }
-    auto* window = new QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                                                Qt::MSWindowsFixedSizeDialogHint);
+    auto* window = new PelmoWindow;
     window->setWindowTitle(QString::fromLatin1(WINDOW_TITLE));
     window->setWindowIcon(QIcon(QPixmap(pelmo_xpm)));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    addMenus(window);
+    mainWindow = window;
     frameView =
         new FrameView(scale, nativeScanCodesFor(QGuiApplication::platformName().toLatin1().constData()));
     window->setCentralWidget(frameView);
-    window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    addMenus(window);
     // Closing the window destroys it; that releases the keyboard and ends the event loop.
     QObject::connect(window, &QObject::destroyed, [] {
         shutdownHost();
         mainWindow = nullptr;
         QCoreApplication::quit();
     });
-    mainWindow = window;
     hostMachine.host.showFrame = showFrameInWindow;
-    window->show();
+    window->adjustSize();
+    if (fullScreen) {
+        window->showFullScreen();
+    } else {
+        window->show();
+    }
     frameView->setFocus();
     return true;
+}
+
+void setWindowScale(int scale) {
+    if (frameView == nullptr) return;
+    frameView->setScale(std::clamp(scale, 1, MAX_SCALE));
+    if (!(mainWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        mainWindow->resize(mainWindow->sizeHint());
+        mainWindow->adjustSize();
+    }
+}
+
+int windowScale() {
+    return frameView != nullptr ? frameView->scale() : 0;
+}
+
+int shownScale() {
+    return frameView != nullptr ? frameView->shownScale() : 0;
+}
+
+void setFullScreen(bool on) {
+    if (mainWindow == nullptr) return;
+    if (on) {
+        mainWindow->showFullScreen();
+    } else {
+        mainWindow->showNormal();
+        mainWindow->adjustSize();
+    }
 }
 
 void destroyMainWindow() {
@@ -165,8 +257,16 @@ void showFrameInWindow(void*, const uint32_t* pixels) {
     if (frameView != nullptr) frameView->showPixels(pixels);
 }
 
+QAction* menuCommand(int commandId) {
+    if (mainWindow == nullptr) return nullptr;
+    for (QAction* menuAction : mainWindow->menuBar()->actions()) {
+        for (QAction* action : menuAction->menu()->actions()) {
+            if (action->data().toInt() == commandId) return action;
+        }
+    }
+    return nullptr;
+}
+
 void handleMenuCommand(int commandId) {
-    if (commandId == COMMAND_LOAD) runLoadCommand();
-    if (commandId == COMMAND_SAVE) runSaveStateCommand();
-    if (commandId == COMMAND_LOAD_STATE) runLoadStateCommand();
+    if (QAction* action = menuCommand(commandId)) action->trigger();
 }

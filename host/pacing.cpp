@@ -1,6 +1,8 @@
 #include "host/pacing.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -18,7 +20,11 @@ uint32_t steadyMilliseconds() {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-const PacingClock STEADY_CLOCK = {steadyFrequency, steadyCounter, steadyMilliseconds};
+void steadySleep(int64_t ticks) {
+    std::this_thread::sleep_for(std::chrono::steady_clock::duration(ticks));
+}
+
+const PacingClock STEADY_CLOCK = {steadyFrequency, steadyCounter, steadyMilliseconds, steadySleep};
 
 int64_t readPacingClock(const PacingState& pacing, const PacingClock& clock) {
     if (pacing.usePerformanceCounter) return clock.readCounter();
@@ -36,13 +42,24 @@ void initPacing(PacingState& pacing, const PacingClock& clock) {
     if (frequency > 0) {
         pacing.usePerformanceCounter = true;
         pacing.ticksPerFrame = static_cast<uint32_t>(frequency / FRAMES_PER_SECOND);
+        pacing.restMargin = frequency * REST_MARGIN_MICROSECONDS / 1'000'000;
         pacing.nextDeadline = clock.readCounter();
     } else {
         pacing.nextDeadline = static_cast<int64_t>(clock.readMilliseconds());
     }
+    pacing.fullSpeedTicks = pacing.ticksPerFrame;
+}
+
+void setPacingSpeed(PacingState& pacing, int percent) {
+    pacing.ticksPerFrame = static_cast<uint32_t>(int64_t{pacing.fullSpeedTicks} * 100 / std::max(percent, 1));
 }
 
 void waitForFrameSlot(PacingState& pacing, const PacingClock& clock) {
+    if (pacing.rest && pacing.usePerformanceCounter && clock.sleepTicks != nullptr) {
+        pacing.latestReading = clock.readCounter();
+        const int64_t remaining = pacing.nextDeadline - pacing.latestReading;
+        if (remaining > pacing.restMargin) clock.sleepTicks(remaining - pacing.restMargin);
+    }
     while (pacing.latestReading < pacing.nextDeadline) {
         int64_t previous = pacing.latestReading;
         pacing.latestReading = readPacingClock(pacing, clock);

@@ -23,7 +23,7 @@ void setUpRewind(int seconds) {
 
 void keepRewindState() {
     if (held || frameRun.framesDone % history.settings.framesPerEntry != 0) return;
-    keepState(history, hostMachine, tapePosition());
+    keepState(history, hostMachine, cassettePosition());
 }
 
 void holdRewind(bool down) {
@@ -34,9 +34,9 @@ void holdRewind(bool down) {
 bool rewindInsteadOfFrame() {
     if (!held) return false;
     if (ticksToStep == 0) {
-        TapePosition tape;
+        CassettePosition tape;
         if (stepBack(history, hostMachine, tape)) {
-            setTapePosition(tape);
+            setCassettePosition(tape);
             if (inputRecordingOn()) {
                 std::string error;
                 if (finishInputRecording(error))

@@ -4,7 +4,7 @@
 // input recording, which could not replay it.
 #pragma once
 
-constexpr int REWIND_KEY = 0x01000037; // Qt::Key_F8
+constexpr int REWIND_KEY = 0x01000035; // Qt::Key_F6: held, not a menu shortcut
 
 // Forgets the history and keeps the given seconds from now on (0: none).
 void setUpRewind(int seconds);

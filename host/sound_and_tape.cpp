@@ -6,6 +6,7 @@
 #include "host/tape_reader.h"
 #include "host/wav_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -23,6 +24,7 @@ struct SoundAndTape {
     bool tapeGiven = false;
     bool tapeStarted = false;
     std::string tapePath;
+    int64_t tapeStoppedAt = 0; // T-states into the recording where a stopped tape stands
 };
 
 SoundAndTape sound;
@@ -47,6 +49,15 @@ void takeSpeaker(void*, const int16_t* samples, int32_t count) {
 
 void takeCassette(void*, const uint8_t* samples, int32_t count) {
     write(sound.record, samples, count);
+}
+
+void connectSpeaker() {
+    const bool wanted = sound.playing || sound.soundOut.writer.file != nullptr;
+    hostMachine.host.speakerSamples = wanted ? takeSpeaker : nullptr;
+}
+
+int64_t tapeElapsed() {
+    return tapePlayer.playing ? machineTime(hostMachine) - tapePlayer.startTime : sound.tapeStoppedAt;
 }
 
 } // namespace
@@ -88,8 +99,105 @@ bool startSoundAndTape(const HostOptions& options, std::string& error) {
 void startSoundPlayback(const HostOptions& options) {
     if (!options.sound) return;
     std::string notice;
-    sound.playing = startAudioOutput(notice);
-    if (!sound.playing) std::fprintf(stderr, "pelmo: %s\n", notice.c_str());
+    if (!setSoundPlaying(true, notice)) std::fprintf(stderr, "pelmo: %s\n", notice.c_str());
+}
+
+bool setSoundPlaying(bool on, std::string& notice) {
+    if (on != sound.playing) {
+        if (on) {
+            sound.playing = startAudioOutput(notice);
+        } else {
+            stopAudioOutput();
+            sound.playing = false;
+        }
+        connectSpeaker();
+    }
+    return sound.playing == on;
+}
+
+bool soundPlaying() {
+    return sound.playing;
+}
+
+bool insertTape(const std::string& path, int32_t rawRate, std::string& error) {
+    TapeLevels opened;
+    if (!openTape(path, rawRate, opened, error)) return false;
+    closeTape(tapeLevels);
+    tapeLevels = std::move(opened);
+    tapePlayer = CassettePlayer{};
+    tapePlayer.source = tapeSource(tapeLevels);
+    tapePlayer.sampleRate = static_cast<int32_t>(tapeLevels.recording.sampleRate);
+    sound.tapeGiven = true;
+    sound.tapeStarted = true; // the schedule of --tape does not start it: Play does
+    sound.tapeStoppedAt = 0;
+    sound.tapePath = path;
+    hostMachine.host.cassetteIn = &tapePlayer;
+    return true;
+}
+
+void ejectTape() {
+    hostMachine.host.cassetteIn = nullptr;
+    tapePlayer = CassettePlayer{};
+    closeTape(tapeLevels);
+    sound.tapeGiven = false;
+    sound.tapeStoppedAt = 0;
+}
+
+bool tapeInserted() {
+    return sound.tapeGiven;
+}
+
+void playTape() {
+    if (!sound.tapeGiven || tapePlayer.playing) return;
+    sound.tapeStarted = true;
+    startCassette(tapePlayer, machineTime(hostMachine) - sound.tapeStoppedAt);
+}
+
+void stopTape() {
+    if (!tapePlayer.playing) return;
+    sound.tapeStoppedAt = tapeElapsed();
+    tapePlayer.playing = false;
+    tapePlayer.runBegin = tapePlayer.runEnd = 0;
+}
+
+void rewindTape() {
+    sound.tapeStoppedAt = 0;
+    if (tapePlayer.playing) startCassette(tapePlayer, machineTime(hostMachine));
+}
+
+TapePosition tapePosition() {
+    TapePosition position{tapePlayer.playing, 0.0, 0.0};
+    if (!sound.tapeGiven || tapePlayer.sampleRate <= 0) return position;
+    position.length = static_cast<double>(tapeLevels.recording.frames) / tapePlayer.sampleRate;
+    position.seconds =
+        std::clamp(static_cast<double>(tapeElapsed()) / T_STATES_PER_SECOND, 0.0, position.length);
+    return position;
+}
+
+bool startRecording(const std::string& path, std::string& error) {
+    if (sound.record.writer.file != nullptr) {
+        error = "a recording runs already: " + sound.record.writer.path;
+        return false;
+    }
+    sound.record = OutputFile{};
+    if (!openWav8(sound.record.writer, path, CASSETTE_OUT_SAMPLE_RATE)) {
+        error = sound.record.writer.error;
+        return false;
+    }
+    hostMachine.host.cassetteSamples = takeCassette;
+    return true;
+}
+
+bool stopRecording(std::string& error) {
+    hostMachine.host.cassetteSamples = nullptr;
+    const bool good = closeWav(sound.record.writer);
+    if (!good) error = sound.record.writer.error;
+    sound.record.reported = true; // shown to the user by the caller
+    return good;
+}
+
+bool recordingTape() {
+    return sound.record.writer.file != nullptr;
 }
 
 bool tapeWaitingToStart() {
@@ -103,18 +211,21 @@ void restartTape() {
     recordInputEvent(InputKind::Tape);
 }
 
-TapePosition tapePosition() {
-    return {sound.tapePath, sound.tapeGiven && tapePlayer.playing, tapePlayer.startTime,
-            sound.record.samples};
+// A stopped tape is saved as the start it would have if it played on from where it stands.
+CassettePosition cassettePosition() {
+    const bool playing = sound.tapeGiven && tapePlayer.playing;
+    const int64_t start = playing ? tapePlayer.startTime : machineTime(hostMachine) - sound.tapeStoppedAt;
+    return {sound.tapeGiven ? sound.tapePath : std::string(), playing, start, sound.record.samples};
 }
 
-void setTapePosition(const TapePosition& position) {
+void setCassettePosition(const CassettePosition& position) {
     sound.record.samples = position.recordedSamples;
     // A state saved without a tape leaves this run's tape to the schedule.
     if (!sound.tapeGiven || position.tapeName.empty()) return;
     sound.tapeStarted = true;
     tapePlayer.playing = position.playing;
     tapePlayer.startTime = position.startTime;
+    sound.tapeStoppedAt = position.playing ? 0 : machineTime(hostMachine) - position.startTime;
     // The run of levels the player looked at last belongs to the old position.
     tapePlayer.runBegin = tapePlayer.runEnd = 0;
 }

@@ -6,6 +6,7 @@
 #include "host/host_options.h"
 #include "machine/machine_state.h"
 
+#include <cstdint>
 #include <string>
 
 // Opens the files the options name and reads the tape. False with error naming the file when one
@@ -23,8 +24,37 @@ void restartTape();
 // Where the tape and the cassette recorder stand, for a saved state. Setting it from a state that
 // had a tape plays this run's tape from the saved start when that one was playing, and stops it
 // otherwise; the recorder's count goes on from the saved one.
+CassettePosition cassettePosition();
+void setCassettePosition(const CassettePosition& position);
+
+// The window's controls of the same things while the machine runs.
+
+// Sound on and off: the speaker through the default audio output. False with notice set when
+// there is no output to play on; the sound stays off then.
+bool setSoundPlaying(bool on, std::string& notice);
+bool soundPlaying();
+
+// A recording put into the cassette player, stopped at its beginning: Play starts it. False with
+// error naming the file when it cannot be read; the tape before stays in then.
+bool insertTape(const std::string& path, int32_t rawRate, std::string& error);
+void ejectTape();
+bool tapeInserted();
+void playTape(); // from where it stopped
+void stopTape();
+void rewindTape(); // back to the beginning; a playing tape plays on from there
+struct TapePosition {
+    bool playing;
+    double seconds; // into the recording
+    double length;
+};
 TapePosition tapePosition();
-void setTapePosition(const TapePosition& position);
+
+// The cassette output into an 8-bit WAV file from now on, as --record does. False with error
+// when the file cannot be created, or when a recording runs already.
+bool startRecording(const std::string& path, std::string& error);
+// Finishes the recording; false with error when a write or the close failed.
+bool stopRecording(std::string& error);
+bool recordingTape();
 
 // True once writing a --sound-out or --record file has failed (the failure was reported).
 bool soundFileFailed();

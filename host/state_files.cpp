@@ -8,6 +8,20 @@
 #include <cstdio>
 #include <filesystem>
 
+namespace {
+
+// What a state calls the images in force.
+std::string romInForce() {
+    const std::string& file = machineImagesInUse().romFile;
+    return file.empty() ? "Pelmo's built-in open ROM" : file;
+}
+std::string fontInForce() {
+    const std::string& file = machineImagesInUse().fontFile;
+    return file.empty() ? "Pelmo's built-in open character set" : file;
+}
+
+} // namespace
+
 bool readStartState(HostOptions& options, std::unique_ptr<MachineState>& state, std::string& error) {
     state.reset();
     if (options.stateInPath.empty()) return true;
@@ -28,7 +42,7 @@ bool readStartState(HostOptions& options, std::unique_ptr<MachineState>& state, 
 }
 
 void applyHostState(const MachineState& state) {
-    for (const std::string& warning : stateImageWarnings(hostMachine, state, romInForce, fontInForce))
+    for (const std::string& warning : stateImageWarnings(hostMachine, state, romInForce(), fontInForce()))
         std::fprintf(stderr, "pelmo: warning: the state was %s\n", warning.c_str());
     const HardwareOptions& was = hostMachine.hardware;
     const HardwareOptions& saved = state.registers.hardware;
@@ -40,7 +54,7 @@ void applyHostState(const MachineState& state) {
                      memorySizeInfo(saved.memory).name, saved.extendedGraphics ? "on" : "off",
                      saved.fieldSync ? "on" : "off");
     restoreMachineState(hostMachine, state);
-    setTapePosition(state.tape);
+    setCassettePosition(state.tape);
 }
 
 bool loadHostState(const std::string& path, std::string& error) {
@@ -51,7 +65,7 @@ bool loadHostState(const std::string& path, std::string& error) {
 }
 
 MachineState currentHostState() {
-    return saveMachineState(hostMachine, romInForce, fontInForce, tapePosition());
+    return saveMachineState(hostMachine, romInForce(), fontInForce(), cassettePosition());
 }
 
 bool saveHostState(const std::string& path, std::string& error) {

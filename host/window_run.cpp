@@ -1,5 +1,6 @@
 #include "host/window_run.h"
 
+#include "host/audio_output.h"
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
 #include "host/input_recording.h"
@@ -9,6 +10,7 @@
 #include "host/machine_start.h"
 #include "host/main_window.h"
 #include "host/rewind.h"
+#include "host/settings_store.h"
 #include "host/signal_finish.h"
 #include "host/sound_and_tape.h"
 #include "host/state_files.h"
@@ -36,44 +38,51 @@ void followApplicationActivation() {
     });
 }
 
-int runWindowed(const HostOptions& given) {
-    HostOptions options = given;
+int runWindowed(const HostOptions& options) {
+    // The settings give what the command line leaves open; the command line's values are not saved.
+    openSettings(options.noSettings);
+    HostOptions run = options;
+    if (run.scale == 0) run.scale = windowSettings.scale;
+    run.sound |= windowSettings.sound;
+    applyHardwareSettings(run.hardware);
+    setAudioVolume(windowSettings.volumePercent);
     std::string error;
-    if (!startJoysticks(options.hardware, error)) {
+    if (!startJoysticks(run.hardware, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_USAGE;
     }
     std::unique_ptr<MachineState> startState;
-    if (!startReplay(options, error) || !readStartState(options, startState, error)) {
+    if (!startReplay(run, error) || !readStartState(run, startState, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_LOAD_FAILED;
     }
-    if (!startSoundAndTape(options, error)) {
+    if (!startSoundAndTape(run, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_SOUND_FILE_FAILED;
     }
-    if (!createMainWindow(options.scale)) {
+    if (!createMainWindow(run.scale, windowSettings.fullScreen)) {
         finishSoundAndTape();
         return EXIT_START_FAILED;
     }
     initPacing(frameRun.pacing, steadyPacingClock());
+    frameRun.pacing.rest = !options.pacingSpin;
     if (createKeyboardDevice(mainWindow) < 0) {
         showKeyboardError();
         destroyMainWindow();
         finishSoundAndTape();
         return EXIT_START_FAILED;
     }
-    powerOnWithFallbacks(options);
+    powerOnWithFallbacks(run);
     if (startState) applyHostState(*startState);
-    if (!startInputRecording(options, error)) {
+    if (!startInputRecording(run, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         destroyMainWindow();
         finishSoundAndTape();
         return EXIT_STATE_FAILED;
     }
-    setUpFrameRun(options, true);
-    setUpRewind(options.rewindSeconds);
-    startSoundPlayback(options);
+    setUpFrameRun(run, true);
+    setUpRewind(run.rewindSeconds);
+    startSoundPlayback(run);
     // A file named on the command line is loaded as if chosen with File / Load, so the next Load
     // offers it again.
     if (!options.programFile.empty())
@@ -82,7 +91,10 @@ int runWindowed(const HostOptions& given) {
     quitEventLoopOnStopSignal();
     startFrameTimer();
     QApplication::exec();
+    // A stop signal ends the event loop with the window still open (a modal dialog's loop
+    // included); it closes now as the close button would have closed it.
+    destroyMainWindow();
     stopFrameTimer();
     shutdownHost();
-    return finishFrameRun(options, EXIT_WINDOW_CLOSED);
+    return finishFrameRun(run, EXIT_WINDOW_CLOSED);
 }

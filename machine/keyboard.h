@@ -32,6 +32,42 @@ constexpr uint8_t DIK_LETTERS[26] = {
     DIK_N, DIK_O, DIK_P, DIK_Q, DIK_R, DIK_S, DIK_T, DIK_U, DIK_V, DIK_W, DIK_X, DIK_Y, DIK_Z,
 };
 
+// The VZ keyboard matrix: eight rows of six columns, read through 0x6800-0x6FFF. Each entry is
+// the host key (US-layout position) at that row and bit, bit 5 first; 0 marks a position with
+// no key, whose bit is never touched and so stays 0, like bits 6 and 7 of every row.
+//
+//   row 0   R  Q  E  -      W  T        row 4   M  SPACE  ,  -       .  N
+//   row 1   F  A  D  CTRL   S  G        row 5   7  0      8  -       9  6
+//   row 2   V  Z  C  SHIFT  X  B        row 6   U  P      I  RETURN  O  Y
+//   row 3   4  1  3  -      2  5        row 7   J  ;      K  :       L  H
+//
+// Only the left SHIFT and CTRL keys are wired. The VZ's ":" key sits where the US layout has
+// the apostrophe.
+inline constexpr uint8_t VZ_KEY_MATRIX[8][6] = {
+    {DIK_R, DIK_Q, DIK_E, 0, DIK_W, DIK_T},
+    {DIK_F, DIK_A, DIK_D, DIK_LCONTROL, DIK_S, DIK_G},
+    {DIK_V, DIK_Z, DIK_C, DIK_LSHIFT, DIK_X, DIK_B},
+    {DIK_4, DIK_1, DIK_3, 0, DIK_2, DIK_5},
+    {DIK_M, DIK_SPACE, DIK_COMMA, 0, DIK_PERIOD, DIK_N},
+    {DIK_7, DIK_0, DIK_8, DIK_MINUS, DIK_9, DIK_6},
+    {DIK_U, DIK_P, DIK_I, DIK_RETURN, DIK_O, DIK_Y},
+    {DIK_J, DIK_SEMICOLON, DIK_K, DIK_APOSTROPHE, DIK_L, DIK_H},
+};
+
+// Host keys the VZ has no key of its own for (cursor keys, Backspace, Insert, Delete, End); each
+// presses CTRL together with the matrix key that carries that editing function on the VZ.
+struct VzExtraKey {
+    uint8_t hostKey;
+    uint8_t row;
+    uint8_t bit;
+};
+
+inline constexpr VzExtraKey VZ_EXTRA_KEYS[] = {
+    {DIK_LEFT, 4, 5}, {DIK_BACK, 4, 5},   {DIK_RIGHT, 4, 3},  {DIK_UP, 4, 1},
+    {DIK_DOWN, 4, 4}, {DIK_INSERT, 7, 1}, {DIK_DELETE, 7, 4}, {DIK_END, 7, 2},
+};
+inline constexpr uint8_t CTRL_ROW = 1, CTRL_BIT = 2;
+
 // Reads the host key state (the host's readKeyboardState, twice) and rewrites keyboardRows.
 void scanKeyboard(VzMachine& m);
 

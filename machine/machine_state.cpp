@@ -230,7 +230,7 @@ void restoreRegisters(VzMachine& m, const MachineRegisters& r) {
 }
 
 MachineState saveMachineState(const VzMachine& m, const std::string& romName, const std::string& fontName,
-                              const TapePosition& tape) {
+                              const CassettePosition& tape) {
     MachineState s;
     s.romSha = sha256Of(romOf(m));
     s.romName = romName;

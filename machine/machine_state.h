@@ -51,7 +51,7 @@ constexpr std::size_t STATE_NAME_LIMIT = 4096; // longest ROM, font or tape name
 constexpr std::size_t STATE_FILE_LIMIT = 1 << 20;
 
 // Where the cassette player and recorder stand; kept by the host, which owns both.
-struct TapePosition {
+struct CassettePosition {
     std::string tapeName; // the --tape file, empty for none
     bool playing = false;
     int64_t startTime = 0;       // CassettePlayer::startTime
@@ -86,12 +86,12 @@ struct MachineState {
     MachineRegisters registers;
     std::array<uint8_t, STATE_MEMORY_SIZE> memory{};
     ExtendedVideo extendedVideo;
-    TapePosition tape;
+    CassettePosition tape;
 };
 
 // The machine's state at a frame boundary; romName and fontName say where its images came from.
 MachineState saveMachineState(const VzMachine& m, const std::string& romName, const std::string& fontName,
-                              const TapePosition& tape);
+                              const CassettePosition& tape);
 // Puts a state into the machine whole (it cannot fail: every check was made when it was read)
 // and composes the picture it shows. ROM, character set and host stay as they are.
 void restoreMachineState(VzMachine& m, const MachineState& state);

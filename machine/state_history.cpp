@@ -86,7 +86,7 @@ std::size_t historyCapacity(const HistorySettings& s) {
            static_cast<std::size_t>(s.framesPerEntry);
 }
 
-void keepState(StateHistory& h, const VzMachine& m, const TapePosition& tape) {
+void keepState(StateHistory& h, const VzMachine& m, const CassettePosition& tape) {
     const std::size_t capacity = historyCapacity(h.settings);
     if (capacity == 0) return;
     if (h.keys.empty() || h.entriesSinceKey >= h.settings.entriesPerKey) takeKey(h, m);
@@ -108,7 +108,7 @@ void keepState(StateHistory& h, const VzMachine& m, const TapePosition& tape) {
         dropOldest(h);
 }
 
-bool stepBack(StateHistory& h, VzMachine& m, TapePosition& tape) {
+bool stepBack(StateHistory& h, VzMachine& m, CassettePosition& tape) {
     if (h.entries.empty()) return false;
     HistoryEntry& entry = h.entries.back();
     const auto key =

@@ -32,7 +32,7 @@ struct HistoryKey {
 struct HistoryEntry {
     MachineRegisters registers;
     uint8_t videoControl = 0; // the extended graphics' control register
-    TapePosition tape;
+    CassettePosition tape;
     uint64_t keyId = 0;
     std::vector<uint8_t> changes; // per changed block: its number (u16, little-endian), its bytes
 };
@@ -53,7 +53,7 @@ struct StateHistory {
 void clearHistory(StateHistory& history);
 std::size_t historyCapacity(const HistorySettings& settings); // entries the time allows
 // Keeps the machine's state as it is now, with the host's tape position.
-void keepState(StateHistory& history, const VzMachine& m, const TapePosition& tape);
+void keepState(StateHistory& history, const VzMachine& m, const CassettePosition& tape);
 // Puts the newest entry back into the machine (and its picture) and removes it; false, with the
 // machine as it was, when the history is empty.
-bool stepBack(StateHistory& history, VzMachine& m, TapePosition& tape);
+bool stepBack(StateHistory& history, VzMachine& m, CassettePosition& tape);

@@ -1,37 +1,72 @@
 #include "host/audio_output.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
 constexpr int32_t FRAME = 882; // samples of one frame
-constexpr int64_t FRAME_BYTES = 2 * FRAME;
+constexpr int64_t TARGET = AUDIO_TARGET_FRAMES * FRAME;
 
-// The queue in the audio device stays between the low mark and the buffer's size: a frame's
-// samples go in whole while they fit, padding fills up to the low mark, and what does not fit
-// is dropped, so the sound neither runs dry nor lags further and further behind.
-TEST(AudioPush, KeepsTheQueueBetweenItsMarks) {
+// The ratio follows the queue's distance from the target, by at most half a percent either way.
+TEST(AudioQueue, RatioFollowsTheQueueWithinItsBound) {
     struct Case {
         const char* name;
-        int64_t queued, free;
-        AudioPush wanted;
+        int64_t queued;
+        double ratio;
     };
     const Case cases[] = {
-        {"the start: an empty queue is padded to the low mark", 0, 4 * FRAME_BYTES, {FRAME, FRAME}},
-        {"at the low mark: the frame goes in as it is", 2 * FRAME_BYTES, 2 * FRAME_BYTES, {FRAME, 0}},
-        {"running low: padded back up",
-         FRAME_BYTES / 2,
-         4 * FRAME_BYTES - FRAME_BYTES / 2,
-         {FRAME, FRAME / 2}},
-        {"nearly full: the rest of the frame is dropped", 4 * FRAME_BYTES - 1000, 1000, {500, 0}},
-        {"full: nothing goes in", 4 * FRAME_BYTES, 0, {0, 0}},
-        {"a small buffer: padding stops where it is full", 0, FRAME_BYTES + 200, {FRAME, 100}},
+        {"at the target: the machine's own rate", TARGET, 1.0},
+        {"half a target too full: a quarter percent faster", TARGET + TARGET / 2, 1.0025},
+        {"a whole target too full: the bound", 2 * TARGET, 1.005},
+        {"far too full: still the bound", 10 * TARGET, 1.005},
+        {"empty: the bound the other way", 0, 0.995},
+        {"a quarter low", TARGET - TARGET / 4, 1.0 - 0.005 / 4},
     };
-    for (const Case& c : cases) {
-        const AudioPush push = planAudioPush(FRAME, c.queued, c.free);
-        EXPECT_EQ(push.samplesTaken, c.wanted.samplesTaken) << c.name;
-        EXPECT_EQ(push.padding, c.wanted.padding) << c.name;
+    for (const Case& c : cases)
+        EXPECT_NEAR(queueRatio(c.queued, TARGET), c.ratio, 1e-9) << c.name;
+}
+
+std::vector<int16_t> sineFrames(int frames, double hertz) {
+    std::vector<int16_t> samples(static_cast<std::size_t>(frames * FRAME));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(std::lround(10000 * std::sin(2 * M_PI * hertz * i / 44100.0)));
+    return samples;
+}
+
+// Resampled frame by frame, a tone keeps its shape across the frames' edges: the count of output
+// samples and the tone's pitch move by the ratio, and no step between two output samples is
+// larger than the tone's own steepest one.
+TEST(AudioQueue, ResamplingIsSmoothAcrossFramesAndMovesThePitchByTheRatio) {
+    const int frames = 100;
+    for (double ratio : {1.0, 1.005, 0.995}) {
+        const std::vector<int16_t> in = sineFrames(frames, 1000);
+        SpeakerResampler resampler;
+        std::vector<int16_t> out;
+        for (int f = 0; f < frames; ++f)
+            resampleFrame(resampler, in.data() + f * FRAME, FRAME, ratio, out);
+        EXPECT_NEAR(static_cast<double>(out.size()), frames * FRAME / ratio, 2.0) << "ratio " << ratio;
+        const double steepest = 10000 * 2 * M_PI * 1000 / 44100.0 * 1.01 + 1;
+        int upwardCrossings = 0;
+        for (std::size_t i = 1; i < out.size(); ++i) {
+            ASSERT_LE(std::abs(out[i] - out[i - 1]), steepest) << "a jump at output sample " << i;
+            upwardCrossings += out[i - 1] < 0 && out[i] >= 0;
+        }
+        // 2 s of a 1 kHz tone: 2000 cycles in, so 2000 crossings in fewer or more output samples.
+        EXPECT_NEAR(upwardCrossings, 2000, 1) << "ratio " << ratio;
     }
+}
+
+TEST(AudioQueue, ASteadyLevelStaysSteady) {
+    const std::vector<int16_t> in(FRAME, -1234);
+    SpeakerResampler resampler{0, -1234};
+    std::vector<int16_t> out;
+    for (int f = 0; f < 10; ++f)
+        resampleFrame(resampler, in.data(), FRAME, 1.003, out);
+    for (int16_t sample : out)
+        ASSERT_EQ(sample, -1234);
 }
 
 } // namespace

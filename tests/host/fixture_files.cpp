@@ -85,3 +85,7 @@ bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(file);
 }
+
+std::vector<uint8_t> toneProgramBody() {
+    return {0xF3, 0x3E, 0x01, 0x32, 0x00, 0x68, 0xEE, 0x21, 0x06, 200, 0x10, 0xFE, 0x18, 0xF5};
+}

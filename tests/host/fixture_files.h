@@ -19,4 +19,10 @@ std::vector<uint8_t> keyMatrixProgram();
 std::vector<uint8_t> codeChartRom();
 std::vector<uint8_t> patternFont();
 
+// The body of a machine-code program at 0x8000: DI / LD A,01h / loop: LD (6800h),A / XOR 21h /
+// LD B,200 / DJNZ $ / JR loop: the speaker's two sides in turn, one half cycle every
+// TONE_HALF_CYCLE T-states (about 1092 Hz).
+std::vector<uint8_t> toneProgramBody();
+constexpr double TONE_HALF_CYCLE = 13 + 7 + 7 + 8 * 200 + 12;
+
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -46,6 +46,18 @@ TEST(HostOptions, NoArgumentsIsThePlainDesktopProgram) {
     EXPECT_TRUE(o.soundOutPath.empty());
     EXPECT_TRUE(o.tapePath.empty());
     EXPECT_TRUE(o.recordPath.empty());
+    EXPECT_FALSE(o.noSettings);
+    EXPECT_FALSE(o.pacingSpin);
+}
+
+TEST(HostOptions, SettingsAndPacing) {
+    Parsed spin = parse({"--no-settings", "--pacing", "spin"});
+    ASSERT_EQ(spin.outcome, OptionsOutcome::Run) << spin.message;
+    EXPECT_TRUE(spin.options.noSettings);
+    EXPECT_TRUE(spin.options.pacingSpin);
+    Parsed rest = parse({"--pacing=rest"});
+    ASSERT_EQ(rest.outcome, OptionsOutcome::Run) << rest.message;
+    EXPECT_FALSE(rest.options.pacingSpin);
 }
 
 TEST(HostOptions, SoundAndTapeOptions) {
@@ -169,6 +181,11 @@ TEST(HostOptions, BadCommandLinesSayWhatIsWrong) {
          "--frames 150 ends the run before --load-after 150 has loaded the program, typed the text or "
          "started the tape"},
         {{""}, "the program file name is empty"},
+        {{"--pacing", "sleep"}, "--pacing: 'sleep' is neither rest nor spin"},
+        {{"--headless", "--frames", "9", "--pacing", "spin"},
+         "--headless and --pacing cannot go together: a headless run is not paced; its frames run as fast as "
+         "they go"},
+        {{"--no-settings=yes"}, "--no-settings takes no value"},
     };
     for (const Case& c : cases) {
         Parsed parsed = parse(c.arguments);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -140,11 +142,61 @@ TEST(Pacing, MillisecondClockWrapEndsTheWait) {
     EXPECT_EQ(pacing.nextDeadline, 25);
 }
 
+// The same clock, able to sleep: a sleep moves it on by what was asked plus an overshoot.
+int64_t sleepOvershoot = 0;
+std::vector<int64_t> sleeps;
+void fakeSleep(int64_t ticks) {
+    sleeps.push_back(ticks);
+    fake.now += ticks + sleepOvershoot;
+}
+const PacingClock RESTING_CLOCK = {fakeFrequency, fakeCounter, fakeMilliseconds, fakeSleep};
+
+// Resting, the wait sleeps until REST_MARGIN_MICROSECONDS before the deadline and spins the
+// rest; the deadlines are those of the spinning wait, whatever the sleep did.
+TEST(Pacing, RestingWaitSleepsUntilShortlyBeforeTheDeadline) {
+    struct Case {
+        const char* name;
+        bool rest;
+        int64_t frameTicks, overshoot;
+        std::vector<int64_t> wantedSleeps;
+        int64_t wantedReading;
+    };
+    const Case cases[] = {
+        {"a 5 ms frame (read at 5011) sleeps 14.749 ms", true, 5000, 0, {14'749}, 40'010},
+        {"a sleep that wakes late ends the wait at once", true, 5000, 1000, {14'749}, 40'010 + 751},
+        {"less than the margin left: spin only", true, 19'800, 0, {}, 40'010},
+        {"--pacing spin never sleeps", false, 5000, 0, {}, 40'010},
+    };
+    for (const Case& c : cases) {
+        PacingState pacing = startPacing(1'000'000, 1);
+        pacing.rest = c.rest;
+        fake.now = 10;
+        waitForFrameSlot(pacing, RESTING_CLOCK);
+        ASSERT_EQ(pacing.nextDeadline, 20'010) << c.name;
+        sleeps.clear();
+        sleepOvershoot = c.overshoot;
+        fake.now += c.frameTicks;
+        waitForFrameSlot(pacing, RESTING_CLOCK);
+        EXPECT_EQ(sleeps, c.wantedSleeps) << c.name;
+        EXPECT_EQ(pacing.latestReading, c.wantedReading - 20'000) << c.name;
+        EXPECT_EQ(pacing.nextDeadline, c.wantedReading) << c.name;
+    }
+}
+
+TEST(Pacing, SpeedShortensTheSlot) {
+    PacingState pacing = startPacing(1'000'000, 1);
+    for (auto [percent, ticks] : {std::pair{200, 10'000u}, {400, 5'000u}, {100, 20'000u}}) {
+        setPacingSpeed(pacing, percent);
+        EXPECT_EQ(pacing.ticksPerFrame, ticks) << percent << " %";
+    }
+}
+
 TEST(Pacing, SteadyClockIsACounter) {
     const PacingClock& clock = steadyPacingClock();
     EXPECT_GE(clock.counterFrequency(), 1000);
     int64_t first = clock.readCounter();
     EXPECT_LE(first, clock.readCounter());
+    ASSERT_NE(clock.sleepTicks, nullptr) << "the window's pacing can rest";
 }
 
 } // namespace

@@ -25,11 +25,7 @@ constexpr int SAMPLES_PER_FRAME = SPEAKER_RATE / 50;
 constexpr int RECORD_SAMPLES_PER_FRAME = 22050 / 50;
 constexpr double T_STATES_PER_SECOND = 3580000.0;
 
-// DI / LD A,01h / loop: LD (6800h),A / XOR 21h / LD B,200 / DJNZ $ / JR loop: the speaker's two
-// sides in turn, one half cycle every 13 + 7 + 7 + 8 x 200 + 12 T-states.
-const std::vector<uint8_t> TONE_BODY = {0xF3, 0x3E, 0x01, 0x32, 0x00, 0x68, 0xEE,
-                                        0x21, 0x06, 200,  0x10, 0xFE, 0x18, 0xF5};
-constexpr double TONE_HALF_CYCLE = 13 + 7 + 7 + 8 * 200 + 12;
+const std::vector<uint8_t> TONE_BODY = toneProgramBody();
 
 // DI / loop: LD A,(68FEh) / AND 40h / JR Z,out / LD A,06h / out: LD (6800h),A / JR loop: the
 // cassette input bit copied to both cassette output bits, about every 60 T-states. The read

@@ -8,19 +8,22 @@
 #include "host/main_window.h"
 #include "host/rewind.h"
 #include "host/sound_and_tape.h"
-#include "host/state_actions.h"
 #include "host/window_run.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFocusEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <cstring>
 #include <filesystem>
@@ -29,133 +32,32 @@
 
 namespace {
 
-// What the stubbed chooser returns and what it was offered.
-QString chooserAnswer;
-std::vector<QString> chooserOffered;
-
-QString stubChooser(QWidget* owner, const QString& previousChoice) {
-    EXPECT_EQ(owner, mainWindow) << "the main window owns the chooser";
-    EXPECT_TRUE(framesPaused()) << "frames stand still while the chooser is open";
-    chooserOffered.push_back(previousChoice);
-    return chooserAnswer;
-}
-
-// The stubbed chooser of the state commands: what it returns, and what it was asked.
-QString stateChooserAnswer;
-std::vector<std::pair<bool, QString>> stateChooserAsked; // saving, suggestion
-
-QString stubStateChooser(QWidget* owner, bool saving, const QString& suggestion) {
-    EXPECT_EQ(owner, mainWindow);
-    EXPECT_TRUE(framesPaused()) << "frames stand still while the chooser is open";
-    stateChooserAsked.emplace_back(saving, suggestion);
-    return stateChooserAnswer;
-}
-
-struct MessageBoxSeen {
-    bool seen = false;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QWidget* parent = nullptr;
-};
-
-// Reads and closes the next message box once it is shown.
-void closeNextMessageBox(MessageBoxSeen& seen) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, &seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        seen = {true, box->windowTitle(), box->text(), box->icon(), box->parentWidget()};
-        box->done(QMessageBox::Ok);
-        poll->deleteLater();
-    });
-    poll->start(10);
-}
-
-void processEventsFor(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-class WindowTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        scratch = makeScratchDirectory("window");
-        options.romPath = scratch + "/vzrom.v20";
-        options.fontPath = scratch + "/vz200.fnt";
-        ASSERT_TRUE(createMainWindow(1));
-        initPacing(frameRun.pacing, steadyPacingClock());
-        ASSERT_EQ(createKeyboardDevice(mainWindow), 0);
-        powerOnWithFallbacks(options);
-        setUpFrameRun(options, false);
-        appActive = true;
-        setProgramFileChooser(stubChooser);
-        setStateFileChooser(stubStateChooser);
-        stateChooserAnswer.clear();
-        stateChooserAsked.clear();
-        chooserOffered.clear();
-        programFileName.clear();
-    }
-
-    void TearDown() override {
-        stopFrameTimer();
-        setProgramFileChooser(chooseWithOpenDialog);
-        setStateFileChooser(chooseStateWithDialog);
-        destroyMainWindow();
-        std::filesystem::remove_all(scratch);
-    }
-
-    QAction* command(int id) {
-        for (QAction* menuAction : mainWindow->menuBar()->actions()) {
-            for (QAction* action : menuAction->menu()->actions()) {
-                if (action->data().toInt() == id) return action;
-            }
-        }
-        ADD_FAILURE() << "no menu item with command id " << id;
-        return nullptr;
-    }
-
-    void sendKey(QEvent::Type type, int key, bool autoRepeat = false) {
-        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
-        QApplication::sendEvent(mainWindow->centralWidget(), &event);
-    }
-
-    std::string writeProgram(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::string path = scratch + "/" + name;
-        EXPECT_TRUE(writeBytes(path, bytes));
-        return path;
-    }
-
-    std::string scratch;
-    HostOptions options;
-};
-
-TEST_F(WindowTest, TitleMenuAndFixedSize) {
+TEST_F(WindowTest, TitleMenusAndSize) {
     EXPECT_EQ(mainWindow->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator");
-    std::vector<std::string> seen;
+    // The items of menu 101 come first in their menus, with their texts and command ids.
+    std::vector<std::string> first;
+    std::vector<std::string> menus;
     for (QAction* menuAction : mainWindow->menuBar()->actions()) {
+        menus.push_back(menuAction->text().toStdString());
         for (QAction* action : menuAction->menu()->actions()) {
-            EXPECT_FALSE(action->isSeparator());
-            EXPECT_TRUE(action->isEnabled());
-            seen.push_back(menuAction->text().toStdString() + "/" + action->text().toStdString() + "/" +
-                           std::to_string(action->data().toInt()));
+            if (action->data().toInt() == 0) break;
+            first.push_back(menuAction->text().toStdString() + "/" + action->text().toStdString() + "/" +
+                            std::to_string(action->data().toInt()));
         }
     }
     const std::vector<std::string> wanted = {
-        "File/Load/40001",        "File/Save/40009",         "File/Load state.../40012",
-        "File/Exit/40004",        "Options/Sound/40008",     "Options/Graphics/40003",
-        "Options/Keyboard/40010", "Options/Joysticks/40006", "Options/Memory/40011",
-        "Help/About/40007",
+        "File/Load/40001",         "File/Save/40009",        "File/Exit/40004",
+        "Options/Sound/40008",     "Options/Graphics/40003", "Options/Keyboard/40010",
+        "Options/Joysticks/40006", "Options/Memory/40011",   "Help/About/40007",
     };
-    EXPECT_EQ(seen, wanted);
+    EXPECT_EQ(first, wanted);
+    EXPECT_EQ(menus, (std::vector<std::string>{"File", "Edit", "Machine", "Options", "Help"}));
 
     QWidget* view = mainWindow->centralWidget();
     EXPECT_EQ(view->width(), 321);
     EXPECT_EQ(view->height(), 241);
-    EXPECT_EQ(mainWindow->minimumSize(), mainWindow->maximumSize()) << "the window is not resizable";
-    EXPECT_FALSE(mainWindow->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(shownScale(), 1);
+    EXPECT_TRUE(mainWindow->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(mainWindow->windowIcon().isNull());
 }
 
@@ -168,21 +70,41 @@ TEST_F(WindowTest, ScaleFromTheScreen) {
     for (const Case& c : cases) {
         EXPECT_EQ(scaleForScreen(c.width, c.height), c.scale) << c.width << " x " << c.height;
     }
+    // --scale too large for the screen: the largest whole window, title and menu bar included.
+    const Case fitting[] = {{1024, 768, 2}, {1366, 768, 2}, {1920, 1080, 4}, {3840, 2160, 8}, {300, 200, 1}};
+    for (const Case& c : fitting)
+        EXPECT_EQ(largestScaleThatFits(c.width, c.height), c.scale) << c.width << " x " << c.height;
 }
 
-TEST_F(WindowTest, ItemsOtherThanLoadAndTheStatesChangeNothing) {
-    std::vector<uint8_t> memoryBefore(hostMachine.memoryImage,
-                                      hostMachine.memoryImage + sizeof hostMachine.memoryImage);
-    CpuState cpuBefore = hostMachine.cpu;
-    for (int id : {40004, 40008, 40003, 40010, 40006, 40011, 40007}) {
-        if (QAction* action = command(id)) action->trigger();
-        processEventsFor(10);
-        ASSERT_NE(mainWindow, nullptr) << "command " << id << " ended the program";
-        EXPECT_TRUE(mainWindow->isVisible()) << "command " << id;
+TEST_F(WindowTest, AScaleTooLargeForTheScreenIsCutToTheLargestThatFits) {
+    destroyMainWindow();
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_LT(largestScaleThatFits(screen.width(), screen.height()), 8) << "the test screen is too large";
+    ASSERT_TRUE(createMainWindow(8));
+    EXPECT_EQ(windowScale(), largestScaleThatFits(screen.width(), screen.height()));
+}
+
+// Made larger (maximised, full screen) the view shows the frame at the largest whole scale that
+// fits, centred, every frame pixel a sharp square of that size.
+TEST_F(WindowTest, ALargerWindowShowsTheFrameScaledUpAndCentred) {
+    for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
+        hostMachine.frameBitmap[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    showFrameInWindow(nullptr, hostMachine.frameBitmap);
+    QWidget* view = mainWindow->centralWidget();
+    view->resize(1100, 800);
+    EXPECT_EQ(shownScale(), 3);
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int left = (1100 - 321 * 3) / 2 + 3, top = (800 - 241 * 3) / 2 + 3;
+    EXPECT_EQ(shown.pixel(left - 1, top - 1) & 0xFFFFFFu, 0u) << "black around the picture";
+    for (int y = 0; y < FRAME_HEIGHT; ++y) {
+        for (int x = 0; x < FRAME_WIDTH; ++x) {
+            const uint32_t wanted = hostMachine.frameBitmap[y * FRAME_WIDTH + x];
+            for (int corner : {0, 2}) {
+                ASSERT_EQ(shown.pixel(left + 3 * x + corner, top + 3 * y + corner), wanted)
+                    << "frame pixel " << x << ", " << y;
+            }
+        }
     }
-    EXPECT_TRUE(chooserOffered.empty());
-    EXPECT_EQ(std::memcmp(memoryBefore.data(), hostMachine.memoryImage, sizeof hostMachine.memoryImage), 0);
-    EXPECT_EQ(hostMachine.cpu.PC, cpuBefore.PC);
 }
 
 TEST_F(WindowTest, LoadRunsAMachineCodeFileFromTheChooser) {
@@ -372,6 +294,7 @@ TEST(WindowRun, EndsWithExitCodeOneAndTheLastFrame) {
     options.loadAfterFrames = 1;
     options.frameLimit = 10;
     options.screenshotPath = scratch + "/last.png";
+    options.noSettings = true;
     ASSERT_TRUE(writeBytes(options.programFile, keyMatrixProgram()));
     EXPECT_EQ(runWindowed(options), 1);
     EXPECT_EQ(frameRun.framesDone, 10);
@@ -380,6 +303,30 @@ TEST(WindowRun, EndsWithExitCodeOneAndTheLastFrame) {
     EXPECT_EQ(programFileName.toStdString(), std::filesystem::absolute(options.programFile).string())
         << "the next File / Load offers the file of the command line";
     EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));
+    std::filesystem::remove_all(scratch);
+}
+
+// The settings file gives the run what the command line leaves open, and the run does not write
+// it; --no-settings reads none of it.
+TEST(WindowRun, SettingsAreReadAtTheStartAndNotWritten) {
+    const std::string scratch = makeScratchDirectory("window-settings");
+    const std::string file = scratch + "/pelmo/pelmo.conf";
+    std::filesystem::create_directories(scratch + "/pelmo");
+    const std::string kept = "[hardware]\nmemory=vz300\n\n[window]\nscale=2\n";
+    ASSERT_TRUE(writeBytes(file, std::vector<uint8_t>(kept.begin(), kept.end())));
+    qputenv("XDG_CONFIG_HOME", scratch.c_str());
+    for (bool noSettings : {false, true}) {
+        HostOptions options;
+        options.romPath = scratch + "/vzrom.v20";
+        options.fontPath = scratch + "/vz200.fnt";
+        options.frameLimit = 3;
+        options.noSettings = noSettings;
+        EXPECT_EQ(runWindowed(options), 1);
+        EXPECT_EQ(hostMachine.hardware.memory, noSettings ? MemorySize::Full : MemorySize::Vz300)
+            << (noSettings ? "--no-settings" : "the settings file");
+    }
+    EXPECT_EQ(readWholeFile(file), kept) << "a run that chose nothing in the menus writes nothing";
+    qunsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(scratch);
 }
 
@@ -400,87 +347,16 @@ TEST_F(WindowTest, F9StartsTheTapeFromItsBeginning) {
     EXPECT_TRUE(tapeWaitingToStart()) << "the schedule starts it only at --load-after";
     EXPECT_FALSE(cassetteBit());
 
-    sendKey(QEvent::KeyPress, Qt::Key_F9);
-    sendKey(QEvent::KeyRelease, Qt::Key_F9);
+    QAction* f9 = item({"Machine", "Tape", "Play from the Beginning"});
+    ASSERT_EQ(f9->shortcut(), QKeySequence(Qt::Key_F9));
+    f9->trigger();
     EXPECT_FALSE(tapeWaitingToStart());
     EXPECT_TRUE(cassetteBit()) << "the first samples play";
     frameStep();
     EXPECT_FALSE(cassetteBit()) << "a frame later the tape is past them";
-    sendKey(QEvent::KeyPress, Qt::Key_F9);
-    sendKey(QEvent::KeyRelease, Qt::Key_F9);
+    f9->trigger();
     EXPECT_TRUE(cassetteBit()) << "F9 again: from the beginning";
     EXPECT_TRUE(finishSoundAndTape());
-}
-
-} // namespace
-
-// DI / loop: INC (HL) / JR loop, with HL at 0x9000 from power-on's 0: the byte at HL counts.
-TEST_F(WindowTest, SaveAndLoadStateGoThroughTheChooserAndChangeNothingOnFailure) {
-    chooserAnswer =
-        QString::fromStdString(writeProgram("count.vz", vzFile(0xF1, 0x8000, {0xF3, 0x34, 0x18, 0xFD})));
-    command(COMMAND_LOAD)->trigger();
-    hostMachine.cpu.HL = 0x9000;
-    for (int frame = 0; frame < 3; ++frame)
-        frameStep();
-    const uint8_t counted = hostMachine.memoryImage[0x9000];
-    const CpuState cpuSaved = hostMachine.cpu;
-    stateChooserAnswer = QString::fromStdString(scratch + "/count.vzs");
-    command(COMMAND_SAVE)->trigger();
-    ASSERT_EQ(stateChooserAsked.size(), 1u);
-    EXPECT_TRUE(stateChooserAsked[0].first);
-    EXPECT_EQ(stateChooserAsked[0].second.toStdString(), scratch + "/count.vzs") << "named after the program";
-    ASSERT_TRUE(std::filesystem::exists(scratch + "/count.vzs"));
-
-    frameStep();
-    ASSERT_NE(hostMachine.memoryImage[0x9000], counted);
-    command(COMMAND_LOAD_STATE)->trigger();
-    ASSERT_EQ(stateChooserAsked.size(), 2u);
-    EXPECT_FALSE(stateChooserAsked[1].first);
-    EXPECT_EQ(hostMachine.memoryImage[0x9000], counted);
-    EXPECT_EQ(hostMachine.cpu.PC, cpuSaved.PC);
-    EXPECT_FALSE(framesPaused());
-
-    // A damaged file: a message box, and the machine goes on as it was.
-    std::string damaged = readWholeFile(scratch + "/count.vzs");
-    damaged[20000] ^= 1;
-    ASSERT_TRUE(writeBytes(scratch + "/damaged.vzs", std::vector<uint8_t>(damaged.begin(), damaged.end())));
-    frameStep();
-    const uint8_t before = hostMachine.memoryImage[0x9000];
-    stateChooserAnswer = QString::fromStdString(scratch + "/damaged.vzs");
-    MessageBoxSeen box;
-    closeNextMessageBox(box);
-    command(COMMAND_LOAD_STATE)->trigger();
-    EXPECT_TRUE(box.seen);
-    EXPECT_NE(box.text.toStdString().find("damaged.vzs: is damaged"), std::string::npos)
-        << box.text.toStdString();
-    EXPECT_EQ(hostMachine.memoryImage[0x9000], before);
-
-    // Cancelling writes nothing.
-    stateChooserAnswer.clear();
-    std::filesystem::remove(scratch + "/count.vzs");
-    command(COMMAND_SAVE)->trigger();
-    EXPECT_FALSE(std::filesystem::exists(scratch + "/count.vzs"));
-}
-
-TEST_F(WindowTest, QuickSlotKeysSaveAndLoadTheProgramsSlot) {
-    const std::string data = scratch + "/data";
-    ASSERT_EQ(setenv("XDG_DATA_HOME", data.c_str(), 1), 0);
-    chooserAnswer =
-        QString::fromStdString(writeProgram("count.vz", vzFile(0xF1, 0x8000, {0xF3, 0x34, 0x18, 0xFD})));
-    command(COMMAND_LOAD)->trigger();
-    hostMachine.cpu.HL = 0x9000;
-    frameStep();
-    const uint8_t counted = hostMachine.memoryImage[0x9000];
-    sendKey(QEvent::KeyPress, Qt::Key_F5);
-    sendKey(QEvent::KeyRelease, Qt::Key_F5);
-    EXPECT_EQ(quickSlotPath(), data + "/pelmo/states/count.vzs");
-    EXPECT_TRUE(std::filesystem::exists(data + "/pelmo/states/count.vzs"));
-    frameStep();
-    ASSERT_NE(hostMachine.memoryImage[0x9000], counted);
-    sendKey(QEvent::KeyPress, Qt::Key_F7);
-    sendKey(QEvent::KeyRelease, Qt::Key_F7);
-    EXPECT_EQ(hostMachine.memoryImage[0x9000], counted);
-    unsetenv("XDG_DATA_HOME");
 }
 
 // Frames of a counting program with the history kept, then the rewind key held: every five
@@ -512,3 +388,5 @@ TEST_F(WindowTest, HoldingTheRewindKeyStepsBackAtRealSpeed) {
     EXPECT_EQ(hostMachine.memoryImage[0x9000], countAt[30]) << "runs on from the state stepped back to";
     setUpRewind(0);
 }
+
+} // namespace

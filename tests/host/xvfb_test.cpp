@@ -8,6 +8,7 @@
 #include "png_image.h"
 #include "x11_capture.h"
 #include "x11_close.h"
+#include "xvfb_server.h"
 
 #include <chrono>
 #include <csignal>
@@ -21,21 +22,6 @@
 #include <vector>
 
 namespace {
-
-// Reads the display number Xvfb writes to its -displayfd descriptor once it accepts clients.
-std::string readDisplayNumber(int fd, int timeoutSeconds) {
-    std::string number;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd waiting = {fd, POLLIN, 0};
-        if (poll(&waiting, 1, 100) <= 0) continue;
-        char c = 0;
-        if (read(fd, &c, 1) != 1) break;
-        if (c == '\n') return number;
-        number += c;
-    }
-    return {};
-}
 
 // Where the frame sits in the window contents: the first position at which all its pixels match.
 bool findFrame(const PixelImage& window, const PixelImage& frame, int& foundX, int& foundY) {
@@ -57,18 +43,6 @@ bool findFrame(const PixelImage& window, const PixelImage& frame, int& foundX, i
     return false;
 }
 
-// Starts Xvfb on a display number it picks itself; the number, or empty (the server stopped)
-// when it did not come up.
-std::string startXvfb(const std::string& xvfb, const std::string& scratch, RunningChild& server) {
-    int displayFd = -1;
-    server = startChild({xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-                        scratch, 3, &displayFd);
-    const std::string number = displayFd >= 0 ? readDisplayNumber(displayFd, 15) : std::string();
-    if (displayFd >= 0) close(displayFd);
-    if (number.empty()) stopChild(server);
-    return number;
-}
-
 TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
     const std::string xvfb = findOnPath("Xvfb");
     const std::string xdotool = findOnPath("xdotool");
@@ -86,8 +60,9 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
     const std::string number = startXvfb(xvfb, scratch, server);
     if (number.empty()) GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
     // No ROM or font of the user running the tests is found: scratch is the home and data folder.
-    const std::vector<std::string> x = {"DISPLAY=:" + number, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=",
-                                        "HOME=" + scratch,    "XDG_DATA_HOME=",   "XDG_DATA_DIRS=" + scratch};
+    const std::vector<std::string> x = {
+        "DISPLAY=:" + number, "QT_QPA_PLATFORM=",         "WAYLAND_DISPLAY=",          "HOME=" + scratch,
+        "XDG_DATA_HOME=",     "XDG_DATA_DIRS=" + scratch, "XDG_CONFIG_HOME=" + scratch};
 
     // The test closes the window; the frame limit only ends a run whose close got lost.
     RunningChild emulator = startChild({PELMO_BINARY, "--scale", "1", "--load-after", "1", "--frames", "3000",
@@ -159,9 +134,9 @@ TEST(XvfbWindow, SoundWithoutAnAudioDeviceGivesANoticeAndRunsOn) {
     if (number.empty()) GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
     // No sound server to find: an empty runtime folder and no PulseAudio address.
     const std::vector<std::string> environment = {
-        "DISPLAY=:" + number,
-        "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "PULSE_SERVER=unix:" + scratch + "/no-pulse",
-        "XDG_RUNTIME_DIR=" + scratch};
+        "DISPLAY=:" + number,         "QT_QPA_PLATFORM=",
+        "WAYLAND_DISPLAY=",           "PULSE_SERVER=unix:" + scratch + "/no-pulse",
+        "XDG_RUNTIME_DIR=" + scratch, "XDG_CONFIG_HOME=" + scratch};
     ChildResult run =
         runChild({PELMO_BINARY, "--scale", "1", "--frames", "25", "--sound", "--sound-out", "out.wav"},
                  environment, scratch, 60);
@@ -170,6 +145,7 @@ TEST(XvfbWindow, SoundWithoutAnAudioDeviceGivesANoticeAndRunsOn) {
     EXPECT_NE(run.errors.find("\npelmo: no audio output device; running on without sound\n"),
               std::string::npos)
         << run.errors;
+    EXPECT_EQ(run.errors.find("PulseAudioService"), std::string::npos) << "Qt's own words are not shown";
     EXPECT_NE(run.errors.find("pelmo: 25 frames from "), std::string::npos) << run.errors;
     EXPECT_EQ(readWholeFile(scratch + "/out.wav").size(), 44u + 25u * 882u * 2u)
         << "a 16-bit WAV of 25 frames";
@@ -187,8 +163,9 @@ TEST(XvfbWindow, StopSignalsFinishTheFilesAndEndByTheSignal) {
     RunningChild server;
     const std::string number = startXvfb(xvfb, scratch, server);
     if (number.empty()) GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
-    const std::vector<std::string> x = {"DISPLAY=:" + number, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=",
-                                        "HOME=" + scratch,    "XDG_DATA_HOME=",   "XDG_DATA_DIRS=" + scratch};
+    const std::vector<std::string> x = {
+        "DISPLAY=:" + number, "QT_QPA_PLATFORM=",         "WAYLAND_DISPLAY=",          "HOME=" + scratch,
+        "XDG_DATA_HOME=",     "XDG_DATA_DIRS=" + scratch, "XDG_CONFIG_HOME=" + scratch};
     const std::string wav = scratch + "/out.wav", png = scratch + "/end.png";
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
         std::filesystem::remove(wav);

@@ -67,7 +67,7 @@ TEST_F(MachineStateTest, EverySavedFieldComesBackThroughTheFile) {
         b = byte();
     // The selected bank as composing the picture leaves it: a copy of the window at 0x7000.
     syncVideoBanks(machine.extendedVideo, videoRam(machine));
-    const TapePosition tape{"games/side a.wav", true, 987654321, 4242};
+    const CassettePosition tape{"games/side a.wav", true, 987654321, 4242};
 
     const MachineState saved = saveMachineState(machine, "my.rom", "my.fnt", tape);
     const std::vector<uint8_t> bytes = writeStateBytes(saved);

@@ -35,7 +35,7 @@ TEST_F(StateHistoryTest, SteppingBackGivesTheStatesKeptNewestFirst) {
         for (int entry = 0; entry < 12; ++entry) {
             for (int frame = 0; frame < 5; ++frame)
                 runMachineFrame(machine, true);
-            const TapePosition tape{"t.wav", true, entry, 0};
+            const CassettePosition tape{"t.wav", true, entry, 0};
             keepState(history, machine, tape);
             kept.push_back(std::make_unique<MachineState>(saveMachineState(machine, "", "", tape)));
         }
@@ -43,7 +43,7 @@ TEST_F(StateHistoryTest, SteppingBackGivesTheStatesKeptNewestFirst) {
         for (int entry = 11; entry >= 0; --entry) {
             for (int frame = 0; frame < 3; ++frame) // runs on from there, as a rewind does
                 runMachineFrame(machine, true);
-            TapePosition tape;
+            CassettePosition tape;
             ASSERT_TRUE(stepBack(history, machine, tape)) << entry;
             const MachineState& want = *kept[static_cast<std::size_t>(entry)];
             EXPECT_TRUE(sameCpu(machine.cpu, want.registers.cpu))
@@ -61,7 +61,7 @@ TEST_F(StateHistoryTest, SteppingBackGivesTheStatesKeptNewestFirst) {
                 EXPECT_TRUE(sameCpu(machine.cpu, want.registers.cpu));
             }
         }
-        TapePosition tape;
+        CassettePosition tape;
         const CpuState before = machine.cpu;
         EXPECT_FALSE(stepBack(history, machine, tape));
         EXPECT_TRUE(sameCpu(machine.cpu, before));

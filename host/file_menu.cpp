@@ -1,0 +1,99 @@
+// File: Load, Save, Exit, then the saved states (state_actions.h), the recent files, the tape's insert and
+// eject, recording the cassette output and a screenshot of the frame.
+#include "host/file_choice.h"
+#include "host/frame_loop.h"
+#include "host/load_command.h"
+#include "host/main_window.h"
+#include "host/menus.h"
+#include "host/screenshot.h"
+#include "host/settings_store.h"
+#include "host/sound_and_tape.h"
+#include "host/state_actions.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+
+namespace {
+
+void openRecentFile(const QString& path) {
+    if (looksLikeVzFile(path)) {
+        loadProgramPath(path);
+    } else {
+        insertTapePath(path);
+    }
+}
+
+void fillRecentFiles(QMenu* recent) {
+    recent->clear();
+    for (const QString& path : windowSettings.recentFiles)
+        QObject::connect(recent->addAction(path), &QAction::triggered, [path] { openRecentFile(path); });
+    recent->setEnabled(!windowSettings.recentFiles.isEmpty());
+}
+
+void chooseTape() {
+    const QString path = chooseFile({QStringLiteral("Insert Tape"), TAPE_FILTERS, false, QString()});
+    if (!path.isEmpty()) insertTapePath(path);
+}
+
+void chooseRecording() {
+    const QString path = chooseFile({QStringLiteral("Record Tape To"),
+                                     {QStringLiteral("WAV Files (*.wav)"), QStringLiteral("All Files (*)")},
+                                     true,
+                                     QStringLiteral("wav")});
+    if (path.isEmpty()) return;
+    std::string error;
+    if (!startRecording(QFile::encodeName(path).toStdString(), error))
+        showWarning(QString::fromStdString(error));
+}
+
+void endRecording() {
+    std::string error;
+    if (!stopRecording(error)) showWarning(QString::fromStdString(error));
+}
+
+void chooseScreenshot() {
+    const QString path = chooseFile({QStringLiteral("Save Screenshot"),
+                                     {QStringLiteral("PNG Images (*.png)"), QStringLiteral("All Files (*)")},
+                                     true,
+                                     QStringLiteral("png")});
+    if (path.isEmpty()) return;
+    std::string error;
+    if (!writeScreenshot(hostMachine.frameBitmap, QFile::encodeName(path).toStdString(), error))
+        showWarning(QString::fromStdString(error));
+}
+
+} // namespace
+
+void buildFileMenu(QMenu* menu) {
+    QAction* load = menuCommand(COMMAND_LOAD);
+    load->setShortcut(Qt::Key_F3);
+    QObject::connect(load, &QAction::triggered, runLoadCommand);
+    // Save writes the machine's state (state_actions.h).
+    QObject::connect(menuCommand(COMMAND_SAVE), &QAction::triggered, runSaveStateCommand);
+    QObject::connect(menuCommand(COMMAND_EXIT), &QAction::triggered, [] { mainWindow->close(); });
+
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Load State..."), runLoadStateCommand);
+    menu->addAction(QStringLiteral("Quick Save"), runQuickSave)->setShortcut(Qt::Key_F5);
+    menu->addAction(QStringLiteral("Quick Load"), runQuickLoad)->setShortcut(Qt::Key_F7);
+
+    menu->addSeparator();
+    QMenu* recent = menu->addMenu(QStringLiteral("Recent Files"));
+    fillRecentFiles(recent);
+    QObject::connect(menu, &QMenu::aboutToShow, [recent] { fillRecentFiles(recent); });
+    menu->addSeparator();
+    QAction* insert = menu->addAction(QStringLiteral("Insert Tape..."), chooseTape);
+    insert->setShortcut(Qt::Key_F4);
+    QAction* eject = menu->addAction(QStringLiteral("Eject Tape"), ejectTape);
+    QAction* record = menu->addAction(QStringLiteral("Record Tape To..."), chooseRecording);
+    QAction* stop = menu->addAction(QStringLiteral("Stop Recording"), endRecording);
+    QObject::connect(menu, &QMenu::aboutToShow, [eject, record, stop] {
+        eject->setEnabled(tapeInserted());
+        record->setEnabled(!recordingTape());
+        stop->setEnabled(recordingTape());
+    });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Screenshot..."), chooseScreenshot)->setShortcut(Qt::Key_F12);
+}

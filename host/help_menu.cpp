@@ -1,0 +1,71 @@
+// Help: About (the version, the licence, the ROM and character set in use) and Keys (the
+// shortcuts, gathered from the menus themselves so that the list is always the one in force).
+#include "host/frame_timer.h"
+#include "host/machine_start.h"
+#include "host/main_window.h"
+#include "host/menus.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace {
+
+// Pelmo's licence has not been chosen yet; this one line says so until it is.
+constexpr char LICENCE_TEXT[] =
+    "Licence: not chosen yet. The built-in ROM and character set are Pelmo's own.";
+
+QString imageInUse(const std::string& file, const char* builtIn) {
+    return file.empty() ? QString::fromLatin1(builtIn) : QString::fromStdString(file).toHtmlEscaped();
+}
+
+void showAbout() {
+    const MachineImagesInUse& images = machineImagesInUse();
+    const QString text = QStringLiteral("<p><b>Pelmo %1</b><br>A VZ200/VZ300 emulator.</p><p>%2</p>"
+                                        "<p>System ROM: %3<br>Character set: %4</p>")
+                             .arg(QStringLiteral(PELMO_VERSION), QString::fromLatin1(LICENCE_TEXT),
+                                  imageInUse(images.romFile, "Pelmo's built-in open ROM"),
+                                  imageInUse(images.fontFile, "Pelmo's built-in open character set"));
+    pauseFrames();
+    QMessageBox box(QMessageBox::Information, QStringLiteral("About Pelmo"), text, QMessageBox::Ok,
+                    mainWindow);
+    box.setTextFormat(Qt::RichText);
+    box.exec();
+    resumeFrames();
+}
+
+void listShortcuts(QMenu* menu, const QString& path, QString& rows) {
+    for (QAction* action : menu->actions()) {
+        const QString name = path + QStringLiteral(" / ") + action->text().remove(QLatin1Char('&'));
+        if (action->menu() != nullptr) listShortcuts(action->menu(), name, rows);
+        if (action->shortcut().isEmpty()) continue;
+        rows += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
+                    .arg(action->shortcut().toString(QKeySequence::NativeText), name.toHtmlEscaped());
+    }
+}
+
+} // namespace
+
+QString shortcutTable() {
+    QString rows;
+    for (QAction* menuAction : mainWindow->menuBar()->actions())
+        listShortcuts(menuAction->menu(), menuAction->text(), rows);
+    return QStringLiteral("<table cellspacing=4>") + rows + QStringLiteral("</table>");
+}
+
+void buildHelpMenu(QMenu* menu) {
+    QObject::connect(menuCommand(COMMAND_ABOUT), &QAction::triggered, showAbout);
+    QAction* keys = menu->addAction(QStringLiteral("Keys"));
+    keys->setShortcut(Qt::Key_F1);
+    QObject::connect(keys, &QAction::triggered, [] {
+        pauseFrames();
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Pelmo Keys"),
+                        QStringLiteral("<p>Every other key goes to the VZ.</p>") + shortcutTable(),
+                        QMessageBox::Ok, mainWindow);
+        box.setTextFormat(Qt::RichText);
+        box.exec();
+        resumeFrames();
+    });
+}

@@ -1,0 +1,90 @@
+// Machine: reset, pause, the speed, and the tape's controls, with the tape's position shown in
+// the menu bar's corner while a tape is in.
+#include "host/frame_loop.h"
+#include "host/frame_timer.h"
+#include "host/machine_start.h"
+#include "host/main_window.h"
+#include "host/menus.h"
+#include "host/sound_and_tape.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+
+struct Speed {
+    const char* text;
+    int percent; // 0: as fast as possible
+};
+constexpr Speed SPEEDS[] = {{"100 %", 100}, {"200 %", 200}, {"400 %", 400}, {"As Fast as Possible", 0}};
+
+QString minutesAndSeconds(double seconds) {
+    const int whole = static_cast<int>(seconds);
+    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+// "Tape 0:12/3:05 >" while a tape plays, without the ">" while it stands; nothing without one.
+void showTapePosition(QLabel* label) {
+    if (!tapeInserted()) {
+        label->clear();
+        return;
+    }
+    const TapePosition position = tapePosition();
+    label->setText(QStringLiteral("Tape %1/%2 %3 ")
+                       .arg(minutesAndSeconds(position.seconds), minutesAndSeconds(position.length),
+                            position.playing ? QStringLiteral(">") : QStringLiteral(" ")));
+}
+
+void togglePause(bool paused) {
+    if (paused) {
+        pauseFrames();
+    } else {
+        resumeFrames();
+    }
+}
+
+} // namespace
+
+void buildMachineMenu(QMenu* menu) {
+    menu->addAction(QStringLiteral("Reset"), resetMachine)->setShortcut(Qt::Key_F10);
+    QAction* pause = menu->addAction(QStringLiteral("Pause"));
+    pause->setCheckable(true);
+    pause->setShortcut(Qt::Key_Pause);
+    QObject::connect(pause, &QAction::toggled, togglePause);
+
+    QMenu* speed = menu->addMenu(QStringLiteral("Speed"));
+    auto* speeds = new QActionGroup(speed);
+    for (const Speed& choice : SPEEDS) {
+        QAction* action = speed->addAction(QString::fromLatin1(choice.text));
+        action->setCheckable(true);
+        action->setChecked(choice.percent == 100);
+        action->setActionGroup(speeds);
+        const int percent = choice.percent;
+        QObject::connect(action, &QAction::triggered, [percent] { setFrameSpeed(percent); });
+    }
+
+    QMenu* tape = menu->addMenu(QStringLiteral("Tape"));
+    tape->addAction(QStringLiteral("Play"), playTape);
+    // F9 has no VZ key; it has always started the tape again from its beginning.
+    tape->addAction(QStringLiteral("Play from the Beginning"), restartTape)->setShortcut(Qt::Key_F9);
+    tape->addAction(QStringLiteral("Stop"), stopTape);
+    tape->addAction(QStringLiteral("Rewind"), rewindTape);
+    QObject::connect(tape, &QMenu::aboutToShow, [tape] {
+        for (QAction* action : tape->actions())
+            action->setEnabled(tapeInserted());
+    });
+
+    // The menu bar lays its corner out once: the label is as wide as its longest text from the start.
+    auto* position = new QLabel(mainWindow->menuBar());
+    position->setMinimumWidth(
+        position->fontMetrics().horizontalAdvance(QStringLiteral("Tape 00:00/00:00 >  ")));
+    mainWindow->menuBar()->setCornerWidget(position);
+    auto* timer = new QTimer(position);
+    QObject::connect(timer, &QTimer::timeout, [position] { showTapePosition(position); });
+    timer->start(250);
+}
