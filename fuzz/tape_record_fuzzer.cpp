@@ -20,6 +20,7 @@
 //   - bytes give the same records as their float values;
 //   - a record reported good carries the checksum and the end address that its content gives.
 // A clean recording (no damage bit) gives back each record once, in order, good and byte for byte.
+#include "fuzz/reader_checks.h"
 #include "fuzz/record_input.h"
 #include "tape/byte_samples.h"
 #include "tape/cassette_format.h"
@@ -30,8 +31,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <type_traits>
 #include <vector>
@@ -41,30 +40,6 @@ namespace {
 constexpr double RATES[] = {8000, 11025, 16000, 22050, 44100, 48000};
 constexpr std::size_t PARAMS = 12;
 constexpr std::size_t LONGEST_DATA = 256; // keeps a recording to a few seconds
-
-[[noreturn]] void fail(const char* what, std::size_t index) {
-    std::fprintf(stderr, "%s (record %zu)\n", what, index);
-    std::abort();
-}
-
-bool sameRecord(const tape::TapeRecord& a, const tape::TapeRecord& b) {
-    return a.type == b.type && a.name == b.name && a.start == b.start && a.data == b.data;
-}
-
-bool sameFinding(const tape::FoundRecord& a, const tape::FoundRecord& b) {
-    const tape::DecodedRecord& x = a.decoded;
-    const tape::DecodedRecord& y = b.decoded;
-    return sameRecord(x.record, y.record) && x.end == y.end && x.checksumRead == y.checksumRead &&
-           x.fault == y.fault && x.reached == y.reached && a.seconds == b.seconds &&
-           a.faultSeconds == b.faultSeconds;
-}
-
-void compare(const std::vector<tape::FoundRecord>& a, const std::vector<tape::FoundRecord>& b,
-             const char* what) {
-    if (a.size() != b.size()) fail(what, a.size());
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!sameFinding(a[i], b[i])) fail(what, i);
-}
 
 // The damages of parameter bytes 2 to 6, scaled by strength (0 to 1).
 tape::TapeDamage damageOf(const uint8_t* p, double duration) {
@@ -166,27 +141,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         std::vector<float> values(bytes.size());
         std::transform(bytes.begin(), bytes.end(), values.begin(), tape::unsignedSampleValue);
         found = tape::readRecording(values, rate, channels);
-        compare(readInPieces(bytes, rate, channels, p + 8), found,
-                "as bytes fed in pieces, the recording gives other records than as floats");
+        checkSameFindings(readInPieces(bytes, rate, channels, p + 8), found,
+                          "as bytes fed in pieces, the recording gives other records than as floats");
     } else {
         found = tape::readRecording(damaged.samples, rate, channels);
-        compare(readInPieces(damaged.samples, rate, channels, p + 8), found,
-                "fed in pieces, the recording gives other records than whole");
+        checkSameFindings(readInPieces(damaged.samples, rate, channels, p + 8), found,
+                          "fed in pieces, the recording gives other records than whole");
     }
 
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        const tape::DecodedRecord& r = found[i].decoded;
-        if (r.fault != tape::RecordFault::None) continue;
-        if (r.checksumRead != tape::recordChecksum(r.record)) fail("a good record with a wrong checksum", i);
-        if (r.end != tape::endAddress(r.record)) fail("a good record whose length is not its addresses'", i);
-    }
+    checkGoodRecords(found);
 
     if (clean) {
         if (found.size() != records.size())
-            fail("a clean recording gives another number of records", found.size());
+            failCheck("a clean recording gives another number of records", found.size());
         for (std::size_t i = 0; i < found.size(); ++i) {
-            if (found[i].decoded.fault != tape::RecordFault::None) fail("a clean record is found damaged", i);
-            if (!sameRecord(found[i].decoded.record, records[i])) fail("a clean record is found changed", i);
+            if (found[i].decoded.fault != tape::RecordFault::None)
+                failCheck("a clean record is found damaged", i);
+            if (!sameRecord(found[i].decoded.record, records[i]))
+                failCheck("a clean record is found changed", i);
         }
     }
     return 0;
