@@ -81,11 +81,12 @@ tape::TapeDamage damageOf(const uint8_t* p, double duration) {
     return damage;
 }
 
-// The samples fed in turn in the pieces of the parameter bytes 8 to 11, as floats or as bytes.
+// The samples fed in turn in the pieces of the parameter bytes 8 to 11, as floats or as bytes, in
+// one look.
 template <typename Sample>
-std::vector<tape::FoundRecord> readInPieces(const std::vector<Sample>& samples, double rate, int channels,
-                                            const uint8_t* sizes) {
-    tape::TapeReader reader = tape::newTapeReader(rate, channels);
+std::vector<tape::FoundRecord> lookInPieces(const std::vector<Sample>& samples, double rate, int channels,
+                                            tape::ReadPath path, const uint8_t* sizes) {
+    tape::TapeReader reader = tape::newTapeReader(rate, channels, path);
     const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
     std::size_t turn = 0;
     for (std::size_t at = 0; at < frames;) {
@@ -101,6 +102,18 @@ std::vector<tape::FoundRecord> readInPieces(const std::vector<Sample>& samples, 
         at += piece;
     }
     return tape::finishReading(reader);
+}
+
+// Both looks where the first calls for the second, as a whole recording is read.
+template <typename Sample>
+std::vector<tape::FoundRecord> readInPieces(const std::vector<Sample>& samples, double rate, int channels,
+                                            const uint8_t* sizes) {
+    std::vector<tape::FoundRecord> found =
+        lookInPieces(samples, rate, channels, tape::ReadPath::Edges, sizes);
+    if (tape::worthSecondLook(found))
+        found = tape::mergeLooks(std::move(found),
+                                 lookInPieces(samples, rate, channels, tape::ReadPath::Shapes, sizes));
+    return found;
 }
 
 } // namespace
