@@ -14,8 +14,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The longest input each one takes: a whole program file for the loader, a whole state file for
-# the state reader, a few kilobytes for the others, which repeat or encode their input into something larger.
-declare -A max_len=([vz_loader]=65600 [state_file]=65600 [tape_vz_file]=65600 [tape_reader]=16384 [datasift_run]=8192 [period_reader]=4096 [core_frame]=4096 [debug_text]=1024)
+# the state reader, a few kilobytes for the others, which repeat or encode their input into
+# something larger.
+declare -A max_len=([vz_loader]=65600 [state_file]=65600 [tape_vz_file]=65600 [tape_reader]=16384 [tape_record]=1024 [datasift_run]=8192 [period_reader]=4096 [core_frame]=4096 [debug_text]=1024)
 # A fuzzer's corpus starts from fuzz/seeds/NAME, and for those that read program files from the
 # real ones in the shared fixtures, where they are beside the checkout.
 fixtures="$here/../../shared/fixtures/vz"

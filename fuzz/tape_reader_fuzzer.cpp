@@ -11,6 +11,7 @@
 //   - the samples fed in pieces of any size give the same records as the whole recording at once;
 //   - a record reported good carries the checksum and the end address that its content gives.
 // A recorded record, under that little damage, is found exactly once, good and as it was.
+#include "fuzz/reader_checks.h"
 #include "fuzz/record_input.h"
 #include "tape/cassette_format.h"
 #include "tape/damage.h"
@@ -20,8 +21,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -31,23 +30,6 @@ constexpr double RATES[] = {8000, 11025, 22050, 44100};
 constexpr std::size_t HEAD_SIZE = 6;
 constexpr std::size_t LONGEST_DATA = 512; // keeps a recording to a few seconds
 constexpr std::size_t LONGEST_RAW = 1 << 16;
-
-[[noreturn]] void fail(const char* what, std::size_t index) {
-    std::fprintf(stderr, "%s (record %zu)\n", what, index);
-    std::abort();
-}
-
-bool sameRecord(const tape::TapeRecord& a, const tape::TapeRecord& b) {
-    return a.type == b.type && a.name == b.name && a.start == b.start && a.data == b.data;
-}
-
-bool sameFinding(const tape::FoundRecord& a, const tape::FoundRecord& b) {
-    const tape::DecodedRecord& x = a.decoded;
-    const tape::DecodedRecord& y = b.decoded;
-    return sameRecord(x.record, y.record) && x.end == y.end && x.checksumRead == y.checksumRead &&
-           x.fault == y.fault && x.reached == y.reached && a.seconds == b.seconds &&
-           a.faultSeconds == b.faultSeconds;
-}
 
 } // namespace
 
@@ -106,22 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (tape::worthSecondLook(pieces))
         pieces = tape::mergeLooks(std::move(pieces), look(tape::ReadPath::Shapes));
 
-    if (whole.size() != pieces.size())
-        fail("fed in pieces, the recording gives another number of records", 0);
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (!sameFinding(whole[i], pieces[i])) fail("fed in pieces, the recording gives another record", i);
-        const tape::DecodedRecord& found = whole[i].decoded;
-        if (found.fault != tape::RecordFault::None) continue;
-        if (found.checksumRead != tape::recordChecksum(found.record))
-            fail("a good record with a wrong checksum", i);
-        if (found.end != tape::endAddress(found.record))
-            fail("a good record whose length is not its addresses'", i);
-    }
+    checkSameFindings(whole, pieces, "fed in pieces, the recording gives other records than whole");
+    checkGoodRecords(whole);
 
     if (recorded) {
-        if (whole.size() != 1) fail("a recorded record is not found exactly once", whole.size());
-        if (whole[0].decoded.fault != tape::RecordFault::None) fail("a recorded record is found damaged", 0);
-        if (!sameRecord(whole[0].decoded.record, record)) fail("a recorded record is found changed", 0);
+        if (whole.size() != 1) failCheck("a recorded record is not found exactly once", whole.size());
+        if (whole[0].decoded.fault != tape::RecordFault::None)
+            failCheck("a recorded record is found damaged", 0);
+        if (!sameRecord(whole[0].decoded.record, record)) failCheck("a recorded record is found changed", 0);
     }
     return 0;
 }
