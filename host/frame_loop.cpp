@@ -1,5 +1,6 @@
 #include "host/frame_loop.h"
 
+#include "host/debug_session.h"
 #include "host/hardware_choice.h"
 #include "host/joystick_input.h"
 #include "host/keyboard_source.h"
@@ -62,10 +63,12 @@ int frameSpeed() {
     return speedPercent;
 }
 
-void frameStep() {
-    if (appActive) advanceTyping(frameRun.typing);
-    runMachineFrame(hostMachine, appActive);
+bool frameStep() {
+    const bool starting = !debugSession.insideFrame && !debugSession.paused;
+    if (starting && appActive) advanceTyping(frameRun.typing);
+    if (!runHostMachineFrame(hostMachine, appActive)) return false;
     if (appActive) finishKeyboardScan();
+    return true;
 }
 
 bool runScheduledFrame(std::string& error) {
@@ -73,6 +76,12 @@ bool runScheduledFrame(std::string& error) {
     if (frameRun.framesDone == 0) {
         frameRun.firstFrameStart = std::chrono::steady_clock::now();
         frameRun.firstFrameWallClock = std::chrono::system_clock::now();
+    }
+    // A frame the debugger stopped inside goes on where it stopped: what is due before a frame
+    // came before its start.
+    if (debugSession.insideFrame || debugSession.paused) {
+        frameStep();
+        return true;
     }
     if (frameRun.framesDone == frameRun.loadAfterFrames && !frameRun.programFile.empty()) {
         loaded = loadVzFile(hostMachine, frameRun.programFile, error);
@@ -85,10 +94,11 @@ bool runScheduledFrame(std::string& error) {
     if (tapeWaitingToStart() && frameRun.framesDone >= tapeEarliest && typingFinished(frameRun.typing))
         restartTape();
     holdJoysticks(frameRun.framesDone, appActive);
-    frameStep();
-    noticeRomTrap();
-    noticeHardwareWanted();
-    ++frameRun.framesDone;
+    if (frameStep()) {
+        noticeRomTrap();
+        noticeHardwareWanted();
+        ++frameRun.framesDone;
+    }
     return loaded;
 }
 

@@ -62,9 +62,11 @@ bool checkCommandLineFiles(const HostOptions& options, std::string& message) {
                            {"--rom", romPath},
                            {"--font", fontPath},
                            {"--tape", options.tapePath},
-                           {"--joy-script", options.hardware.joyScriptPath}},
+                           {"--joy-script", options.hardware.joyScriptPath},
+                           {"--symbols", options.debug.symbolsLoadedFrom}},
                           {{"--screenshot", options.screenshotPath},
                            {"--sound-out", options.soundOutPath},
-                           {"--record", options.recordPath}});
+                           {"--record", options.recordPath},
+                           {"--trace", options.debug.tracePath}});
     return message.empty();
 }

@@ -1,6 +1,8 @@
 #include "host/window_run.h"
 
 #include "host/audio_output.h"
+#include "host/debug_session.h"
+#include "host/debugger_window.h"
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
 #include "host/joystick_input.h"
@@ -52,6 +54,12 @@ int runWindowed(const HostOptions& options) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_SOUND_FILE_FAILED;
     }
+    if (!startDebugSession(run.debug, error)) {
+        std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+        finishSoundAndTape();
+        return EXIT_SOUND_FILE_FAILED;
+    }
+    installDebugger();
     if (!createMainWindow(run.scale, windowSettings.fullScreen)) {
         finishSoundAndTape();
         return EXIT_START_FAILED;
@@ -80,5 +88,10 @@ int runWindowed(const HostOptions& options) {
     destroyMainWindow();
     stopFrameTimer();
     shutdownHost();
-    return finishFrameRun(options, EXIT_WINDOW_CLOSED);
+    const int exitCode = finishFrameRun(options, EXIT_WINDOW_CLOSED);
+    if (!finishDebugSession(error)) {
+        std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+        return EXIT_SOUND_FILE_FAILED;
+    }
+    return exitCode;
 }
