@@ -10,7 +10,7 @@ inline constexpr char KEYBOARD_ERROR_CAPTION[] = "Pelmo";
 // opened before all that, so that one that fails ends the run before a window opens. Needs a
 // QApplication. Returns the exit code: 1 after a normal end, -1 when start-up failed, 5 when a
 // sound or tape file failed.
-int runWindowed(HostOptions& options);
+int runWindowed(const HostOptions& options);
 
 // From now on appActive follows the application's activation, and the keyboard source with it.
 void followApplicationActivation();

@@ -45,12 +45,12 @@ TEST_F(WindowTest, TitleMenusAndSize) {
         }
     }
     const std::vector<std::string> wanted = {
-        "File/Load/40001",        "File/Save/40009",        "File/Exit/40004",         "Options/Sound/40008",
-        "Options/Graphics/40003", "Options/Keyboard/40010", "Options/Joysticks/40006", "Options/Memory/40011",
-        "Debug/Debugger/0",       "Help/About/40007",
+        "File/Load/40001",         "File/Save/40009",        "File/Exit/40004",
+        "Options/Sound/40008",     "Options/Graphics/40003", "Options/Keyboard/40010",
+        "Options/Joysticks/40006", "Options/Memory/40011",   "Help/About/40007",
     };
     EXPECT_EQ(first, wanted);
-    EXPECT_EQ(menus, (std::vector<std::string>{"File", "Edit", "Machine", "Options", "Help"}));
+    EXPECT_EQ(menus, (std::vector<std::string>{"File", "Edit", "Machine", "Options", "Debug", "Help"}));
 
     QWidget* view = mainWindow->centralWidget();
     EXPECT_EQ(view->width(), 321);
