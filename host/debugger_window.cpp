@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -374,17 +375,20 @@ class DebuggerWindow final : public QWidget {
         const MemoryReader peek = machinePeek(hostMachine);
         const SymbolTable* symbols = sessionSymbols();
         const uint16_t pc = hostMachine.cpu.PC;
-        uint16_t start = pc;
-        for (int back = 24; back > 0; --back) {
-            auto at = static_cast<uint16_t>(pc - back);
+        // A start on one of the program's labels is surely an instruction's; without one, the
+        // earliest start that lands on PC.
+        std::optional<uint16_t> earliest, labelled;
+        for (int back = 24; back > 0 && !labelled; --back) {
+            const auto from = static_cast<uint16_t>(pc - back);
+            auto at = from;
             int steps = 0;
             while (at != pc && static_cast<uint16_t>(pc - at) <= 24 && steps++ < 24)
                 at = static_cast<uint16_t>(at + disassemble(at, peek).length);
-            if (at == pc) {
-                start = static_cast<uint16_t>(pc - back);
-                break;
-            }
+            if (at != pc) continue;
+            if (!earliest) earliest = from;
+            if (symbols != nullptr && symbols->nameAt(from) != nullptr) labelled = from;
         }
+        const uint16_t start = labelled.value_or(earliest.value_or(pc));
         disassembly->clear();
         uint16_t at = start;
         QListWidgetItem* current = nullptr;
