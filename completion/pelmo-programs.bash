@@ -48,17 +48,20 @@ _pelmo() {
     local cur prev
     _pelmo_programs_words || return
     case $prev in
-    --rom | --font | --tape | --screenshot | --sound-out | --record | --joy-script)
+    --rom | --font | --tape | --screenshot | --sound-out | --record | --joy-script | --trace | --symbols)
         _pelmo_programs_files -f
         return ;;
     --load-after | --type-delay | --scale | --frames | --tape-rate | --type) COMPREPLY=(); return ;;
     --machine | --memory | --speaker-rule | --joystick1 | --joystick2) COMPREPLY=(); return ;;
+    --break | --break-write | --break-read | --break-in | --break-out | --trace-frames | --trace-count) COMPREPLY=(); return ;;
+    --on-break) COMPREPLY=($(compgen -W "exit dump continue" -- "$cur")); return ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "--load-after --type-delay --rom --font --scale --headless --frames --type
             --screenshot --sound --sound-out --tape --tape-rate --record --machine --extended-graphics
-            --field-sync --memory --speaker-rule --joystick1 --joystick2 --joy-script --help
-            --version" -- "$cur"))
+            --field-sync --memory --speaker-rule --joystick1 --joystick2 --joy-script --break --break-write
+            --break-read --break-in --break-out --on-break --trace --trace-frames --trace-count --symbols
+            --help --version" -- "$cur"))
         return
     fi
     _pelmo_programs_files -f '*.[vV][zZ]'

@@ -1,5 +1,6 @@
 #include "host/frame_loop.h"
 
+#include "host/debug_session.h"
 #include "host/hardware_choice.h"
 #include "host/input_recording.h"
 #include "host/joystick_input.h"
@@ -83,10 +84,12 @@ int frameSpeed() {
     return speedPercent;
 }
 
-void frameStep() {
-    if (appActive) advanceTyping(frameRun.typing);
-    runMachineFrame(hostMachine, appActive);
+bool frameStep() {
+    const bool starting = !debugSession.insideFrame && !debugSession.paused;
+    if (starting && appActive) advanceTyping(frameRun.typing);
+    if (!runHostMachineFrame(hostMachine, appActive)) return false;
     if (appActive) finishKeyboardScan();
+    return true;
 }
 
 bool runScheduledFrame(std::string& error) {
@@ -95,6 +98,13 @@ bool runScheduledFrame(std::string& error) {
         frameRun.firstFrameStart = std::chrono::steady_clock::now();
         frameRun.firstFrameWallClock = std::chrono::system_clock::now();
     }
+    // A frame the debugger stopped inside goes on where it stopped: what is due before a frame
+    // came before its start.
+    if (debugSession.insideFrame || debugSession.paused) {
+        frameStep();
+        return true;
+    }
+    bool finished = true;
     if (replaying()) {
         // The recording's loads and rows stand in for the schedule and the keyboard.
         loaded = replayFrameInput(error);
@@ -102,12 +112,14 @@ bool runScheduledFrame(std::string& error) {
     } else {
         loaded = runScheduleOfFrame(error);
         holdJoysticks(frameRun.framesDone, appActive);
-        frameStep();
+        finished = frameStep();
     }
-    noticeRomTrap();
-    noticeHardwareWanted();
-    ++frameRun.framesDone;
-    recordFrameInput(hostMachine.keyboardRows, hostMachine.joysticksHeld);
+    if (finished) {
+        noticeRomTrap();
+        noticeHardwareWanted();
+        ++frameRun.framesDone;
+        recordFrameInput(hostMachine.keyboardRows, hostMachine.joysticksHeld);
+    }
     return loaded;
 }
 

@@ -35,9 +35,10 @@ extern bool appActive; // the application is the active one; the keyboard is sca
 // the wait for the frame's slot; the clock of the pacing is set up by initPacing.
 void setUpFrameRun(const HostOptions& options, bool paced);
 
-// The typed key for this frame, the machine's frame (runMachineFrame; the keyboard is scanned
-// only while appActive), then the end of the keyboard source's scan.
-void frameStep();
+// The typed key for this frame, the machine's frame (runMachineFrame, or the debugger's watched
+// frame; the keyboard is scanned only while appActive), then the end of the keyboard source's
+// scan. False when the debugger stopped the machine inside the frame or holds it stopped.
+bool frameStep();
 
 // The load, the typing and the tape's start due before this frame, then frameStep and the open
 // ROM's trap notice. False when the program file of the command line failed to load (error says

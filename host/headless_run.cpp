@@ -1,5 +1,7 @@
 #include "host/headless_run.h"
 
+#include "debug/trace_format.h"
+#include "host/debug_session.h"
 #include "host/frame_loop.h"
 #include "host/input_recording.h"
 #include "host/joystick_input.h"
@@ -11,8 +13,24 @@
 
 #include <cstdio>
 
-int runHeadless(const HostOptions& given) {
-    HostOptions options = given;
+namespace {
+
+// The trace closed, then the usual end; a breakpoint that stopped the run is told last.
+int finishHeadless(const HostOptions& options, int exitCode) {
+    std::string error;
+    const bool traced = finishDebugSession(error);
+    if (!traced) std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+    const int finished = finishFrameRun(options, exitCode);
+    if (debugSession.lastBreak) {
+        std::fprintf(stderr, "%s\n%s\n", formatRegisters(hostMachine.cpu).c_str(),
+                     breakLine(*debugSession.lastBreak, sessionSymbols()).c_str());
+    }
+    return finished == exitCode && !traced ? EXIT_SOUND_FILE_FAILED : finished;
+}
+
+} // namespace
+
+int runHeadless(HostOptions& options) {
     std::string error;
     if (!startJoysticks(options.hardware, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
@@ -27,6 +45,11 @@ int runHeadless(const HostOptions& given) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_SOUND_FILE_FAILED;
     }
+    if (!startDebugSession(options.debug, error)) {
+        std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+        finishSoundAndTape();
+        return EXIT_SOUND_FILE_FAILED;
+    }
     createHeadlessKeyboard();
     powerOnWithFallbacks(options);
     if (startState) applyHostState(*startState);
@@ -37,16 +60,18 @@ int runHeadless(const HostOptions& given) {
     }
     setUpFrameRun(options, false);
     // A sound or record file that can no longer be written ends the run: it would only lose more.
-    while (!frameLimitReached() && !soundFileFailed() && pendingStopSignal() == 0) {
+    while (!frameLimitReached() && !soundFileFailed() && pendingStopSignal() == 0 && !debugSession.paused &&
+           !debugSession.traceFailed) {
         if (!runScheduledFrame(error)) {
             std::fprintf(stderr, "pelmo: %s\n", error.c_str());
             releaseKeyboardDevice();
             finishSoundAndTape();
+            finishDebugSession(error);
             std::string recordError;
             if (!finishInputRecording(recordError)) std::fprintf(stderr, "pelmo: %s\n", recordError.c_str());
             return EXIT_LOAD_FAILED;
         }
     }
     releaseKeyboardDevice();
-    return finishFrameRun(options, EXIT_DONE);
+    return finishHeadless(options, debugSession.paused ? EXIT_BREAK : EXIT_DONE);
 }

@@ -62,9 +62,9 @@ const char USAGE_END[] =
     "Exit codes: 0 --help, --version or a headless run that ended; 1 the window was closed or\n"
     "--frames ran out; 2 bad command line or --joy-script file; 3 FILE.vz, the --state-in state\n"
     "or the --replay recording could not be loaded; 4 the screenshot could not be written; 5 the\n"
-    "--tape file could not be read, or the --sound-out or --record file could not be written;\n"
-    "6 the --state-out or --record-input file could not be written; 255 (-1) the window or the\n"
-    "keyboard could not be set up.\n";
+    "--tape file could not be read, or the --sound-out, --record or --trace file could not be\n"
+    "written; 6 a breakpoint ended a headless run; 7 the --state-out or --record-input file could\n"
+    "not be written; 255 (-1) the window or the keyboard could not be set up.\n";
 
 bool parseCount(std::string_view text, int64_t low, int64_t high, int64_t& value) {
     if (text.empty()) return false;
@@ -184,11 +184,13 @@ const OptionInfo* findOption(std::string_view name) {
     // The hardware options' own table names only whether each takes a value.
     static constexpr OptionInfo TAKES_VALUE[] = {{"", ValueKind::None}, {"", ValueKind::Text}};
     if (const HardwareOptionName* option = findHardwareOption(name)) return &TAKES_VALUE[option->takesValue];
+    if (isDebugOption(name)) return &TAKES_VALUE[1];
     return nullptr;
 }
 
 bool applyOption(std::string_view name, std::string_view value, HostOptions& options, std::string& message) {
     int64_t count = 0;
+    if (isDebugOption(name)) return applyDebugOption(name, value, options.debug, message);
     if (name == "--headless") {
         options.headless = true;
     } else if (name == "--sound") {
@@ -258,7 +260,7 @@ bool applyOption(std::string_view name, std::string_view value, HostOptions& opt
 } // namespace
 
 const char* usageText() {
-    static const std::string usage = std::string(USAGE_START) + HARDWARE_USAGE + USAGE_END;
+    static const std::string usage = std::string(USAGE_START) + HARDWARE_USAGE + DEBUG_USAGE + USAGE_END;
     return usage.c_str();
 }
 
@@ -316,7 +318,9 @@ OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& 
             message = std::string(name) + " is given twice";
             return OptionsOutcome::Error;
         }
-        given.push_back(name); // the hardware options' table entries carry no name of their own
+        // The hardware options' table entries carry no name of their own. The --break options
+        // repeat; the debugger's others refuse a second one themselves.
+        if (!isDebugOption(name)) given.push_back(name);
         if (option->kind == ValueKind::None) {
             if (valueAttached) {
                 message = std::string(name) + " takes no value";
@@ -391,5 +395,6 @@ OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& 
         message = "--headless needs --frames N: without a window nothing else ends the run";
         return OptionsOutcome::Error;
     }
+    if (!finishDebugOptions(options.debug, options.programFile, message)) return OptionsOutcome::Error;
     return OptionsOutcome::Run;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "format/tape_rates.h"
+#include "host/debug_options.h"
 #include "host/hardware_choice.h"
 
 #include <cstdint>
@@ -42,6 +43,7 @@ struct HostOptions {
     HardwareChoice hardware; // extended graphics, joysticks, field sync, memory, speaker rule
     bool noSettings = false; // --no-settings: the settings file is neither read nor written
     bool pacingSpin = false; // --pacing spin: busy-wait the whole wait for each frame's slot
+    DebugOptions debug;      // --break, --trace, --symbols and the like
 };
 
 enum class OptionsOutcome { Run, Help, Version, Error };
@@ -62,6 +64,7 @@ constexpr int EXIT_WINDOW_CLOSED = 1;
 constexpr int EXIT_USAGE = 2;       // unknown option or bad value
 constexpr int EXIT_LOAD_FAILED = 3; // the program file, --state-in state or --replay recording did not load
 constexpr int EXIT_SCREENSHOT_FAILED = 4;
-constexpr int EXIT_SOUND_FILE_FAILED = 5; // a --tape, --sound-out or --record file failed
-constexpr int EXIT_STATE_FAILED = 6;      // the --state-out or --record-input file could not be written
+constexpr int EXIT_SOUND_FILE_FAILED = 5; // a --tape, --sound-out, --record or --trace file failed
+constexpr int EXIT_BREAK = 6;             // headless: a breakpoint ended the run (--on-break exit)
+constexpr int EXIT_STATE_FAILED = 7;      // the --state-out or --record-input file could not be written
 constexpr int EXIT_START_FAILED = -1;

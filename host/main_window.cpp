@@ -140,8 +140,8 @@ struct MenuPlace {
     MenuBuilder build;
 };
 constexpr MenuPlace MENUS[] = {
-    {"File", buildFileMenu},       {"Edit", buildEditMenu}, {"Machine", buildMachineMenu},
-    {"Options", buildOptionsMenu}, {"Help", buildHelpMenu},
+    {"File", buildFileMenu},       {"Edit", buildEditMenu},   {"Machine", buildMachineMenu},
+    {"Options", buildOptionsMenu}, {"Debug", buildDebugMenu}, {"Help", buildHelpMenu},
 };
 
 void addMenus(QMainWindow* window) {

@@ -13,6 +13,7 @@ void buildFileMenu(QMenu* menu);
 void buildEditMenu(QMenu* menu);
 void buildMachineMenu(QMenu* menu);
 void buildOptionsMenu(QMenu* menu);
+void buildDebugMenu(QMenu* menu);
 void buildHelpMenu(QMenu* menu);
 
 // A warning box owned by the main window, frames standing still while it is open.

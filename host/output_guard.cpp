@@ -64,10 +64,12 @@ bool checkCommandLineFiles(const HostOptions& options, std::string& message) {
                            {"--font", fontPath},
                            {"--tape", options.tapePath},
                            {"--joy-script", options.hardware.joyScriptPath},
+                           {"--symbols", options.debug.symbolsLoadedFrom},
                            {"--replay", options.replayPath}},
                           {{"--screenshot", options.screenshotPath},
                            {"--sound-out", options.soundOutPath},
                            {"--record", options.recordPath},
+                           {"--trace", options.debug.tracePath},
                            {"--state-out", options.stateOutPath},
                            {"--record-input", options.recordInputPath}});
     return message.empty();

@@ -1,6 +1,8 @@
 #include "host/window_run.h"
 
 #include "host/audio_output.h"
+#include "host/debug_session.h"
+#include "host/debugger_window.h"
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
 #include "host/input_recording.h"
@@ -60,6 +62,12 @@ int runWindowed(const HostOptions& options) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_SOUND_FILE_FAILED;
     }
+    if (!startDebugSession(run.debug, error)) {
+        std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+        finishSoundAndTape();
+        return EXIT_SOUND_FILE_FAILED;
+    }
+    installDebugger();
     if (!createMainWindow(run.scale, windowSettings.fullScreen)) {
         finishSoundAndTape();
         return EXIT_START_FAILED;
@@ -96,5 +104,10 @@ int runWindowed(const HostOptions& options) {
     destroyMainWindow();
     stopFrameTimer();
     shutdownHost();
-    return finishFrameRun(run, EXIT_WINDOW_CLOSED);
+    const int exitCode = finishFrameRun(run, EXIT_WINDOW_CLOSED);
+    if (!finishDebugSession(error)) {
+        std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+        return EXIT_SOUND_FILE_FAILED;
+    }
+    return exitCode;
 }

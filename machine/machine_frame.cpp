@@ -22,20 +22,28 @@ void handOutLatchSignals(VzMachine& m) {
 
 } // namespace
 
-void runMachineFrame(VzMachine& m, bool scanKeys) {
+void beginMachineFrame(VzMachine& m, bool scanKeys) {
     if (scanKeys) scanKeyboard(m);
     LatchLog& log = m.latchLog;
     log.on = m.host.speakerSamples != nullptr || m.host.cassetteSamples != nullptr;
     log.latchAtStart = m.outputLatch;
     log.count = 0;
     log.bitsWritten = 0;
-    VzMachine* const outer = runningMachine;
-    runningMachine = &m;
-    runFrame(m);
-    runningMachine = outer;
-    if (log.on) handOutLatchSignals(m);
+}
+
+void endMachineFrame(VzMachine& m) {
+    if (m.latchLog.on) handOutLatchSignals(m);
     m.frameStartTime += T_STATES_PER_FRAME;
     composeFrame(m);
     if (m.host.waitForFrameSlot != nullptr) m.host.waitForFrameSlot(m.host.context);
     presentFrame(m);
+}
+
+void runMachineFrame(VzMachine& m, bool scanKeys) {
+    beginMachineFrame(m, scanKeys);
+    VzMachine* const outer = runningMachine;
+    runningMachine = &m;
+    runFrame(m);
+    runningMachine = outer;
+    endMachineFrame(m);
 }

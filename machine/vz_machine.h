@@ -65,3 +65,8 @@ inline int64_t machineTime(const VzMachine& m) {
 // frame's speaker and cassette samples, composing the picture, the wait for the frame's slot,
 // and showing the picture.
 void runMachineFrame(VzMachine& m, bool scanKeys);
+// The same frame in its two halves around the processor's part, for a debugger that runs the
+// processor by itself and may stop it inside the frame: the keyboard scan and the start of the
+// latch's log; then everything after the frame interrupt.
+void beginMachineFrame(VzMachine& m, bool scanKeys);
+void endMachineFrame(VzMachine& m);

@@ -46,6 +46,8 @@ cd "$work" || exit 1
 expect "option names" "--scale --screenshot" pelmo "--sc"
 expect "options by prefix" "--headless --help" pelmo "--h"
 expect "a new option" "--type --type-delay" pelmo "--ty"
+expect "the debugger's options" "--break --break-in --break-out --break-read --break-write" pelmo "--br"
+expect "what a hit does" "continue" pelmo "--on-break" "co"
 expect "a file after --rom" "vzrom.v20" pelmo "--rom" "vz"
 expect "a file after --rom=" "vzrom.v20" pelmo "--rom=vz"
 expect "a file after --rom = as bash splits it" "vzrom.v20" pelmo "--rom" "=" "vz"

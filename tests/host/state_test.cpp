@@ -107,7 +107,7 @@ TEST_F(StateRun, BadStateFilesEndTheRunWithTheirReason) {
          "pelmo: huge.vzs: more than 1048576 bytes, too large for a state file"},
         {{"--state-in", "program.vz"}, 3, "pelmo: program.vz: is not a Pelmo state file"},
         {{"--state-in", "absent.vzs"}, 3, "pelmo: absent.vzs: No such file or directory"},
-        {{"--state-out", "absent/out.vzs"}, 6, "pelmo: absent/out.vzs: No such file or directory"},
+        {{"--state-out", "absent/out.vzs"}, 7, "pelmo: absent/out.vzs: No such file or directory"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.arguments;
@@ -116,7 +116,7 @@ TEST_F(StateRun, BadStateFilesEndTheRunWithTheirReason) {
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments[0] << ": " << run.errors;
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
         // A state that does not load ends the run before its first frame.
-        EXPECT_EQ(std::filesystem::exists(scratch + "/shot.png"), c.exitCode == 6) << c.arguments[0];
+        EXPECT_EQ(std::filesystem::exists(scratch + "/shot.png"), c.exitCode == 7) << c.arguments[0];
         std::filesystem::remove(scratch + "/shot.png");
     }
     EXPECT_EQ(file("good.vzs"), good);

@@ -51,7 +51,7 @@ TEST_F(WindowTest, TitleMenusAndSize) {
         "Options/Joysticks/40006", "Options/Memory/40011",   "Help/About/40007",
     };
     EXPECT_EQ(first, wanted);
-    EXPECT_EQ(menus, (std::vector<std::string>{"File", "Edit", "Machine", "Options", "Help"}));
+    EXPECT_EQ(menus, (std::vector<std::string>{"File", "Edit", "Machine", "Options", "Debug", "Help"}));
 
     QWidget* view = mainWindow->centralWidget();
     EXPECT_EQ(view->width(), 321);

@@ -25,10 +25,11 @@ std::string readDisplayNumber(int fd, int timeoutSeconds) {
 
 } // namespace
 
-std::string startXvfb(const std::string& xvfb, const std::string& scratch, RunningChild& server) {
+std::string startXvfb(const std::string& xvfb, const std::string& scratch, RunningChild& server,
+                      const std::string& screen) {
     int displayFd = -1;
-    server = startChild({xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-                        scratch, 3, &displayFd);
+    server = startChild({xvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {}, scratch, 3,
+                        &displayFd);
     const std::string number = displayFd >= 0 ? readDisplayNumber(displayFd, 15) : std::string();
     if (displayFd >= 0) close(displayFd);
     if (number.empty()) stopChild(server);

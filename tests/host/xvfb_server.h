@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-// Starts Xvfb (1024 x 768) on a display number it picks itself; the number, or empty (the server
-// stopped) when it did not come up.
-std::string startXvfb(const std::string& xvfb, const std::string& scratch, RunningChild& server);
+// Starts Xvfb (1024 x 768 unless the screen says otherwise) on a display number it picks itself;
+// the number, or empty (the server stopped) when it did not come up.
+std::string startXvfb(const std::string& xvfb, const std::string& scratch, RunningChild& server,
+                      const std::string& screen = "1024x768x24");
 
 // Starts pulseaudio with a null sink "test" and its socket in folder; the PULSE_SERVER address,
 // or empty (the server stopped) when it did not come up within 15 s.

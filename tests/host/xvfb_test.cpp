@@ -200,4 +200,96 @@ TEST(XvfbWindow, StopSignalsFinishTheFilesAndEndByTheSignal) {
     std::filesystem::remove_all(scratch);
 }
 
+// Why the window tests that type cannot run here, or empty.
+std::string missingWindowTools(const std::string& xvfb, const std::string& xdotool) {
+    if (xvfb.empty()) return "Xvfb is not installed (Debian package xvfb): no X server for the window test";
+    if (xdotool.empty())
+        return "xdotool is not installed (Debian package xdotool): no way to type into the window";
+    return {};
+}
+
+// The display, and scratch as the home and data folder, so that no ROM or font of the user
+// running the tests is found.
+std::vector<std::string> windowEnvironment(const std::string& number, const std::string& scratch) {
+    return {"DISPLAY=:" + number, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=",
+            "HOME=" + scratch,    "XDG_DATA_HOME=",   "XDG_DATA_DIRS=" + scratch};
+}
+
+// The debugger in a real window finds the planted fault of scores.vz: the write breakpoint from
+// the command line stops the machine and brings up the debugger beside the screen; its keys step
+// and run on to the execution breakpoint after the fault. Pictures of the debugger and the screen
+// at the fault and of the debugger after the steps are left in the build folder to look at.
+TEST(XvfbWindow, DebuggerFindsThePlantedFaultAndItsKeysStepAndRun) {
+    const std::string xvfb = findOnPath("Xvfb");
+    const std::string xdotool = findOnPath("xdotool");
+    if (const std::string missing = missingWindowTools(xvfb, xdotool); !missing.empty())
+        GTEST_SKIP() << missing;
+    const std::string scratch = makeScratchDirectory("xvfb-debugger");
+    std::filesystem::copy_file(SCORES_VZ, scratch + "/scores.vz");
+    std::filesystem::copy_file(SCORES_SYM, scratch + "/scores.sym");
+    RunningChild server;
+    // Room for the debugger beside the screen, so that the whole of it can be read back.
+    const std::string number = startXvfb(xvfb, scratch, server, "1600x1000x24");
+    if (number.empty()) GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
+    const std::vector<std::string> x = windowEnvironment(number, scratch);
+    RunningChild emulator = startChild({PELMO_BINARY, "--scale", "1", "--load-after", "2", "--frames",
+                                        "100000", "--break-write", "lives=0", "--break", "done", "scores.vz"},
+                                       x, scratch);
+    const std::string fault = "pelmo: break at 0x8018: write of 0x00 to 0x8025 (lives)\n";
+    const std::string atDone = "pelmo: break at 0x8010: execution at 0x8010 (done)\n";
+    auto seen = [&](const std::string& line) {
+        const std::string log = readWholeFile(emulator.outputPath);
+        size_t count = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++count;
+        return count;
+    };
+    // Waits until the log has the line `count` times or 20 s pass.
+    auto waitFor = [&](const std::string& line, size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (seen(line) < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return seen(line);
+    };
+    ChildResult search =
+        runChild({xdotool, "search", "--sync", "--onlyvisible", "--name", "^Pelmo - Debugger$"}, x, {}, 20);
+    ASSERT_EQ(search.exitCode, 0) << "the debugger did not appear: " << readWholeFile(emulator.outputPath);
+    const std::string debugger = search.output.substr(0, search.output.find('\n'));
+    ChildResult screen = runChild({xdotool, "search", "--name", "^Pelmo - VZ200/300 Emulator$"}, x, {}, 10);
+    const std::string mainWindow = screen.output.substr(0, screen.output.find('\n'));
+    EXPECT_EQ(waitFor(fault, 1), 1u) << readWholeFile(emulator.outputPath);
+    ChildResult focus = runChild({xdotool, "windowfocus", "--sync", debugger}, x, {}, 10);
+    ASSERT_EQ(focus.exitCode, 0) << focus.errors;
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // for the pictures only
+    // A window as it is now, into the build folder.
+    auto keepPicture = [&](const std::string& window, const char* name) {
+        PixelImage picture;
+        std::string error;
+        const bool kept = captureWindow(":" + number, window, picture, error) &&
+                          writePng(std::string(ACTUAL_DIR) + "/" + name, picture.pixels.data(), picture.width,
+                                   picture.height, error);
+        EXPECT_TRUE(kept) << name << ": " << error;
+    };
+    keepPicture(debugger, "debugger_at_fault.png");
+    keepPicture(mainWindow, "screen_at_fault.png");
+
+    // F7 and F8 step through the loop's end without a hit; F5 runs on to done, and again.
+    ASSERT_EQ(runChild({xdotool, "key", "--delay", "300", "F7", "F8"}, x, {}, 10).exitCode, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // for the picture only
+    keepPicture(debugger, "debugger_stepped.png");
+    EXPECT_EQ(seen(atDone), 0u);
+    ASSERT_EQ(runChild({xdotool, "key", "F5"}, x, {}, 10).exitCode, 0);
+    EXPECT_EQ(waitFor(atDone, 1), 1u);
+    ASSERT_EQ(runChild({xdotool, "key", "F5"}, x, {}, 10).exitCode, 0);
+    EXPECT_EQ(waitFor(atDone, 2), 2u);
+    EXPECT_EQ(seen(fault), 1u);
+
+    EXPECT_TRUE(requestWindowClose(":" + number, mainWindow));
+    const int exitCode = waitForChild(emulator, 70);
+    if (exitCode == -1000) stopChild(emulator);
+    stopChild(server);
+    EXPECT_EQ(exitCode, 1) << readWholeFile(emulator.outputPath);
+    std::filesystem::remove_all(scratch);
+}
+
 } // namespace

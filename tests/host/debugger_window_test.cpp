@@ -1,0 +1,200 @@
+// The debugger's window in-process on Qt's offscreen platform: a breakpoint added in the window
+// stops the machine inside the frame, the window shows where and why, the steps go one
+// instruction, over a call and out of it, and edits of registers and memory reach the machine.
+#include "child_process.h"
+#include "host/debug_session.h"
+#include "host/debugger_window.h"
+#include "host/frame_loop.h"
+#include "host/frame_timer.h"
+#include "host/keyboard_source.h"
+#include "host/load_command.h"
+#include "host/machine_start.h"
+#include "host/main_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DebuggerWindowTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        scratch = makeScratchDirectory("debugger-window");
+        std::filesystem::copy_file(SCORES_VZ, scratch + "/scores.vz");
+        std::filesystem::copy_file(SCORES_SYM, scratch + "/scores.sym");
+        options.romPath = scratch + "/vzrom.v20";
+        options.fontPath = scratch + "/vz200.fnt";
+        ASSERT_TRUE(createMainWindow(1));
+        ASSERT_EQ(createKeyboardDevice(mainWindow), 0);
+        powerOnWithFallbacks(options);
+        setUpFrameRun(options, false);
+        appActive = true;
+        debugSession = DebugSession{};
+        installDebugger();
+        // The test runs the frames itself: no timer, and no pause held.
+        startFrameTimer();
+        stopFrameTimer();
+        std::string error;
+        ASSERT_TRUE(loadVzFile(hostMachine, scratch + "/scores.vz", error)) << error;
+        programFileName = QString::fromStdString(scratch + "/scores.vz");
+    }
+
+    void TearDown() override {
+        if (debuggerWindow() != nullptr) delete debuggerWindow();
+        stopFrameTimer();
+        destroyMainWindow();
+        debugSession = DebugSession{};
+        programFileName.clear();
+        std::filesystem::remove_all(scratch);
+    }
+
+    template <class T> T* widget(const char* name) {
+        T* found = debuggerWindow() != nullptr ? debuggerWindow()->findChild<T*>(name) : nullptr;
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void click(const char* name) {
+        if (auto* button = widget<QPushButton>(name)) button->click();
+    }
+    std::string text(const char* name) {
+        if (auto* label = widget<QLabel>(name)) return label->text().toStdString();
+        return {};
+    }
+    std::string field(const char* name) {
+        if (auto* line = widget<QLineEdit>(name)) return line->text().toStdString();
+        return {};
+    }
+    // Frames as the timer would run them, until the machine stops; at most `frames` of them.
+    void runUntilStopped(int frames = 5) {
+        for (int i = 0; i < frames && !debugSession.paused; ++i)
+            frameStep();
+    }
+    // The disassembly line PC is on.
+    std::string currentLine() {
+        auto* list = widget<QListWidget>("disassembly");
+        for (int i = 0; list != nullptr && i < list->count(); ++i)
+            if (list->item(i)->text().startsWith(" >") || list->item(i)->text().startsWith("*>"))
+                return list->item(i)->text().toStdString();
+        return {};
+    }
+
+    std::string scratch;
+    HostOptions options;
+};
+
+TEST_F(DebuggerWindowTest, WriteBreakpointStopsAndTheStepsGoOn) {
+    // Debug / Debugger opens the window; the symbols beside the program come with it.
+    QAction* open = nullptr;
+    for (QAction* menu : mainWindow->menuBar()->actions())
+        if (menu->text() == "Debug") open = menu->menu()->actions().value(0);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text().toStdString(), "Debugger");
+    open->trigger();
+    ASSERT_NE(debuggerWindow(), nullptr);
+    EXPECT_EQ(debugSession.symbolsFile, scratch + "/scores.sym");
+
+    widget<QComboBox>("breakpointKind")->setCurrentText("Write");
+    widget<QLineEdit>("breakpointText")->setText("lives=0");
+    click("addBreakpoint");
+    ASSERT_EQ(widget<QListWidget>("breakpoints")->count(), 1);
+    EXPECT_EQ(widget<QListWidget>("breakpoints")->item(0)->text().toStdString(),
+              "write to 0x8025 writing 0x00");
+
+    runUntilStopped();
+    ASSERT_TRUE(debugSession.paused);
+    EXPECT_TRUE(debugSession.insideFrame) << "stopped between two instructions of the frame";
+    EXPECT_TRUE(framesPaused());
+    EXPECT_EQ(text("status"), "Stopped: break at 0x8018: write of 0x00 to 0x8025 (lives)");
+    EXPECT_EQ(field("registerPC"), "8019");
+    EXPECT_EQ(field("registerHL"), "8025");
+    EXPECT_EQ(currentLine().substr(2), " 8019  23           INC HL");
+
+    // Step into: one instruction; then DJNZ falls through to RET, and step out returns to the caller.
+    click("stepInto");
+    runUntilStopped();
+    EXPECT_EQ(field("registerPC"), "801A");
+    EXPECT_EQ(field("registerHL"), "8026");
+    EXPECT_EQ(text("status"), "Stopped at 0x801A");
+    click("stepOut");
+    runUntilStopped();
+    EXPECT_EQ(field("registerPC"), "8008") << "after the CALL clear_scores";
+
+    // The registers and memory are edited in place: lives back to 3, and A to a chosen value.
+    auto* memory = widget<QTableWidget>("memory");
+    widget<QLineEdit>("follow")->setText("lives");
+    emit widget<QLineEdit>("follow")->editingFinished();
+    EXPECT_EQ(memory->verticalHeaderItem(0)->text().toStdString(), "8025");
+    memory->item(0, 0)->setText("03");
+    EXPECT_EQ(hostMachine.memoryImage[0x8025], 3);
+    auto* af = widget<QLineEdit>("registerAF");
+    af->setText("1234");
+    emit af->editingFinished();
+    EXPECT_EQ(hostMachine.cpu.AF, 0x1234);
+    af->setText("12345");
+    emit af->editingFinished();
+    EXPECT_EQ(hostMachine.cpu.AF, 0x1234) << "a bad value changes nothing";
+    EXPECT_NE(text("status").find("AF: '12345' is not a hexadecimal number"), std::string::npos)
+        << text("status");
+
+    // Step over the LD A,(lives) and on: the program now shows 3 lives.
+    click("stepOver");
+    runUntilStopped();
+    EXPECT_EQ(field("registerPC"), "800B");
+    EXPECT_EQ(hostMachine.cpu.AF >> 8, 3);
+
+    // Run to cursor: to the line chosen in the disassembly, done's JR.
+    auto* list = widget<QListWidget>("disassembly");
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).toUInt() == 0x8010) list->setCurrentRow(i);
+    click("runToCursor");
+    runUntilStopped();
+    EXPECT_EQ(field("registerPC"), "8010");
+    EXPECT_EQ(hostMachine.memoryImage[0x7000], '3') << "the screen's corner shows the lives";
+
+    // Run goes on until Break stops it between two frames.
+    click("run");
+    EXPECT_FALSE(debugSession.paused);
+    EXPECT_FALSE(framesPaused());
+    frameStep();
+    EXPECT_EQ(text("status"), "Running");
+    click("break");
+    EXPECT_TRUE(debugSession.paused);
+    EXPECT_TRUE(framesPaused());
+    EXPECT_EQ(text("status"), "Stopped at 0x8010");
+}
+
+TEST_F(DebuggerWindowTest, BadInputIsShownAndTheWindowGoesOn) {
+    std::filesystem::remove(scratch + "/scores.sym");
+    {
+        std::ofstream bad(scratch + "/scores.sym");
+        bad << "start = 0x8000\nlives EQU\n";
+    }
+    openDebuggerWindow();
+    EXPECT_EQ(text("status").rfind("Symbols: " + scratch + "/scores.sym:2: ", 0), 0u) << text("status");
+    EXPECT_EQ(debugSession.symbolsFile, "");
+
+    widget<QLineEdit>("breakpointText")->setText("8000 if (HL");
+    click("addBreakpoint");
+    EXPECT_EQ(text("status").rfind("Breakpoint '8000 if (HL': column ", 0), 0u) << text("status");
+    EXPECT_EQ(widget<QListWidget>("breakpoints")->count(), 0);
+    widget<QLineEdit>("follow")->setText("HL +");
+    emit widget<QLineEdit>("follow")->editingFinished();
+    EXPECT_EQ(text("status").rfind("Follow: column ", 0), 0u) << text("status");
+    // The machine runs on.
+    const uint16_t pc = hostMachine.cpu.PC;
+    frameStep();
+    EXPECT_FALSE(debugSession.paused);
+    EXPECT_NE(hostMachine.cpu.PC, pc);
+}
+
+} // namespace
