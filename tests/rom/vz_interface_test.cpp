@@ -324,6 +324,18 @@ struct TrapCase {
     const char* why;
 };
 
+// The trap's signal and the ROM's message, both naming the address, and the program's hook out.
+void expectTrapNamed(uint16_t named, const std::string& why) {
+    uint16_t signalled = 0;
+    ASSERT_TRUE(takeRomTrap(machine, signalled)) << why;
+    EXPECT_EQ(hex(signalled), hex(named)) << why;
+    EXPECT_EQ(screenRow(0), "THIS PROGRAM CALLS THE VZ ROM AT") << why;
+    EXPECT_EQ(screenRow(1), hex(named) + ". SUPPLY VZROM.V20.") << why;
+    EXPECT_EQ(screenRow(2).substr(0, 1), ">") << why;
+    EXPECT_EQ(machine.memoryImage[0x787D], 0xC9) << why << ": the hook taken out";
+    EXPECT_FALSE(takeRomTrap(machine, signalled)) << why << ": one trap, one signal";
+}
+
 TEST_F(VzInterface, CallsIntoTheRestOfTheRomStopWithTheAddress) {
     const TrapCase cases[] = {
         {0x1AF8, 0x1AF8, "inside BASIC"},
@@ -339,14 +351,54 @@ TEST_F(VzInterface, CallsIntoTheRestOfTheRomStopWithTheAddress) {
         putWord(PARAMETERS, c.target);
         startProgram("call_routine");
         runFrames(3);
+        expectTrapNamed(c.named, c.why);
+    }
+}
+
+// The open ROM's own code is no VZ ROM routine either: a jump or call from RAM straight into it
+// stops the program as a trap byte would, and names the address, wherever it lands in the band.
+TEST_F(VzInterface, JumpsIntoTheOpenRomsOwnCodeStopWithTheAddress) {
+    enum How : uint8_t { CALL_NN, JP_NN, JP_HL, JP_IX };
+    const struct {
+        How how;
+        uint16_t target;
+        const char* why;
+    } cases[] = {
+        {CALL_NN, 0x1C96, "CALL into the monitor's code"},
+        {CALL_NN, 0x1C00, "CALL of the band's first byte"},
+        {CALL_NN, 0x28A6, "CALL of the band's last byte"},
+        {JP_NN, 0x1C96, "JP"},
+        {JP_HL, 0x1C96, "JP (HL)"},
+        {JP_IX, 0x2000, "JP (IX)"},
+    };
+    for (const auto& c : cases) {
+        bootOpenRom();
+        putWord(PARAMETERS, c.target);
+        machine.memoryImage[PARAMETERS + 2] = c.how;
+        startProgram("enters_band");
+        runFrames(3);
+        expectTrapNamed(c.target, c.why);
+    }
+}
+
+// Returns into the band are the ROM's own way back: G's call of a program that returns by RET,
+// or by POP HL / JP (HL), ends at the prompt, and a frame hook's RET goes on every frame
+// (FrameHookIsCalledOncePerFrame).
+TEST_F(VzInterface, ReturnsIntoTheOpenRomsCodeAreNoTrap) {
+    for (const char* program : {"greeting", "enters_band"}) {
+        bootOpenRom();
+        machine.memoryImage[PARAMETERS + 2] = 4; // enters_band: the computed return
+        std::string error;
+        ASSERT_TRUE(loadVzFile(machine,
+                               writeVzFile(program, TYPE_BASIC, 0x8000, PROGRAM_DIR "/" + std::string(program) + ".bin"),
+                               error))
+            << error;
+        runFrames(5);
+        typeText("G 8000\n");
+        runFrames(5);
         uint16_t named = 0;
-        ASSERT_TRUE(takeRomTrap(machine, named)) << c.why;
-        EXPECT_EQ(hex(named), hex(c.named)) << c.why;
-        EXPECT_EQ(screenRow(0), "THIS PROGRAM CALLS THE VZ ROM AT") << c.why;
-        EXPECT_EQ(screenRow(1), hex(c.named) + ". SUPPLY VZROM.V20.") << c.why;
-        EXPECT_EQ(screenRow(2).substr(0, 1), ">") << c.why;
-        EXPECT_EQ(machine.memoryImage[0x787D], 0xC9) << c.why << ": the hook taken out";
-        EXPECT_FALSE(takeRomTrap(machine, named)) << c.why << ": one trap, one signal";
+        EXPECT_FALSE(takeRomTrap(machine, named)) << program << " " << hex(named);
+        EXPECT_NE(screenText().find(">G 8000\n>|\n"), std::string::npos) << program << "\n" << screenText();
     }
 }
 
