@@ -92,6 +92,35 @@ TEST(OpenRomHeadless, ACallIntoTheMissingRomIsNamedOnceOnStderr) {
                                    GOLDEN_DIR "/trap_again.png", ACTUAL_DIR));
 }
 
+// A call into the open ROM's own code is stopped as the rest is: the line on stderr and the
+// message on the screen name the address. So is the real memory map program, which loads into
+// video memory and calls the VZ ROM at once.
+TEST(OpenRomHeadless, ACallIntoTheOpenRomsOwnCodeIsNamedToo) {
+    const std::filesystem::path folder = freshFolder("headless_trap_band");
+    const std::string program = writeProgramFile(folder, "calls_code_band");
+    const ChildResult result = runChild(
+        {PELMO_BINARY, "--headless", "--frames", "200", "--screenshot", "trap.png", program}, {}, folder.string());
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(countOf(result.errors, "pelmo: the program called the VZ system ROM at 0x1C96, which Pelmo's open "
+                                     "ROM does not provide; supply vzrom.v20 (see README)\n"),
+              1)
+        << result.errors;
+    PixelImage picture;
+    std::string error;
+    ASSERT_TRUE(readPng((folder / "trap.png").string(), picture, error)) << error;
+    EXPECT_TRUE(matchesGoldenImage(picture.pixels.data(), picture.width, picture.height,
+                                   GOLDEN_DIR "/trap_band.png", ACTUAL_DIR));
+
+    const std::filesystem::path real = std::filesystem::path(VZ_FIXTURE_DIR) / "mc_memmap_7200.vz";
+    if (!std::filesystem::is_regular_file(real))
+        GTEST_SKIP() << "no real VZ program file at " << real.string() << "; the folder is outside the repository";
+    const ChildResult memoryMap =
+        runChild({PELMO_BINARY, "--headless", "--frames", "200", real.string()}, {}, folder.string());
+    ASSERT_EQ(memoryMap.exitCode, 0) << memoryMap.errors;
+    EXPECT_EQ(countOf(memoryMap.errors, "pelmo: the program called the VZ system ROM at 0x132F,"), 1)
+        << memoryMap.errors;
+}
+
 // With a ROM file the trap opcode does nothing: no line, whatever the program calls.
 TEST(OpenRomHeadless, NoLineWithARomFile) {
     const std::filesystem::path folder = freshFolder("headless_rom_file");
