@@ -18,6 +18,9 @@
 //                                           byte after each prefix) instead of read
 //   bool stopBefore(uint16_t pc);           asked before each instruction of a run but its first;
 //                                           true ends the run there, that instruction not begun
+//   uint16_t jump(uint16_t pc, uint16_t target, bool computed);
+//                                           where a JP, CALL or JP (rr) taken at pc (the address
+//                                           after it) goes instead of target (core/flow.h)
 //
 // The calls below are templates over the bus. Their definitions are in core/run.h, which only the
 // files that instantiate them for a bus include (made by pelmo_core_instances, core/CMakeLists.txt),

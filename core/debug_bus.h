@@ -30,6 +30,13 @@ template <class Inner> struct DebugBus {
             return inner.read(address);
     }
 
+    uint16_t jump(uint16_t pc, uint16_t target, bool computed) {
+        if constexpr (requires { inner.jump(pc, target, computed); })
+            return inner.jump(pc, target, computed);
+        else
+            return target;
+    }
+
     bool stopBefore(uint16_t pc) {
         if (!breakpoints[pc]) return false;
         hit = true;

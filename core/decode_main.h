@@ -300,7 +300,7 @@ opC2: // JP NZ,nn
     jumpIf(cpu, 0);
     NEXT_INSTRUCTION;
 opC3: // JP nn
-    cpu.PC = fetchWord(cpu);
+    cpu.PC = jumpTarget(cpu, fetchWord(cpu));
     NEXT_INSTRUCTION;
 opC4: // CALL NZ,nn
     callIf(cpu, true, 0);
@@ -333,7 +333,7 @@ opCC: // CALL Z,nn
     callIf(cpu, true, 1);
     NEXT_INSTRUCTION;
 opCD: // CALL nn
-    call(cpu, fetchWord(cpu));
+    call(cpu, jumpTarget(cpu, fetchWord(cpu)));
     NEXT_INSTRUCTION;
 opCE: // ADC A,n
     alu8(cpu, ALU_ADC, fetchByte(cpu));
@@ -420,7 +420,7 @@ opE8: // RET PE
     returnIf(cpu, true, 5);
     NEXT_INSTRUCTION;
 opE9: // JP (HL)
-    cpu.PC = cpu.HL;
+    cpu.PC = jumpTarget(cpu, cpu.HL, true);
     NEXT_INSTRUCTION;
 opEA: // JP PE,nn
     jumpIf(cpu, 5);
@@ -684,7 +684,7 @@ xxE3:
     index = exchangeWithStackTop(cpu, index);
     NEXT_AFTER_INDEX_WRITE;
 xxE9:
-    cpu.PC = index;
+    cpu.PC = jumpTarget(cpu, index, true);
     NEXT_INSTRUCTION;
 xxF9:
     cpu.SP = index;

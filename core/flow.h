@@ -44,9 +44,19 @@ CORE_INLINE void jumpRelativeIf(auto& cpu, bool charged, unsigned cc) {
     }
 }
 
+// Where a JP nn, JP cc,nn, CALL nn, CALL cc,nn or JP (HL/IX/IY) goes, PC already past it; a bus
+// with a jump hook may send it elsewhere (the other buses pay nothing). `computed` is JP (rr), which
+// programs also use to return. Relative jumps, restarts and returns are not asked.
+CORE_INLINE uint16_t jumpTarget(auto& cpu, uint16_t target, bool computed = false) {
+    if constexpr (requires { cpu.bus.jump(cpu.PC, target, computed); })
+        return cpu.bus.jump(cpu.PC, target, computed);
+    else
+        return target;
+}
+
 CORE_INLINE void jumpIf(auto& cpu, unsigned cc) {
     const uint16_t target = fetchWord(cpu);
-    if (condition(cpu, cc)) cpu.PC = target;
+    if (condition(cpu, cc)) cpu.PC = jumpTarget(cpu, target);
 }
 
 CORE_INLINE void call(auto& cpu, uint16_t target) {
@@ -58,7 +68,7 @@ CORE_INLINE void callIf(auto& cpu, bool charged, unsigned cc) {
     const uint16_t target = fetchWord(cpu);
     if (condition(cpu, cc)) {
         chargeTaken(cpu, charged, TAKEN_CALL_EXTRA);
-        call(cpu, target);
+        call(cpu, jumpTarget(cpu, target));
     }
 }
 

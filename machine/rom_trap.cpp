@@ -5,16 +5,8 @@
 
 namespace {
 
-// RET, RET cc, and the second byte of RETN and RETI (ED 45, ED 4D). Read alone, 45 and 4D are
-// LD B,L and LD C,L, and CB 45 or C9 after CB are bit operations: none of them leaves the
-// instruction's own place, so the next fetch is never in the ROM after them from outside it.
-bool returns(uint8_t opcode) {
-    return opcode == 0xC9 || (opcode & 0xC7) == 0xC0 || opcode == 0x45 || opcode == 0x4D;
-}
-
-// JP (HL), JP (IX) and JP (IY) end in E9. A program may return through them (POP HL / JP (HL)),
-// so they count as a return when the address follows a call in the ROM: CALL nn, CALL cc,nn or
-// an RST just before it.
+// A computed jump counts as a return (POP HL / JP (HL)) when the address follows a call in the
+// ROM: CALL nn, CALL cc,nn or an RST just before it.
 bool followsCall(const VzMachine& m, uint16_t address) {
     if (address < 3) return false;
     const uint8_t call = m.memoryImage[address - 3];
@@ -29,8 +21,8 @@ void romTrap(VzMachine& m, CpuState& cpu) {
     RomTrapState& trap = m.romTrap;
     const uint16_t opcodeAddress = static_cast<uint16_t>(cpu.PC - 2);
     if (!trap.armed || opcodeAddress >= ROM_SIZE) return;
-    // The ROM's handler finds no trap byte where a jump into the band landed and would name its
-    // own entry; the address the program called is the one to name, on the screen too.
+    // A jump into the band was sent to the handler at 30h, which then names its own entry; the
+    // address the program called is the one to name, on the screen too.
     if (trap.bandEntered) {
         trap.bandEntered = false;
         cpu.HL = trap.bandEnteredAt;
@@ -51,13 +43,11 @@ bool takeRomTrap(VzMachine& m, uint16_t& address) {
     return true;
 }
 
-uint8_t enterRom(VzMachine& m, uint16_t address, uint8_t opcode) {
+uint16_t jumpIntoCodeBand(VzMachine& m, uint16_t pc, uint16_t target, bool computed) {
     RomTrapState& trap = m.romTrap;
-    const auto previous = static_cast<uint8_t>(trap.fetchedOutside);
-    trap.fetchedOutside = 0;
-    if (!trap.armed || address < OPEN_ROM_CODE_BAND_START || address >= OPEN_ROM_CODE_BAND_END) return opcode;
-    if (returns(previous) || (previous == 0xE9 && followsCall(m, address))) return opcode;
+    const bool fromRom = static_cast<uint16_t>(pc - 1) < ROM_SIZE;
+    if (!trap.armed || fromRom || (computed && followsCall(m, target))) return target;
     trap.bandEntered = true;
-    trap.bandEnteredAt = address;
-    return OPEN_ROM_TRAP_BYTE;
+    trap.bandEnteredAt = target;
+    return OPEN_ROM_TRAP_VECTOR;
 }

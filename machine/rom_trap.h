@@ -5,12 +5,14 @@
 //
 // Most of the ROM is trap bytes (RST 30h), so such a call lands on one. The open ROM's own code
 // sits in one band of addresses (CODE_BAND in rom/open_rom.asm), and a program that calls a VZ
-// ROM routine there would run into the middle of that code; the bus therefore watches where an
-// instruction fetch leaves the memory outside the ROM for the band. The ROM's entry-point jumps,
-// its own code, the interrupt entry at 38h and a return (the monitor's G, the frame hook at 787Dh)
-// are how the band is entered; a jump or call straight into it is taken as if a trap byte had
-// been there: the bus hands the processor RST 30h in place of the opcode, and the trap names the
-// address that was called.
+// ROM routine there would run into the middle of that code; the bus therefore looks at every jump
+// and call into the band. The ROM's entry-point jumps, its own code, the interrupt entry at 38h
+// and a return (the monitor's G, the frame hook at 787Dh, a program's interrupt handler) are how
+// the band is entered; a JP or CALL from outside the ROM straight into it goes to the trap's
+// entry at 30h instead, and the trap names the address that was called. JP (HL), JP (IX) and
+// JP (IY) are also a way to return, and count as one where the address follows a call in the
+// ROM. A return (RET, RETI, a pushed address and RET) is not looked at, so as not to cost every
+// instruction: an interrupt handler returns to wherever the band was interrupted.
 #pragma once
 
 #include <cstdint>
@@ -22,18 +24,14 @@ struct VzMachine;
 // only trap bytes and the entry-point jumps.
 constexpr uint16_t OPEN_ROM_CODE_BAND_START = 0x1C00;
 constexpr uint16_t OPEN_ROM_CODE_BAND_END = 0x28A7;
-constexpr uint8_t OPEN_ROM_TRAP_BYTE = 0xF7; // RST 30h
-// Marks RomTrapState::fetchedOutside as set (an opcode 00 included).
-constexpr uint16_t FETCHED_OUTSIDE_ROM = 0x100;
+constexpr uint16_t OPEN_ROM_CODE_BAND_SIZE = OPEN_ROM_CODE_BAND_END - OPEN_ROM_CODE_BAND_START;
+constexpr uint16_t OPEN_ROM_TRAP_VECTOR = 0x0030;
 
 struct RomTrapState {
     bool armed = false;  // the ROM image is the open ROM
     bool raised = false; // raised since the host last took it
     uint16_t raisedAddress = 0;
-    // The last opcode byte fetched, with FETCHED_OUTSIDE_ROM, when it was fetched outside the
-    // ROM; 0 after a fetch in the ROM.
-    uint16_t fetchedOutside = 0;
-    bool bandEntered = false; // a jump into the code band was turned into the trap
+    bool bandEntered = false; // a jump into the code band was sent to the trap
     uint16_t bandEnteredAt = 0;
 };
 
@@ -46,6 +44,6 @@ void armRomTrap(VzMachine& m, bool openRomInPlace);
 // True, with the address, when the open ROM has raised its trap since the last call.
 bool takeRomTrap(VzMachine& m, uint16_t& address);
 
-// The bus's opcode fetch at `address` in the ROM right after one outside it (fetchedOutside set):
-// the opcode to execute there, the trap byte when that step into the code band is a fault.
-uint8_t enterRom(VzMachine& m, uint16_t address, uint8_t opcode);
+// The bus's jump hook for a target in the code band, the jump taken at pc (the address after it):
+// where the processor goes, the trap's entry when the jump is a program's call into the band.
+uint16_t jumpIntoCodeBand(VzMachine& m, uint16_t pc, uint16_t target, bool computed);

@@ -24,17 +24,11 @@ struct VzBus {
         else if ((address & 0xF800) == KEYBOARD_WINDOW_START)
             writeLatch(m, value);
     }
-    // Every opcode byte: one outside the ROM is noted, and the first in the ROM after it is looked
-    // at out of line (a call of a ROM routine, not the instruction loop's usual path).
-    uint8_t fetchOpcode(uint16_t address) const {
-        const uint8_t opcode = read(address);
-        if (address >= ROM_SIZE) {
-            m.romTrap.fetchedOutside = static_cast<uint16_t>(FETCHED_OUTSIDE_ROM | opcode);
-            return opcode;
-        }
-        if (m.romTrap.fetchedOutside != 0) [[unlikely]]
-            return enterRom(m, address, opcode);
-        return opcode;
+    // Jumps and calls: only one that goes into the open ROM's code band is looked at, out of line.
+    uint16_t jump(uint16_t pc, uint16_t target, bool computed) const {
+        if (static_cast<uint16_t>(target - OPEN_ROM_CODE_BAND_START) >= OPEN_ROM_CODE_BAND_SIZE) [[likely]]
+            return target;
+        return jumpIntoCodeBand(m, pc, target, computed);
     }
     uint8_t in(uint16_t port) const { return readHardwarePort(m, port); }
     void out(uint16_t port, uint8_t value) const { writeHardwarePort(m, port, value); }
