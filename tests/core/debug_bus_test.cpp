@@ -1,5 +1,5 @@
-// Buses beyond the plain one: a debugging bus that stops a run at execution breakpoints, and the
-// opcode fetches told from other reads.
+// Buses beyond the plain one: a debugging bus that stops a run at execution breakpoints, the
+// opcode fetches told from other reads, and the jump hook.
 #include <gtest/gtest.h>
 
 #include "tests/core/debug_bus_test.h"
@@ -64,6 +64,59 @@ TEST(OpcodeFetch, OnlyTheOpcodeBytesOfEachInstruction) {
     const std::vector<uint16_t> wanted = {START + 0, START + 1, START + 4, START + 5, START + 6,
                                           START + 7, START + 8, START + 9, START + 12};
     EXPECT_EQ(bus.opcodeFetches, wanted);
+}
+
+// The jump hook is asked about JP, CALL, their taken conditional forms and JP (rr), with PC past
+// the instruction, and the processor goes where it answers (a CALL still pushes its own return);
+// relative jumps, restarts, returns and a condition not met go their own way unasked.
+TEST(JumpHook, AskedForAbsoluteAndComputedJumpsOnly) {
+    struct Case {
+        std::vector<uint8_t> code;
+        bool asked;
+        uint16_t pc; // the PC the hook is given (past the instruction)
+        bool computed;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0xC3, 0x34, 0x12}, true, START + 3, false, "JP nn"},
+        {{0xCA, 0x34, 0x12}, true, START + 3, false, "JP Z,nn taken"},
+        {{0xC2, 0x34, 0x12}, false, 0, false, "JP NZ,nn not taken"},
+        {{0xCD, 0x34, 0x12}, true, START + 3, false, "CALL nn"},
+        {{0xCC, 0x34, 0x12}, true, START + 3, false, "CALL Z,nn taken"},
+        {{0xDD, 0xC3, 0x34, 0x12}, true, START + 4, false, "DD in front of JP nn"},
+        {{0xE9}, true, START + 1, true, "JP (HL)"},
+        {{0xDD, 0xE9}, true, START + 2, true, "JP (IX)"},
+        {{0xFD, 0xE9}, true, START + 2, true, "JP (IY)"},
+        {{0x18, 0x10}, false, 0, false, "JR"},
+        {{0x10, 0x10}, false, 0, false, "DJNZ taken"},
+        {{0xC9}, false, 0, false, "RET"},
+        {{0xFF}, false, 0, false, "RST 38h"},
+    };
+    for (const Case& c : cases) {
+        CpuState cpu = cpuWithCode(START, {});
+        cpu.AF = 0x0040; // Z set
+        cpu.HL = cpu.IX = cpu.IY = 0x1234;
+        cpu.SP = 0xF000;
+        cpu.BC = 0x0500;
+        JumpBus bus;
+        std::copy(c.code.begin(), c.code.end(), bus.ram.memory.begin() + START);
+        bus.ram.memory[0xF000] = 0x77; // where RET goes: 0x7777
+        bus.ram.memory[0xF001] = 0x77;
+        executeOne(cpu, bus);
+        ASSERT_EQ(bus.asked.size(), c.asked ? 1u : 0u) << c.what;
+        if (!c.asked) {
+            EXPECT_NE(cpu.PC, JumpBus::REDIRECTED) << c.what;
+            continue;
+        }
+        EXPECT_EQ(bus.asked[0].pc, c.pc) << c.what;
+        EXPECT_EQ(bus.asked[0].target, 0x1234) << c.what;
+        EXPECT_EQ(bus.asked[0].computed, c.computed) << c.what;
+        EXPECT_EQ(cpu.PC, JumpBus::REDIRECTED) << c.what;
+        if (c.code[0] == 0xCD || c.code[0] == 0xCC) {
+            EXPECT_EQ(cpu.SP, 0xEFFE) << c.what;
+            EXPECT_EQ(bus.ram.memory[0xEFFE] | bus.ram.memory[0xEFFF] << 8, c.pc) << c.what;
+        }
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The buses of debug_bus_test.cpp, instantiated in debug_bus_core.cpp.
+// The buses of debug_bus_test.cpp, each instantiated by pelmo_core_instances (CMakeLists.txt).
 #pragma once
 
 #include <vector>
@@ -12,5 +12,19 @@ struct OpcodeFetchBus : flat_ram::RecordingBus {
     uint8_t fetchOpcode(uint16_t address) {
         opcodeFetches.push_back(address);
         return read(address);
+    }
+};
+
+// The harness's bus with a jump hook that notes each question and sends every jump to REDIRECTED.
+struct JumpBus : flat_ram::RecordingBus {
+    static constexpr uint16_t REDIRECTED = 0x0100;
+    struct Asked {
+        uint16_t pc, target;
+        bool computed;
+    };
+    std::vector<Asked> asked;
+    uint16_t jump(uint16_t pc, uint16_t target, bool computed) {
+        asked.push_back({pc, target, computed});
+        return REDIRECTED;
     }
 };

@@ -98,11 +98,13 @@ TEST(OpenRomHeadless, ACallIntoTheMissingRomIsNamedOnceOnStderr) {
 TEST(OpenRomHeadless, ACallIntoTheOpenRomsOwnCodeIsNamedToo) {
     const std::filesystem::path folder = freshFolder("headless_trap_band");
     const std::string program = writeProgramFile(folder, "calls_code_band");
-    const ChildResult result = runChild(
-        {PELMO_BINARY, "--headless", "--frames", "200", "--screenshot", "trap.png", program}, {}, folder.string());
+    const ChildResult result =
+        runChild({PELMO_BINARY, "--headless", "--frames", "200", "--screenshot", "trap.png", program}, {},
+                 folder.string());
     ASSERT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_EQ(countOf(result.errors, "pelmo: the program called the VZ system ROM at 0x1C96, which Pelmo's open "
-                                     "ROM does not provide; supply vzrom.v20 (see README)\n"),
+    EXPECT_EQ(countOf(result.errors,
+                      "pelmo: the program called the VZ system ROM at 0x1C96, which Pelmo's open "
+                      "ROM does not provide; supply vzrom.v20 (see README)\n"),
               1)
         << result.errors;
     PixelImage picture;
@@ -113,7 +115,8 @@ TEST(OpenRomHeadless, ACallIntoTheOpenRomsOwnCodeIsNamedToo) {
 
     const std::filesystem::path real = std::filesystem::path(VZ_FIXTURE_DIR) / "mc_memmap_7200.vz";
     if (!std::filesystem::is_regular_file(real))
-        GTEST_SKIP() << "no real VZ program file at " << real.string() << "; the folder is outside the repository";
+        GTEST_SKIP() << "no real VZ program file at " << real.string()
+                     << "; the folder is outside the repository";
     const ChildResult memoryMap =
         runChild({PELMO_BINARY, "--headless", "--frames", "200", real.string()}, {}, folder.string());
     ASSERT_EQ(memoryMap.exitCode, 0) << memoryMap.errors;

@@ -389,9 +389,9 @@ TEST_F(VzInterface, ReturnsIntoTheOpenRomsCodeAreNoTrap) {
         bootOpenRom();
         machine.memoryImage[PARAMETERS + 2] = 4; // enters_band: the computed return
         std::string error;
-        ASSERT_TRUE(loadVzFile(machine,
-                               writeVzFile(program, TYPE_BASIC, 0x8000, PROGRAM_DIR "/" + std::string(program) + ".bin"),
-                               error))
+        ASSERT_TRUE(loadVzFile(
+            machine,
+            writeVzFile(program, TYPE_BASIC, 0x8000, PROGRAM_DIR "/" + std::string(program) + ".bin"), error))
             << error;
         runFrames(5);
         typeText("G 8000\n");
