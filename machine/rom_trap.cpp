@@ -43,10 +43,9 @@ bool takeRomTrap(VzMachine& m, uint16_t& address) {
     return true;
 }
 
-uint16_t jumpIntoCodeBand(VzMachine& m, uint16_t pc, uint16_t target, bool computed) {
+uint16_t jumpIntoCodeBand(VzMachine& m, uint16_t target, bool computed) {
     RomTrapState& trap = m.romTrap;
-    const bool fromRom = static_cast<uint16_t>(pc - 1) < ROM_SIZE;
-    if (!trap.armed || fromRom || (computed && followsCall(m, target))) return target;
+    if (!trap.armed || (computed && followsCall(m, target))) return target;
     trap.bandEntered = true;
     trap.bandEnteredAt = target;
     return OPEN_ROM_TRAP_VECTOR;

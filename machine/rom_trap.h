@@ -44,6 +44,6 @@ void armRomTrap(VzMachine& m, bool openRomInPlace);
 // True, with the address, when the open ROM has raised its trap since the last call.
 bool takeRomTrap(VzMachine& m, uint16_t& address);
 
-// The bus's jump hook for a target in the code band, the jump taken at pc (the address after it):
-// where the processor goes, the trap's entry when the jump is a program's call into the band.
-uint16_t jumpIntoCodeBand(VzMachine& m, uint16_t pc, uint16_t target, bool computed);
+// The bus's jump hook for a jump from outside the ROM to a target in the code band: where the
+// processor goes, the trap's entry when the jump is a program's call into the band.
+uint16_t jumpIntoCodeBand(VzMachine& m, uint16_t target, bool computed);

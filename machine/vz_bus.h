@@ -24,11 +24,13 @@ struct VzBus {
         else if ((address & 0xF800) == KEYBOARD_WINDOW_START)
             writeLatch(m, value);
     }
-    // Jumps and calls: only one that goes into the open ROM's code band is looked at, out of line.
+    // Jumps and calls: only one from outside the ROM (pc is past the instruction) into the open
+    // ROM's code band is looked at, out of line; the ROM's own go on at once.
     uint16_t jump(uint16_t pc, uint16_t target, bool computed) const {
-        if (static_cast<uint16_t>(target - OPEN_ROM_CODE_BAND_START) >= OPEN_ROM_CODE_BAND_SIZE) [[likely]]
+        if (static_cast<uint16_t>(target - OPEN_ROM_CODE_BAND_START) >= OPEN_ROM_CODE_BAND_SIZE ||
+            static_cast<uint16_t>(pc - 1) < ROM_SIZE) [[likely]]
             return target;
-        return jumpIntoCodeBand(m, pc, target, computed);
+        return jumpIntoCodeBand(m, target, computed);
     }
     uint8_t in(uint16_t port) const { return readHardwarePort(m, port); }
     void out(uint16_t port, uint8_t value) const { writeHardwarePort(m, port, value); }
