@@ -14,7 +14,7 @@
 // tests/machine/machine_state_test.cpp), or derived, scratch or the host's (the list at the top
 // of machine_state.h); then set the size below to the new one. 64-bit builds only: a 32-bit one
 // (the web page) lays the record out otherwise.
-static_assert(sizeof(void*) != 8 || sizeof(VzMachine) == 2333816,
+static_assert(sizeof(void*) != 8 || sizeof(VzMachine) == 2333824,
               "VzMachine changed: save the new field in MachineState (machine/machine_state.h) or "
               "say there why it needs no saving, then update this size");
 
@@ -222,6 +222,7 @@ void restoreRegisters(VzMachine& m, const MachineRegisters& r) {
     m.cassetteOutOn = r.cassetteOutOn;
     m.romTrap.raised = r.romTrapRaised;
     m.romTrap.raisedAddress = r.romTrapAddress;
+    m.romTrap.bandEntered = false; // a jump into the code band on its way to the trap is not kept
     m.hardware = r.hardware;
     m.ramLength = memorySizeInfo(r.hardware.memory).ramEnd - RAM_START;
     std::copy_n(r.joysticksHeld, 2, m.joysticksHeld);

@@ -6,8 +6,9 @@
 // restores over the images in force, and a caller warns when they differ (stateImageWarnings).
 // What the rest of VzMachine holds is derived (glyph atlas, picture, the fitted RAM's length from
 // the memory size), the frame's scratch (the latch log), the host's (callbacks), or follows the
-// ROM in force (whether the trap is armed). The hardware options are the state's: they replace
-// the running machine's.
+// ROM in force (whether the trap is armed), or lasts a few instructions (a jump into the open ROM's
+// code band on its way to the trap, rom_trap.h: a restore forgets it). The hardware options are the state's:
+// they replace the running machine's.
 //
 // The file, all numbers little-endian:
 //   "PELMOVZS"  magic, 8 bytes
