@@ -33,6 +33,10 @@ struct VzWatchedBus {
         inner.out(port, value);
     }
     void trap(CpuState& cpu) { inner.trap(cpu); }
+    // The open ROM's watch on jumps into its code band holds under the debugger too.
+    uint16_t jump(uint16_t pc, uint16_t target, bool computed) const {
+        return inner.jump(pc, target, computed);
+    }
 
     [[gnu::noinline]] static void reportRead(AccessWatch& w, uint16_t address, uint8_t value) {
         w.onRead(address, value);

@@ -93,7 +93,8 @@ TEST(OpenRomHeadless, ACallIntoTheMissingRomIsNamedOnceOnStderr) {
 }
 
 // A call into the open ROM's own code is stopped as the rest is: the line on stderr and the
-// message on the screen name the address. So is the real memory map program, which loads into
+// message on the screen name the address, with the debugger watching or not. So is the real
+// memory map program, which loads into
 // video memory and calls the VZ ROM at once.
 TEST(OpenRomHeadless, ACallIntoTheOpenRomsOwnCodeIsNamedToo) {
     const std::filesystem::path folder = freshFolder("headless_trap_band");
@@ -112,6 +113,14 @@ TEST(OpenRomHeadless, ACallIntoTheOpenRomsOwnCodeIsNamedToo) {
     ASSERT_TRUE(readPng((folder / "trap.png").string(), picture, error)) << error;
     EXPECT_TRUE(matchesGoldenImage(picture.pixels.data(), picture.width, picture.height,
                                    GOLDEN_DIR "/trap_band.png", ACTUAL_DIR));
+
+    // Under the debugger's watch (a breakpoint that is never reached) the frames run on another
+    // bus, which must keep the watch on the band.
+    const ChildResult watched = runChild(
+        {PELMO_BINARY, "--headless", "--frames", "200", "--break", "FFF0", program}, {}, folder.string());
+    ASSERT_EQ(watched.exitCode, 0) << watched.errors;
+    EXPECT_EQ(countOf(watched.errors, "pelmo: the program called the VZ system ROM at 0x1C96,"), 1)
+        << watched.errors;
 
     const std::filesystem::path real = std::filesystem::path(VZ_FIXTURE_DIR) / "mc_memmap_7200.vz";
     if (!std::filesystem::is_regular_file(real))
