@@ -42,7 +42,9 @@ void dropOldest(StateHistory& h) {
 
 void takeKey(StateHistory& h, const VzMachine& m) {
     if (h.spareKeys.empty()) {
-        h.keys.push_back(std::make_unique_for_overwrite<HistoryKey>());
+        // Default-initialised, not zeroed: the key is written whole below. (The page's libc++
+        // has no make_unique_for_overwrite.)
+        h.keys.push_back(std::unique_ptr<HistoryKey>(new HistoryKey));
     } else {
         h.keys.push_back(std::move(h.spareKeys.back()));
         h.spareKeys.pop_back();
