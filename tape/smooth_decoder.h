@@ -34,6 +34,7 @@ struct SmoothDecoder {
     // Search
     double position = 0; // start of the next cell measured
     uint64_t hops = 0;   // cells measured since the search began
+    uint64_t nextLock = 0; // the cell count before which no lock is tried again after one failed
     float amplitude[RING] = {}, phase[RING] = {};
     double hopStart[RING] = {};
 

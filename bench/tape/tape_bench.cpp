@@ -1,8 +1,12 @@
 // A 30-minute recording at 44.1 kHz, 8-bit mono WAV in the VZ ROM's timing: one record of 65535
 // bytes behind a leader of some 15 minutes, so that datasift (which stops after one record) reads
 // the whole file as well. Goal: vztape under 1 s on one core, and within 5 times datasift.
+// And the reader on 10 minutes of worn tape at 22.05 kHz, records of 1 KB low-passed to 1 kHz,
+// 10 % fast with wobble and a drifting centre, which the edges half miss: the shapes' second look
+// reads most of it again. Goal: under 2 s, a cost in proportion to the recording's length.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
@@ -13,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tape/damage.h"
 #include "tape/encoder.h"
 #include "tape/reader.h"
 
@@ -143,6 +148,7 @@ void ReaderInMemory(benchmark::State& state) {
 BENCHMARK(Vztape)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Datasift)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(ReaderInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReaderWornTape)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
