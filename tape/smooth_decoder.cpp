@@ -10,12 +10,14 @@ namespace {
 
 constexpr int PARTS = SmoothDecoder::PARTS;
 constexpr int RING = SmoothDecoder::RING;
-constexpr int LEADER_CELLS = 32;        // the four leader bytes that lock the clock
-constexpr int PLACES = 24;              // cell starts tried within a cell when locking
-// A lock that measured the cells again and failed is not tried again for as many cells as it
-// measured: every leader is far longer than that, and a signal that keeps nearly passing would
-// otherwise cost the full measuring on every cell.
+constexpr int LEADER_CELLS = 32; // the four leader bytes that lock the clock
+constexpr int PLACES = 24;       // cell starts tried within a cell when locking
+// A lock that measures the cells again and fails costs RETRY_CELLS cells' worth of a budget that
+// every cell measured adds one to, up to BURST failed locks: a leader that locks after a few tries
+// locks where it always did, and a signal that keeps nearly passing costs a bounded amount per
+// cell instead of the full measuring on every cell.
 constexpr uint64_t RETRY_CELLS = LEADER_CELLS;
+constexpr uint64_t BURST = 8;
 constexpr double MAX_PAUSE_CELLS = 120; // how long the reader waits for the signal after the name
 using Shape = SmoothDecoder::Shape;
 
@@ -57,7 +59,7 @@ void resetSearch(SmoothDecoder& d, double from) {
     d.stage = SmoothDecoder::Stage::Search;
     d.position = std::max(0.0, from);
     d.hops = 0;
-    d.nextLock = 0;
+    d.lockBudget = BURST * RETRY_CELLS;
 }
 
 // The shapes of the leader's cells from base on: 1 cells at every eighth, the 0 cells after a 0,
@@ -101,7 +103,7 @@ void cycleOf(const Shape shape, float& size, float& phase) {
 // at the cell length that its step gives, every eighth cell without the cycle. Locks the clock
 // when they are there.
 bool lockOnLeader(SmoothDecoder& d, const SignalHistory& history) {
-    if (d.hops < static_cast<uint64_t>(LEADER_CELLS) || d.hops < d.nextLock) return false;
+    if (d.hops < static_cast<uint64_t>(LEADER_CELLS)) return false;
     const auto at = [&](int back) {
         return static_cast<std::size_t>((d.hops - 1 - static_cast<uint64_t>(back)) % RING);
     };
@@ -116,7 +118,7 @@ bool lockOnLeader(SmoothDecoder& d, const SignalHistory& history) {
     const double step = std::atan2(stepY, stepX);
     const double cell = d.nominal / (1 + step / (2 * std::numbers::pi));
     if (cell < 0.85 * d.nominal || cell > 1.15 * d.nominal) return false;
-    d.nextLock = d.hops + RETRY_CELLS;
+    if (d.lockBudget < RETRY_CELLS) return false;
     // The cells again at that length, from two starts half a cell apart; the one whose quiet
     // cells are the quietest.
     const double end = d.hopStart[at(0)] + d.nominal;
@@ -159,7 +161,10 @@ bool lockOnLeader(SmoothDecoder& d, const SignalHistory& history) {
             best = offset;
         }
     }
-    if (bestScore < 1) return false;
+    if (bestScore < 1) {
+        d.lockBudget -= RETRY_CELLS;
+        return false;
+    }
     const double base = first + best;
     leaderShapes(history, base, cell, one, zero, afterOne);
     d.stage = SmoothDecoder::Stage::Record;
@@ -188,6 +193,7 @@ void search(SmoothDecoder& d, const SignalHistory& history, double available) {
         d.hopStart[slot] = d.position;
         ++d.hops;
         d.position += d.nominal;
+        d.lockBudget = std::min(d.lockBudget + 1, BURST * RETRY_CELLS);
         lockOnLeader(d, history);
     }
 }

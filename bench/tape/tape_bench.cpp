@@ -145,6 +145,49 @@ void ReaderInMemory(benchmark::State& state) {
     setMinutes(state);
 }
 
+// 10 minutes of records of 1 KB with pauses of 2 s, worn as an old tape is.
+const tape::DamagedRecording& wornTape() {
+    static const tape::DamagedRecording made = [] {
+        constexpr double WORN_RATE = 22050;
+        tape::Signal signal;
+        uint32_t seed = 7;
+        for (int n = 0; static_cast<double>(signal.samples.size()) < 10 * 60 * WORN_RATE; ++n) {
+            tape::TapeRecord record{tape::TYPE_MACHINE_CODE, "WORN" + std::to_string(n), 0x8000,
+                                    std::vector<uint8_t>(1024)};
+            for (uint8_t& byte : record.data) {
+                seed = seed * 1103515245u + 12345u;
+                byte = static_cast<uint8_t>(seed >> 16);
+            }
+            tape::appendSilence(signal, 2 * WORN_RATE);
+            tape::appendRecord(signal, tape::recordBytes(record), tape::vzTiming(WORN_RATE));
+            tape::appendClosingEdge(signal, tape::vzTiming(WORN_RATE));
+        }
+        tape::TapeDamage damage;
+        damage.speed = 1.1;
+        damage.wobble = 0.02;
+        damage.wobbleHz = 0.7;
+        damage.lowPassHz = 1000;
+        damage.drift = 0.2;
+        return tape::applyDamage(std::move(signal.samples), WORN_RATE, damage);
+    }();
+    return made;
+}
+
+void ReaderWornTape(benchmark::State& state) {
+    const tape::DamagedRecording& worn = wornTape();
+    std::size_t whole = 0;
+    for (auto _ : state) {
+        const std::vector<tape::FoundRecord> found = tape::readRecording(worn.samples, 22050, worn.channels);
+        whole = static_cast<std::size_t>(
+            std::count_if(found.begin(), found.end(), [](const tape::FoundRecord& r) {
+                return r.decoded.fault == tape::RecordFault::None;
+            }));
+        if (whole == 0) state.SkipWithError("the reader read no record whole");
+    }
+    state.counters["records_whole"] = static_cast<double>(whole);
+    state.counters["recording_minutes"] = 10;
+}
+
 BENCHMARK(Vztape)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Datasift)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(ReaderInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
