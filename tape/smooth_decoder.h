@@ -32,8 +32,8 @@ struct SmoothDecoder {
     double pauseLength = 0; // and its pause after the name
 
     // Search
-    double position = 0;        // start of the next cell measured
-    uint64_t hops = 0;          // cells measured since the search began
+    double position = 0;       // start of the next cell measured
+    uint64_t hops = 0;         // cells measured since the search began
     uint64_t lockBudget = 256; // cells' worth of failed locks still allowed (smooth_decoder.cpp)
     float amplitude[RING] = {}, phase[RING] = {};
     double hopStart[RING] = {};
