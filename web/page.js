@@ -23,6 +23,7 @@
   let audio = null; // { context, node } once the user has switched the sound on
   let speakerChunks = [];
   let speakerKeptCount = 0;
+  let program = null; // the loaded program's name without its extension, for the saved state's
   let holdFrames = 3; // frames each key state lasts at least: the machine's tap plus one scan
 
   // Key events in the order they came. Each frame applies them in order, but a key changes state
@@ -164,6 +165,7 @@
       withBytes(bytes, (pointer) => m._pelmo_set_user_image(kind, pointer, bytes.length));
     }
     const used = m._pelmo_power_on();
+    program = null;
     releaseKeys();
     speakerChunks = [];
     speakerKeptCount = 0;
@@ -254,10 +256,51 @@
     return riff || /\.(wav|wave|mp3|ogg|flac|m4a)$/i.test(name);
   }
 
-  // A .vz program is loaded at once; a recording goes into the cassette input. Resolves with a
-  // line saying what was done; rejects with the reason, changing nothing.
+  const isState = (name) => /\.vzs$/i.test(name);
+  const baseName = (name) => name.replace(/^.*[\\/]/, "").replace(/\.[^.]*$/, "");
+
+  // A saved state (.vzs) replaces the machine's; its warnings (another ROM, other hardware
+  // options) are shown, the state restored all the same.
+  function loadState(name, bytes) {
+    const pointer = cString(name);
+    try {
+      const loaded = withBytes(bytes, (body) => m._pelmo_load_state(pointer, body, bytes.length));
+      if (!loaded) throw new Error(m.UTF8ToString(m._pelmo_error()));
+    } finally {
+      m._free(pointer);
+    }
+    releaseKeys();
+    program = baseName(name);
+    $("trap").textContent = "";
+    draw();
+    const warnings = m.UTF8ToString(m._pelmo_state_warnings()).trim();
+    showError(warnings === "" ? "" : `${name}: warning: ${warnings.replace(/\n/g, `; `)}`);
+    return `${name}: state restored at frame ${m._pelmo_frames_run()}`;
+  }
+
+  // The machine's state now, in the .vzs form the desktop reads with --state-in.
+  function saveState() {
+    const size = m._pelmo_save_state();
+    const start = m._pelmo_state_data();
+    return m.HEAPU8.slice(start, start + size);
+  }
+
+  function downloadState() {
+    const url = URL.createObjectURL(new Blob([saveState()], { type: "application/octet-stream" }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = `${program === null ? "pelmo" : program}.vzs`;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 0);
+  }
+
+  // A .vz program is loaded at once, a .vzs state restored; a recording goes into the cassette
+  // input. Resolves with a line saying what was done; rejects with the reason, changing nothing.
   async function load(name, data) {
     const bytes = data instanceof Uint8Array ? data : new Uint8Array(data);
+    if (isState(name)) return loadState(name, bytes);
     if (isRecording(name, bytes)) {
       let recording;
       try {
@@ -276,14 +319,15 @@
     } finally {
       m._free(pointer);
     }
+    program = baseName(name);
     return `${name}: loaded`;
   }
 
   async function loadFromUser(file) {
     try {
-      const line = await load(file.name, new Uint8Array(await file.arrayBuffer()));
-      showError("");
-      status(line);
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      showError(""); // before the load, which may show a state's warnings
+      status(await load(file.name, bytes));
     } catch (e) {
       showError(e.message);
     }
@@ -388,6 +432,10 @@
       powerOn();
       canvas.focus();
     });
+    $("save-state").addEventListener("click", () => {
+      downloadState();
+      canvas.focus();
+    });
     $("tape-play").addEventListener("click", () => {
       if (!m._pelmo_play_tape()) showError("no recording in the cassette: drop a WAV file first");
       canvas.focus();
@@ -445,6 +493,7 @@
       return m._pelmo_frames_run();
     },
     load,
+    saveState,
     // Queued after what is being typed; '\n' is RETURN. Returns the number of characters without
     // a VZ key, which are skipped.
     type(text) {

@@ -5,6 +5,7 @@
 #include "host/typing.h"
 #include "machine/basic_note.h"
 #include "machine/key_legend.h"
+#include "machine/machine_state.h"
 #include "machine/vz_machine.h"
 #include "rom/open_images.h"
 #include "web/key_codes.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,6 +51,9 @@ struct WebMachine {
     std::vector<int16_t> speaker;
     std::vector<uint8_t> rgba = std::vector<uint8_t>(std::size_t{FRAME_WIDTH} * FRAME_HEIGHT * 4);
     std::string error;
+    std::string warnings;                // what the last restored state differed in, one per line
+    std::vector<uint8_t> state;          // the last saved state's bytes, for the page to take
+    bool userRom = false, userFont = false; // the images in force came from the user's files
     int32_t romTrap = -1; // the address of the last ROM trap not yet taken by the page
     int64_t frames = 0;
 };
@@ -89,6 +94,15 @@ bool writeFile(const std::string& path, const uint8_t* bytes, int32_t size) {
     return std::fclose(file) == 0 && written;
 }
 
+// What a state calls the images in force: the user's stored files by the names the desktop
+// looks for, else the open ones as the desktop names them.
+std::string romInForce() {
+    return web.userRom ? "vzrom.v20" : "Pelmo's built-in open ROM";
+}
+std::string fontInForce() {
+    return web.userFont ? "vz200.fnt" : "Pelmo's built-in open character set";
+}
+
 } // namespace
 
 extern "C" {
@@ -112,7 +126,9 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_power_on() {
     web.speaker.clear();
     web.romTrap = -1;
     web.frames = 0;
-    return (report.romError.empty() ? 1 : 0) | (report.fontError.empty() ? 2 : 0);
+    web.userRom = report.romError.empty();
+    web.userFont = report.fontError.empty();
+    return (web.userRom ? 1 : 0) | (web.userFont ? 2 : 0);
 }
 
 // Stores (size > 0) or forgets (size 0) the user's ROM (kind 0) or character set (kind 1) for
@@ -263,6 +279,50 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_play_tape() {
     if (web.tape.levels.empty()) return 0;
     web.tapeArmed = web.tapeStartNow = true;
     return 1;
+}
+
+// Saves the machine's state (.vzs) at this frame boundary: pelmo_state_data for
+// pelmo_state_size bytes. The page's cassette is a recording it holds, not a file: the state names
+// no tape.
+EMSCRIPTEN_KEEPALIVE int32_t pelmo_save_state() {
+    auto state = std::make_unique<MachineState>(saveMachineState(web.machine, romInForce(), fontInForce(), {}));
+    web.state = writeStateBytes(*state);
+    return static_cast<int32_t>(web.state.size());
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* pelmo_state_data() {
+    return web.state.data();
+}
+
+// Restores a state from its bytes, as `pelmo FILE.vzs` does: false with the reason in pelmo_error
+// and nothing changed; else the lines of pelmo_state_warnings say how the state differs from the
+// machine in force (its ROM or character set, its hardware options, which are put in force). A
+// typing in progress and the cassette stop, as a restored machine is not where they were.
+EMSCRIPTEN_KEEPALIVE int32_t pelmo_load_state(const char* name, const uint8_t* bytes, int32_t size) {
+    const std::span<const uint8_t> file(bytes, static_cast<std::size_t>(std::max(size, 0)));
+    auto state = std::make_unique<MachineState>();
+    std::string why;
+    if (!readStateBytes(file, *state, why)) {
+        web.error = std::string(name) + ": " + why;
+        return 0;
+    }
+    web.warnings.clear();
+    for (const std::string& warning : stateImageWarnings(web.machine, *state, romInForce(), fontInForce()))
+        web.warnings += "the state was " + warning + "\n";
+    const HardwareOptions& was = web.machine.hardware;
+    const HardwareOptions& saved = state->registers.hardware;
+    if (was.extendedGraphics != saved.extendedGraphics || was.fieldSync != saved.fieldSync ||
+        was.memory != saved.memory || was.speakerRule != saved.speakerRule)
+        web.warnings += "the state was saved with other hardware options than the page's; the state's are in force\n";
+    restoreMachineState(web.machine, *state);
+    startTyping(web.typing, "");
+    web.machine.host.cassetteIn = nullptr;
+    web.tapeArmed = web.tapeAfterTyping = web.tapeStartNow = false;
+    web.romTrap = -1;
+    web.frames = state->registers.frameNumber;
+    return 1;
+}
+EMSCRIPTEN_KEEPALIVE const char* pelmo_state_warnings() {
+    return web.warnings.c_str();
 }
 
 // The address the open ROM's trap reported since the last call, or -1.

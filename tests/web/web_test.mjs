@@ -217,6 +217,121 @@ test("a bad program file is refused with its reason and changes nothing", async 
   sameFrame(await pageFrame(page), before, "after a refused file");
 });
 
+// Saved states go both ways between the page and the native pelmo: a state saved on the page
+// runs on natively as it does on the page, and a native --state-out goes on on the page as it
+// does natively, pixel for pixel.
+async function nativeFromState(state, frames, extra = []) {
+  const png = path.join(scratch, `native-${nativeRuns++}.png`);
+  await run(pelmoPath, ["--headless", "--state-in", state, "--frames", String(frames), "--screenshot", png, ...extra]);
+  return decodePng(fs.readFileSync(png)).rgba;
+}
+
+async function dropOnPage(page, name, bytes) {
+  const loaded = await page.evaluate(() => window.pelmo.filesLoaded);
+  await page.evaluate((base64, fileName) => {
+    const text = atob(base64);
+    const data = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) data[i] = text.charCodeAt(i);
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], fileName));
+    const target = document.getElementById("screen");
+    target.dispatchEvent(new DragEvent("dragover", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    target.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, Buffer.from(bytes).toString("base64"), name);
+  await page.waitForFunction((n) => window.pelmo.filesLoaded > n, { timeout: 10_000 }, loaded);
+}
+
+test("a state saved on the page runs on natively as on the page, and Save state downloads it", async (page) => {
+  const name = "mc_jumpcar.vz";
+  await freshMachine(page);
+  await runFrames(page, LOAD_AT);
+  await loadIntoPage(page, name, fs.readFileSync(fixture(name)));
+  await runFrames(page, 37);
+  const saved = Buffer.from(await page.evaluate(() => Array.from(window.pelmo.saveState())));
+  // The button's download, caught at the link the page clicks: named for the program.
+  const downloaded = await page.evaluate(async () => {
+    const click = HTMLAnchorElement.prototype.click;
+    let link = null;
+    HTMLAnchorElement.prototype.click = function () { link = { name: this.download, href: this.href }; };
+    try {
+      document.getElementById("save-state").click();
+    } finally {
+      HTMLAnchorElement.prototype.click = click;
+    }
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    return { name: link.name, bytes: Array.from(bytes) };
+  });
+  if (downloaded.name !== "mc_jumpcar.vzs") throw new Error(`the download is named ${downloaded.name}`);
+  if (Buffer.compare(Buffer.from(downloaded.bytes), saved) !== 0) throw new Error("the download is not saveState()'s bytes");
+  const state = path.join(scratch, "page.vzs");
+  fs.writeFileSync(state, saved);
+  await runFrames(page, 113);
+  sameFrame(await pageFrame(page), await nativeFromState(state, 113), "113 frames after the page's state");
+}, ["mc_jumpcar.vz"]);
+
+test("a native --state-out chosen in the file input goes on as natively", async (page) => {
+  const name = "mc_jumpcar.vz";
+  const state = path.join(scratch, "native.vzs");
+  const at = await nativeFrame(LOAD_AT + 41, [fixture(name), "--state-out", state]);
+  const after = await nativeFromState(state, 90);
+  await freshMachine(page);
+  await runFrames(page, 20);
+  const loaded = await page.evaluate(() => window.pelmo.filesLoaded);
+  await (await page.$("#file")).uploadFile(state);
+  await page.waitForFunction((n) => window.pelmo.filesLoaded > n, { timeout: 10_000 }, loaded);
+  const shown = await page.$eval("#status", (e) => e.textContent);
+  if (!shown.includes(`native.vzs: state restored at frame ${LOAD_AT + 41}`)) throw new Error(`the page said: ${shown}`);
+  const said = await page.$eval("#error", (e) => e.textContent);
+  if (said !== "") throw new Error(`the page warned: ${said}`);
+  sameFrame(await pageFrame(page), at, "the restored frame");
+  await runFrames(page, 90);
+  sameFrame(await pageFrame(page), after, "90 frames after the native state");
+  await shoot(page, "native_state");
+}, ["mc_jumpcar.vz"]);
+
+test("a state saved with another ROM is restored with a warning naming both", async (page) => {
+  // A ROM that only waits: the state holds its machine, the page runs it over the open ROM.
+  const romFile = path.join(scratch, "waits.rom");
+  fs.writeFileSync(romFile, new Uint8Array(16384).fill(0xff).fill(0x00, 0, 2).fill(0x18, 2, 3).fill(0xfe, 3, 4));
+  const state = path.join(scratch, "other-rom.vzs");
+  await run(pelmoPath, ["--headless", "--frames", "5", "--rom", romFile, "--state-out", state]);
+  await freshMachine(page);
+  await dropOnPage(page, "other-rom.vzs", fs.readFileSync(state));
+  const said = await page.$eval("#error", (e) => e.textContent);
+  if (!/^other-rom\.vzs: warning: the state was saved with ROM .*waits\.rom.*open ROM/.test(said))
+    throw new Error(`the page said: ${said}`);
+  if ((await page.evaluate(() => window.pelmo.runFrames(0))) !== 5) throw new Error("the state's frame is not in force");
+});
+
+test("a damaged state is refused with its reason and changes nothing", async (page) => {
+  const state = path.join(scratch, "good.vzs");
+  await run(pelmoPath, ["--headless", "--frames", "60", "--state-out", state]);
+  const good = fs.readFileSync(state);
+  const flipped = Buffer.from(good);
+  flipped[good.length - 100] ^= 0x40;
+  const cases = [
+    ["cut.vzs", good.subarray(0, good.length - 3), /^cut\.vzs: is damaged: /],
+    ["flipped.vzs", flipped, /^flipped\.vzs: is damaged: its CRC-32 does not match$/],
+    ["program.vzs", fs.readFileSync(fixture("mc_jumpcar.vz")), /^program\.vzs: is not a Pelmo state file$/],
+  ];
+  await freshMachine(page);
+  await runFrames(page, LOAD_AT);
+  const before = await pageFrame(page);
+  for (const [name, bytes, reason] of cases) {
+    const refused = await page.evaluate((fileName, data) =>
+      window.pelmo.load(fileName, new Uint8Array(data)).then(() => "loaded", (e) => e.message), name, Array.from(bytes));
+    if (!reason.test(refused)) throw new Error(`${name}: the refusal said: ${refused}`);
+  }
+  // A drop says it on the page.
+  await dropOnPage(page, "flipped.vzs", flipped);
+  const said = await page.$eval("#error", (e) => e.textContent);
+  if (said !== "flipped.vzs: is damaged: its CRC-32 does not match") throw new Error(`the page said: ${said}`);
+  if ((await runFrames(page, 0)) !== LOAD_AT) throw new Error("a refused state moved the frame count");
+  sameFrame(await pageFrame(page), before, "after the refused states");
+  await runFrames(page, 100);
+  sameFrame(await pageFrame(page), await nativeFrame(LOAD_AT + 100), "100 frames after the refused states");
+}, ["mc_jumpcar.vz"]);
+
 test("a dropped program file loads like File / Load", async (page) => {
   const name = "mc_jumpcar.vz";
   await freshMachine(page);
