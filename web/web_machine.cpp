@@ -51,11 +51,13 @@ struct WebMachine {
     std::vector<int16_t> speaker;
     std::vector<uint8_t> rgba = std::vector<uint8_t>(std::size_t{FRAME_WIDTH} * FRAME_HEIGHT * 4);
     std::string error;
-    std::string warnings;                // what the last restored state differed in, one per line
-    std::vector<uint8_t> state;          // the last saved state's bytes, for the page to take
-    bool userRom = false, userFont = false; // the images in force came from the user's files
     int32_t romTrap = -1; // the address of the last ROM trap not yet taken by the page
     int64_t frames = 0;
+    // The images in force came from the user's files (what a saved state names them by).
+    bool userRom = false;
+    bool userFont = false;
+    std::vector<uint8_t> state; // the last saved state's bytes, for the page to take
+    std::string warnings;       // how the last restored state differed from the page, one a line
 };
 
 WebMachine web;
@@ -281,11 +283,12 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_play_tape() {
     return 1;
 }
 
-// Saves the machine's state (.vzs) at this frame boundary: pelmo_state_data for
-// pelmo_state_size bytes. The page's cassette is a recording it holds, not a file: the state names
+// Saves the machine's state (.vzs) at this frame boundary and returns its size; its bytes are at
+// pelmo_state_data. The page's cassette is a recording it holds, not a file: the state names
 // no tape.
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_save_state() {
-    auto state = std::make_unique<MachineState>(saveMachineState(web.machine, romInForce(), fontInForce(), {}));
+    auto state =
+        std::make_unique<MachineState>(saveMachineState(web.machine, romInForce(), fontInForce(), {}));
     web.state = writeStateBytes(*state);
     return static_cast<int32_t>(web.state.size());
 }
@@ -312,7 +315,8 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_load_state(const char* name, const uint8_t* b
     const HardwareOptions& saved = state->registers.hardware;
     if (was.extendedGraphics != saved.extendedGraphics || was.fieldSync != saved.fieldSync ||
         was.memory != saved.memory || was.speakerRule != saved.speakerRule)
-        web.warnings += "the state was saved with other hardware options than the page's; the state's are in force\n";
+        web.warnings +=
+            "the state was saved with other hardware options than the page's; the state's are in force\n";
     restoreMachineState(web.machine, *state);
     startTyping(web.typing, "");
     web.machine.host.cassetteIn = nullptr;
