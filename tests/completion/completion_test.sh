@@ -28,10 +28,10 @@ expect() {
     COMP_WORDS=("$program" "$@")
     COMP_CWORD=$#
     COMPREPLY=()
-    local spec
-    spec=$(complete -p "$program") || { echo "FAIL $program: no completion"; failures=$((failures + 1)); return; }
-    spec=${spec#*-F }
-    "${spec%% *}"
+    local registration
+    registration=$(complete -p "$program") || { echo "FAIL $program: no completion"; failures=$((failures + 1)); return; }
+    registration=${registration#*-F }
+    "${registration%% *}"
     local got
     got=$(printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//')
     if [[ $got != "$wanted" ]]; then
