@@ -4,6 +4,7 @@
 #include "host/sound_and_tape.h"
 #include "host/state_files.h"
 #include "machine/joysticks.h"
+#include "machine/regular_file.h"
 
 #include <cerrno>
 #include <charconv>
@@ -162,32 +163,13 @@ bool parseInputRecording(std::string_view text, const std::string& name, InputRe
 }
 
 bool readInputRecording(const std::string& path, InputRecording& recording, std::string& error) {
-    std::error_code statusError;
-    const auto status = std::filesystem::status(path, statusError);
-    if (!statusError && !std::filesystem::is_regular_file(status)) {
-        error = path + ": not a regular file";
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::string text(INPUT_RECORDING_LIMIT + 1, '\0');
-    const std::size_t got = std::fread(text.data(), 1, text.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    const int reason = errno;
-    std::fclose(file);
-    if (failed) {
-        error = path + ": " + std::strerror(reason);
-        return false;
-    }
-    if (got > INPUT_RECORDING_LIMIT) {
+    std::string text;
+    if (!readRegularFile(path, INPUT_RECORDING_LIMIT, text, error)) return false;
+    if (text.size() > INPUT_RECORDING_LIMIT) {
         error = path + ": more than " + std::to_string(INPUT_RECORDING_LIMIT) +
                 " bytes, too large for a recording";
         return false;
     }
-    text.resize(got);
     return parseInputRecording(text, path, recording, error);
 }
 

@@ -4,6 +4,7 @@
 #include "host/game_pad.h"
 #include "machine/joysticks.h"
 #include "machine/keyboard.h"
+#include "machine/regular_file.h"
 
 #include <cerrno>
 #include <charconv>
@@ -14,6 +15,9 @@
 #include <string_view>
 
 namespace {
+
+// Far more than any script needs (a line a range of frames), so that the read is bounded.
+constexpr std::size_t JOY_SCRIPT_LIMIT = 64u << 20;
 
 constexpr uint8_t DIK_NUMPAD8 = 0x48, DIK_NUMPAD4 = 0x4B, DIK_NUMPAD5 = 0x4C, DIK_NUMPAD6 = 0x4D;
 constexpr uint8_t DIK_NUMPAD2 = 0x50, DIK_NUMPAD0 = 0x52;
@@ -62,31 +66,6 @@ struct Feed {
     std::vector<JoyScriptLine> script;
 };
 Feed feed;
-
-// Only a regular file: a FIFO would block the open until a writer comes.
-bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
-    std::error_code statusError;
-    if (std::filesystem::is_directory(path, statusError) ||
-        (std::filesystem::exists(path, statusError) &&
-         !std::filesystem::is_regular_file(path, statusError))) {
-        error = path + ": not a regular file";
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    char block[4096];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, got);
-    const bool failed = std::ferror(file) != 0;
-    const int reason = errno;
-    std::fclose(file);
-    if (failed) error = path + ": " + std::strerror(reason);
-    return !failed;
-}
 
 } // namespace
 
@@ -141,7 +120,12 @@ bool startJoysticks(const HardwareChoice& choice, std::string& error) {
     feed.script.clear();
     if (!choice.joyScriptPath.empty()) {
         std::string text;
-        if (!readScriptFile(choice.joyScriptPath, text, error)) return false;
+        if (!readRegularFile(choice.joyScriptPath, JOY_SCRIPT_LIMIT, text, error)) return false;
+        if (text.size() > JOY_SCRIPT_LIMIT) {
+            error = choice.joyScriptPath + ": more than " + std::to_string(JOY_SCRIPT_LIMIT) +
+                    " bytes, too large for a script";
+            return false;
+        }
         if (!parseJoyScript(text, feed.script, error)) {
             error = choice.joyScriptPath + ": " + error;
             return false;

@@ -1,6 +1,7 @@
 #include "machine/machine_state.h"
 
 #include "machine/memory_size.h"
+#include "machine/regular_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -422,34 +423,15 @@ std::vector<std::string> stateImageWarnings(const VzMachine& m, const MachineSta
 }
 
 bool readStateFile(const std::string& path, MachineState& state, std::string& error) {
-    std::error_code statusError;
-    const auto status = std::filesystem::status(path, statusError);
-    if (!statusError && !std::filesystem::is_regular_file(status)) {
-        error = path + ": not a regular file";
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    // One byte past the limit is enough to know that a file is too large.
-    std::vector<uint8_t> bytes(STATE_FILE_LIMIT + 1);
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    const int reason = errno;
-    std::fclose(file);
-    if (failed) {
-        error = path + ": " + std::strerror(reason);
-        return false;
-    }
-    bytes.resize(got);
+    std::string bytes;
+    if (!readRegularFile(path, STATE_FILE_LIMIT, bytes, error)) return false;
+    const std::size_t got = bytes.size();
     if (got > STATE_FILE_LIMIT) {
         error =
             path + ": more than " + std::to_string(STATE_FILE_LIMIT) + " bytes, too large for a state file";
         return false;
     }
-    if (!readStateBytes(bytes, state, error)) {
+    if (!readStateBytes({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, state, error)) {
         error = path + ": " + error;
         return false;
     }

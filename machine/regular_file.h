@@ -1,0 +1,11 @@
+// Reading a whole small file that the user named: a state, an input recording, a joystick script.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Reads the file at path into bytes, at most limit + 1 bytes, so that the caller can tell a file
+// that is too large. Anything but a regular file (a FIFO would block the open until a writer
+// comes, a folder has no bytes) is refused unopened. False with error naming the file and the
+// reason.
+bool readRegularFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& error);
