@@ -45,8 +45,10 @@ template <class Bus> uint16_t runFrame(CpuState& cpu, Bus& bus) {
 // core/CMakeLists.txt) puts each in a file of its own and they compile side by side.
 #define PELMO_INSTANTIATE_CORE_FRAME(Bus)                                                                    \
     template uint16_t runFrame<Bus>(CpuState&, Bus&);                                                        \
-    template FrameSteps runSteps<Bus>(CpuState&, Bus&);                                                      \
+    template FrameSteps runSteps<Bus>(CpuState&, Bus&)
+// With the step, which a frame run step by step (the debugger's) needs beside it.
+#define PELMO_INSTANTIATE_CORE_STEP(Bus)                                                                     \
+    template uint16_t executeOne<Bus>(CpuState&, Bus&);                                                      \
     template void raiseInterrupt<Bus>(CpuState&, Bus&, uint16_t)
-#define PELMO_INSTANTIATE_CORE_STEP(Bus) template uint16_t executeOne<Bus>(CpuState&, Bus&)
 #define PELMO_INSTANTIATE_CORE_COUNTED(Bus)                                                                  \
     template FrameSteps runCountedSteps<Bus>(CpuState&, Bus&, uint64_t&)

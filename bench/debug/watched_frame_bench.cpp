@@ -1,6 +1,7 @@
-// A frame of the core's mixed workload (bench/core/workload.asm) on a flat RAM: by runFrame, and
-// by the watched frame loop with ten breakpoints that never hit, so that every instruction and
-// access is checked. slot_percent is the share of the 20 ms frame slot that one frame takes.
+// A frame of the core's mixed workload (bench/core/workload.asm) on a flat RAM: by runFrame over
+// the plain flat-RAM bus, and by the watched frame loop with ten breakpoints that never hit, so
+// that every instruction and access is checked. slot_percent is the share of the 20 ms frame slot
+// that one frame takes.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "bench/debug/watching_bus.h"
+#include "core/flat_ram_bus.h"
 #include "debug/watched_run.h"
 #include "machine/machine_clock.h"
 
@@ -17,13 +19,14 @@ namespace {
 
 WatchingBus bus;
 std::array<uint8_t, 65536>& memory = bus.memory;
+FlatRamBus plainBus;
 
-CpuState startWorkload() {
+CpuState startWorkload(std::array<uint8_t, 65536>& into) {
     std::ifstream in(MIXED_BIN, std::ios::binary);
     const std::vector<uint8_t> program((std::istreambuf_iterator<char>(in)),
                                        std::istreambuf_iterator<char>());
-    memory.fill(0);
-    std::copy(program.begin(), program.end(), memory.begin());
+    into.fill(0);
+    std::copy(program.begin(), program.end(), into.begin());
     CpuState cpu{};
     cpu.cyclesPerFrame = T_STATES_PER_FRAME;
     resetCpu(cpu);
@@ -37,16 +40,16 @@ void reportSlot(benchmark::State& state, std::chrono::steady_clock::time_point s
 }
 
 void plainFrame(benchmark::State& state) {
-    CpuState cpu = startWorkload();
+    CpuState cpu = startWorkload(plainBus.memory);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        benchmark::DoNotOptimize(runFrame(cpu, bus));
+        benchmark::DoNotOptimize(runFrame(cpu, plainBus));
     reportSlot(state, start);
 }
 BENCHMARK(plainFrame);
 
 void watchedFrameWithTenBreakpoints(benchmark::State& state) {
-    CpuState cpu = startWorkload();
+    CpuState cpu = startWorkload(memory);
     BreakpointList breakpoints;
     std::string error;
     // Over addresses the workload neither runs nor touches, and one whose condition never holds.
