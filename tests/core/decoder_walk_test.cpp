@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint16_t AT = 0x8000;
 constexpr uint16_t HL_START = 0x9000, IX_START = 0x7000, IY_START = 0x6000;
 constexpr int32_t HALTED = -1; // HALT gives up the rest of the budget
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint16_t AT = 0x8000;
-
 CpuState blockCpu(uint8_t opcode, int32_t budget) {
     CpuState cpu = cpuWithCode(AT, {0xED, opcode});
     cpu.cycleBudget = budget;

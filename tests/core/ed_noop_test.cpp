@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint16_t AT = 0x8000;
-
 std::vector<uint8_t> noOperationBytes() {
     std::vector<uint8_t> bytes;
     for (unsigned b = 0x00; b <= 0x3F; ++b)

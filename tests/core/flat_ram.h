@@ -69,6 +69,8 @@ void clearTrace();
 
 // The frame the tests run: the VZ machine's.
 constexpr int32_t TEST_T_STATES_PER_FRAME = 71600;
+// Where the tests put the instruction they step.
+constexpr uint16_t AT = 0x8000;
 
 // A reset processor with TEST_T_STATES_PER_FRAME, and the harness cleared.
 CpuState freshCpu();

@@ -9,18 +9,13 @@
 
 #include "debug/disassembler.h"
 #include "debug/symbols.h"
-#include "tests/core/flat_ram.h"
+#include "tests/debug/flat_memory.h"
 
 namespace {
 
-constexpr uint16_t AT = 0x8000;
 constexpr uint16_t RETURN_ADDRESS = 0x4321;
 // Operand bytes after the opcode: a displacement or relative offset of 0x34, a word of 0x1234.
 constexpr uint8_t FILLER[] = {0x34, 0x12, 0x34, 0x12};
-
-MemoryReader flatMemory() {
-    return [](uint16_t a) { return flat_ram::memory[a]; };
-}
 
 // Loads the bytes, runs one step in the given flag state and returns the PC it ends on.
 uint16_t runOnce(const std::vector<uint8_t>& bytes, uint8_t flags, uint8_t b) {
@@ -76,7 +71,7 @@ void checkAgainstCore(const std::vector<uint8_t>& bytes) {
         flat_ram::memory[at++] = v;
     for (uint8_t v : FILLER)
         flat_ram::memory[at++] = v;
-    const Instruction in = disassemble(AT, flatMemory());
+    const Instruction in = disassemble(AT, flatMemory);
     ASSERT_FALSE(in.text.empty()) << hex(bytes);
     const std::vector<uint16_t> ends = allowedEnds(in, bytes);
     std::vector<uint16_t> seen;

@@ -10,11 +10,9 @@
 #include "debug/symbols.h"
 #include "debug/trace_format.h"
 #include "debug/watched_run.h"
-#include "tests/core/flat_ram.h"
+#include "tests/debug/flat_memory.h"
 
 namespace {
-
-const MemoryReader flatMemory = [](uint16_t a) { return flat_ram::memory[a]; };
 
 // One instruction on the flat RAM, whose hooks record every access: the recorded accesses are
 // passed on to the watch as the machine's hooks will report them.

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "debug/stepping.h"
-#include "tests/core/flat_ram.h"
+#include "tests/debug/flat_memory.h"
 
 namespace {
-
-const MemoryReader flatMemory = [](uint16_t a) { return flat_ram::memory[a]; };
 
 // main:    8000 CALL 8010       routine: 8010 PUSH BC
 //          8003 RST 08h                  8011 CALL 8020

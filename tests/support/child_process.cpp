@@ -1,5 +1,6 @@
 #include "child_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -58,6 +60,41 @@ std::shared_ptr<const std::string> ownedScratch(const std::string& name) {
             }};
 }
 
+// A child without code of the test's own to run before exec is spawned: posix_spawn does not copy
+// the test's address space as fork does, which under AddressSanitizer, with its shadow memory, costs
+// more than the run of many a child. The streams are set as the forked child sets them below; a
+// stream given as 0, 1 or 2 is left to that child. False when the spawn failed (a missing program or
+// working directory), so that the forked child reports it with its exit code.
+bool spawnChild(const ChildSetup& setup, RunningChild& child, char* const* argv, char* const* envp) {
+    const int given[3] = {setup.inputFd, setup.outputFd, setup.errorFd};
+    for (int fd : given)
+        if (fd >= 0 && fd <= STDERR_FILENO) return false;
+    const std::string* paths[3] = {nullptr, &child.outputPath, &child.errorPath};
+    const std::string devNull = "/dev/null";
+    paths[0] = &devNull;
+    const int flags[3] = {O_RDONLY, O_WRONLY | O_CREAT | O_TRUNC, O_WRONLY | O_CREAT | O_TRUNC};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!setup.workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, setup.workingDirectory.c_str());
+    for (int fd = 0; fd < 3; ++fd) {
+        if (given[fd] >= 0)
+            posix_spawn_file_actions_adddup2(&actions, given[fd], fd);
+        else
+            posix_spawn_file_actions_addopen(&actions, fd, paths[fd]->c_str(), flags[fd], 0644);
+    }
+    for (int fd = 0; fd < 3; ++fd) {
+        const bool first = std::find(given, given + fd, given[fd]) == given + fd;
+        if (given[fd] >= 0 && first) posix_spawn_file_actions_addclose(&actions, given[fd]);
+    }
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return false;
+    child.pid = pid;
+    return true;
+}
+
 } // namespace
 
 RunningChild startChild(const ChildSetup& setup) {
@@ -69,6 +106,8 @@ RunningChild startChild(const ChildSetup& setup) {
     std::vector<std::string> environment = childEnvironment(setup.environment);
     std::vector<char*> argumentPointers = pointersTo(arguments);
     std::vector<char*> environmentPointers = pointersTo(environment);
+    if (!setup.inChild && spawnChild(setup, child, argumentPointers.data(), environmentPointers.data()))
+        return child;
     child.pid = fork();
     if (child.pid != 0) return child;
     if (!setup.workingDirectory.empty() && chdir(setup.workingDirectory.c_str()) != 0) _exit(126);

@@ -20,5 +20,6 @@ struct ScratchFolder {
 std::string makeScratchDirectory(const std::string& name);
 
 std::vector<uint8_t> fileBytes(const std::filesystem::path& path);
+bool startsWith(const std::vector<uint8_t>& whole, const std::vector<uint8_t>& part);
 void putFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 std::string readWholeFile(const std::string& path);

@@ -30,10 +30,6 @@ Outcome decode(const std::vector<uint8_t>& recording) {
     return outcome;
 }
 
-bool startsWith(const std::vector<uint8_t>& whole, const std::vector<uint8_t>& part) {
-    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
-}
-
 TEST(CutRecording, EndsWithReachedEndOfFileAndKeepsWhatWasDecoded) {
     RecordOnTape record{.type = 0xF0, .data = {'1', '0', ' ', 'P', 'R', 'I', 'N', 'T', 0x00, 0x7F}};
     SignalShape signal{.silenceAfter = 0};

@@ -240,10 +240,6 @@ struct LongRecord {
     }
 };
 
-bool startsWith(const std::vector<uint8_t>& whole, const std::vector<uint8_t>& part) {
-    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
-}
-
 // What a run stopped inside the data leaves: beginnings of the whole run's files, the VZ file and
 // the program file holding the same data bytes.
 void expectKeptBeginnings(const LongRecord& tape) {
