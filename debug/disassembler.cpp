@@ -18,7 +18,7 @@ std::string hexWord(uint16_t v) {
 
 namespace {
 
-const char* const REGISTERS[8] = {"B", "C", "D", "E", "H", "L", "(HL)", "A"};
+const char* const R_FIELD_NAMES[8] = {"B", "C", "D", "E", "H", "L", "(HL)", "A"};
 const char* const PAIRS_SP[4] = {"BC", "DE", "HL", "SP"};
 const char* const PAIRS_AF[4] = {"BC", "DE", "HL", "AF"};
 const char* const CONDITIONS[8] = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
@@ -55,7 +55,7 @@ struct Decoder {
         return std::string("(") + index + (offset < 0 ? "-" : "+") + hexByte(magnitude) + ")";
     }
     std::string reg(unsigned r) {
-        if (!index) return REGISTERS[r];
+        if (!index) return R_FIELD_NAMES[r];
         if (r == 6) {
             usedIndex = true;
             return displaced(next());
@@ -64,7 +64,7 @@ struct Decoder {
             usedIndex = true;
             return std::string(index) + (r == 4 ? "H" : "L");
         }
-        return REGISTERS[r];
+        return R_FIELD_NAMES[r];
     }
     std::string hl() {
         if (!index) return "HL";
@@ -88,7 +88,7 @@ Decoded plain(std::string text) {
 Decoded decodeCB(Decoder& d) {
     const uint8_t op = d.next();
     const unsigned x = op >> 6, y = (op >> 3) & 7, z = op & 7;
-    const std::string operand = REGISTERS[z];
+    const std::string operand = R_FIELD_NAMES[z];
     if (x == 0) return plain(std::string(ROTATIONS[y]) + " " + operand);
     static const char* const names[4] = {"", "BIT", "RES", "SET"};
     return plain(std::string(names[x]) + " " + std::to_string(y) + "," + operand);
@@ -124,8 +124,8 @@ Decoded decodeED(Decoder& d) {
     }
     if (op < 0x40 || op > 0x7F) return plain(NO_EFFECT);
     switch (z) {
-    case 0: return plain(y == 6 ? "IN F,(C)" : std::string("IN ") + REGISTERS[y] + ",(C)");
-    case 1: return plain(y == 6 ? NO_EFFECT : std::string("OUT (C),") + REGISTERS[y]);
+    case 0: return plain(y == 6 ? "IN F,(C)" : std::string("IN ") + R_FIELD_NAMES[y] + ",(C)");
+    case 1: return plain(y == 6 ? NO_EFFECT : std::string("OUT (C),") + R_FIELD_NAMES[y]);
     case 2: return plain(std::string(q ? "ADC HL," : "SBC HL,") + PAIRS_SP[p]);
     case 3: {
         const std::string where = "(" + d.address(d.nextWord()) + ")";
