@@ -21,6 +21,10 @@
 //   uint16_t jump(uint16_t pc, uint16_t target, bool computed);
 //                                           where a JP, CALL or JP (rr) taken at pc (the address
 //                                           after it) goes instead of target (core/flow.h)
+//   static constexpr bool heldByValue = true; and CpuState& record();
+//                                           a bus that is a handle on the machine holding the
+//                                           record it runs on: copied into the loop, the record
+//                                           reached through it (core/running_cpu.h)
 //
 // The calls below are templates over the bus. Their definitions are in core/run.h, which only the
 // files that instantiate them for a bus include (made by pelmo_core_instances, core/CMakeLists.txt),

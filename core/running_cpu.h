@@ -6,7 +6,9 @@
 // around a trap call.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/cpu.h"
 #include "core/force_inline.h"
@@ -34,17 +36,35 @@ class LiveBudget {
     int32_t& shown;
 };
 
+// A bus that is only a handle on a machine that holds the processor's record (heldByValue, and
+// record() naming it) is copied into the running processor, and the record is reached through
+// it: the compiler then keeps one register for the machine's memory and the record, where a
+// reference to the caller's bus and a separate record take two and left a Z80 register on the
+// stack (the VZ frame at the open ROM's prompt a tenth slower). Its record() must be the record the
+// loop is called with.
+template <class Bus>
+concept HandleBus = requires(Bus& bus) {
+    requires Bus::heldByValue;
+    { bus.record() } -> std::same_as<CpuState&>;
+};
+
 template <class Bus> struct RunningCpu {
     uint16_t AF, BC, DE, HL, IX, IY, PC, SP;
     uint16_t AF2, BC2, DE2, HL2;
     uint8_t IFF, I;
     LiveBudget cycleBudget;
     CpuState& record;
-    Bus& bus;
+    std::conditional_t<HandleBus<Bus>, Bus, Bus&> bus;
     int32_t budgetLeftAtHalt; // what a HALT gave up, for FrameSteps
 };
 
-template <class Bus> CORE_INLINE RunningCpu<Bus> startRunning(CpuState& cpu, Bus& bus) {
+template <class Bus> CORE_INLINE RunningCpu<Bus> startRunning(CpuState& given, Bus& bus) {
+    CpuState& cpu = [&]() -> CpuState& {
+        if constexpr (HandleBus<Bus>)
+            return bus.record();
+        else
+            return given;
+    }();
     return {cpu.AF,  cpu.BC,  cpu.DE,  cpu.HL,  cpu.IX,
             cpu.IY,  cpu.PC,  cpu.SP,  cpu.AF2, cpu.BC2,
             cpu.DE2, cpu.HL2, cpu.IFF, cpu.I,   LiveBudget(cpu.cycleBudget),

@@ -13,6 +13,10 @@
 
 struct VzBus {
     VzMachine& m;
+    // A handle on the machine, whose processor record is part of it: the loop copies the bus and
+    // reaches the record through it, so that one register serves memory and record alike.
+    static constexpr bool heldByValue = true;
+    CpuState& record() const { return m.cpu; }
 
     uint8_t read(uint16_t address) const {
         if ((address & 0xF800) == KEYBOARD_WINDOW_START) return readKeyboardWindow(m, address);
