@@ -21,8 +21,7 @@
 //   uint16_t jump(uint16_t pc, uint16_t target, bool computed);
 //                                           where a JP, CALL or JP (rr) taken at pc (the address
 //                                           after it) goes instead of target (core/flow.h)
-//   static constexpr bool heldByValue = true; and CpuState& record();
-//                                           a bus that is a handle on the machine holding the
+//   CpuState& record();                     a bus that is a handle on the machine holding the
 //                                           record it runs on: copied into the loop, the record
 //                                           reached through it (core/running_cpu.h)
 //

@@ -36,15 +36,14 @@ class LiveBudget {
     int32_t& shown;
 };
 
-// A bus that is only a handle on a machine that holds the processor's record (heldByValue, and
-// record() naming it) is copied into the running processor, and the record is reached through
+// A bus that is only a handle on a machine that holds the processor's record (it names the
+// record with record()) is copied into the running processor, and the record is reached through
 // it: the compiler then keeps one register for the machine's memory and the record, where a
 // reference to the caller's bus and a separate record take two and left a Z80 register on the
-// stack (the VZ frame at the open ROM's prompt a tenth slower). Its record() must be the record the
-// loop is called with.
+// stack (the VZ frame at the open ROM's prompt a tenth slower). Its record() must be the record
+// the loop is called with.
 template <class Bus>
 concept HandleBus = requires(Bus& bus) {
-    requires Bus::heldByValue;
     { bus.record() } -> std::same_as<CpuState&>;
 };
 

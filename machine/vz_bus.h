@@ -15,7 +15,6 @@ struct VzBus {
     VzMachine& m;
     // A handle on the machine, whose processor record is part of it: the loop copies the bus and
     // reaches the record through it, so that one register serves memory and record alike.
-    static constexpr bool heldByValue = true;
     CpuState& record() const { return m.cpu; }
 
     uint8_t read(uint16_t address) const {

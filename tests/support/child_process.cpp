@@ -1,6 +1,7 @@
 #include "child_process.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -46,10 +47,16 @@ int exitCodeOf(int status) {
     return NO_EXIT;
 }
 
-// The child's end of one stream: the given descriptor, or a file opened with these flags.
-int streamFor(int given, const std::string& path, int flags) {
+// Where a child's stdin, stdout and stderr go when its setup gives no descriptor for them.
+struct DefaultStream {
+    std::string path;
+    int flags;
+};
+
+// The child's end of one stream: the given descriptor, or its default file opened.
+int streamFor(int given, const DefaultStream& stream) {
     if (given >= 0) return given;
-    return open(path.c_str(), flags, 0644);
+    return open(stream.path.c_str(), stream.flags, 0644);
 }
 
 std::shared_ptr<const std::string> ownedScratch(const std::string& name) {
@@ -60,19 +67,21 @@ std::shared_ptr<const std::string> ownedScratch(const std::string& name) {
             }};
 }
 
+std::array<DefaultStream, 3> defaultStreams(const RunningChild& child) {
+    constexpr int WRITTEN = O_WRONLY | O_CREAT | O_TRUNC;
+    return {{{"/dev/null", O_RDONLY}, {child.outputPath, WRITTEN}, {child.errorPath, WRITTEN}}};
+}
+
 // A child without code of the test's own to run before exec is spawned: posix_spawn does not copy
 // the test's address space as fork does, which under AddressSanitizer, with its shadow memory, costs
 // more than the run of many a child. The streams are set as the forked child sets them below; a
 // stream given as 0, 1 or 2 is left to that child. False when the spawn failed (a missing program or
 // working directory), so that the forked child reports it with its exit code.
-bool spawnChild(const ChildSetup& setup, RunningChild& child, char* const* argv, char* const* envp) {
+bool spawnChild(const ChildSetup& setup, const std::array<DefaultStream, 3>& streams, RunningChild& child,
+                char* const* argv, char* const* envp) {
     const int given[3] = {setup.inputFd, setup.outputFd, setup.errorFd};
     for (int fd : given)
         if (fd >= 0 && fd <= STDERR_FILENO) return false;
-    const std::string* paths[3] = {nullptr, &child.outputPath, &child.errorPath};
-    const std::string devNull = "/dev/null";
-    paths[0] = &devNull;
-    const int flags[3] = {O_RDONLY, O_WRONLY | O_CREAT | O_TRUNC, O_WRONLY | O_CREAT | O_TRUNC};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!setup.workingDirectory.empty())
@@ -81,7 +90,7 @@ bool spawnChild(const ChildSetup& setup, RunningChild& child, char* const* argv,
         if (given[fd] >= 0)
             posix_spawn_file_actions_adddup2(&actions, given[fd], fd);
         else
-            posix_spawn_file_actions_addopen(&actions, fd, paths[fd]->c_str(), flags[fd], 0644);
+            posix_spawn_file_actions_addopen(&actions, fd, streams[fd].path.c_str(), streams[fd].flags, 0644);
     }
     for (int fd = 0; fd < 3; ++fd) {
         const bool first = std::find(given, given + fd, given[fd]) == given + fd;
@@ -106,14 +115,16 @@ RunningChild startChild(const ChildSetup& setup) {
     std::vector<std::string> environment = childEnvironment(setup.environment);
     std::vector<char*> argumentPointers = pointersTo(arguments);
     std::vector<char*> environmentPointers = pointersTo(environment);
-    if (!setup.inChild && spawnChild(setup, child, argumentPointers.data(), environmentPointers.data()))
+    const std::array<DefaultStream, 3> streams = defaultStreams(child);
+    if (!setup.inChild &&
+        spawnChild(setup, streams, child, argumentPointers.data(), environmentPointers.data()))
         return child;
     child.pid = fork();
     if (child.pid != 0) return child;
     if (!setup.workingDirectory.empty() && chdir(setup.workingDirectory.c_str()) != 0) _exit(126);
-    int in = streamFor(setup.inputFd, "/dev/null", O_RDONLY);
-    int out = streamFor(setup.outputFd, child.outputPath, O_WRONLY | O_CREAT | O_TRUNC);
-    int err = streamFor(setup.errorFd, child.errorPath, O_WRONLY | O_CREAT | O_TRUNC);
+    int in = streamFor(setup.inputFd, streams[0]);
+    int out = streamFor(setup.outputFd, streams[1]);
+    int err = streamFor(setup.errorFd, streams[2]);
     if (in < 0 || out < 0 || err < 0) _exit(126);
     // dup2 of a descriptor onto itself leaves it open across exec; copies are made first so that
     // a stream given as 0, 1 or 2 survives the others being set.
