@@ -4,27 +4,38 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "core/cpu.h"
 #include "core/force_inline.h"
+
+// While a frame runs where the bus's memory is plain (RunningCpu::plainFetches, from the bus's
+// fetchesPlainly), every byte of the instruction, opcodes and operands alike, is its plainByte.
+template <class Cpu>
+concept FetchingPlainly = std::remove_cvref_t<Cpu>::plainFetches;
 
 // An opcode byte: the first byte of an instruction, and the byte after a CB, DD, ED or FD prefix
 // (the processor's opcode fetch cycles). A bus that wants to tell them from other reads gives a
 // fetchOpcode of its own; any other bus reads them as every other byte.
 CORE_INLINE uint8_t fetchOpcode(auto& cpu) {
-    if constexpr (requires { cpu.bus.fetchOpcode(cpu.PC); })
+    if constexpr (FetchingPlainly<decltype(cpu)>)
+        return cpu.bus.plainByte(cpu.PC++);
+    else if constexpr (requires { cpu.bus.fetchOpcode(cpu.PC); })
         return cpu.bus.fetchOpcode(cpu.PC++);
     else
         return cpu.bus.read(cpu.PC++);
 }
 
 CORE_INLINE uint8_t fetchByte(auto& cpu) {
-    return cpu.bus.read(cpu.PC++);
+    if constexpr (FetchingPlainly<decltype(cpu)>)
+        return cpu.bus.plainByte(cpu.PC++);
+    else
+        return cpu.bus.read(cpu.PC++);
 }
 
 CORE_INLINE uint16_t fetchWord(auto& cpu) {
-    const uint8_t low = cpu.bus.read(cpu.PC++);
-    const uint8_t high = cpu.bus.read(cpu.PC++);
+    const uint8_t low = fetchByte(cpu);
+    const uint8_t high = fetchByte(cpu);
     return static_cast<uint16_t>(high << 8 | low);
 }
 

@@ -16,6 +16,12 @@
 //
 //   uint8_t fetchOpcode(uint16_t address);  the opcode bytes (an instruction's first byte and the
 //                                           byte after each prefix) instead of read
+//   bool fetchesPlainly(uint16_t pc);       true where the bytes pc to pc + 3 (the longest
+//   uint8_t plainByte(uint16_t address);    instruction) are plainByte's, with no hook to call:
+//                                           a frame fetches an instruction there with plainByte
+//                                           alone, in place of fetchOpcode and read, and runs one
+//                                           anywhere else as a step of its own; such a bus
+//                                           instantiates the step group too (core/run.h)
 //   bool stopBefore(uint16_t pc);           asked before each instruction of a run but its first;
 //                                           true ends the run there, that instruction not begun
 //   uint16_t jump(uint16_t pc, uint16_t target, bool computed);

@@ -36,7 +36,13 @@ template <StepMode mode, class Bus> FrameSteps runInstructions(CpuState& record,
         int32_t cost;
     };
 #include "core_generated/dispatch_tables.inc"
-    RunningCpu<Bus> cpu = startRunning(record, bus);
+    // A frame on a bus with plain memory fetches each instruction's bytes from it, without calls;
+    // an instruction anywhere else runs as a step of its own, out of line (oneStep, below). Every
+    // call is a point that all the registers live across, and the fetches held most of the
+    // loop's: without them the VZ machine's loop compiles about a tenth quicker, and its frame at
+    // the open ROM's prompt runs a sixth quicker.
+    constexpr bool plainFetches = mode != StepMode::One && PlainFetchBus<Bus>;
+    RunningCpu<Bus, plainFetches> cpu = startRunning<plainFetches>(record, bus);
     const int32_t start = cpu.cycleBudget;
     int32_t zeroCostSteps = 0;
     uint16_t index = 0; // IX or IY while a DD or FD instruction runs
@@ -45,6 +51,9 @@ template <StepMode mode, class Bus> FrameSteps runInstructions(CpuState& record,
 
 #define DISPATCH()                                                                                           \
     do {                                                                                                     \
+        if constexpr (plainFetches)                                                                          \
+            if (!cpu.bus.fetchesPlainly(cpu.PC)) [[unlikely]]                                                \
+                goto oneStep;                                                                                \
         const Entry& entry = unprefixed[fetchOpcode(cpu)];                                                   \
         cpu.cycleBudget -= entry.cost;                                                                       \
         goto* entry.code;                                                                                    \
@@ -797,6 +806,29 @@ xxED:
     NEXT_INSTRUCTION;
 
 #include "core_generated/regular_labels.inc"
+
+    // An instruction whose bytes are not all plain memory, in a frame that fetches plainly: the
+    // step's loop (its own instantiation, made in the step group's file) runs it through the bus's
+    // hooks, and the frame takes over what the step counted: its zero-cost step, and what a HALT
+    // gave up. A bus that is a handle goes as a copy, so that the loop's own never has its address
+    // taken.
+    [[maybe_unused]] oneStep : {
+        if constexpr (plainFetches) {
+            const int32_t before = cpu.cycleBudget;
+            storeRegisters(cpu);
+            FrameSteps step{};
+            if constexpr (HandleBus<Bus>) {
+                Bus stepBus = cpu.bus;
+                step = runInstructions<StepMode::One>(cpu.record, stepBus, nullptr);
+            } else
+                step = runInstructions<StepMode::One>(cpu.record, cpu.bus, nullptr);
+            loadRegisters(cpu);
+            if ((cpu.IFF & IFF_HALT) && cpu.cycleBudget < 0) cpu.budgetLeftAtHalt = before - step.spent;
+            zeroCostSteps += step.zeroCostSteps;
+            if (zeroCostSteps == ZERO_COST_STEP_LIMIT) cpu.cycleBudget.endAfterThisStep();
+        }
+    }
+    NEXT_INSTRUCTION;
 
 done:
     cpu.cycleBudget.reload();

@@ -43,12 +43,19 @@ template <class Bus> uint16_t runFrame(CpuState& cpu, Bus& bus) {
 // Instantiates the templates of core/cpu.h for one bus type, in the file that says it at namespace
 // scope: each group is one copy of the instruction loop, so that pelmo_core_instances (see
 // core/CMakeLists.txt) puts each in a file of its own and they compile side by side.
+//
+// A frame on a bus that fetches plainly (core/cpu.h) runs some instructions through the step's
+// loop, which the step group instantiates: the frame's files only declare it, so that it is not a
+// second loop to compile there.
 #define PELMO_INSTANTIATE_CORE_FRAME(Bus)                                                                    \
+    extern template FrameSteps runInstructions<StepMode::One, Bus>(CpuState&, Bus&, uint64_t*);              \
     template uint16_t runFrame<Bus>(CpuState&, Bus&);                                                        \
     template FrameSteps runSteps<Bus>(CpuState&, Bus&)
 // With the step, which a frame run step by step (the debugger's) needs beside it.
 #define PELMO_INSTANTIATE_CORE_STEP(Bus)                                                                     \
+    template FrameSteps runInstructions<StepMode::One, Bus>(CpuState&, Bus&, uint64_t*);                     \
     template uint16_t executeOne<Bus>(CpuState&, Bus&);                                                      \
     template void raiseInterrupt<Bus>(CpuState&, Bus&, uint16_t)
 #define PELMO_INSTANTIATE_CORE_COUNTED(Bus)                                                                  \
+    extern template FrameSteps runInstructions<StepMode::One, Bus>(CpuState&, Bus&, uint64_t*);              \
     template FrameSteps runCountedSteps<Bus>(CpuState&, Bus&, uint64_t&)

@@ -47,7 +47,16 @@ concept HandleBus = requires(Bus& bus) {
     { bus.record() } -> std::same_as<CpuState&>;
 };
 
-template <class Bus> struct RunningCpu {
+// A bus whose plain memory a frame fetches instructions from (fetchesPlainly in core/cpu.h).
+template <class Bus>
+concept PlainFetchBus = requires(Bus& bus, uint16_t address) {
+    { bus.fetchesPlainly(address) } -> std::same_as<bool>;
+    { bus.plainByte(address) } -> std::same_as<uint8_t>;
+};
+
+// plainFetches: the running instruction's bytes come from the bus's plainByte (see core/access.h).
+template <class Bus, bool fetchesPlainly = false> struct RunningCpu {
+    static constexpr bool plainFetches = fetchesPlainly;
     uint16_t AF, BC, DE, HL, IX, IY, PC, SP;
     uint16_t AF2, BC2, DE2, HL2;
     uint8_t IFF, I;
@@ -57,7 +66,8 @@ template <class Bus> struct RunningCpu {
     int32_t budgetLeftAtHalt; // what a HALT gave up, for FrameSteps
 };
 
-template <class Bus> CORE_INLINE RunningCpu<Bus> startRunning(CpuState& given, Bus& bus) {
+template <bool plainFetches, class Bus>
+CORE_INLINE RunningCpu<Bus, plainFetches> startRunning(CpuState& given, Bus& bus) {
     CpuState& cpu = [&]() -> CpuState& {
         if constexpr (HandleBus<Bus>)
             return bus.record();

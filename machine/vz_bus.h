@@ -21,6 +21,12 @@ struct VzBus {
         if ((address & 0xF800) == KEYBOARD_WINDOW_START) return readKeyboardWindow(m, address);
         return m.memoryImage[address];
     }
+    // Everything but the keyboard window reads as the memory image: an instruction whose bytes
+    // (at most four) are all outside it is fetched from the image directly.
+    bool fetchesPlainly(uint16_t pc) const {
+        return static_cast<uint16_t>(pc - (KEYBOARD_WINDOW_START - 3)) >= KEYBOARD_WINDOW_SIZE + 3;
+    }
+    uint8_t plainByte(uint16_t address) const { return m.memoryImage[address]; }
     void write(uint16_t address, uint8_t value) const {
         if (static_cast<uint16_t>(address - RAM_START) < m.ramLength)
             m.memoryImage[address] = value;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using AddressSpace = MachineTest;
@@ -136,6 +139,60 @@ TEST_F(AddressSpace, TheProcessorSeesTheMapThroughTheHooks) {
     EXPECT_EQ(machine.memoryImage[0x9001], 0xFF);
     EXPECT_EQ(machine.memoryImage[0x9002], 0x2B);
     EXPECT_EQ(machine.cpu.PC, 0x8000 + sizeof program - 1) << describeCpu(machine.cpu);
+}
+
+// An instruction's bytes in the keyboard window are the keyboard's, whether the window holds its
+// opcode or only an operand, and a step made there counts as any other: its cost, its HALT, its
+// zero cost. Every row reads the same byte, so every address of the window gives it.
+TEST_F(AddressSpace, InstructionBytesInTheKeyboardWindowAreTheKeyboard) {
+    struct Case {
+        const char* what;
+        uint16_t start;
+        std::vector<uint8_t> bytes; // at start
+        uint8_t rows;
+        int32_t budget;
+        uint16_t pc; // at the end
+        int32_t spent, zeroCost;
+        bool halted;
+    };
+    const Case cases[] = {
+        // LD SP,9800h; CALL 68FEh; HALT, with the RET at 68FEh
+        {"an opcode", 0x8000, {0x31, 0x00, 0x98, 0xCD, 0xFE, 0x68, 0x76}, 0xC9, 1000, 0x8006, 41, 0, true},
+        // JP 8000h from 67FEh, its high byte read at 6800h; HALT at 8000h
+        {"an operand", 0x67FE, {0xC3, 0x00}, 0x80, 1000, 0x8000, 14, 0, true},
+        {"a HALT", 0x6900, {}, 0x76, 1000, 0x6900, 4, 0, true},
+        // To the end of the window, a zero-cost step on every byte (the second ED of ED ED is
+        // fetched again as a prefix) but the seven 0xFF of the pages' last addresses, which no
+        // row answers (ED FF takes both bytes); then NOPs from video memory
+        {"zero-cost steps", 0x6900, {}, 0xED, 8, 0x7003, 12, 0x7000 - 0x6900 - 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::fill(machine.memoryImage + 0x7000, machine.memoryImage + 0x7010, 0x00);
+        machine.memoryImage[0x8000] = 0x76;
+        std::copy(c.bytes.begin(), c.bytes.end(), machine.memoryImage + c.start);
+        std::fill(std::begin(machine.keyboardRows), std::end(machine.keyboardRows), c.rows);
+        machine.cpu.PC = c.start;
+        machine.cpu.IFF = 0;
+        machine.cpu.cycleBudget = c.budget;
+        VzBus bus{machine};
+        const FrameSteps steps = runSteps(machine.cpu, bus);
+        EXPECT_EQ(machine.cpu.PC, c.pc) << describeCpu(machine.cpu);
+        EXPECT_EQ(steps.spent, c.spent);
+        EXPECT_EQ(steps.zeroCostSteps, c.zeroCost);
+        EXPECT_EQ((machine.cpu.IFF & IFF_HALT) != 0, c.halted);
+    }
+}
+
+// The same in steps, as the debugger makes them: the CALL into the window comes back.
+TEST_F(AddressSpace, AStepFetchesItsOpcodeFromTheKeyboardWindow) {
+    const uint8_t program[] = {0x31, 0x00, 0x98, 0xCD, 0xFE, 0x68, 0x76};
+    std::copy(std::begin(program), std::end(program), machine.memoryImage + 0x8000);
+    machine.keyboardRows[0] = 0xC9; // RET, at 68FEh
+    machine.cpu.PC = 0x8000;
+    for (int i = 0; i < 3; ++i)
+        executeOne(machine);
+    EXPECT_EQ(machine.cpu.PC, 0x8006) << describeCpu(machine.cpu);
 }
 
 } // namespace
