@@ -2,6 +2,7 @@
 // terminal's mode restored after every ending, Ctrl-C and SIGTERM included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -257,7 +258,10 @@ void expectKeptBeginnings(const LongRecord& tape) {
 struct BlockedCase {
     const char* name;
     std::vector<int> signals; // sent one right after the other
-    int exitStatus;
+    // The run ends by the first signal it handles. Two sent together may reach their handlers in
+    // either order (one that arrives while the other's handler is being entered runs first), so
+    // either ends it; what matters is that the second takes nothing away from the run's end.
+    std::vector<int> exitStatuses;
 };
 
 void PrintTo(const BlockedCase& blockedCase, std::ostream* out) {
@@ -275,17 +279,19 @@ TEST_P(BlockedConsole, SignalEndsTheRunAndKeepsEveryByte) {
     for (int signal : GetParam().signals)
         kill(run.child.pid, signal);
     // Nobody reads the pipe: the run must end on its own.
-    EXPECT_EQ(waitForChild(run.child, HUNG_SECONDS), GetParam().exitStatus);
+    const int status = waitForChild(run.child, HUNG_SECONDS);
+    EXPECT_TRUE(std::ranges::find(GetParam().exitStatuses, status) != GetParam().exitStatuses.end())
+        << "status " << status;
     stopChild(run.child);
     close(run.reader);
     expectKeptBeginnings(tape);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, BlockedConsole,
-                         testing::Values(BlockedCase{"Sigint", {SIGINT}, 130},
-                                         BlockedCase{"Sigterm", {SIGTERM}, 143},
-                                         BlockedCase{"Sighup", {SIGHUP}, 129},
-                                         BlockedCase{"SecondSignal", {SIGTERM, SIGINT}, 143}),
+                         testing::Values(BlockedCase{"Sigint", {SIGINT}, {130}},
+                                         BlockedCase{"Sigterm", {SIGTERM}, {143}},
+                                         BlockedCase{"Sighup", {SIGHUP}, {129}},
+                                         BlockedCase{"SecondSignal", {SIGTERM, SIGINT}, {143, 130}}),
                          [](const testing::TestParamInfo<BlockedCase>& info) {
                              return std::string(info.param.name);
                          });
