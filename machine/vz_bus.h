@@ -17,9 +17,12 @@ struct VzBus {
     // reaches the record through it, so that one register serves memory and record alike.
     CpuState& record() const { return m.cpu; }
 
+    static bool inKeyboardWindow(uint16_t address) {
+        return static_cast<uint16_t>(address - KEYBOARD_WINDOW_START) < KEYBOARD_WINDOW_SIZE;
+    }
     uint8_t read(uint16_t address) const {
-        if ((address & 0xF800) == KEYBOARD_WINDOW_START) return readKeyboardWindow(m, address);
-        return m.memoryImage[address];
+        if (inKeyboardWindow(address)) return readKeyboardWindow(m, address);
+        return plainByte(address);
     }
     // Everything but the keyboard window reads as the memory image: an instruction whose bytes
     // (at most four) are all outside it is fetched from the image directly.
@@ -30,7 +33,7 @@ struct VzBus {
     void write(uint16_t address, uint8_t value) const {
         if (static_cast<uint16_t>(address - RAM_START) < m.ramLength)
             m.memoryImage[address] = value;
-        else if ((address & 0xF800) == KEYBOARD_WINDOW_START)
+        else if (inKeyboardWindow(address))
             writeLatch(m, value);
     }
     // Jumps and calls: only one from outside the ROM (pc is past the instruction) into the open

@@ -141,6 +141,9 @@ TEST_F(AddressSpace, TheProcessorSeesTheMapThroughTheHooks) {
     EXPECT_EQ(machine.cpu.PC, 0x8000 + sizeof program - 1) << describeCpu(machine.cpu);
 }
 
+// LD SP,9800h; CALL 68FEh; HALT: with a RET read from the keyboard at 68FEh, the call comes back.
+const std::vector<uint8_t> CALL_INTO_THE_WINDOW = {0x31, 0x00, 0x98, 0xCD, 0xFE, 0x68, 0x76};
+
 // An instruction's bytes in the keyboard window are the keyboard's, whether the window holds its
 // opcode or only an operand, and a step made there counts as any other: its cost, its HALT, its
 // zero cost. Every row reads the same byte, so every address of the window gives it.
@@ -156,8 +159,7 @@ TEST_F(AddressSpace, InstructionBytesInTheKeyboardWindowAreTheKeyboard) {
         bool halted;
     };
     const Case cases[] = {
-        // LD SP,9800h; CALL 68FEh; HALT, with the RET at 68FEh
-        {"an opcode", 0x8000, {0x31, 0x00, 0x98, 0xCD, 0xFE, 0x68, 0x76}, 0xC9, 1000, 0x8006, 41, 0, true},
+        {"an opcode", 0x8000, CALL_INTO_THE_WINDOW, 0xC9, 1000, 0x8006, 41, 0, true},
         // JP 8000h from 67FEh, its high byte read at 6800h; HALT at 8000h
         {"an operand", 0x67FE, {0xC3, 0x00}, 0x80, 1000, 0x8000, 14, 0, true},
         {"a HALT", 0x6900, {}, 0x76, 1000, 0x6900, 4, 0, true},
@@ -184,10 +186,9 @@ TEST_F(AddressSpace, InstructionBytesInTheKeyboardWindowAreTheKeyboard) {
     }
 }
 
-// The same in steps, as the debugger makes them: the CALL into the window comes back.
+// The same in steps, as the debugger makes them.
 TEST_F(AddressSpace, AStepFetchesItsOpcodeFromTheKeyboardWindow) {
-    const uint8_t program[] = {0x31, 0x00, 0x98, 0xCD, 0xFE, 0x68, 0x76};
-    std::copy(std::begin(program), std::end(program), machine.memoryImage + 0x8000);
+    std::copy(CALL_INTO_THE_WINDOW.begin(), CALL_INTO_THE_WINDOW.end(), machine.memoryImage + 0x8000);
     machine.keyboardRows[0] = 0xC9; // RET, at 68FEh
     machine.cpu.PC = 0x8000;
     for (int i = 0; i < 3; ++i)
