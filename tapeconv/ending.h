@@ -1,4 +1,4 @@
-// How a run ends. The value is the process exit status; the README lists them.
+// How a run ends. The value is the process exit status; docs/datasift.md lists them.
 #pragma once
 
 enum class Ending : int {

@@ -1,5 +1,5 @@
 // datasift: decodes a recording of a VZ / Laser 310 cassette into a raw dump, a VZ file and a
-// program file. See the README for the options and the exit statuses.
+// program file. See docs/datasift.md for the options and the exit statuses.
 #include <string>
 #include <vector>
 

@@ -1,5 +1,5 @@
 // vztape: finds every VZ record in a cassette recording and writes each good one as a VZ file.
-// See the README and vztape(1) for the options and exit statuses.
+// See docs/vztape.md and vztape(1) for the options and exit statuses.
 #include <algorithm>
 #include <atomic>
 #include <cmath>

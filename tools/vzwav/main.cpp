@@ -1,5 +1,5 @@
 // vzwav: writes a VZ program file as a cassette recording (8-bit unsigned mono WAV, or the sound
-// format the output's extension names), the reverse of datasift. See the README and vzwav(1) for
+// format the output's extension names), the reverse of datasift. See docs/vzwav.md and vzwav(1) for
 // the options and exit statuses.
 #include <algorithm>
 #include <cerrno>

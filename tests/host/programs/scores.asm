@@ -1,4 +1,4 @@
-; A VZ machine-code program with a planted fault, for the debugger's tests and the README's
+; A VZ machine-code program with a planted fault, for the debugger's tests and the manual's
 ; walk-through. It clears the score table and shows the lives left in the screen's top corner,
 ; but its clearing loop runs once too often: the last byte it clears is `lives`, so the screen
 ; shows 0 lives where 3 were set. A write breakpoint on `lives` finds the loop.
