@@ -149,9 +149,10 @@ std::optional<Breakpoint> parseBreakpoint(BreakKind kind, std::string_view text,
     }
     position += 3;
     ExpressionError expressionError;
-    b.condition = parseExpression(text.substr(position), symbols, expressionError);
+    b.condition =
+        parseExpression(text.substr(position), symbols, expressionError, static_cast<int>(position) + 1);
     if (!b.condition) {
-        error = at(position + static_cast<size_t>(expressionError.column) - 1, expressionError.message);
+        error = at(static_cast<size_t>(expressionError.column) - 1, expressionError.message);
         return std::nullopt;
     }
     return b;

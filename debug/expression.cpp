@@ -65,8 +65,9 @@ std::optional<uint8_t> registerNamed(std::string_view name) {
 // Recursive descent, one function per precedence level, each appending its postfix code.
 class ExpressionParser {
   public:
-    ExpressionParser(std::string_view text, const SymbolTable* symbols, ExpressionError& error)
-        : text(text), symbols(symbols), error(error) {}
+    ExpressionParser(std::string_view text, const SymbolTable* symbols, ExpressionError& error,
+                     int firstColumn)
+        : text(text), symbols(symbols), error(error), firstColumn(firstColumn) {}
 
     std::optional<Expression> parse() {
         skipSpaces();
@@ -93,6 +94,7 @@ class ExpressionParser {
     std::string_view text;
     const SymbolTable* symbols;
     ExpressionError& error;
+    int firstColumn;
     size_t position = 0;
     Expression result;
     bool failed = false;
@@ -101,11 +103,12 @@ class ExpressionParser {
     static constexpr int MAX_NESTING = 32;
 
     bool fail(std::string message, size_t at) {
-        if (!failed) error = {static_cast<int>(at + 1), std::move(message)};
+        if (!failed) error = {columnOf(at), std::move(message)};
         failed = true;
         return false;
     }
     bool fail(std::string message) { return fail(std::move(message), position); }
+    int columnOf(size_t at) const { return static_cast<int>(at) + firstColumn; }
     void emit(Op op, uint32_t operand = 0) { result.code.push_back({op, operand}); }
     void skipSpaces() {
         while (position < text.size() && (text[position] == ' ' || text[position] == '\t'))
@@ -201,7 +204,8 @@ class ExpressionParser {
             ++position;
             if (!logicalOr()) return false;
             --nesting;
-            if (!accept(")")) return fail("missing ')' for the '(' at column " + std::to_string(start + 1));
+            if (!accept(")"))
+                return fail("missing ')' for the '(' at column " + std::to_string(columnOf(start)));
             // A group stays a group when parenthesised again: ((A == 1)) reads no memory.
             if (shape == Shape::Other) return true;
             emit(Op::Memory);
@@ -241,8 +245,8 @@ class ExpressionParser {
 };
 
 std::optional<Expression> parseExpression(std::string_view text, const SymbolTable* symbols,
-                                          ExpressionError& error) {
-    return ExpressionParser(text, symbols, error).parse();
+                                          ExpressionError& error, int firstColumn) {
+    return ExpressionParser(text, symbols, error, firstColumn).parse();
 }
 
 uint32_t Expression::evaluate(const CpuState& cpu, const MemoryReader& read) const {

@@ -57,10 +57,12 @@ class Expression {
 };
 
 struct ExpressionError {
-    int column = 0; // 1-based position in the expression's text
+    int column = 0; // 1-based position, counted as the caller's firstColumn says
     std::string message;
 };
 
 // The expression, or nothing with the error set. Symbols may be null (then no names but registers).
+// firstColumn is the column of the text's first character in what the user typed (a condition
+// after "ADDR if "), so that every column an error names, in its message too, counts from there.
 std::optional<Expression> parseExpression(std::string_view text, const SymbolTable* symbols,
-                                          ExpressionError& error);
+                                          ExpressionError& error, int firstColumn = 1);

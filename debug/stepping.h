@@ -6,6 +6,8 @@
 // repeating block instructions and HALT run until PC is past them. Step out runs until a RET,
 // RETI or RETN pops the return address of the routine PC is in: a return taken while SP is at or
 // above SP at the start. Interrupt handlers entered meanwhile return below that and do not count.
+// "At or above" is measured as the stack's depth, with wrap-around: a CALL with SP at 0x0000
+// pushes to 0xFFFE, which is deeper, not higher.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,7 @@
 
 struct StopCondition {
     std::optional<uint16_t> address;      // PC equals it
-    std::optional<uint16_t> stackAtLeast; // SP is at or above it
+    std::optional<uint16_t> stackAtLeast; // SP is at or above it (no deeper than it)
     bool onlyAfterReturn = false;         // and the instruction just run was a taken return
 };
 

@@ -3,6 +3,7 @@
 // that parses evaluates; a breakpoint that parses has an ordered range and a description; every
 // definition a symbol file adds reads back by name; every instruction at every offset of the input
 // has a length of 1 to 4 and a text.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     symbols.add("screen", 0x7000);
     symbols.add("a", 0x0001);
     std::array<uint8_t, 65536> memory{};
-    for (size_t i = 0; i < size; ++i)
+    // The input fills memory from 0 on, as far as it reaches; a longer input is cut, not copied past.
+    const size_t filled = std::min(size, memory.size());
+    for (size_t i = 0; i < filled; ++i)
         memory[i] = data[i];
     const MemoryReader read = [&](uint16_t a) { return memory[a]; };
     switch (data[0] % 4) {

@@ -15,14 +15,15 @@
 
 namespace {
 
-// The trace closed, then the usual end; a breakpoint that stopped the run is told last.
+// The trace closed, then the usual end; a breakpoint that stopped the run is told last, with every
+// register as `--on-break dump` shows them.
 int finishHeadless(const HostOptions& options, int exitCode) {
     std::string error;
     const bool traced = finishDebugSession(error);
     if (!traced) std::fprintf(stderr, "pelmo: %s\n", error.c_str());
     const int finished = finishFrameRun(options, exitCode);
     if (debugSession.lastBreak) {
-        std::fprintf(stderr, "%s\n%s\n", formatRegisters(hostMachine.cpu).c_str(),
+        std::fprintf(stderr, "%s\n%s\n", formatRegisterDump(hostMachine.cpu).c_str(),
                      breakLine(*debugSession.lastBreak, sessionSymbols()).c_str());
     }
     return finished == exitCode && !traced ? EXIT_SOUND_FILE_FAILED : finished;

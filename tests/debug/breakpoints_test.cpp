@@ -63,6 +63,9 @@ TEST(BreakpointParser, ErrorsNameTheColumn) {
         {BreakKind::Execute, "8000=1", "column 5: expected 'if CONDITION' after the address"},
         {BreakKind::Execute, "8000 when A", "column 6: expected 'if CONDITION' after the address"},
         {BreakKind::Execute, "8000 if A == lives", "column 14: unknown register or symbol 'lives'"},
+        {BreakKind::Execute, "79B1 if (HL", "column 12: missing ')' for the '(' at column 9"},
+        {BreakKind::Execute, "0x100000000",
+         "column 1: '0x100000000' is neither a hexadecimal number nor a symbol"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -37,6 +37,13 @@ TEST(Expression, Evaluates) {
         {"(hl) != 0x20 || B < C", 1},
         {"B < C", 1},
         {"C < B", 0},
+        {"B < 2", 0}, // equal operands: only the comparisons that admit equality hold
+        {"B <= 2", 1},
+        {"B > 2", 0},
+        {"B >= 2", 1},
+        {"B == 2", 1},
+        {"B != 2", 0},
+        {"0xFFFFFFFF", 0xFFFFFFFF},
         {"(IX+5) == 33h", 1},
         {"(HL-1)", 0x11},
         {"(buffer+1)", 0x77},
@@ -78,6 +85,8 @@ TEST(Expression, ErrorsNameTheColumn) {
         {"A == 1)", 7, "unexpected ')'"},
         {"A # 1", 3, "unexpected '#'"},
         {"* 1", 1, "expected a number, register, symbol or '(' but found '*'"},
+        {"A == 0x100000000", 6, "'0x100000000' is not a number (0x1F, $1F, 1Fh or decimal)"},
+        {"4294967296", 1, "'4294967296' is not a number (0x1F, $1F, 1Fh or decimal)"},
     };
     for (const Case& c : cases) {
         ExpressionError error;
@@ -97,6 +106,26 @@ TEST(Expression, LimitsSizeAndNestingInsteadOfOverflowing) {
     EXPECT_FALSE(parseExpression(sum, nullptr, error));
     EXPECT_EQ(error.message, "expression too long");
     EXPECT_FALSE(parseExpression("buffer", nullptr, error)); // no symbols: names are registers only
+
+    // Nesting counts depth, not groups: 40 groups side by side are each one deep.
+    std::string groups = "(HL)";
+    for (int i = 1; i < 40; ++i)
+        groups += "+(HL)";
+    const Fixture f;
+    const std::optional<Expression> side = parseExpression(groups, nullptr, error);
+    ASSERT_TRUE(side) << error.message;
+    EXPECT_EQ(side->evaluate(f.cpu, f.reader()), 40u * 0x20);
+}
+
+// A condition inside a longer text (a breakpoint's `if` part) counts its columns from the start of
+// that text, the column of a '(' in a message too.
+TEST(Expression, ColumnsCountFromTheGivenStart) {
+    ExpressionError error;
+    EXPECT_FALSE(parseExpression("(HL", nullptr, error, 9));
+    EXPECT_EQ(error.column, 12);
+    EXPECT_EQ(error.message, "missing ')' for the '(' at column 9");
+    EXPECT_FALSE(parseExpression("A = 1", nullptr, error, 5));
+    EXPECT_EQ(error.column, 7);
 }
 
 } // namespace

@@ -62,6 +62,29 @@ TEST(Stepping, StepOutStopsAtTheReturnOfTheRoutineItIsIn) {
     EXPECT_EQ(cpu.SP, 0xF000);
 }
 
+// The stack wraps: a CALL with SP at 0x0000 or 0x0001 pushes to the top of memory, which is deeper
+// in the stack, not above where it started.
+TEST(Stepping, StackDepthWrapsAroundTheTopOfMemory) {
+    for (const uint16_t sp : {0x0000, 0x0001, 0x0002, 0x0100, 0xF000}) {
+        CpuState cpu = program();
+        cpu.SP = sp;
+        EXPECT_EQ(runUntil(cpu, stepOverCondition(cpu, flatMemory)), 6) << "step over with SP " << sp;
+        EXPECT_EQ(cpu.PC, 0x8003) << "step over with SP " << sp;
+        EXPECT_EQ(cpu.SP, sp);
+
+        // Inside the routine after its PUSH BC: the words at SP are BC and the return address.
+        cpu = program();
+        cpu.PC = 0x8011;
+        cpu.SP = sp;
+        flat_ram::memory[sp] = 0x34, flat_ram::memory[static_cast<uint16_t>(sp + 1)] = 0x12;
+        flat_ram::memory[static_cast<uint16_t>(sp + 2)] = 0x03;
+        flat_ram::memory[static_cast<uint16_t>(sp + 3)] = 0x80;
+        EXPECT_EQ(runUntil(cpu, stepOutCondition(cpu)), 4) << "step out with SP " << sp;
+        EXPECT_EQ(cpu.PC, 0x8003) << "step out with SP " << sp;
+        EXPECT_EQ(cpu.BC, 0x1234);
+    }
+}
+
 TEST(Stepping, RunToStopsOnTheAddress) {
     CpuState cpu = program();
     EXPECT_EQ(runUntil(cpu, runToCondition(0x8014)), 4); // CALL, PUSH, CALL, RET

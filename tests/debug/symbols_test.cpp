@@ -46,8 +46,12 @@ TEST(Symbols, LooksUpAddressesAsNearestLabelAndOffset) {
     EXPECT_EQ(table.describe(0x800B), "print_line+0x03");
     EXPECT_EQ(table.describe(0x8007), "start+0x07");
     EXPECT_EQ(table.describe(0x7FFF), std::nullopt);
-    EXPECT_EQ(table.describe(0x8200), std::nullopt); // beyond the default reach of 0xFF
-    table.add("start", 0x9000);                      // redefined: moves
+    EXPECT_EQ(table.describe(0x8200), std::nullopt);      // beyond the default reach of 0xFF
+    EXPECT_EQ(table.describe(0x8107), "print_line+0xFF"); // the largest offset within it
+    EXPECT_EQ(table.describe(0x8108), std::nullopt);
+    EXPECT_EQ(table.describe(0x8108, 0x100), "print_line+0x0100");
+    EXPECT_EQ(table.describe(0xFFFF, 0xFFFF), "print_line+0x7FF7");
+    table.add("start", 0x9000); // redefined: moves
     EXPECT_EQ(*table.nameAt(0x8000), "also_start");
     EXPECT_EQ(*table.nameAt(0x9000), "start");
 }

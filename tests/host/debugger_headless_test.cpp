@@ -54,6 +54,10 @@ TEST_F(DebuggerHeadlessTest, WriteBreakpointFindsThePlantedFault) {
     EXPECT_EQ(lines.back(), "pelmo: break at 0x8018: write of 0x00 to 0x8025 (lives)");
     EXPECT_EQ(lines[lines.size() - 2].rfind("AF=0044 BC=0100 DE=", 0), 0u) << lines[lines.size() - 2];
     EXPECT_NE(lines[lines.size() - 2].find(" HL=8025 "), std::string::npos) << lines[lines.size() - 2];
+    // Every register, as the dump shows them: PC after the instruction, the flags, the alternate set.
+    EXPECT_NE(lines[lines.size() - 2].find(" PC=8019 F=-Z---P-- AF'="), std::string::npos)
+        << lines[lines.size() - 2];
+    EXPECT_NE(lines[lines.size() - 2].find(" I=00 IM=1 IFF1="), std::string::npos) << lines[lines.size() - 2];
 
     // The same, by address, with a condition on the loop counter and the symbols named.
     ChildResult byCondition =
@@ -126,7 +130,9 @@ TEST_F(DebuggerHeadlessTest, BadInputIsToldWithItsPlace) {
     };
     const Case cases[] = {
         {{"--break", "8000 if A=="}, "pelmo: --break '8000 if A==': column 12: expected a value"},
-        {{"--break", "8000 if (HL"}, "pelmo: --break '8000 if (HL': column "},
+        // Both columns count from the argument's start.
+        {{"--break", "8000 if (HL"},
+         "pelmo: --break '8000 if (HL': column 12: missing ')' for the '(' at column 9\n"},
         {{"--break-read", "nowhere"}, "column 1: 'nowhere' is neither a hexadecimal number nor a symbol"},
         {{"--break-write", "9000-8000"}, "column 6: the range ends before it starts"},
         {{"--break-in", "100"}, "pelmo: --break-in '100': column 1: "},
