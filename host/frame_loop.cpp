@@ -98,14 +98,13 @@ bool runScheduledFrame(std::string& error) {
         frameRun.firstFrameStart = std::chrono::steady_clock::now();
         frameRun.firstFrameWallClock = std::chrono::system_clock::now();
     }
-    // A frame the debugger stopped inside goes on where it stopped: what is due before a frame
-    // came before its start.
-    if (debugSession.insideFrame || debugSession.paused) {
-        frameStep();
-        return true;
-    }
     bool finished = true;
-    if (replaying()) {
+    if (debugSession.insideFrame || debugSession.paused) {
+        // A frame the debugger stopped inside goes on where it stopped: what is due before a frame
+        // came before its start, and must not come again. Once it finishes it counts as every
+        // frame does, so that the schedule moves past it.
+        finished = frameStep();
+    } else if (replaying()) {
         // The recording's loads and rows stand in for the schedule and the keyboard.
         loaded = replayFrameInput(error);
         runMachineFrame(hostMachine, false);

@@ -173,6 +173,49 @@ TEST_F(DebuggerWindowTest, WriteBreakpointStopsAndTheStepsGoOn) {
     EXPECT_EQ(text("status"), "Stopped at 0x8010");
 }
 
+// A stop in the frame that loads the command line's program: whatever goes on from it, the load
+// is not done again (the program would start over and stop at the same write once more).
+TEST_F(DebuggerWindowTest, GoingOnFromAStopInTheFrameOfTheLoadDoesNotLoadAgain) {
+    struct Case {
+        BreakKind kind;
+        const char* breakpoint;
+        uint16_t stoppedAt;
+    };
+    const Case cases[] = {{BreakKind::Write, "8025=0", 0x8019}, {BreakKind::Execute, "8005", 0x8005}};
+    for (const Case& c : cases) {
+        for (const char* action : {"run", "stepInto", "stepOver", "stepOut"}) {
+            const std::string name = std::string(c.breakpoint) + ", " + action;
+            powerOnWithFallbacks(options);
+            HostOptions scheduled = options;
+            scheduled.programFile = scratch + "/scores.vz";
+            scheduled.loadAfterFrames = 2;
+            setUpFrameRun(scheduled, false);
+            debugSession = DebugSession{};
+            installDebugger();
+            std::string error;
+            std::optional<Breakpoint> breakpoint = parseBreakpoint(c.kind, c.breakpoint, nullptr, error);
+            ASSERT_TRUE(breakpoint) << error;
+            debugSession.breakpoints.add(std::move(*breakpoint));
+            for (int i = 0; i < 5 && !debugSession.paused; ++i)
+                ASSERT_TRUE(runScheduledFrame(error)) << error;
+            ASSERT_TRUE(debugSession.paused) << name;
+            ASSERT_EQ(frameRun.framesDone, 2) << name << ": stopped in the frame of the load";
+            ASSERT_EQ(hostMachine.cpu.PC, c.stoppedAt) << name;
+
+            click(action);
+            for (int i = 0; i < 3 && !debugSession.paused; ++i)
+                ASSERT_TRUE(runScheduledFrame(error)) << error;
+            if (debugSession.paused) click("run");
+            for (int i = 0; i < 5; ++i)
+                ASSERT_TRUE(runScheduledFrame(error)) << error;
+            EXPECT_FALSE(debugSession.paused) << name << ": " << text("status");
+            EXPECT_GT(frameRun.framesDone, 5) << name;
+            EXPECT_EQ(hostMachine.cpu.PC, 0x8010) << name << ": the program's last loop";
+            EXPECT_EQ(hostMachine.memoryImage[0x7000], '0') << name;
+        }
+    }
+}
+
 TEST_F(DebuggerWindowTest, BadInputIsShownAndTheWindowGoesOn) {
     std::filesystem::remove(scratch + "/scores.sym");
     {
