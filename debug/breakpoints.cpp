@@ -42,6 +42,7 @@ void BreakpointList::rebuild() {
             }
         }
     }
+    accesses = read.any() || write.any() || portIn.any() || portOut.any();
 }
 
 const Breakpoint* BreakpointList::hit(BreakKind kind, uint16_t address, uint8_t value, const CpuState& cpu,

@@ -47,6 +47,8 @@ class BreakpointList {
     bool mayHitPortIn(uint8_t port) const { return portIn[port]; }
     bool mayHitPortOut(uint8_t port) const { return portOut[port]; }
     bool watchesFrameInterrupt() const { return frameInterrupt; }
+    // Whether any enabled breakpoint watches memory reads or writes or a port.
+    bool watchesAccesses() const { return accesses; }
 
     // The first enabled breakpoint of the kind that covers the address (port), matches the value
     // where it names one, and whose condition holds; or null. Callers test mayHit... first.
@@ -59,6 +61,7 @@ class BreakpointList {
     std::bitset<65536> execute, read, write;
     std::bitset<256> portIn, portOut;
     bool frameInterrupt = false;
+    bool accesses = false;
 };
 
 // The command-line form of a breakpoint of `kind`: `ADDR`, `A-B` (both ends included) or `PORT`,

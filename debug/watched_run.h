@@ -7,6 +7,11 @@
 // It follows runFrame: steps while the budget is 0 or more and fewer than ZERO_COST_STEP_LIMIT of
 // them charged nothing, then refills the budget and offers the frame interrupt. A run that stops
 // inside a frame leaves the budget as it stands; the next run goes on with the same frame.
+//
+// A repeating block instruction (LDIR, CPDR, INIR, OTDR and the others) is one step, however many
+// repetitions it runs in it. While accesses are watched it runs them one at a time, so that a hit
+// stops it after the byte that hit: PC stays on the instruction, and BC, DE and HL show the
+// transfer so far, as when the frame's budget runs out in the middle of one; going on resumes it.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +57,30 @@ class AccessWatch {
 
 enum class RunEnd : uint8_t { FrameDone, Breakpoint, StopReached };
 
+// Whether the instruction at `pc` is one of the repeating block instructions, ED B0-B3 and B8-BB.
+inline bool repeatsBlock(uint16_t pc, const MemoryReader& peek) {
+    return peek(pc) == 0xED && (peek(static_cast<uint16_t>(pc + 1)) & 0xF4) == 0xB0;
+}
+
+// Runs the repeating block instruction at PC one repetition at a time until it is done, the
+// budget runs out or an access hits. The core repeats while its budget is above 0, so a budget of
+// 1 makes it run exactly one; each repetition charges what it would inside the whole instruction.
+// The machine's hooks read the time in the frame as cyclesPerFrame - cycleBudget: both move by the
+// same amount meanwhile, so that they see the true time.
+template <class Step> void stepRepetitions(CpuState& cpu, const AccessWatch& watch, Step& step) {
+    const uint16_t at = cpu.PC;
+    const int32_t perFrame = cpu.cyclesPerFrame;
+    for (;;) {
+        const int32_t budget = cpu.cycleBudget;
+        cpu.cyclesPerFrame = perFrame - budget + 1;
+        cpu.cycleBudget = 1;
+        step(cpu);
+        cpu.cycleBudget = budget - (1 - cpu.cycleBudget);
+        cpu.cyclesPerFrame = perFrame;
+        if (watch.hit || cpu.PC != at || cpu.cycleBudget <= 0) return;
+    }
+}
+
 struct WatchedRunOptions {
     const StopCondition* stop = nullptr; // checked after every instruction when set
     // Whether the execution breakpoint at PC is passed over for the first instruction: set when
@@ -83,7 +112,10 @@ WatchedRunResult runWatchedFrame(CpuState& cpu, Bus& bus, AccessWatch& watch, St
         if (options.trace) (*options.trace)(cpu);
         watch.before = cpu;
         watch.hit.reset();
-        step(cpu);
+        if (breakpoints.watchesAccesses() && repeatsBlock(cpu.PC, watch.peek))
+            stepRepetitions(cpu, watch, step);
+        else
+            step(cpu);
         zeroCostSteps += cpu.cycleBudget == watch.before.cycleBudget;
         if (watch.hit) return {RunEnd::Breakpoint, watch.hit};
         if (options.stop &&
