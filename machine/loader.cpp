@@ -1,5 +1,6 @@
 #include "machine/loader.h"
 
+#include "format/basic_program.h"
 #include "format/vz_program_file.h"
 #include "machine/vz_machine.h"
 
@@ -14,9 +15,6 @@
 namespace {
 
 constexpr std::size_t MAX_BODY = 65536;
-
-// The VZ ROM's end-of-BASIC pointer, which is also where the simple variables start.
-constexpr uint16_t BASIC_END_POINTER = 0x78F9;
 
 // The whole file is read first, in one block, so that nothing changes unless all of it could be
 // read and it fits; one byte more than the largest file tells a body that is too long.

@@ -1,0 +1,61 @@
+// The BASIC's keywords and the one-byte tokens that stand for them in a stored line.
+//
+// The table is the TRS-80 Level II BASIC's, from 0x80 on, with the VZ's own statements where real
+// VZ program files have them: COLOR, CRUN, MODE and SOUND in the slots of TROFF, LINE, EDIT and
+// ERROR. The VZ has no TRON, TROFF, ON ERROR or RESUME, so the slots of TRON (0x96) and RESUME
+// (0x9F) hold no keyword. VERIFY and COPY, whose tokens no real file shows, take the slots of the
+// disk words MERGE (0xA8) and NAME (0xA9). The other slots keep their Level II words.
+//
+// Line entry turns the first keyword in this order that the text spells into its token; no
+// keyword is the start of a later one, so the first is also the longest.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+constexpr uint8_t FIRST_TOKEN = 0x80;
+
+constexpr std::array<std::string_view, 124> BASIC_KEYWORDS = {
+    // 0x80
+    "END", "FOR", "RESET", "SET", "CLS", "CMD", "RANDOM", "NEXT", //
+    "DATA", "INPUT", "DIM", "READ", "LET", "GOTO", "RUN", "IF",   //
+    // 0x90
+    "RESTORE", "GOSUB", "RETURN", "REM", "STOP", "ELSE", "", "COLOR",  //
+    "DEFSTR", "DEFINT", "DEFSNG", "DEFDBL", "CRUN", "MODE", "SOUND", "", //
+    // 0xA0
+    "OUT", "ON", "OPEN", "FIELD", "GET", "PUT", "CLOSE", "LOAD",        //
+    "VERIFY", "COPY", "KILL", "LSET", "RSET", "SAVE", "SYSTEM", "LPRINT", //
+    // 0xB0
+    "DEF", "POKE", "PRINT", "CONT", "LIST", "LLIST", "DELETE", "AUTO", //
+    "CLEAR", "CLOAD", "CSAVE", "NEW", "TAB(", "TO", "FN", "USING",     //
+    // 0xC0
+    "VARPTR", "USR", "ERL", "ERR", "STRING$", "INSTR", "POINT", "TIME$", //
+    "MEM", "INKEY$", "THEN", "NOT", "STEP", "+", "-", "*",               //
+    // 0xD0
+    "/", "^", "AND", "OR", ">", "=", "<", "SGN", //
+    "INT", "ABS", "FRE", "INP", "POS", "SQR", "RND", "LOG", //
+    // 0xE0
+    "EXP", "COS", "SIN", "TAN", "ATN", "PEEK", "CVI", "CVS", //
+    "CVD", "EOF", "LOC", "LOF", "MKI$", "MKS$", "MKD$", "CINT", //
+    // 0xF0
+    "CSNG", "CDBL", "FIX", "LEN", "STR$", "VAL", "ASC", "CHR$", //
+    "LEFT$", "RIGHT$", "MID$", "'",                             //
+};
+
+// The tokens the line entry, the lister and the interpreter treat apart from the rest.
+constexpr uint8_t TOKEN_DATA = 0x88;
+constexpr uint8_t TOKEN_REM = 0x93;
+constexpr uint8_t TOKEN_ELSE = 0x95;
+constexpr uint8_t TOKEN_PRINT = 0xB2;
+constexpr uint8_t TOKEN_APOSTROPHE = 0xFB;
+
+// The keyword of a byte from 0x80, or an empty view when the byte is no token.
+constexpr std::string_view keywordOf(uint8_t byte) {
+    if (byte < FIRST_TOKEN || byte - FIRST_TOKEN >= static_cast<int>(BASIC_KEYWORDS.size())) return {};
+    return BASIC_KEYWORDS[byte - FIRST_TOKEN];
+}
+
+static_assert(keywordOf(TOKEN_DATA) == "DATA" && keywordOf(TOKEN_REM) == "REM" && keywordOf(TOKEN_ELSE) == "ELSE");
+static_assert(keywordOf(TOKEN_PRINT) == "PRINT" && keywordOf(TOKEN_APOSTROPHE) == "'");
+static_assert(keywordOf(0xB0) == "DEF" && keywordOf(0xD0) == "/" && keywordOf(0xF0) == "CSNG");
