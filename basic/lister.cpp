@@ -49,7 +49,8 @@ bool readsBack(EntryState state, std::string_view candidate, std::span<const uin
     std::size_t taken = 0;
     while (taken < candidate.size())
         taken += tokeniseStep(state, units, taken, out);
-    return taken == candidate.size() && out.size() == covered.size() && std::equal(out.begin(), out.end(), covered.begin());
+    return taken == candidate.size() && out.size() == covered.size() &&
+           std::equal(out.begin(), out.end(), covered.begin());
 }
 
 std::string listCarefully(std::span<const uint8_t> bytes) {
@@ -72,7 +73,8 @@ std::string listCarefully(std::span<const uint8_t> bytes) {
         const char plain = static_cast<char>(byte);
         const bool startsEscape = byte == '{' && at + 3 < bytes.size() && hexDigitByte(bytes[at + 1]) &&
                                   hexDigitByte(bytes[at + 2]) && bytes[at + 3] == '}';
-        if (printable(byte) && !startsEscape && !(at == 0 && byte == ' ')) candidates[count++] = {{&plain, 1}, 1};
+        if (printable(byte) && !startsEscape && !(at == 0 && byte == ' '))
+            candidates[count++] = {{&plain, 1}, 1};
         bool listed = false;
         for (std::size_t i = 0; i < count && !listed; ++i) {
             const Candidate& candidate = candidates[i];

@@ -9,9 +9,9 @@
 #include <vector>
 
 struct ProgramListing {
-    std::string text;                   // "NUMBER TEXT\n" for each sound line
-    std::vector<uint16_t> emptyLines;   // lines that hold nothing, which line entry deletes instead
-    std::string damage;                 // what stopped the listing; empty when the program is sound
+    std::string text;                 // "NUMBER TEXT\n" for each sound line
+    std::vector<uint16_t> emptyLines; // lines that hold nothing, which line entry deletes instead
+    std::string damage;               // what stopped the listing; empty when the program is sound
 };
 
 // The program in memory from start, listed as listTextLine writes each line.

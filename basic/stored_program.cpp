@@ -51,7 +51,7 @@ StoredProgram readStoredProgram(std::span<const uint8_t> memory, uint16_t start)
         const std::size_t following = static_cast<std::size_t>(end - memory.begin()) + 1;
         if (next != start + following) {
             program.damage = line + "'s next-line pointer " + hex4(next) +
-                             (next <= start + at                 ? " points back, not past its end at "
+                             (next <= start + at              ? " points back, not past its end at "
                               : next >= start + memory.size() ? " points beyond memory, not past its end at "
                                                               : " does not point past its end at ") +
                              hex4(static_cast<uint32_t>(start + following));
@@ -67,7 +67,8 @@ StoredProgram readStoredProgram(std::span<const uint8_t> memory, uint16_t start)
                              ": line numbers must rise";
             return program;
         }
-        program.lines.push_back({static_cast<uint16_t>(start + at), static_cast<uint16_t>(number), {text, end}});
+        program.lines.push_back(
+            {static_cast<uint16_t>(start + at), static_cast<uint16_t>(number), {text, end}});
         at = following;
     }
 }
@@ -77,8 +78,9 @@ std::vector<uint8_t> linkProgram(const std::map<uint16_t, std::vector<uint8_t>>&
     for (const auto& [number, bytes] : lines) {
         const std::size_t next = start + program.size() + BASIC_LINE_HEAD_SIZE + bytes.size() + 1;
         if (next > 0xFFFF) return {};
-        program.insert(program.end(), {static_cast<uint8_t>(next & 0xFF), static_cast<uint8_t>(next >> 8),
-                                       static_cast<uint8_t>(number & 0xFF), static_cast<uint8_t>(number >> 8)});
+        program.insert(program.end(),
+                       {static_cast<uint8_t>(next & 0xFF), static_cast<uint8_t>(next >> 8),
+                        static_cast<uint8_t>(number & 0xFF), static_cast<uint8_t>(number >> 8)});
         program.insert(program.end(), bytes.begin(), bytes.end());
         program.push_back(0);
     }

@@ -106,8 +106,9 @@ bool readTextUnits(std::string_view text, std::vector<TextUnit>& units, TextProb
         if (c < 0x20 || c > 0x7E) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "%02X", c);
-            problem = {column, std::string(c == '\t' ? "a tab" : "the byte 0x") + (c == '\t' ? "" : hex) +
-                                   " is no VZ character; write a VZ byte that is not printable ASCII as {XX}"};
+            problem = {column,
+                       std::string(c == '\t' ? "a tab" : "the byte 0x") + (c == '\t' ? "" : hex) +
+                           " is no VZ character; write a VZ byte that is not printable ASCII as {XX}"};
             return false;
         }
         units.push_back({c, false, column});
@@ -119,7 +120,9 @@ bool readTextUnits(std::string_view text, std::vector<TextUnit>& units, TextProb
 bool enterLine(std::span<const TextUnit> units, EnteredLine& line, TextProblem& problem) {
     line = {};
     std::size_t at = 0;
-    const auto isSpace = [&](std::size_t i) { return i < units.size() && !units[i].raw && units[i].byte == ' '; };
+    const auto isSpace = [&](std::size_t i) {
+        return i < units.size() && !units[i].raw && units[i].byte == ' ';
+    };
     const auto isDigit = [&](std::size_t i) {
         return i < units.size() && !units[i].raw && units[i].byte >= '0' && units[i].byte <= '9';
     };

@@ -29,7 +29,8 @@ enum class EntryState : uint8_t { STATEMENT, STRING, DATA, DATA_STRING, REMARK }
 
 // One piece of the line from units[at] on: appends its stored bytes to out, moves state on and
 // returns how many units it took (at least one; at must be inside units).
-std::size_t tokeniseStep(EntryState& state, std::span<const TextUnit> units, std::size_t at, std::vector<uint8_t>& out);
+std::size_t tokeniseStep(EntryState& state, std::span<const TextUnit> units, std::size_t at,
+                         std::vector<uint8_t>& out);
 
 // The stored bytes of a line's text (what follows its number), from the start of a statement.
 std::vector<uint8_t> tokeniseText(std::span<const TextUnit> units);

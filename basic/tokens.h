@@ -21,10 +21,10 @@ constexpr std::array<std::string_view, 124> BASIC_KEYWORDS = {
     "END", "FOR", "RESET", "SET", "CLS", "CMD", "RANDOM", "NEXT", //
     "DATA", "INPUT", "DIM", "READ", "LET", "GOTO", "RUN", "IF",   //
     // 0x90
-    "RESTORE", "GOSUB", "RETURN", "REM", "STOP", "ELSE", "", "COLOR",  //
+    "RESTORE", "GOSUB", "RETURN", "REM", "STOP", "ELSE", "", "COLOR",    //
     "DEFSTR", "DEFINT", "DEFSNG", "DEFDBL", "CRUN", "MODE", "SOUND", "", //
     // 0xA0
-    "OUT", "ON", "OPEN", "FIELD", "GET", "PUT", "CLOSE", "LOAD",        //
+    "OUT", "ON", "OPEN", "FIELD", "GET", "PUT", "CLOSE", "LOAD",          //
     "VERIFY", "COPY", "KILL", "LSET", "RSET", "SAVE", "SYSTEM", "LPRINT", //
     // 0xB0
     "DEF", "POKE", "PRINT", "CONT", "LIST", "LLIST", "DELETE", "AUTO", //
@@ -33,10 +33,10 @@ constexpr std::array<std::string_view, 124> BASIC_KEYWORDS = {
     "VARPTR", "USR", "ERL", "ERR", "STRING$", "INSTR", "POINT", "TIME$", //
     "MEM", "INKEY$", "THEN", "NOT", "STEP", "+", "-", "*",               //
     // 0xD0
-    "/", "^", "AND", "OR", ">", "=", "<", "SGN", //
+    "/", "^", "AND", "OR", ">", "=", "<", "SGN",            //
     "INT", "ABS", "FRE", "INP", "POS", "SQR", "RND", "LOG", //
     // 0xE0
-    "EXP", "COS", "SIN", "TAN", "ATN", "PEEK", "CVI", "CVS", //
+    "EXP", "COS", "SIN", "TAN", "ATN", "PEEK", "CVI", "CVS",    //
     "CVD", "EOF", "LOC", "LOF", "MKI$", "MKS$", "MKD$", "CINT", //
     // 0xF0
     "CSNG", "CDBL", "FIX", "LEN", "STR$", "VAL", "ASC", "CHR$", //
@@ -56,6 +56,7 @@ constexpr std::string_view keywordOf(uint8_t byte) {
     return BASIC_KEYWORDS[byte - FIRST_TOKEN];
 }
 
-static_assert(keywordOf(TOKEN_DATA) == "DATA" && keywordOf(TOKEN_REM) == "REM" && keywordOf(TOKEN_ELSE) == "ELSE");
+static_assert(keywordOf(TOKEN_DATA) == "DATA" && keywordOf(TOKEN_REM) == "REM" &&
+              keywordOf(TOKEN_ELSE) == "ELSE");
 static_assert(keywordOf(TOKEN_PRINT) == "PRINT" && keywordOf(TOKEN_APOSTROPHE) == "'");
 static_assert(keywordOf(0xB0) == "DEF" && keywordOf(0xD0) == "/" && keywordOf(0xF0) == "CSNG");

@@ -1,7 +1,7 @@
-# bash completion for pelmo, datasift, vzwav, vztape and z80-cpm. Each program's options and the
+# bash completion for pelmo, datasift, vzwav, vztape, vzbasic and z80-cpm. Each program's options and the
 # kind of value each takes are listed here, so that completing never runs a program (which need
 # not be on PATH). The file is installed under each program's name, as bash-completion looks a
-# completion up by the command's name; whichever is loaded first defines all five.
+# completion up by the command's name; whichever is loaded first defines all six.
 
 # Sets cur and prev for the word being completed, with a value after "=" as its own word:
 # bash-completion's _init_completion when it is there, else the words as bash splits them (where
@@ -116,6 +116,29 @@ _vztape() {
     _pelmo_programs_files -f
 }
 
+_vzbasic() {
+    local cur prev
+    _pelmo_programs_words || return
+    case $prev in
+    -o | --output) _pelmo_programs_files -f '*.[vV][zZ]'; return ;;
+    --name) COMPREPLY=(); return ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "-o --output --name --help --version" -- "$cur"))
+        return
+    fi
+    # The command first, then a program file to list or a text to build.
+    local i command=
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        [[ ${COMP_WORDS[i]} == list || ${COMP_WORDS[i]} == build ]] && { command=${COMP_WORDS[i]}; break; }
+    done
+    case $command in
+    list) _pelmo_programs_files -f '*.[vV][zZ]' ;;
+    build) _pelmo_programs_files -f '*.[bB][aA][sS]' ;;
+    *) COMPREPLY=($(compgen -W "list build" -- "$cur")) ;;
+    esac
+}
+
 _z80_cpm() {
     local cur prev
     _pelmo_programs_words || return
@@ -133,4 +156,5 @@ complete -F _pelmo pelmo
 complete -F _datasift datasift
 complete -F _vzwav vzwav
 complete -F _vztape vztape
+complete -F _vzbasic vzbasic
 complete -F _z80_cpm z80-cpm

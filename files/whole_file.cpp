@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool readWholeFile(const std::string& path, std::size_t limit, std::vector<unsigned char>& bytes, std::string& error) {
+bool readWholeFile(const std::string& path, std::size_t limit, std::vector<unsigned char>& bytes,
+                   std::string& error) {
     bytes.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
     struct stat status {};

@@ -8,7 +8,8 @@
 // Reads the regular file at path, at most limit + 1 bytes so that the caller can tell one that is
 // too large. Anything else (a FIFO would block until a writer comes, a folder has no bytes) is
 // refused unopened. False with error saying why (without the path).
-bool readWholeFile(const std::string& path, std::size_t limit, std::vector<unsigned char>& bytes, std::string& error);
+bool readWholeFile(const std::string& path, std::size_t limit, std::vector<unsigned char>& bytes,
+                   std::string& error);
 
 // Writes bytes as path in full or not at all: through a temporary file in the same folder that
 // takes the name at the end, replacing what was there. False with error saying why.

@@ -36,15 +36,20 @@ TEST(LineEntry, TokenisesAsTheBasicDoes) {
         {"10 PRINT 2+2", 10, {0xB2, ' ', '2', 0xCD, '2'}},
         {"  20   FORI=1TO10STEP-.5", 20, {0x81, 'I', 0xD5, '1', 0xBD, '1', '0', 0xCC, 0xCE, '.', '5'}},
         // A keyword inside a name is a token all the same; INPUT before INP, INP where INPUT is not.
-        {"30 SCORE=INP(1):INPUT A", 30, {'S', 'C', 0xD3, 'E', 0xD5, 0xDB, '(', '1', ')', ':', 0x89, ' ', 'A'}},
+        {"30 SCORE=INP(1):INPUT A",
+         30,
+         {'S', 'C', 0xD3, 'E', 0xD5, 0xDB, '(', '1', ')', ':', 0x89, ' ', 'A'}},
         {"40 ?\"PRINT?\"", 40, {0xB2, '"', 'P', 'R', 'I', 'N', 'T', '?', '"'}},
         // An unterminated string runs to the end of the line.
         {"50 A$=\"GOTO", 50, {'A', '$', 0xD5, '"', 'G', 'O', 'T', 'O'}},
         {"60 REM GOTO \"X", 60, {0x93, ' ', 'G', 'O', 'T', 'O', ' ', '"', 'X'}},
         {"70 A=1'GOTO", 70, {'A', 0xD5, '1', ':', 0x93, 0xFB, 'G', 'O', 'T', 'O'}},
         // DATA keeps its text to a colon outside quotes.
-        {"80 DATA TO,\"A:TO\",:TO", 80, {0x88, ' ', 'T', 'O', ',', '"', 'A', ':', 'T', 'O', '"', ',', ':', 0xBD}},
-        {"90 if a<>b then 9 else print", 90,
+        {"80 DATA TO,\"A:TO\",:TO",
+         80,
+         {0x88, ' ', 'T', 'O', ',', '"', 'A', ':', 'T', 'O', '"', ',', ':', 0xBD}},
+        {"90 if a<>b then 9 else print",
+         90,
          {0x8F, ' ', 'A', 0xD6, 0xD4, 'B', ' ', 0xCA, ' ', '9', ' ', 0x95, ' ', 0xB2}},
         {"100 print \"small\"", 100, {0xB2, ' ', '"', 's', 'm', 'a', 'l', 'l', '"'}},
         // {XX} is a byte as it is; it neither spells a keyword nor opens a string.

@@ -80,7 +80,8 @@ TEST(StoredProgram, DamageStopsTheListingWhereItStarts) {
         EXPECT_EQ(stored.lines.size(), c.soundLines);
         EXPECT_NE(stored.damage.find(c.damage), std::string::npos) << stored.damage;
         const ProgramListing listing = listProgram(program, START);
-        EXPECT_EQ(std::count(listing.text.begin(), listing.text.end(), '\n'), static_cast<long>(c.soundLines));
+        EXPECT_EQ(std::count(listing.text.begin(), listing.text.end(), '\n'),
+                  static_cast<long>(c.soundLines));
     }
 }
 
@@ -94,8 +95,8 @@ TEST(StoredProgram, AnyBytesReadToAnEndAndTheSoundPartLinksBack) {
             std::vector<uint8_t> bytes(std::uniform_int_distribution<int>(0, 20)(random));
             for (uint8_t& b : bytes)
                 b = static_cast<uint8_t>(std::uniform_int_distribution<int>(1, 255)(random));
-            lines[static_cast<uint16_t>(std::uniform_int_distribution<int>(0, BASIC_HIGHEST_LINE_NUMBER)(random))] =
-                bytes;
+            lines[static_cast<uint16_t>(
+                std::uniform_int_distribution<int>(0, BASIC_HIGHEST_LINE_NUMBER)(random))] = bytes;
         }
         std::vector<uint8_t> program = linkProgram(lines, START);
         const StoredProgram whole = readStoredProgram(program, START);
@@ -103,7 +104,8 @@ TEST(StoredProgram, AnyBytesReadToAnEndAndTheSoundPartLinksBack) {
         ASSERT_EQ(whole.lines.size(), lines.size());
         ASSERT_EQ(whole.size, program.size());
         // Spoil a few bytes: the reading still ends, and its sound lines are those linked.
-        for (int spoil = std::uniform_int_distribution<int>(1, 3)(random); spoil > 0 && !program.empty(); --spoil)
+        for (int spoil = std::uniform_int_distribution<int>(1, 3)(random); spoil > 0 && !program.empty();
+             --spoil)
             program[random() % program.size()] = static_cast<uint8_t>(random());
         if (random() % 4 == 0) program.resize(random() % (program.size() + 1));
         const StoredProgram spoiled = readStoredProgram(program, START);

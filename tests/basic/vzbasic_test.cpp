@@ -9,8 +9,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<uint8_t> withHeader(uint8_t type, const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> file = {'V', 'Z', 'F', '0', 'T', 'E', 'S', 'T', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, type,
-                                 0xE9, 0x7A};
+    std::vector<uint8_t> file = {'V', 'Z', 'F', '0', 'T', 'E', 'S', 'T', 0, 0,    0,    0,
+                                 0,   0,   0,   0,   0,   0,   0,   0,   0, type, 0xE9, 0x7A};
     file.insert(file.end(), body.begin(), body.end());
     return file;
 }
@@ -30,25 +30,29 @@ TEST(Vzbasic, RealProgramsListAndBuildBackExactly) {
         ASSERT_EQ(built.exitStatus, 0) << built.errors;
         const std::vector<uint8_t> before = fileBytes(original), after = fileBytes(scratch.path / "again.vz");
         ASSERT_EQ(after.size(), before.size());
-        EXPECT_TRUE(std::equal(after.begin() + 21, after.end(), before.begin() + 21)) << "type, start and program";
+        EXPECT_TRUE(std::equal(after.begin() + 21, after.end(), before.begin() + 21))
+            << "type, start and program";
         const std::string wanted = fs::path(name).string().substr(0, 17);
         std::string upper(wanted);
         for (char& c : upper)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        EXPECT_EQ(std::string(after.begin() + 4, after.begin() + 4 + upper.size()), upper) << "named for its file";
+        EXPECT_EQ(std::string(after.begin() + 4, after.begin() + 4 + upper.size()), upper)
+            << "named for its file";
     }
 }
 
 TEST(Vzbasic, ListsAndBuildsAsToldAndRefusesWhatItCannotUse) {
     ScratchFolder scratch;
-    putFile(scratch.path / "hello.bas", {'1', '0', ' ', 'p', 'r', 'i', 'n', 't', ' ', '"', 'H', 'I', '"', '\n'});
+    putFile(scratch.path / "hello.bas",
+            {'1', '0', ' ', 'p', 'r', 'i', 'n', 't', ' ', '"', 'H', 'I', '"', '\n'});
     putFile(scratch.path / "bad.bas", {'1', '0', ' ', 'A', '\n', '2', '0', ' ', 'B', '\t', '\n'});
     putFile(scratch.path / "code.vz", withHeader(0xF1, {0xC9}));
     putFile(scratch.path / "short.vz", {'V', 'Z', 'F'});
     // Line 10 sound, line 20 pointing back at line 10.
     putFile(scratch.path / "looped.vz",
             withHeader(0xF0, {0xEF, 0x7A, 10, 0, 0xB2, 0, 0xE9, 0x7A, 20, 0, 0x80, 0, 0, 0}));
-    putFile(scratch.path / "empty.vz", withHeader(0xF0, {0xEF, 0x7A, 10, 0, 0x80, 0, 0xF4, 0x7A, 20, 0, 0, 0, 0}));
+    putFile(scratch.path / "empty.vz",
+            withHeader(0xF0, {0xEF, 0x7A, 10, 0, 0x80, 0, 0xF4, 0x7A, 20, 0, 0, 0, 0}));
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -67,7 +71,10 @@ TEST(Vzbasic, ListsAndBuildsAsToldAndRefusesWhatItCannotUse) {
         {{"build", "bad.bas", "-o", "bad.vz"}, 2, "", "bad.bas:2:5: a tab is no VZ character"},
         {{"build", "hello.bas", "-o", "hello.bas"}, 2, "", "hello.bas is the text itself"},
         {{"build", "hello.bas", "-o", "no/such/folder/x.vz"}, 3, "", "No such file or directory"},
-        {{"build", "hello.bas", "-o", "x.vz", "--name", "EIGHTEEN CHARACTER"}, 1, "", "longer than a tape name's 17"},
+        {{"build", "hello.bas", "-o", "x.vz", "--name", "EIGHTEEN CHARACTER"},
+         1,
+         "",
+         "longer than a tape name's 17"},
         {{"build", "hello.bas"}, 1, "", "build needs -o FILE.vz"},
         {{"list", "hello.vz", "-o", "x.vz"}, 1, "", "list writes no file"},
         {{"show", "hello.vz"}, 1, "", "unknown command show"},
@@ -94,7 +101,8 @@ TEST(Vzbasic, ListsAndBuildsAsToldAndRefusesWhatItCannotUse) {
     EXPECT_EQ(std::string(hello.begin(), hello.begin() + 12), std::string("VZF0Greeting"));
     EXPECT_EQ(hello[21], 0xF0);
     EXPECT_EQ(hello[22] | hello[23] << 8, 0x7AE9);
-    const ToolRun full = runTool(VZBASIC_PATH, scratch.path, {"list", "hello.vz"}, RUN_TIMEOUT_SECONDS, "/dev/full");
+    const ToolRun full =
+        runTool(VZBASIC_PATH, scratch.path, {"list", "hello.vz"}, RUN_TIMEOUT_SECONDS, "/dev/full");
     EXPECT_EQ(full.exitStatus, 3) << full.errors;
 }
 

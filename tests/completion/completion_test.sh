@@ -10,11 +10,11 @@ trap 'rm -rf "$scratch"' EXIT
 work=$scratch/work
 mkdir -p "$work/dir" "$scratch/bin"
 touch "$work/game.vz" "$work/GAME2.VZ" "$work/notes.txt" "$work/vzrom.v20" "$work/tape.wav" "$work/TAPE.PCM" \
-    "$work/zexall.com"
+    "$work/zexall.com" "$work/game.bas"
 
 # shellcheck source=/dev/null
 source "$completion"
-for program in pelmo datasift vzwav vztape z80-cpm; do
+for program in pelmo datasift vzwav vztape vzbasic z80-cpm; do
     printf '#!/bin/sh\necho "$0" >>"%s/ran"\n' "$scratch" >"$scratch/bin/$program"
     chmod +x "$scratch/bin/$program"
 done
@@ -72,7 +72,13 @@ expect "no files after --rate" "" vzwav "--rate" ""
 expect "options" "--keep-damaged" vztape "--k"
 expect "a folder after -o" "dir" vztape "-o" ""
 expect "a folder after --output=" "dir" vztape "--output=d"
-expect "any recording" "GAME2.VZ TAPE.PCM dir game.vz notes.txt tape.wav vzrom.v20 zexall.com" vztape ""
+expect "any recording" "GAME2.VZ TAPE.PCM dir game.bas game.vz notes.txt tape.wav vzrom.v20 zexall.com" vztape ""
+
+expect "the command first" "build" vzbasic "b"
+expect "a program file to list" "GAME2.VZ dir game.vz" vzbasic "list" ""
+expect "a text to build" "dir game.bas" vzbasic "build" ""
+expect "a program file after -o" "GAME2.VZ dir game.vz" vzbasic "build" "game.bas" "-o" ""
+expect "options" "--name" vzbasic "build" "--n"
 
 expect "options" "--stats" z80-cpm "--st"
 expect "no files after --max-tstates" "" z80-cpm "--max-tstates" ""

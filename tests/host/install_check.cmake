@@ -18,7 +18,7 @@ set(wanted
   share/icons/hicolor/32x32/apps/pelmo.xpm
   share/icons/hicolor/scalable/apps/pelmo.svg
   share/mime/packages/pelmo.xml)
-foreach(program pelmo datasift vzwav vztape z80-cpm)
+foreach(program pelmo datasift vzwav vztape vzbasic z80-cpm)
   list(APPEND wanted share/bash-completion/completions/${program})
 endforeach()
 file(GLOB man_pages ${SOURCE_DIR}/man/*.1)

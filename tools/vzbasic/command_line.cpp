@@ -45,8 +45,8 @@ CommandLine parseCommandLine(int argc, char** argv, VzbasicOptions& options, std
         case VERSION_OPTION: return CommandLine::Version;
         default: {
             const char* given = optind > previous && optind <= argc ? argv[optind - 1] : "?";
-            message = std::string(option == ':' ? "vzbasic: the option " : "vzbasic: unknown option ") + given +
-                      (option == ':' ? " needs a value\n" : "\n") + VZBASIC_USAGE;
+            message = std::string(option == ':' ? "vzbasic: the option " : "vzbasic: unknown option ") +
+                      given + (option == ':' ? " needs a value\n" : "\n") + VZBASIC_USAGE;
             return CommandLine::Error;
         }
         }

@@ -36,14 +36,15 @@ int list(const VzbasicOptions& options) {
         return INPUT_ERROR;
     }
     if (file.size() < VZ_HEADER_SIZE) {
-        std::fprintf(stderr, "vzbasic: %s is not a VZ program file: it has %zu bytes, fewer than a header's %zu\n",
+        std::fprintf(stderr,
+                     "vzbasic: %s is not a VZ program file: it has %zu bytes, fewer than a header's %zu\n",
                      path, file.size(), VZ_HEADER_SIZE);
         return INPUT_ERROR;
     }
     const VzHeader header = parseVzHeader(file.data());
     if (header.type != TYPE_BASIC) {
-        std::fprintf(stderr, "vzbasic: %s is not a BASIC program: its type is 0x%02X, %s\n", path, header.type,
-                     typeName(header.type));
+        std::fprintf(stderr, "vzbasic: %s is not a BASIC program: its type is 0x%02X, %s\n", path,
+                     header.type, typeName(header.type));
         return INPUT_ERROR;
     }
     const ProgramListing listing =
@@ -112,8 +113,8 @@ int build(const VzbasicOptions& options) {
     }
     std::vector<uint8_t> program;
     ProgramTextProblem problem;
-    if (!tokeniseProgram({reinterpret_cast<const char*>(text.data()), text.size()}, BASIC_PROGRAM_START, program,
-                         problem)) {
+    if (!tokeniseProgram({reinterpret_cast<const char*>(text.data()), text.size()}, BASIC_PROGRAM_START,
+                         program, problem)) {
         std::fprintf(stderr, "vzbasic: %s:%zu:%u: %s; nothing written\n", path, problem.line, problem.column,
                      problem.message.c_str());
         return INPUT_ERROR;
@@ -135,7 +136,9 @@ int main(int argc, char** argv) {
     std::string message;
     switch (parseCommandLine(argc, argv, options, message)) {
     case CommandLine::Help: std::fputs(VZBASIC_USAGE, stdout); return flushed() ? OK : OUTPUT_ERROR;
-    case CommandLine::Version: std::printf("vzbasic %s\n", PELMO_VERSION); return flushed() ? OK : OUTPUT_ERROR;
+    case CommandLine::Version:
+        std::printf("vzbasic %s\n", PELMO_VERSION);
+        return flushed() ? OK : OUTPUT_ERROR;
     case CommandLine::Error: std::fputs(message.c_str(), stderr); return USAGE_ERROR;
     case CommandLine::Run: break;
     }
