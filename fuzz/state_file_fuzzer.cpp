@@ -1,9 +1,12 @@
 // The state file reader on any bytes. Every input is either refused, with a reason and the record
-// it was to fill untouched, or read; a read one writes back to exactly the input's bytes and, put
-// into a machine, runs a frame. The same input with its CRC-32 made right is tried as well, so
-// that the checks behind the CRC see more than damaged files.
+// it was to fill untouched, or read; a read one writes back to exactly the input's bytes, and put
+// into a machine it reads as that machine would (255 wherever its memory size fits no RAM), saves
+// back to the same bytes again, and runs a frame. The same input with its CRC-32 made right is
+// tried as well, so that the checks behind the CRC see more than damaged files.
+#include "machine/address_space.h"
 #include "machine/checksums.h"
 #include "machine/machine_state.h"
+#include "machine/memory_size.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,9 +35,20 @@ void tryInput(std::span<const uint8_t> bytes) {
             fail("a refused file changed the record");
         return;
     }
-    if (writeStateBytes(*state) != std::vector<uint8_t>(bytes.begin(), bytes.end()))
-        fail("a file that read does not write back as itself");
+    const std::vector<uint8_t> input(bytes.begin(), bytes.end());
+    if (writeStateBytes(*state) != input) fail("a file that read does not write back as itself");
     restoreMachineState(machine, *state);
+    runningMachine = &machine;
+    const uint32_t ramEnd = memorySizeInfo(machine.hardware.memory).ramEnd;
+    for (uint32_t address = ramEnd; address < 0x10000; ++address)
+        if (readMemory(static_cast<uint16_t>(address)) != 0xFF)
+            fail("memory with no RAM fitted reads a byte");
+    // Saved with the state's own names and image checksums, which the machine's images need not match.
+    auto again = std::make_unique<MachineState>(
+        saveMachineState(machine, state->romName, state->fontName, state->tape));
+    again->romSha = state->romSha;
+    again->fontSha = state->fontSha;
+    if (writeStateBytes(*again) != input) fail("a restored state does not save back as itself");
     runMachineFrame(machine, false);
 }
 

@@ -14,6 +14,15 @@ constexpr int64_t FOREVER = std::numeric_limits<int64_t>::max();
 // Levels a source is asked for at once.
 constexpr std::size_t SOURCE_BLOCK = 65536;
 
+// floor(t x rate / T_STATES_PER_SECOND) and its inverse, rounded up, in parts that stay within
+// 64 bits for any time a run reaches and any sample a recording holds.
+int64_t sampleAt(int64_t elapsed, int64_t rate) {
+    return elapsed / T_STATES_PER_SECOND * rate + elapsed % T_STATES_PER_SECOND * rate / T_STATES_PER_SECOND;
+}
+int64_t sampleStart(int64_t sample, int64_t rate) {
+    return sample / rate * T_STATES_PER_SECOND + (sample % rate * T_STATES_PER_SECOND + rate - 1) / rate;
+}
+
 int quiet(CassettePlayer& player, int64_t until) {
     player.runEnd = until;
     player.runLevel = 0;
@@ -60,7 +69,7 @@ int findCassetteRun(CassettePlayer& player, int64_t tState) {
     // Sample n is heard from the n-th sample period after the start: while
     // floor(elapsed x rate / T_STATES_PER_SECOND) = n.
     const int64_t rate = player.sampleRate;
-    const int64_t sample = elapsed * rate / T_STATES_PER_SECOND;
+    const int64_t sample = sampleAt(elapsed, rate);
     if (player.source.read != nullptr) fillWindow(player, sample);
     const int64_t first = player.windowStart;
     const int64_t size = first + static_cast<int64_t>(player.levels.size());
@@ -71,7 +80,7 @@ int findCassetteRun(CassettePlayer& player, int64_t tState) {
     int64_t end = sample + 1;
     while (end < limit && levels[end - first] == level)
         ++end;
-    player.runEnd = player.startTime + (end * T_STATES_PER_SECOND + rate - 1) / rate;
+    player.runEnd = player.startTime + sampleStart(end, rate);
     player.runLevel = level;
     return level;
 }

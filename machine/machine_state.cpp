@@ -180,6 +180,42 @@ void readCpu(Reader& r, CpuState& c) {
         r.fail("the cycle budget " + std::to_string(c.cycleBudget) + " is out of range");
 }
 
+// A state is read only as a machine can hold it, so that it restores and saves back to itself.
+
+// Where the memory size fits no RAM, the machine has only ever held 255.
+void checkUnfittedMemory(Reader& r, const MachineState& s) {
+    if (r.failed()) return;
+    const uint32_t ramEnd = memorySizeInfo(s.registers.hardware.memory).ramEnd;
+    const auto first = s.memory.begin() + (ramEnd - STATE_MEMORY_START);
+    const auto wrong = std::find_if(first, s.memory.end(), [](uint8_t b) { return b != 0xFF; });
+    if (wrong != s.memory.end()) {
+        char at[8];
+        std::snprintf(at, sizeof at, "0x%04X",
+                      static_cast<unsigned>(STATE_MEMORY_START + (wrong - s.memory.begin())));
+        r.fail(std::string("the memory holds a byte at ") + at + ", where --memory " +
+               memorySizeInfo(s.registers.hardware.memory).name + " fits no RAM");
+    }
+}
+
+// With extended graphics the window at 0x7000 is the selected bank, as a frame leaves them.
+void checkVideoWindow(Reader& r, const MachineState& s) {
+    if (r.failed() || !s.registers.hardware.extendedGraphics) return;
+    const uint8_t* bank = s.extendedVideo.banks + VIDEO_BANK_SIZE * videoBankOf(s.extendedVideo.control);
+    if (std::memcmp(bank, s.memory.data() + (VIDEO_RAM_START - STATE_MEMORY_START), VIDEO_BANK_SIZE) != 0)
+        r.fail("the video memory at 0x7000 differs from its bank " +
+               std::to_string(videoBankOf(s.extendedVideo.control)) + " of the extended graphics");
+}
+
+// A tape starts at the machine's time of the moment, so never before power-on nor after the state.
+void checkTapeStart(Reader& r, const MachineState& s) {
+    if (r.failed()) return;
+    const CpuState& c = s.registers.cpu;
+    const int64_t now = s.registers.frameNumber * T_STATES_PER_FRAME + (c.cyclesPerFrame - c.cycleBudget);
+    if (s.tape.startTime < 0 || s.tape.startTime > now)
+        r.fail("the tape's start " + std::to_string(s.tape.startTime) +
+               " lies outside the run, from power-on to the state's time " + std::to_string(now));
+}
+
 std::string describeImage(const std::string& name, const Sha256& sha) {
     return name + " (SHA-256 " + shaText(sha) + ")";
 }
@@ -241,6 +277,8 @@ MachineState saveMachineState(const VzMachine& m, const std::string& romName, co
     captureRegisters(m, s.registers);
     std::copy_n(m.memoryImage + STATE_MEMORY_START, STATE_MEMORY_SIZE, s.memory.begin());
     s.extendedVideo = m.extendedVideo;
+    // The window's bytes go into their bank whatever has written them since the last frame.
+    if (m.hardware.extendedGraphics) syncVideoBanks(s.extendedVideo, m.memoryImage + VIDEO_RAM_START);
     s.tape = tape;
     return s;
 }
@@ -347,9 +385,9 @@ bool readStateBytes(std::span<const uint8_t> bytes, MachineState& state, std::st
         return false;
     }
     s->registers.frameNumber = static_cast<int64_t>(r.number(8, "the frame number"));
-    if (!r.failed() &&
-        (s->registers.frameNumber < 0 || s->registers.frameNumber > INT64_MAX / T_STATES_PER_FRAME))
-        r.fail("the frame number is out of range");
+    if (!r.failed() && (s->registers.frameNumber < 0 || s->registers.frameNumber > FRAME_NUMBER_LIMIT))
+        r.fail("the frame number " + std::to_string(static_cast<uint64_t>(s->registers.frameNumber)) +
+               " is more than any run reaches (" + std::to_string(FRAME_NUMBER_LIMIT) + ")");
     r.take(s->romSha.data(), s->romSha.size(), "the ROM's SHA-256");
     s->romName = r.text(2, "the ROM's name");
     r.take(s->fontSha.data(), s->fontSha.size(), "the character set's SHA-256");
@@ -373,6 +411,7 @@ bool readStateBytes(std::span<const uint8_t> bytes, MachineState& state, std::st
     r.endSection(end, "CPU ");
     end = r.section("MEM ", STATE_MEMORY_SIZE);
     r.take(s->memory.data(), s->memory.size(), "the memory");
+    checkUnfittedMemory(r, *s);
     end = r.section("PORT", PORT_SIZE);
     s->registers.outputLatch = static_cast<uint8_t>(r.number(1, "the latch"));
     r.take(s->registers.keyboardRows, 8, "the keyboard rows");
@@ -386,6 +425,7 @@ bool readStateBytes(std::span<const uint8_t> bytes, MachineState& state, std::st
     end = r.section("XVID", XVID_SIZE);
     s->extendedVideo.control = static_cast<uint8_t>(r.number(1, "the graphics control"));
     r.take(s->extendedVideo.banks, EXTENDED_VIDEO_SIZE, "the video banks");
+    checkVideoWindow(r, *s);
     r.endSection(end, "XVID");
     end = r.section("TAPE", 0);
     s->tape.tapeName = r.text(2, "the tape's name");
@@ -393,6 +433,7 @@ bool readStateBytes(std::span<const uint8_t> bytes, MachineState& state, std::st
     s->tape.startTime = static_cast<int64_t>(r.number(8, "the tape's start"));
     s->tape.recordedSamples = static_cast<int64_t>(r.number(8, "the recorded samples"));
     if (!r.failed() && s->tape.recordedSamples < 0) r.fail("the count of recorded samples is negative");
+    checkTapeStart(r, *s);
     r.endSection(end, "TAPE");
     const std::size_t crcCovers = r.at();
     end = r.section("END ", 4);

@@ -8,13 +8,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace {
 
 int levelByDefinition(const CassettePlayer& player, const std::vector<uint8_t>& levels, int64_t time) {
     if (!player.playing || time < player.startTime) return 0;
-    const int64_t sample = (time - player.startTime) * player.sampleRate / T_STATES_PER_SECOND;
+    // In 128 bits: the product overflows 64 once a tape has played for some months.
+    const auto sample = static_cast<int64_t>(static_cast<__int128>(time - player.startTime) *
+                                             player.sampleRate / T_STATES_PER_SECOND);
     return sample < static_cast<int64_t>(levels.size()) ? levels[static_cast<std::size_t>(sample)] : 0;
 }
 
@@ -104,6 +107,31 @@ TEST(CassettePlayer, ARestartPlaysFromTheFirstSampleAgain) {
     startCassette(player, 500);
     EXPECT_EQ(cassetteLevelAt(player, 499), 0);
     EXPECT_EQ(cassetteLevelAt(player, 510), 1);
+}
+
+// Any time a run reaches: a tape started late in a long run, read over its whole length and long
+// after it, gives the levels of the definition; no step of the arithmetic leaves 64 bits.
+TEST(CassettePlayer, LateStartsAndLongPlaysKeepTheirLevels) {
+    std::mt19937_64 random(33);
+    const int64_t lastTime = FRAME_NUMBER_LIMIT * 2 * T_STATES_PER_FRAME;
+    for (int32_t rate : {MIN_TAPE_RATE, 22050, 44100, MAX_TAPE_RATE}) {
+        std::vector<uint8_t> levels(30000);
+        for (uint8_t& level : levels)
+            level = static_cast<uint8_t>(random() % 7 < 3);
+        CassettePlayer player;
+        player.sampleRate = rate;
+        player.levels = levels;
+        const int64_t start = static_cast<int64_t>(random() % static_cast<uint64_t>(lastTime / 2));
+        startCassette(player, start);
+        const int64_t length = int64_t{30000} * T_STATES_PER_SECOND / rate;
+        for (int read = 0; read < 4000; ++read) {
+            const int64_t time = start + static_cast<int64_t>(random() % static_cast<uint64_t>(length + 100));
+            ASSERT_EQ(cassetteLevelAt(player, time), levelByDefinition(player, levels, time))
+                << rate << " Hz, start " << start << ", time " << time;
+        }
+        for (int64_t time : {start + FRAME_NUMBER_LIMIT * T_STATES_PER_FRAME, lastTime})
+            EXPECT_EQ(cassetteLevelAt(player, time), 0) << rate << " Hz, long after the end: " << time;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // state runs on exactly as the one saved, and a damaged or foreign file is refused whole.
 #include "machine_fixture.h"
 
+#include "machine/address_space.h"
 #include "machine/checksums.h"
 #include "machine/joysticks.h"
 #include "machine/machine_state.h"
@@ -58,7 +59,8 @@ TEST_F(MachineStateTest, EverySavedFieldComesBackThroughTheFile) {
     machine.cassetteOutOn = true;
     machine.romTrap.raised = true;
     machine.romTrap.raisedAddress = 0x1C9A;
-    machine.hardware = {true, true, MemorySize::Vz300, SpeakerRule::Unequal};
+    machine.hardware = {true, true, MemorySize::Vz300, SpeakerRule::Difference};
+    std::fill(machine.memoryImage + 0xB800, machine.memoryImage + 65536, 0xFF); // no RAM fitted there
     machine.joysticksHeld[0] = JOY_FIRE | JOY_LEFT;
     machine.joysticksHeld[1] = JOY_ARM;
     machine.graphicsPortWritten = true;
@@ -97,7 +99,7 @@ TEST_F(MachineStateTest, EverySavedFieldComesBackThroughTheFile) {
     EXPECT_EQ(other->romTrap.raisedAddress, 0x1C9A);
     EXPECT_TRUE(other->hardware.extendedGraphics && other->hardware.fieldSync);
     EXPECT_EQ(other->hardware.memory, MemorySize::Vz300);
-    EXPECT_EQ(other->hardware.speakerRule, SpeakerRule::Unequal);
+    EXPECT_EQ(other->hardware.speakerRule, SpeakerRule::Difference);
     EXPECT_EQ(other->ramLength, 0xB800u - 0x7000u) << "the fitted RAM follows the memory size";
     EXPECT_EQ(std::memcmp(other->joysticksHeld, machine.joysticksHeld, 2), 0);
     EXPECT_TRUE(other->graphicsPortWritten);
@@ -106,6 +108,41 @@ TEST_F(MachineStateTest, EverySavedFieldComesBackThroughTheFile) {
     // The restored machine shows what its memory and latch make, not the picture it had.
     composeFrame(machine);
     EXPECT_EQ(std::memcmp(other->frameBitmap, machine.frameBitmap, sizeof machine.frameBitmap), 0);
+}
+
+// The edges of what a run can hold: the last frame number, a tape started at the state's own
+// time, a VZ200's memory, a video bank written after the frame that composed it, a jump into the
+// open ROM's code band on its way to the trap. The state reads, restores into a machine that
+// reads as a VZ200 does (255 where no RAM is fitted) and forgets the jump, and saves back to the
+// same bytes.
+TEST_F(MachineStateTest, AStateAtTheEdgesRestoresAndSavesBackToItself) {
+    machine.hardware = {true, false, MemorySize::Vz200, SpeakerRule::Unequal};
+    powerOnForTest();
+    writePort(0x20, 0x1E); // bank 2 at 0x7000
+    writeMemory(0x7005, 0x77);
+    machine.frameStartTime = FRAME_NUMBER_LIMIT * T_STATES_PER_FRAME;
+    machine.romTrap.bandEntered = true;
+    machine.romTrap.bandEnteredAt = 0x1234;
+    const CassettePosition tape{"t.wav", true, machineTime(machine), 0};
+    const std::vector<uint8_t> bytes = writeStateBytes(saveMachineState(machine, "rom", "font", tape));
+    auto read = std::make_unique<MachineState>();
+    std::string error;
+    ASSERT_TRUE(readStateBytes(bytes, *read, error)) << error;
+
+    auto other = std::make_unique<VzMachine>();
+    powerOnForTest(*other);
+    other->romTrap.bandEntered = true;
+    restoreMachineState(*other, *read);
+    EXPECT_FALSE(other->romTrap.bandEntered) << "a pending jump into the code band is not restored";
+    runningMachine = other.get();
+    for (int address = 0x9000; address < 0x10000; ++address)
+        ASSERT_EQ(readMemory(static_cast<uint16_t>(address)), 0xFF) << std::hex << address;
+    EXPECT_EQ(readMemory(0x7005), 0x77);
+    EXPECT_EQ(other->extendedVideo.banks[2 * VIDEO_BANK_SIZE + 5], 0x77);
+    EXPECT_EQ(writeStateBytes(saveMachineState(*other, "rom", "font", read->tape)), bytes);
+    runMachineFrame(*other, false);
+    EXPECT_EQ(other->frameStartTime, (FRAME_NUMBER_LIMIT + 1) * T_STATES_PER_FRAME);
+    runningMachine = &machine;
 }
 
 // A program that counts up the top of the text screen with the speaker following the counts (the
@@ -172,6 +209,11 @@ void fixCrc(std::vector<uint8_t>& bytes) {
         bytes[end + 8 + i] = static_cast<uint8_t>(crc >> (8 * i));
 }
 
+void putNumber(std::vector<uint8_t>& bytes, std::size_t at, uint64_t value, int size) {
+    for (int i = 0; i < size; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 TEST_F(MachineStateTest, DamagedAndForeignFilesAreRefusedWhole) {
     const std::vector<uint8_t> good =
         writeStateBytes(saveMachineState(machine, "rom", "font", {"tape.wav", false, 0, 0}));
@@ -214,6 +256,33 @@ TEST_F(MachineStateTest, DamagedAndForeignFilesAreRefusedWhole) {
             [](auto& b) { b[sectionAt(b, "CPU ") + 8 + 24] |= 0x08; });
     changed("a name longer than its section", "cut short",
             [](auto& b) { b[sectionAt(b, "TAPE") + 9] = 0x0F; });
+    // Damaged after the CRC was taken: the CRC names it, not the value that broke.
+    changed(
+        "a flag byte damaged", "is damaged: its CRC-32 does not match",
+        [](auto& b) { b[sectionAt(b, "PORT") + 8 + 1 + 8 + 256] = 2; }, false);
+    changed("a cycle budget past the frame", "the cycle budget 71601 is out of range",
+            [](auto& b) { putNumber(b, sectionAt(b, "CPU ") + 8 + 30, 71601, 4); });
+    changed("a cycle budget below minus the frame", "the cycle budget -71601 is out of range",
+            [](auto& b) { putNumber(b, sectionAt(b, "CPU ") + 8 + 30, uint32_t(-71601), 4); });
+    changed("an unknown speaker rule", "the speaker rule 2 is unknown",
+            [](auto& b) { b[sectionAt(b, "OPTS") + 11] = 2; });
+    changed("a negative count of recorded samples", "the count of recorded samples is negative",
+            [](auto& b) { putNumber(b, sectionAt(b, "TAPE") + 8 + 2 + 8 + 1 + 8, uint64_t(-1), 8); });
+    changed("a frame number no run reaches", "the frame number 1099511627777 is more than any run reaches",
+            [](auto& b) { putNumber(b, sectionAt(b, "HEAD") + 20, FRAME_NUMBER_LIMIT + 1, 8); });
+    changed("a negative frame number", "the frame number 18446744073709551615 is more than",
+            [](auto& b) { putNumber(b, sectionAt(b, "HEAD") + 20, uint64_t(-1), 8); });
+    changed("a tape started after the state", "the tape's start 1 lies outside the run",
+            [](auto& b) { putNumber(b, sectionAt(b, "TAPE") + 8 + 2 + 8 + 1, 1, 8); });
+    changed("a tape started before power-on", "the tape's start -9223372036854775808 lies outside",
+            [](auto& b) { putNumber(b, sectionAt(b, "TAPE") + 8 + 2 + 8 + 1, uint64_t{1} << 63, 8); });
+    changed("a byte where a VZ200 fits no RAM", "a byte at 0x9000, where --memory vz200 fits no RAM",
+            [](auto& b) { b[sectionAt(b, "OPTS") + 10] = static_cast<uint8_t>(MemorySize::Vz200); });
+    changed("the video window unlike its bank", "the video memory at 0x7000 differs from its bank 0",
+            [](auto& b) {
+                b[sectionAt(b, "OPTS") + 8] = 1;
+                b[sectionAt(b, "XVID") + 8 + 1 + 5] = 0x42;
+            });
 
     for (const Case& c : cases) {
         auto state = std::make_unique<MachineState>();
