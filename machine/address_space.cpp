@@ -13,7 +13,8 @@ VzMachine* runningMachine = nullptr;
 //                  there); writes are ignored.
 //   0x6800-0x6FFF  keyboard matrix and output latch. A read returns the keyboard: each 0 bit in
 //                  A0-A7 selects one matrix row (A0 row 0 ... A7 row 7) and the result is the AND
-//                  of the selected rows, 255 when none is selected; A8-A15 play no part, so all
+//                  of the selected rows (a position with no key always 1, whatever a row byte
+//                  restored or replayed holds), 255 when none is selected; A8-A15 play no part, so all
 //                  eight pages read alike. Only while a tape is played does bit 6 carry the
 //                  cassette input instead. A write stores the byte in outputLatch (bit 3 graphics
 //                  mode, bit 4 colour set 1; the speaker bits 0 and 5 and the cassette output bits
@@ -33,7 +34,7 @@ uint8_t readKeyboardMatrix(const VzMachine& m, uint16_t address) {
     const uint8_t selected = static_cast<uint8_t>(~address);
     uint8_t value = 0xFF;
     for (int row = 0; row < 8; ++row)
-        if (selected & 1 << row) value &= m.keyboardRows[row];
+        if (selected & 1 << row) value &= m.keyboardRows[row] | NO_KEY_BITS[row];
     return value;
 }
 

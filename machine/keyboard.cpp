@@ -18,7 +18,7 @@ void scanKeyboard(VzMachine& m) {
     }
 
     for (int row = 0; row < 8; ++row) {
-        uint8_t bits = m.keyboardRows[row];
+        auto bits = static_cast<uint8_t>(m.keyboardRows[row] | NO_KEY_BITS[row]);
         for (int column = 0; column < 6; ++column) {
             const uint8_t hostKey = VZ_KEY_MATRIX[row][column];
             if (hostKey == 0) continue;

@@ -34,7 +34,8 @@ constexpr uint8_t DIK_LETTERS[26] = {
 
 // The VZ keyboard matrix: eight rows of six columns, read through 0x6800-0x6FFF. Each entry is
 // the host key (US-layout position) at that row and bit, bit 5 first; 0 marks a position with
-// no key, whose bit is never touched and so stays 0, like bits 6 and 7 of every row.
+// no key, which reads 1 as an up key does on the real machine. Bits 6 and 7 of a row belong to
+// no column: they stay 0 (a keyboard read takes them from the cassette input and field sync).
 //
 //   row 0   R  Q  E  -      W  T        row 4   M  SPACE  ,  -       .  N
 //   row 1   F  A  D  CTRL   S  G        row 5   7  0      8  -       9  6
@@ -53,6 +54,18 @@ inline constexpr uint8_t VZ_KEY_MATRIX[8][6] = {
     {DIK_U, DIK_P, DIK_I, DIK_RETURN, DIK_O, DIK_Y},
     {DIK_J, DIK_SEMICOLON, DIK_K, DIK_APOSTROPHE, DIK_L, DIK_H},
 };
+
+// Each row's positions with no key: their bits are 1 in every row byte and every read.
+constexpr uint8_t noKeyBitsOf(int row) {
+    uint8_t bits = 0;
+    for (int column = 0; column < 6; ++column)
+        if (VZ_KEY_MATRIX[row][column] == 0) bits |= static_cast<uint8_t>(1 << (5 - column));
+    return bits;
+}
+inline constexpr uint8_t NO_KEY_BITS[8] = {noKeyBitsOf(0), noKeyBitsOf(1), noKeyBitsOf(2), noKeyBitsOf(3),
+                                           noKeyBitsOf(4), noKeyBitsOf(5), noKeyBitsOf(6), noKeyBitsOf(7)};
+// A row with every key up, as the rows are from power-on until the first scan.
+constexpr uint8_t ROW_ALL_UP = 0x3F;
 
 // Host keys the VZ has no key of its own for (cursor keys, Backspace, Insert, Delete, End); each
 // presses CTRL together with the matrix key that carries that editing function on the VZ.

@@ -55,11 +55,11 @@ void loadImage(const std::string& path, std::span<const uint8_t> fallback, uint8
 } // namespace
 
 PowerOnReport powerOnMachine(VzMachine& m, const MachineFiles& files) {
-    // The machine starts from nothing: RAM, latch and keyboard rows all zero.
+    // The machine starts from nothing: RAM and latch zero, every key up.
     std::fill(m.memoryImage + ROM_SIZE, m.memoryImage + sizeof m.memoryImage, 0);
     powerOnHardware(m);
     m.outputLatch = 0;
-    std::fill_n(m.keyboardRows, 8, 0);
+    std::fill_n(m.keyboardRows, 8, ROW_ALL_UP);
 
     // The reset starts the first frame's budget from cyclesPerFrame, so it is set first.
     m.cpu.cyclesPerFrame = T_STATES_PER_FRAME;

@@ -187,11 +187,11 @@ TEST_F(KeyboardSourceTest, HeldKeysReachTheMatrixRows) {
     scan();
     scan();
     EXPECT_EQ(hex(hostMachine.keyboardRows[1]), "0x3B") << "LEFT presses CTRL";
-    EXPECT_EQ(hex(hostMachine.keyboardRows[4]), "0x1B") << "LEFT presses M";
+    EXPECT_EQ(hex(hostMachine.keyboardRows[4]), "0x1F") << "LEFT presses M";
     keyboardKeyEvent(DIK_LEFT, false);
     scan();
     EXPECT_EQ(hex(hostMachine.keyboardRows[1]), "0x3F");
-    EXPECT_EQ(hex(hostMachine.keyboardRows[4]), "0x3B");
+    EXPECT_EQ(hex(hostMachine.keyboardRows[4]), "0x3F");
 }
 
 TEST_F(KeyboardSourceTest, TapBetweenTwoScansIsSeenByTwoScans) {
@@ -199,11 +199,11 @@ TEST_F(KeyboardSourceTest, TapBetweenTwoScansIsSeenByTwoScans) {
     keyboardKeyEvent(DIK_Q, true);
     keyboardKeyEvent(DIK_Q, false);
     scan();
-    EXPECT_EQ(hex(hostMachine.keyboardRows[0]), "0x2B") << "Q is row 0 bit 4";
+    EXPECT_EQ(hex(hostMachine.keyboardRows[0]), "0x2F") << "Q is row 0 bit 4";
     scan();
-    EXPECT_EQ(hex(hostMachine.keyboardRows[0]), "0x2B") << "a debouncing program needs two scans that agree";
+    EXPECT_EQ(hex(hostMachine.keyboardRows[0]), "0x2F") << "a debouncing program needs two scans that agree";
     scan();
-    EXPECT_EQ(hex(hostMachine.keyboardRows[0]), "0x3B");
+    EXPECT_EQ(hex(hostMachine.keyboardRows[0]), "0x3F");
 }
 
 TEST_F(KeyboardSourceTest, HeldKeyIsReleasedAtTheFirstScanAfterItsTapTime) {
@@ -214,7 +214,7 @@ TEST_F(KeyboardSourceTest, HeldKeyIsReleasedAtTheFirstScanAfterItsTapTime) {
     scan();
     keyboardKeyEvent(DIK_Q, false);
     scan();
-    EXPECT_EQ(hex(hostMachine.keyboardRows[0]), "0x3B") << "a key held longer than a tap is up at once";
+    EXPECT_EQ(hex(hostMachine.keyboardRows[0]), "0x3F") << "a key held longer than a tap is up at once";
 }
 
 TEST_F(KeyboardSourceTest, LosingActivationForgetsHeldKeys) {
@@ -251,7 +251,7 @@ TEST_F(KeyboardSourceTest, TypingFeedHoldsEachKeyThenLetsGo) {
         scan();
         char letter = '.';
         if (hostMachine.keyboardRows[1] == 0x2F) letter = 'A';
-        if (hostMachine.keyboardRows[3] == 0x2B && hostMachine.keyboardRows[2] == 0x3B) letter = '!';
+        if (hostMachine.keyboardRows[3] == 0x2F && hostMachine.keyboardRows[2] == 0x3B) letter = '!';
         if (hostMachine.keyboardRows[6] == 0x3B) letter = 'R';
         pressed += letter;
     }

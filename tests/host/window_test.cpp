@@ -156,13 +156,13 @@ TEST_F(WindowTest, KeyEventsReachTheKeyboardRows) {
         uint8_t row1, row4;
     };
     const Step steps[] = {
-        {QEvent::KeyPress, Qt::Key_A, false, 0x2F, 0x3B},
-        {QEvent::KeyRelease, Qt::Key_A, true, 0x2F, 0x3B}, // auto-repeat: still held
-        {QEvent::KeyRelease, Qt::Key_A, false, 0x3F, 0x3B},
-        {QEvent::KeyPress, Qt::Key_Left, false, 0x3B, 0x1B}, // CTRL and M
-        {QEvent::KeyRelease, Qt::Key_Left, false, 0x3F, 0x3B},
-        {QEvent::KeyPress, Qt::Key_Backspace, false, 0x3B, 0x1B},
-        {QEvent::KeyRelease, Qt::Key_Backspace, false, 0x3F, 0x3B},
+        {QEvent::KeyPress, Qt::Key_A, false, 0x2F, 0x3F},
+        {QEvent::KeyRelease, Qt::Key_A, true, 0x2F, 0x3F}, // auto-repeat: still held
+        {QEvent::KeyRelease, Qt::Key_A, false, 0x3F, 0x3F},
+        {QEvent::KeyPress, Qt::Key_Left, false, 0x3B, 0x1F}, // CTRL and M
+        {QEvent::KeyRelease, Qt::Key_Left, false, 0x3F, 0x3F},
+        {QEvent::KeyPress, Qt::Key_Backspace, false, 0x3B, 0x1F},
+        {QEvent::KeyRelease, Qt::Key_Backspace, false, 0x3F, 0x3F},
     };
     int index = 0;
     for (const Step& step : steps) {

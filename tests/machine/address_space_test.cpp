@@ -97,10 +97,22 @@ TEST_F(AddressSpace, NamedRowSelections) {
     EXPECT_EQ(readMemory(0x6DFC), 0x3C) << "rows 0 and 1";
 }
 
-TEST_F(AddressSpace, RowsAreZeroBeforeTheFirstScan) {
-    EXPECT_EQ(readMemory(0x6800), 0x00);
-    EXPECT_EQ(readMemory(0x68FE), 0x00);
-    EXPECT_EQ(readMemory(0x68FF), 0xFF);
+// Every key reads as up from power-on, before any scan (the window may never be the active one);
+// a position with no key reads as up whatever its row byte holds, as one restored or replayed
+// from an older file may hold 0 there.
+TEST_F(AddressSpace, KeysReadAsUpBeforeTheFirstScanAndPositionsWithoutAKeyAlways) {
+    EXPECT_EQ(readMemory(0x6800), 0x3F) << "all rows";
+    EXPECT_EQ(readMemory(0x68FE), 0x3F) << "row 0";
+    EXPECT_EQ(readMemory(0x68FF), 0xFF) << "no row";
+    std::fill_n(machine.keyboardRows, 8, 0x00);
+    struct Case {
+        uint16_t address;
+        uint8_t value;
+    };
+    const Case cases[] = {{0x68FE, 0x04}, {0x68FD, 0x00}, {0x68F7, 0x04},
+                          {0x68EF, 0x04}, {0x68E6, 0x04}, {0x6800, 0x00}};
+    for (const Case& c : cases)
+        EXPECT_EQ(readMemory(c.address), c.value) << std::hex << c.address;
 }
 
 TEST_F(AddressSpace, PortsHaveNoDevice) {
@@ -137,16 +149,18 @@ TEST_F(AddressSpace, TheProcessorSeesTheMapThroughTheHooks) {
     EXPECT_EQ(machine.outputLatch, 0x18);
     EXPECT_EQ(machine.memoryImage[0x6A34], 0x00);
     EXPECT_EQ(machine.memoryImage[0x9001], 0xFF);
-    EXPECT_EQ(machine.memoryImage[0x9002], 0x2B);
+    EXPECT_EQ(machine.memoryImage[0x9002], 0x2F) << "bit 2 of row 0 has no key: it reads as up";
     EXPECT_EQ(machine.cpu.PC, 0x8000 + sizeof program - 1) << describeCpu(machine.cpu);
 }
 
-// LD SP,9800h; CALL 68FEh; HALT: with a RET read from the keyboard at 68FEh, the call comes back.
-const std::vector<uint8_t> CALL_INTO_THE_WINDOW = {0x31, 0x00, 0x98, 0xCD, 0xFE, 0x68, 0x76};
+// LD SP,9800h; CALL 68FDh; HALT: with a RET read from the keyboard at 68FDh (row 1, a key at every
+// position), the call comes back.
+const std::vector<uint8_t> CALL_INTO_THE_WINDOW = {0x31, 0x00, 0x98, 0xCD, 0xFD, 0x68, 0x76};
 
 // An instruction's bytes in the keyboard window are the keyboard's, whether the window holds its
 // opcode or only an operand, and a step made there counts as any other: its cost, its HALT, its
-// zero cost. Every row reads the same byte, so every address of the window gives it.
+// zero cost. Every row holds the same byte, and each byte here has the bit of the positions with
+// no key set, so every address of the window gives it.
 TEST_F(AddressSpace, InstructionBytesInTheKeyboardWindowAreTheKeyboard) {
     struct Case {
         const char* what;
@@ -189,7 +203,7 @@ TEST_F(AddressSpace, InstructionBytesInTheKeyboardWindowAreTheKeyboard) {
 // The same in steps, as the debugger makes them.
 TEST_F(AddressSpace, AStepFetchesItsOpcodeFromTheKeyboardWindow) {
     std::copy(CALL_INTO_THE_WINDOW.begin(), CALL_INTO_THE_WINDOW.end(), machine.memoryImage + 0x8000);
-    machine.keyboardRows[0] = 0xC9; // RET, at 68FEh
+    machine.keyboardRows[1] = 0xC9; // RET, at 68FDh
     machine.cpu.PC = 0x8000;
     for (int i = 0; i < 3; ++i)
         executeOne(machine);

@@ -12,7 +12,9 @@
 namespace {
 
 using Rows = std::array<uint8_t, 8>;
-constexpr Rows NO_KEY = {0x3B, 0x3F, 0x3F, 0x3B, 0x3B, 0x3F, 0x3F, 0x3F};
+// Every position up, those without a key (bit 2 of rows 0, 3 and 4) included, as on the real
+// machine.
+constexpr Rows NO_KEY = {0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F};
 
 std::string describeRows(const Rows& rows) {
     std::string text;
@@ -115,7 +117,7 @@ TEST_F(Keyboard, ExtraKeysPressCtrlWithTheirMatrixKey) {
         Rows wanted;
     };
     const Case cases[] = {
-        {"LEFT", {DIK_LEFT}, {0x3B, 0x3B, 0x3F, 0x3B, 0x1B, 0x3F, 0x3F, 0x3F}},
+        {"LEFT", {DIK_LEFT}, {0x3F, 0x3B, 0x3F, 0x3F, 0x1F, 0x3F, 0x3F, 0x3F}},
         {"BACK", {DIK_BACK}, withCleared({{1, 2}, {4, 5}})},
         {"M with LCONTROL", {DIK_M, DIK_LCONTROL}, withCleared({{1, 2}, {4, 5}})},
         {"RIGHT", {DIK_RIGHT}, withCleared({{1, 2}, {4, 3}})},
@@ -143,7 +145,10 @@ TEST_F(Keyboard, KeysOffTheMatrixChangeNothing) {
 }
 
 TEST_F(Keyboard, RowsFollowTheKeysFromScanToScan) {
-    EXPECT_EQ(currentRows(), Rows{}) << "before the first scan every row is 0";
+    EXPECT_EQ(currentRows(), NO_KEY) << "before the first scan every key is up";
+    std::fill_n(machine.keyboardRows, 8, 0x00); // as a state of an older Pelmo may hold them
+    EXPECT_EQ(scanWith({}), NO_KEY);
+    std::fill_n(machine.keyboardRows, 8, 0x00);
     EXPECT_EQ(scanWith({}), NO_KEY);
     EXPECT_EQ(scanWith({DIK_A}), withCleared({{1, 4}}));
     EXPECT_EQ(scanWith({DIK_LEFT}), withCleared({{1, 2}, {4, 5}}));

@@ -137,7 +137,7 @@ TEST_F(PowerOn, StartsAClearedMachineWithAResetProcessor) {
     machine.memoryImage[0x7000] = 0x12;
     machine.memoryImage[0xFFFF] = 0x34;
     machine.outputLatch = 0x18;
-    machine.keyboardRows[3] = 0x3F;
+    machine.keyboardRows[3] = 0x15;
     machine.cpu.PC = 0x1234;
     machine.cpu.IFF = IFF_1 | IFF_HALT;
     powerOnForTest();
@@ -145,7 +145,7 @@ TEST_F(PowerOn, StartsAClearedMachineWithAResetProcessor) {
         ASSERT_EQ(machine.memoryImage[address], 0) << "address " << address;
     EXPECT_EQ(machine.outputLatch, 0);
     for (int row = 0; row < 8; ++row)
-        EXPECT_EQ(machine.keyboardRows[row], 0) << "row " << row;
+        EXPECT_EQ(machine.keyboardRows[row], 0x3F) << "row " << row << ": every key up";
     EXPECT_EQ(machine.cpu.cyclesPerFrame, 71600);
     EXPECT_EQ(machine.cpu.cycleBudget, 71600);
     EXPECT_EQ(machine.cpu.PC, 0);
