@@ -6,6 +6,7 @@
 #include "machine/joysticks.h"
 #include "machine/regular_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -32,11 +33,13 @@ struct Replayer {
 
 Replayer replayer;
 
+// A frame no later than any run reaches.
 bool parseFrame(std::string_view text, int64_t& frame) {
     if (text.empty() || text.size() > 15) return false;
     for (char c : text)
         if (c < '0' || c > '9') return false;
-    return std::from_chars(text.data(), text.data() + text.size(), frame).ec == std::errc();
+    return std::from_chars(text.data(), text.data() + text.size(), frame).ec == std::errc() &&
+           frame <= FRAME_NUMBER_LIMIT;
 }
 
 // count bytes as two hex digits each.
@@ -116,7 +119,8 @@ bool parseInputRecording(std::string_view text, const std::string& name, InputRe
         std::string_view rest = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
         if (first == "end") {
             if (!parseFrame(rest, parsed.frames) || parsed.frames == 0)
-                return fail("'" + std::string(rest) + "' is not a frame count of at least 1");
+                return fail("'" + std::string(rest) + "' is not a frame count from 1 to " +
+                            std::to_string(FRAME_NUMBER_LIMIT));
             if (!parsed.events.empty() && parsed.frames <= lastFrame)
                 return fail("the end at frame " + std::to_string(parsed.frames) +
                             " comes before an event of frame " + std::to_string(lastFrame));
@@ -125,7 +129,8 @@ bool parseInputRecording(std::string_view text, const std::string& name, InputRe
         }
         InputEvent event;
         if (!parseFrame(first, event.frame))
-            return fail("'" + std::string(first) + "' is not a frame number");
+            return fail("'" + std::string(first) + "' is not a frame number from 0 to " +
+                        std::to_string(FRAME_NUMBER_LIMIT));
         if (event.frame < lastFrame)
             return fail("frame " + std::to_string(event.frame) + " comes after frame " +
                         std::to_string(lastFrame));
@@ -238,6 +243,19 @@ bool startReplay(HostOptions& options, std::string& error) {
     if (!readInputRecording(options.replayPath, replayer.recording, error)) return false;
     if (options.stateInPath.empty()) options.stateInPath = replayer.recording.fromState;
     if (options.frameLimit == 0) options.frameLimit = replayer.recording.frames;
+    // The recording starts the tape, not the schedule: a --tape it never starts would stay
+    // silent. A run from a state may play the state's tape without a line of its own.
+    if (!options.tapePath.empty() && options.stateInPath.empty()) {
+        const std::vector<InputEvent>& events = replayer.recording.events;
+        const bool starts = std::any_of(events.begin(), events.end(), [&](const InputEvent& event) {
+            return event.kind == InputKind::Tape && event.frame < options.frameLimit;
+        });
+        if (!starts) {
+            error = options.replayPath + ": the replay never starts the tape " + options.tapePath +
+                    ": the recording has no 'tape' line before frame " + std::to_string(options.frameLimit);
+            return false;
+        }
+    }
     replayer.on = true;
     return true;
 }

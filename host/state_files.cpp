@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -20,10 +21,21 @@ std::string fontInForce() {
     return file.empty() ? "Pelmo's built-in open character set" : file;
 }
 
+// The speaker rule the command line chose (--speaker-rule or a --machine profile), if it chose
+// one: a state's own rule is named only when it differs from that choice.
+std::optional<SpeakerRule> ruleChosen;
+
+const char* speakerRuleName(SpeakerRule rule) {
+    return rule == SpeakerRule::Unequal ? "unequal" : "difference";
+}
+
 } // namespace
 
 bool readStartState(HostOptions& options, std::unique_ptr<MachineState>& state, std::string& error) {
     state.reset();
+    const HardwareChoice& choice = options.hardware;
+    ruleChosen.reset();
+    if (choice.speakerRule || !choice.profile.empty()) ruleChosen = choice.machine.speakerRule;
     if (options.stateInPath.empty()) return true;
     auto read = std::make_unique<MachineState>();
     if (!readStateFile(options.stateInPath, *read, error)) return false;
@@ -47,12 +59,13 @@ void applyHostState(const MachineState& state) {
     const HardwareOptions& was = hostMachine.hardware;
     const HardwareOptions& saved = state.registers.hardware;
     if (was.extendedGraphics != saved.extendedGraphics || was.fieldSync != saved.fieldSync ||
-        was.memory != saved.memory || was.speakerRule != saved.speakerRule)
+        was.memory != saved.memory || (ruleChosen && *ruleChosen != saved.speakerRule))
         std::fprintf(stderr,
                      "pelmo: warning: the state was saved with other hardware options than this run's "
-                     "(memory %s, extended graphics %s, field sync %s); the state's are in force\n",
+                     "(memory %s, extended graphics %s, field sync %s, speaker rule %s); the state's are "
+                     "in force\n",
                      memorySizeInfo(saved.memory).name, saved.extendedGraphics ? "on" : "off",
-                     saved.fieldSync ? "on" : "off");
+                     saved.fieldSync ? "on" : "off", speakerRuleName(saved.speakerRule));
     restoreMachineState(hostMachine, state);
     setCassettePosition(state.tape);
 }

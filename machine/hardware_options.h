@@ -1,6 +1,6 @@
 // The hardware a real VZ may have beyond the plain machine, each piece chosen by itself. The
 // defaults are the plain machine: 0x7000-0xFFFF all RAM, no port 0x20, bit 7 of keyboard reads
-// kept 0, and the speaker sounding from the difference of latch bits 0 and 5.
+// kept 0; the speaker sounds under the unequal rule, under which every real program is heard.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +16,5 @@ struct HardwareOptions {
     bool extendedGraphics = false; // port 0x20: video banks and the chip's eight graphics modes
     bool fieldSync = false;        // bit 7 of keyboard reads follows the video chip's field sync
     MemorySize memory = MemorySize::Full;
-    SpeakerRule speakerRule = SpeakerRule::Difference;
+    SpeakerRule speakerRule = SpeakerRule::Unequal;
 };

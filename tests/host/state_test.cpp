@@ -136,6 +136,34 @@ TEST_F(StateRun, AStateOfAnotherRomLoadsWithAWarningNamingBoth) {
                                                                                << load.errors;
 }
 
+// A state sounds under its own speaker rule; the rule is named in the hardware warning only when
+// the command line chose one that differs, not because the run's default does.
+TEST_F(StateRun, AStatesSpeakerRuleIsNamedOnlyAgainstAChosenOne) {
+    ChildResult save = pelmo({"--frames", "2", "--speaker-rule", "difference", "--state-out", "plain.vzs"});
+    ASSERT_EQ(save.exitCode, 0) << save.errors;
+    struct Case {
+        std::vector<std::string> options;
+        bool warned;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"--speaker-rule", "difference"}, false},
+        {{"--speaker-rule", "unequal"}, true},
+        {{"--memory", "vz300"}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--state-in", "plain.vzs", "--frames", "1"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ChildResult load = pelmo(arguments);
+        EXPECT_EQ(load.exitCode, 0) << load.errors;
+        const std::string warning =
+            "other hardware options than this run's (memory full, extended graphics off, "
+            "field sync off, speaker rule difference); the state's are in force";
+        EXPECT_EQ(load.errors.find(warning) != std::string::npos, c.warned)
+            << (c.options.empty() ? "no options" : c.options[0]) << ": " << load.errors;
+    }
+}
+
 // A real game driven by typed keys, from power-on, and a real music demo from a saved state:
 // the replay gives the same picture and the same sound file, byte for byte, and the picture is
 // not what the run gives without the keys.
@@ -204,13 +232,20 @@ TEST_F(StateRun, BadRecordingsAreRefusedWithTheirLine) {
          "bad.rec:3: '3f3f3f3f3f3f3f' is not eight"},
         {"pelmo-input 1\nfrom power-on\n3 keys 3f3f3f3f3f3f3f3g\nend 5\n", "bad.rec:3:"},
         {"pelmo-input 1\nfrom power-on\n4 tape\n3 tape\nend 5\n", "bad.rec:4: frame 3 comes after frame 4"},
-        {"pelmo-input 1\nfrom power-on\n-1 tape\nend 5\n", "bad.rec:3: '-1' is not a frame number"},
+        {"pelmo-input 1\nfrom power-on\n-1 tape\nend 5\n",
+         "bad.rec:3: '-1' is not a frame number from 0 to 1099511627776"},
         {"pelmo-input 1\nfrom power-on\n1 jump\nend 5\n",
          "bad.rec:3: 'jump' is not keys, joy, load, tape or state"},
         {"pelmo-input 1\nfrom power-on\n1 joy 4000\nend 5\n",
          "bad.rec:3: '4000' is not two joysticks' inputs"},
         {"pelmo-input 1\nfrom power-on\n9 tape\nend 5\n", "bad.rec:4: the end at frame 5 comes before"},
-        {"pelmo-input 1\nfrom power-on\nend 0\n", "bad.rec:3: '0' is not a frame count of at least 1"},
+        {"pelmo-input 1\nfrom power-on\nend 0\n",
+         "bad.rec:3: '0' is not a frame count from 1 to 1099511627776"},
+        // Frames no run reaches: the replay would never end.
+        {"pelmo-input 1\nfrom power-on\nend 1099511627777\n",
+         "bad.rec:3: '1099511627777' is not a frame count"},
+        {"pelmo-input 1\nfrom power-on\n1099511627777 tape\nend 5\n",
+         "bad.rec:3: '1099511627777' is not a frame number"},
         {"pelmo-input 1\nfrom power-on\nend 5\n1 tape\n", "bad.rec:4: a line after the end line"},
         {"pelmo-input 1\nfrom power-on\n1 tape\n", "bad.rec: the recording has no end line"},
         {"pelmo-input 1\nfrom power-on\n1 tape", "bad.rec:3: the last line has no newline"},
@@ -224,6 +259,33 @@ TEST_F(StateRun, BadRecordingsAreRefusedWithTheirLine) {
         EXPECT_EQ(run.exitCode, 3) << c.text << run.errors;
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.text << run.errors;
         std::filesystem::remove(scratch + "/shot.png");
+    }
+}
+
+// The recording, not the schedule, starts the tape of a replay: one that never starts it, within
+// its own length or the --frames given, is refused, as a schedule that never starts it is.
+TEST_F(StateRun, AReplayThatNeverStartsItsTapeIsRefused) {
+    ASSERT_TRUE(writeBytes(scratch + "/t.pcm", std::vector<uint8_t>(2000, 0x80)));
+    struct Case {
+        const char* text;
+        std::vector<std::string> extra;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"pelmo-input 1\nfrom power-on\nend 5\n", {}, 3},
+        {"pelmo-input 1\nfrom power-on\n5 tape\nend 6\n", {"--frames", "5"}, 3},
+        {"pelmo-input 1\nfrom power-on\n5 tape\nend 6\n", {}, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        ASSERT_TRUE(writeBytes(scratch + "/tape.rec", std::vector<uint8_t>(text.begin(), text.end())));
+        std::vector<std::string> arguments = {"--replay", "tape.rec", "--tape", "t.pcm", "--load-after", "0"};
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        ChildResult run = pelmo(arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.text << run.errors;
+        const bool refused =
+            run.errors.find("tape.rec: the replay never starts the tape t.pcm") != std::string::npos;
+        EXPECT_EQ(refused, c.exitCode != 0) << c.text << run.errors;
     }
 }
 

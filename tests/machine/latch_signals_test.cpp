@@ -91,7 +91,8 @@ TEST_F(LatchSignals, AToggleLoopSoundsAtItsOwnFrequency) {
         const double got = measuredFrequency(speakerOut);
         EXPECT_NEAR(got, wanted, wanted * 0.005) << c.name << ": " << got << " Hz, wanted " << wanted;
         EXPECT_EQ(*std::max_element(speakerOut.begin(), speakerOut.end()), SPEAKER_AMPLITUDE) << c.name;
-        EXPECT_EQ(*std::min_element(speakerOut.begin(), speakerOut.end()), -SPEAKER_AMPLITUDE) << c.name;
+        // Under the default rule, the unequal one, the bit 5 side drives half as hard.
+        EXPECT_EQ(*std::min_element(speakerOut.begin(), speakerOut.end()), -SPEAKER_AMPLITUDE / 2) << c.name;
     }
 }
 
@@ -107,6 +108,7 @@ TEST_F(LatchSignals, NoWritesOrEqualSidesAreSilence) {
     };
     for (const Case& c : cases) {
         SetUp();
+        machine.hardware.speakerRule = SpeakerRule::Difference; // both sides alike are silence
         start(c.program);
         runFrames(3);
         ASSERT_EQ(speakerOut.size(), std::size_t(3 * SPEAKER_SAMPLES_PER_FRAME)) << c.name;
@@ -137,6 +139,36 @@ TEST_F(LatchSignals, EachSpeakerRuleSwingsAsItsLevelsSay) {
             const auto [low, high] = std::minmax_element(speakerOut.begin(), speakerOut.end());
             EXPECT_EQ(*high - *low, rule == SpeakerRule::Difference ? c.differenceSwing : c.unequalSwing)
                 << c.name << (rule == SpeakerRule::Difference ? ", difference" : ", unequal");
+        }
+    }
+}
+
+// Each latch value of the speaker bits held for a frame gives one steady sample value, under each
+// rule: the levels themselves, not only the swing between two of them. A machine that chose no
+// rule sounds under the unequal one.
+TEST_F(LatchSignals, EachSpeakerRuleHoldsItsOwnLevels) {
+    constexpr int32_t A = SPEAKER_AMPLITUDE;
+    struct Case {
+        uint8_t latch;
+        int32_t difference, unequal;
+    } cases[] = {
+        {0x00, 0, 0}, {0x01, A, A}, {0x20, -A, -A / 2}, {0x21, 0, A / 2}, {0xDE, 0, 0}, {0xFF, 0, A / 2},
+    };
+    EXPECT_EQ(HardwareOptions{}.speakerRule, SpeakerRule::Unequal);
+    for (const Case& c : cases) {
+        for (SpeakerRule rule : {SpeakerRule::Difference, SpeakerRule::Unequal}) {
+            LatchLog& log = machine.latchLog;
+            log.latchAtStart = c.latch;
+            log.count = 0;
+            logLatchWrite(log, c.latch, 2000); // a write of the same value changes nothing
+            int16_t samples[SPEAKER_SAMPLES_PER_FRAME];
+            speakerSamplesOf(log, rule, samples);
+            const int32_t wanted = rule == SpeakerRule::Difference ? c.difference : c.unequal;
+            EXPECT_EQ(std::count(samples, samples + SPEAKER_SAMPLES_PER_FRAME, wanted),
+                      SPEAKER_SAMPLES_PER_FRAME)
+                << std::hex << int(c.latch)
+                << (rule == SpeakerRule::Difference ? ", difference" : ", unequal") << ": first sample "
+                << std::dec << samples[0] << ", wanted " << wanted;
         }
     }
 }
