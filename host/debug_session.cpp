@@ -180,3 +180,12 @@ void stepMachine(const StopCondition& stop) {
     resumeMachine();
     debugSession.stop = stop;
 }
+
+void machineStateReplaced() {
+    DebugSession& s = debugSession;
+    s.insideFrame = false;
+    s.passBreakpoint = false;
+    s.stop.reset();
+    s.lastBreak.reset();
+    if (s.onStateReplaced != nullptr) s.onStateReplaced();
+}

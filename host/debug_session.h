@@ -36,6 +36,7 @@ struct DebugSession {
     bool paused = false;                 // stopped: the host runs no frame until resumed
     std::optional<BreakEvent> lastBreak; // what stopped it; none for a step's end or a break
     void (*onPause)() = nullptr;         // the window shows its debugger
+    void (*onStateReplaced)() = nullptr; // the window's debugger shows the machine afresh
 };
 
 extern DebugSession debugSession;
@@ -58,3 +59,8 @@ bool runHostMachineFrame(VzMachine& m, bool scanKeys);
 void pauseMachine();
 void resumeMachine();
 void stepMachine(const StopCondition& stop);
+
+// The machine was given a saved state (a state loaded): a frame stopped inside, a step under way
+// and what stopped the machine belong to the machine that was, and are given up. A stopped machine
+// stays stopped, now at the state's PC.
+void machineStateReplaced();

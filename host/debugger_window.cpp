@@ -34,7 +34,8 @@
 
 namespace {
 
-constexpr int DISASSEMBLY_LINES = 20;
+constexpr size_t DISASSEMBLY_LINES_BEFORE = 8; // instructions shown before PC's
+constexpr int DISASSEMBLY_LINES_AFTER = 48;
 constexpr int MEMORY_ROWS = 12;
 constexpr int STACK_WORDS = 8;
 constexpr int REFRESH_MS = 200; // while the machine runs
@@ -151,6 +152,12 @@ class DebuggerWindow final : public QWidget {
         });
         timer->start(REFRESH_MS);
         refresh();
+    }
+
+    // A field that loses the focus while the window goes would refresh a window half destroyed.
+    ~DebuggerWindow() override {
+        for (QWidget* child : findChildren<QWidget*>())
+            child->blockSignals(true);
     }
 
     // Everything read afresh from the machine and the session.
@@ -370,7 +377,9 @@ class DebuggerWindow final : public QWidget {
     }
 
     // Instructions around PC: from the earliest start up to 24 bytes back whose instructions land
-    // on PC exactly, so that the lines before PC are the program's own as far as can be told.
+    // on PC exactly, so that the lines before PC are the program's own as far as can be told, but
+    // never more than DISASSEMBLY_LINES_BEFORE of them; then DISASSEMBLY_LINES_AFTER from PC on.
+    // PC's line is always there and scrolled into view.
     void fillDisassembly() {
         const MemoryReader peek = machinePeek(hostMachine);
         const SymbolTable* symbols = sessionSymbols();
@@ -388,11 +397,19 @@ class DebuggerWindow final : public QWidget {
             if (!earliest) earliest = from;
             if (symbols != nullptr && symbols->nameAt(from) != nullptr) labelled = from;
         }
-        const uint16_t start = labelled.value_or(earliest.value_or(pc));
+        std::vector<uint16_t> before;
+        for (auto at = labelled.value_or(earliest.value_or(pc)); at != pc;
+             at = static_cast<uint16_t>(at + disassemble(at, peek).length))
+            before.push_back(at);
+        if (before.size() > DISASSEMBLY_LINES_BEFORE)
+            before.erase(before.begin(),
+                         before.end() - static_cast<std::ptrdiff_t>(DISASSEMBLY_LINES_BEFORE));
+        const uint16_t start = before.empty() ? pc : before.front();
         disassembly->clear();
         uint16_t at = start;
         QListWidgetItem* current = nullptr;
-        for (int line = 0; line < DISASSEMBLY_LINES; ++line) {
+        const int lines = static_cast<int>(before.size()) + 1 + DISASSEMBLY_LINES_AFTER;
+        for (int line = 0; line < lines; ++line) {
             if (symbols != nullptr)
                 if (const std::string* label = symbols->nameAt(at)) {
                     auto* item =
@@ -409,14 +426,17 @@ class DebuggerWindow final : public QWidget {
                                                  QString::fromStdString(instruction.text),
                                              disassembly);
             item->setData(Qt::UserRole, at);
-            if (at == pc) {
+            if (at == pc && current == nullptr) {
                 item->setBackground(palette().highlight().color().lighter(160));
                 current = item;
             }
             if (marked) item->setForeground(Qt::darkRed);
             at = static_cast<uint16_t>(at + instruction.length);
         }
-        if (current != nullptr && disassembly->currentItem() == nullptr) disassembly->setCurrentItem(current);
+        if (current != nullptr) {
+            disassembly->setCurrentItem(current);
+            disassembly->scrollToItem(current, QAbstractItemView::EnsureVisible);
+        }
     }
 
     void toggleAt(QListWidgetItem* item) {
@@ -588,6 +608,9 @@ void showStop() {
 
 void installDebugger() {
     debugSession.onPause = showStop;
+    debugSession.onStateReplaced = [] {
+        if (window != nullptr) window->refresh();
+    };
 }
 
 void openDebuggerWindow() {

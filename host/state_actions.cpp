@@ -1,6 +1,7 @@
 #include "host/state_actions.h"
 
 #include "host/data_files.h"
+#include "host/debug_session.h"
 #include "host/file_choice.h"
 #include "host/input_recording.h"
 #include "host/load_command.h"
@@ -37,6 +38,7 @@ bool saveStateTo(const std::string& path, std::string& error) {
 
 bool loadStateFrom(const std::string& path, std::string& error) {
     if (!loadHostState(path, error)) return false;
+    machineStateReplaced();
     recordInputEvent(InputKind::State, path);
     return true;
 }

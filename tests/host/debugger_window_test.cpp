@@ -10,6 +10,7 @@
 #include "host/load_command.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
+#include "host/state_actions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +26,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+QString hex4(unsigned value) {
+    return QString::number(value, 16).toUpper().rightJustified(4, '0');
+}
 
 class DebuggerWindowTest : public testing::Test {
   protected:
@@ -214,6 +219,54 @@ TEST_F(DebuggerWindowTest, GoingOnFromAStopInTheFrameOfTheLoadDoesNotLoadAgain) 
             EXPECT_EQ(hostMachine.memoryImage[0x7000], '0') << name;
         }
     }
+}
+
+// Short instructions before PC do not push its line out of the disassembly, which scrolls to it
+// however small the view.
+TEST_F(DebuggerWindowTest, TheDisassemblyAlwaysShowsPcsLine) {
+    for (const int height : {400, 60}) {
+        std::fill(hostMachine.memoryImage + 0x9000, hostMachine.memoryImage + 0x9100, 0);
+        hostMachine.cpu.PC = 0x9018; // after 24 NOPs
+        pauseMachine();
+        auto* list = widget<QListWidget>("disassembly");
+        ASSERT_NE(list, nullptr);
+        list->setFixedHeight(height);
+        QApplication::processEvents(); // the new height laid out
+        openDebuggerWindow();
+        EXPECT_EQ(currentLine().substr(2), " 9018  00           NOP") << height;
+        int row = -1;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toUInt() == 0x9018) row = i;
+        ASSERT_GE(row, 0) << height;
+        EXPECT_LE(row, 8) << "at most eight lines before PC's";
+        EXPECT_GE(list->count() - row, 40) << "lines after PC's to scroll to";
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(row)).center()))
+            << "PC's line is in view at height " << height;
+    }
+}
+
+// A state loaded while the machine stands still (Quick Load, F7) shows at once: its registers, and
+// no longer the break of the machine that was; Run then starts the state's frame afresh.
+TEST_F(DebuggerWindowTest, ALoadedStateShowsAtOnce) {
+    const std::string state = scratch + "/start.vzs";
+    std::string error;
+    ASSERT_TRUE(saveStateTo(state, error)) << error;
+    const uint16_t savedPc = hostMachine.cpu.PC;
+    std::optional<Breakpoint> lives = parseBreakpoint(BreakKind::Write, "8025=0", nullptr, error);
+    ASSERT_TRUE(lives) << error;
+    debugSession.breakpoints.add(std::move(*lives));
+    runUntilStopped();
+    ASSERT_TRUE(debugSession.insideFrame);
+    ASSERT_EQ(field("registerPC"), "8019");
+
+    ASSERT_TRUE(loadStateFrom(state, error)) << error;
+    EXPECT_EQ(field("registerPC"), hex4(savedPc).toStdString());
+    EXPECT_EQ(text("status"), "Stopped at 0x" + hex4(savedPc).toStdString());
+    EXPECT_TRUE(debugSession.paused) << "still stopped";
+    EXPECT_FALSE(debugSession.insideFrame) << "the state starts a frame";
+    click("run");
+    runUntilStopped();
+    EXPECT_EQ(text("status"), "Stopped: break at 0x8018: write of 0x00 to 0x8025 (lives)");
 }
 
 TEST_F(DebuggerWindowTest, BadInputIsShownAndTheWindowGoesOn) {
