@@ -12,7 +12,7 @@ void appendLevel(Signal& signal, double length, float level) {
     signal.end += length;
     const double last = std::ceil(signal.end - 0.5);
     const std::size_t count = last > 0 ? static_cast<std::size_t>(last) : 0;
-    if (count > signal.samples.size()) signal.samples.resize(count, level);
+    if (count > signal.taken + signal.samples.size()) signal.samples.resize(count - signal.taken, level);
 }
 
 } // namespace
@@ -57,6 +57,13 @@ void appendRecord(Signal& signal, const TapeBytes& tape, const SignalTiming& tim
 
 void appendClosingEdge(Signal& signal, const SignalTiming& timing) {
     appendLevel(signal, std::floor(timing.shortCycle / 2), 1.0f);
+}
+
+std::vector<float> takeSamples(Signal& signal) {
+    std::vector<float> made;
+    made.swap(signal.samples);
+    signal.taken += made.size();
+    return made;
 }
 
 std::vector<uint8_t> unsignedSamples(const std::vector<float>& samples, int amplitude) {

@@ -24,8 +24,9 @@ struct SignalTiming {
 SignalTiming vzTiming(double sampleRate);
 
 struct Signal {
-    std::vector<float> samples;
-    double end = 0; // the moment the signal written so far ends, in samples
+    std::vector<float> samples; // from sample number taken on
+    double end = 0;             // the moment the signal written so far ends, in samples
+    std::size_t taken = 0;      // samples handed out by takeSamples, no longer in samples
 };
 
 void appendSilence(Signal& signal, double length);
@@ -37,6 +38,10 @@ void appendBytes(Signal& signal, const uint8_t* bytes, std::size_t count, const 
 void appendRecord(Signal& signal, const TapeBytes& tape, const SignalTiming& timing);
 // A last rising edge: a reader that measures from rise to rise needs it to see the last cycle end.
 void appendClosingEdge(Signal& signal, const SignalTiming& timing);
+
+// Hands out the samples made so far (they are final) and drops them, so that a long signal can be
+// written as it is made.
+std::vector<float> takeSamples(Signal& signal);
 
 // The samples as 8-bit unsigned values around 128, +1 becoming 128 + amplitude.
 std::vector<uint8_t> unsignedSamples(const std::vector<float>& samples, int amplitude);

@@ -2,6 +2,7 @@
 
 #include "tape/byte_samples.h"
 #include "tape/float_vectors.h"
+#include "tape/record_repair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,11 +20,13 @@ constexpr double SAME_RECORD = 0.5;
 // A leader broken by noise is read again from its rest, which this long a leader can hold.
 constexpr double LONGEST_LEADER = 255 * 8 * BIT_CELL_US * 1e-6;
 
-// How far a reading got: a good one beats every damaged one, and one read whole a repaired one;
-// among damaged ones the one that read more wins.
+// How far a reading got: ok beats repaired, repaired suspect, suspect damaged; among suspect ones
+// the one with fewer uncertain bits wins, among damaged ones the one that read more.
 bool better(const DecodedRecord& a, const DecodedRecord& b) {
-    if ((a.fault == RecordFault::None) != (b.fault == RecordFault::None)) return a.fault == RecordFault::None;
-    if (a.fault == RecordFault::None) return a.repaired.size() < b.repaired.size();
+    const RecordStatus first = recordStatus(a), second = recordStatus(b);
+    if (first != second) return first < second;
+    if (first == RecordStatus::Suspect) return a.uncertainCount < b.uncertainCount;
+    if (first != RecordStatus::Damaged) return a.repaired.size() < b.repaired.size();
     if (a.reached != b.reached) return a.reached > b.reached;
     return a.record.data.size() > b.record.data.size();
 }
@@ -229,7 +232,7 @@ std::vector<FoundRecord> newGoodRecords(TapeReader& reader) {
     for (TapeReader::View& view : reader.views) {
         for (; view.handedOut < view.records.size(); ++view.handedOut) {
             const DecodedRecord& r = view.records[view.handedOut];
-            if (r.fault == RecordFault::None)
+            if (recordStatus(r) == RecordStatus::Ok)
                 fresh.push_back(FoundRecord{r, r.start / rate, r.faultAt / rate, placeOf(r) / rate, rate});
         }
     }
@@ -266,7 +269,7 @@ std::vector<FoundRecord> finishReading(TapeReader& reader) {
 
 bool worthSecondLook(const std::vector<FoundRecord>& found) {
     return found.empty() || std::any_of(found.begin(), found.end(), [](const FoundRecord& f) {
-               return f.decoded.fault != RecordFault::None || !f.decoded.repaired.empty();
+               return recordStatus(f.decoded) != RecordStatus::Ok;
            });
 }
 

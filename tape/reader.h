@@ -68,7 +68,7 @@ std::vector<FoundRecord> newGoodRecords(TapeReader& reader);
 std::vector<FoundRecord> finishReading(TapeReader& reader);
 
 // Whether the recording is worth reading again by the shapes of its cells: nothing found, or a
-// record damaged or repaired.
+// record that is not ok.
 bool worthSecondLook(const std::vector<FoundRecord>& found);
 // The records of both looks at one recording, each the better reading where both found it.
 std::vector<FoundRecord> mergeLooks(std::vector<FoundRecord> first, std::vector<FoundRecord> second);

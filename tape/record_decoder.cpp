@@ -74,8 +74,8 @@ int cellBit(RecordDecoder& d, double from, double to, double& fit, double& size,
     double sixth[6];
     meanSignals(*d.history, from, to, 6, sixth, d.cellMark);
     size = 0;
-    for (const double part : sixth)
-        size += std::fabs(part);
+    for (int k = 0; k < 6; ++k)
+        size += std::fabs(sixth[k]);
     size *= 1.0 / 6;
     // In the cell's own polarity: the first three sixths and the last are the same for either bit,
     // the fourth and fifth swing one way for a 1 and the other for a 0.
@@ -178,7 +178,9 @@ Cell readCell(RecordDecoder& d, double available, bool finished) {
     const bool found = nearestCellEdge(d, expected, half * 0.8, edge);
     const double end = expected + 0.6 * (edge - expected);
     double fit = 0, size = 0;
-    const int bit = cellBit(d, d.cellStart, end, fit, size, &d.byteMargins[d.bitCount]);
+    BitEvidence& evidence = d.byteEvidence[d.bitCount];
+    const int bit = cellBit(d, d.cellStart, end, fit, size, &evidence.margin);
+    evidence.presence = d.amplitude > 0 ? static_cast<float>(size / d.amplitude) : 1.0f;
     if (fit > 0.5) d.amplitude += 0.1 * (size - d.amplitude);
     if (found) {
         d.cell += 0.15 * (edge - d.cellStart - d.cell);
@@ -214,7 +216,7 @@ void finishRecord(RecordDecoder& d, RecordFault fault, std::vector<DecodedRecord
 // One whole byte of the record, read by the moment at.
 void takeByte(RecordDecoder& d, uint8_t byte, double at, std::vector<DecodedRecord>& records) {
     RecordFault fault = RecordFault::None;
-    switch (parseByte(d.parser, byte, at, fault, d.byteMargins)) {
+    switch (parseByte(d.parser, byte, at, fault, d.byteEvidence)) {
     case ParseStep::More: return;
     case ParseStep::NotRecord: return resetSearch(d, firstEdgeFrom(d, d.cellStart));
     case ParseStep::Pause: d.waitForSignal = true; return;

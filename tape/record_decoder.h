@@ -57,7 +57,7 @@ struct RecordDecoder {
     int weakCells = 0;
     int bitCount = 0;
     int value = 0;
-    float byteMargins[8] = {}; // of the bits of the byte being read, the first read first
+    BitEvidence byteEvidence[8] = {}; // of the bits of the byte being read, the first read first
     RecordParser parser;
     const SignalHistory* history = nullptr;
     SignalMark cellMark; // where the last cell read ended

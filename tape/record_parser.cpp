@@ -12,12 +12,22 @@ constexpr int REPORTED_LEADER = 32;
 // The weak bits kept for a repair: enough for two flips among the likely culprits.
 constexpr std::size_t WEAK_BITS = 16;
 
+// The evidence rule. A bit is uncertain when its margin is less than this share of the record's
+// typical margin (a wrong bit of a dropout or a slip has a small margin where the record's right
+// bits have a clear one, whatever the filter or the noise made of them all), or when the size of
+// its cell's signal lies outside this range of the cells' before (a dropout, a jump in level, a
+// clipped or wrapped stretch). The typical margin settles over the leader's first bytes.
+constexpr double UNCERTAIN_MARGIN_SHARE = 0.25;
+constexpr float LEAST_PRESENCE = 0.5f, MOST_PRESENCE = 2.0f;
+constexpr uint64_t SETTLING_BITS = 64;
+constexpr uint64_t MARGIN_MEMORY = 256; // bits the typical margin follows
+
 // Keeps the bits of the byte at index among the weakest; one comparison per bit once the set is
 // full and the bit is clear.
-void keepWeakBits(RecordParser& p, uint32_t index, const float* margins, double byteEnd) {
+void keepWeakBits(RecordParser& p, uint32_t index, const BitEvidence* evidence, double byteEnd) {
     std::vector<WeakBit>& weak = p.current.weakBits;
     for (int k = 0; k < 8; ++k) {
-        const float margin = margins[k];
+        const float margin = evidence[k].margin;
         if (weak.size() == WEAK_BITS && !(margin < p.weakest)) continue;
         const WeakBit bit{index, static_cast<uint8_t>(7 - k), margin, byteEnd};
         if (weak.size() < WEAK_BITS) {
@@ -34,7 +44,35 @@ void keepWeakBits(RecordParser& p, uint32_t index, const float* margins, double 
     }
 }
 
+// Follows the typical margin, and marks the byte's uncertain bits when it is part of the record.
+void weighEvidence(RecordParser& p, const BitEvidence* evidence, double byteEnd) {
+    DecodedRecord& r = p.current;
+    RecordPart part = r.reached;
+    uint32_t index = static_cast<uint32_t>(p.partBytes);
+    if (part == RecordPart::Type) index = 0;
+    if (part == RecordPart::Name) index = static_cast<uint32_t>(r.record.name.size());
+    if (part == RecordPart::Data) index = static_cast<uint32_t>(r.record.data.size());
+    if (part == RecordPart::Checksum) index = static_cast<uint32_t>(p.length + p.partBytes);
+    const bool content = part >= RecordPart::Type && part <= RecordPart::Checksum;
+    for (int k = 0; k < 8; ++k) {
+        if (content && p.bitsSeen >= SETTLING_BITS && uncertainBit(evidence[k], p.typicalMargin)) {
+            if (r.uncertain.size() < DecodedRecord::MAX_UNCERTAIN)
+                r.uncertain.push_back(
+                    {index, static_cast<uint8_t>(7 - k), evidence[k].margin, byteEnd, part});
+            ++r.uncertainCount;
+        }
+        ++p.bitsSeen;
+        p.typicalMargin +=
+            (evidence[k].margin - p.typicalMargin) / static_cast<double>(std::min(p.bitsSeen, MARGIN_MEMORY));
+    }
+}
+
 } // namespace
+
+bool uncertainBit(const BitEvidence& evidence, double typicalMargin) {
+    return evidence.margin < UNCERTAIN_MARGIN_SHARE * typicalMargin || evidence.presence < LEAST_PRESENCE ||
+           evidence.presence > MOST_PRESENCE;
+}
 
 void startRecord(RecordParser& parser, double start, double cellLength, int leaderBytes) {
     parser = RecordParser{};
@@ -43,12 +81,14 @@ void startRecord(RecordParser& parser, double start, double cellLength, int lead
     parser.current.cellLength = cellLength;
 }
 
-ParseStep parseByte(RecordParser& p, uint8_t byte, double at, RecordFault& fault, const float* margins) {
+ParseStep parseByte(RecordParser& p, uint8_t byte, double at, RecordFault& fault,
+                    const BitEvidence* evidence) {
     DecodedRecord& r = p.current;
-    if (margins && r.reached == RecordPart::Data)
-        keepWeakBits(p, static_cast<uint32_t>(r.record.data.size()), margins, at);
-    if (margins && r.reached == RecordPart::Checksum)
-        keepWeakBits(p, static_cast<uint32_t>(p.length + p.partBytes), margins, at);
+    if (evidence && r.reached == RecordPart::Data)
+        keepWeakBits(p, static_cast<uint32_t>(r.record.data.size()), evidence, at);
+    if (evidence && r.reached == RecordPart::Checksum)
+        keepWeakBits(p, static_cast<uint32_t>(p.length + p.partBytes), evidence, at);
+    if (evidence) weighEvidence(p, evidence, at);
     switch (r.reached) {
     case RecordPart::Leader:
         if (byte == LEADER_BYTE) {

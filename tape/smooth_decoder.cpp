@@ -284,7 +284,7 @@ void signalEnds(SmoothDecoder& d, RecordFault fault, std::vector<DecodedRecord>&
 enum class Step { Bit, NeedMore, Lost };
 
 // Reads the cell at the clock: the bit, its margin, and the clock moved on to the next cell.
-Step readCell(SmoothDecoder& d, const SignalHistory& history, int& bit, float& margin) {
+Step readCell(SmoothDecoder& d, const SignalHistory& history, int& bit, BitEvidence& evidence) {
     const double shift = d.cell / PLACES;
     float errors[3];
     Shape centre;
@@ -300,8 +300,12 @@ Step readCell(SmoothDecoder& d, const SignalHistory& history, int& bit, float& m
     bit = bits[1];
     const float* wanted = d.shapes[d.previous][bit];
     const float apart = distance(d.shapes[d.previous][0], d.shapes[d.previous][1]) + 1e-12f;
-    margin = (distance(centre, d.shapes[d.previous][1 - bit]) - errors[1]) / apart;
+    const float margin = (distance(centre, d.shapes[d.previous][1 - bit]) - errors[1]) / apart;
     const float size = energy(centre), usual = meanShapeEnergy(d);
+    // The cell's energy against its bit's own shape's: silence or a jump in level. A shape that a
+    // low-pass has left nearly silent says nothing of either.
+    const float own = energy(wanted);
+    evidence = {margin, own > 0.5f * usual ? std::sqrt(size / own) : 1.0f};
     // Silence where the bit has a signal: through a heavy low-pass a 1 cell is nearly silent.
     d.quietCells = size < 0.1f * std::max(energy(wanted), 0.2f * usual) ? d.quietCells + 1 : 0;
     d.poorCells = errors[1] > 1.5f * apart && margin < 0.3f ? d.poorCells + 1 : 0;
@@ -352,18 +356,16 @@ void decodeSmooth(SmoothDecoder& d, const SignalHistory& history, double availab
             continue;
         }
         int bit = 0;
-        float margin = 0;
-        if (readCell(d, history, bit, margin) == Step::Lost) {
+        if (readCell(d, history, bit, d.byteEvidence[d.bitCount]) == Step::Lost) {
             signalEnds(d, RecordFault::SignalLost, records);
             continue;
         }
-        d.byteMargins[d.bitCount] = margin;
         d.value = d.value << 1 | bit;
         if (++d.bitCount < 8) continue;
         const uint8_t byte = static_cast<uint8_t>(d.value);
         d.bitCount = d.value = 0;
         RecordFault fault = RecordFault::None;
-        switch (parseByte(d.parser, byte, d.cellStart, fault, d.byteMargins)) {
+        switch (parseByte(d.parser, byte, d.cellStart, fault, d.byteEvidence)) {
         case ParseStep::More: break;
         case ParseStep::NotRecord: resetSearch(d, d.cellStart); break;
         case ParseStep::Pause: d.pause = true; break;

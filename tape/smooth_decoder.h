@@ -45,7 +45,7 @@ struct SmoothDecoder {
     bool pause = false;
     int quietCells = 0, poorCells = 0;
     int bitCount = 0, value = 0;
-    float byteMargins[8] = {};
+    BitEvidence byteEvidence[8] = {};
     RecordParser parser;
 };
 

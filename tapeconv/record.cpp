@@ -25,13 +25,27 @@ bool appendToFile(Session& session, OutputFile& file, uint8_t byte) {
 
 } // namespace
 
-int readTapeByte(Session& session) {
+namespace {
+
+// A start period this many times the bit threshold holds the pause after the name: the longest
+// period of a bit, a long one, is less than one and a half times it, the pause and a short period
+// more than four times.
+constexpr int32_t PAUSE_THRESHOLDS = 3;
+
+int readCells(Session& session, bool afterPause) {
     SampleSource& source = session.source;
     int value = readByteWithinChunk(source);
     if (value >= 0) return appendToFile(session, session.rawFile, static_cast<uint8_t>(value)) ? value : -1;
     value = 0;
     for (int cell = 0; cell < 8; ++cell) {
-        int bit = readPeriodBit(source);
+        int bit = 0;
+        if (afterPause && cell == 0) {
+            const int32_t length = measurePeriod(source);
+            if (length < 0) return -1;
+            bit = length <= source.trigbit || length > PAUSE_THRESHOLDS * source.trigbit ? 1 : 0;
+        } else {
+            bit = readPeriodBit(source);
+        }
         if (bit < 0) return -1;
         if (bit == 0) {
             endLineIfNeeded(*session.console);
@@ -55,6 +69,16 @@ int readTapeByte(Session& session) {
     }
     if (!appendToFile(session, session.rawFile, static_cast<uint8_t>(value))) return -1;
     return value;
+}
+
+} // namespace
+
+int readTapeByte(Session& session) {
+    return readCells(session, false);
+}
+
+int readTapeByteAfterPause(Session& session) {
+    return readCells(session, true);
 }
 
 bool decodeRecording(Session& session, int inputFd, const std::string& vzName) {
@@ -133,7 +157,7 @@ bool readAddressFields(Session& session) {
         record.dataLength = session.settings.readnum;
         record.tapeChecksum = 0;
     } else {
-        int lo = readTapeByte(session);
+        int lo = readTapeByteAfterPause(session);
         if (lo < 0) return false;
         int hi = readTapeByte(session);
         if (hi < 0) return false;

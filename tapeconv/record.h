@@ -13,6 +13,10 @@ struct Session;
 // The next byte, most significant bit first, or -1 when the run has to stop. A bit cell without its
 // short start period is tolerated once (resync); a second one in a row ends the run.
 int readTapeByte(Session& session);
+// The first address byte, after the pause the VZ ROM leaves behind the name. Where the pause's
+// level joins it to the first start period, that period is far longer than any of the tape's and
+// stands for the pause and the start period; otherwise the byte is read as any other.
+int readTapeByteAfterPause(Session& session);
 
 // Every step from synchronisation to the trailer, in their fixed order, creating the VZ file and
 // the program file on the way unless the session writes no files.

@@ -1,6 +1,6 @@
-// A record whose checksum fails by one weak bit under noise: vztape mends it, says so on its line
-// with the bit changed, writes it as NAME-repaired.vz and draws the byte in --report; --no-repair
-// reports it damaged.
+// A record whose checksum fails by one weak bit under noise that leaves other bits uncertain too:
+// vztape mends it, says so on its line with the bit changed and the bytes still uncertain, writes it
+// as NAME-suspect.vz and draws the byte in --report; --no-repair reports it damaged.
 #include <gtest/gtest.h>
 
 #include "sound_file.h"
@@ -19,15 +19,15 @@ TEST(VztapeRepair, SaysWhatItChangedAndNoRepairTurnsItOff) {
     ASSERT_TRUE(writeSoundFile(scratch.path / "tape.wav", recording.samples, 22050, 1, "u8"));
 
     const ToolRun repaired = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "-o", "out"});
-    EXPECT_EQ(repaired.exitStatus, 0) << repaired.out << repaired.errors;
-    EXPECT_NE(repaired.out.find("ok-repaired: changed bit 1 of 7B16  -> out/HELLO-repaired.vz"),
-              std::string::npos)
+    EXPECT_EQ(repaired.exitStatus, 4) << repaired.out << repaired.errors;
+    EXPECT_NE(repaired.out.find("suspect: uncertain 7AE9, "), std::string::npos) << repaired.out;
+    EXPECT_NE(repaired.out.find("; changed bit 1 of 7B16  -> out/HELLO-suspect.vz"), std::string::npos)
         << repaired.out;
-    EXPECT_EQ(fileBytes(scratch.path / "out" / "HELLO-repaired.vz"), tape::vzFileFromRecord(basic));
+    EXPECT_EQ(fileBytes(scratch.path / "out" / "HELLO-suspect.vz"), tape::vzFileFromRecord(basic));
 
     // The report: the repaired byte drawn, and a page that shows its line and its picture.
     const ToolRun reported = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "--list", "--report", "report"});
-    EXPECT_EQ(reported.exitStatus, 0) << reported.errors;
+    EXPECT_EQ(reported.exitStatus, 4) << reported.errors;
     const std::vector<uint8_t> png = fileBytes(scratch.path / "report" / "record-1-byte-45.png");
     ASSERT_GE(png.size(), 24u);
     EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
@@ -36,13 +36,13 @@ TEST(VztapeRepair, SaysWhatItChangedAndNoRepairTurnsItOff) {
     EXPECT_EQ(png[22] << 8 | png[23], 320);
     const std::vector<uint8_t> page = fileBytes(scratch.path / "report" / "index.html");
     const std::string html(page.begin(), page.end());
-    EXPECT_NE(html.find("ok-repaired: changed bit 1 of 7B16"), std::string::npos) << html;
+    EXPECT_NE(html.find("; changed bit 1 of 7B16"), std::string::npos) << html;
     EXPECT_NE(html.find("<img src=\"record-1-byte-45.png\""), std::string::npos) << html;
 
     const ToolRun plain = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "--no-repair", "-o", "plain"});
     EXPECT_EQ(plain.exitStatus, 4) << plain.out << plain.errors;
     EXPECT_NE(plain.out.find("damaged: checksum"), std::string::npos) << plain.out;
-    EXPECT_FALSE(std::filesystem::exists(scratch.path / "plain" / "HELLO-repaired.vz"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.path / "plain" / "HELLO-suspect.vz"));
 }
 
 } // namespace

@@ -81,8 +81,15 @@ TEST(VztapeSmoothed, AtLeastWhatDatasiftRecovers) {
         }
         const ToolRun run = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "-o", "out"});
         ASSERT_FALSE(run.timedOut);
-        const bool vztapeRead = run.exitStatus == 0 &&
-                                fileBytes(scratch.path / "out" / "HELLO.vz") == tape::vzFileFromRecord(basic);
+        // Recovered under any status that writes a file; never a wrong one called good.
+        bool vztapeRead = false;
+        for (const char* file : {"HELLO.vz", "HELLO-repaired.vz", "HELLO-suspect.vz"}) {
+            const std::filesystem::path path = scratch.path / "out" / file;
+            if (!std::filesystem::exists(path)) continue;
+            const bool right = fileBytes(path) == tape::vzFileFromRecord(basic);
+            vztapeRead |= right;
+            EXPECT_TRUE(right || std::string(file) == "HELLO-suspect.vz") << file << " is wrong\n" << run.out;
+        }
         EXPECT_EQ(vztapeRead, c.vztapeReads) << c.name << "\n" << run.out << run.errors;
 
         const std::vector<uint8_t> wanted = tape::vzFileFromRecord(basic, {'V', 'Z', 'F', 'O'});

@@ -29,16 +29,18 @@ std::string recordCounts(const BatchCounts& c) {
     };
     add(c.good, "ok");
     add(c.repaired, "repaired");
+    add(c.suspect, "suspect");
     add(c.damaged, "damaged");
     return text;
 }
 
 int severity(int status) {
     switch (status) {
-    case WRITE_FAILED: return 4;
-    case UNREADABLE: return 3;
-    case DAMAGED: return 2;
-    case NOTHING_FOUND: return 1;
+    case WRITE_FAILED: return 5;
+    case UNREADABLE: return 4;
+    case DAMAGED: return 3;
+    case NOTHING_FOUND: return 2;
+    case REPAIRED: return 1;
     default: return 0;
     }
 }
@@ -71,8 +73,9 @@ std::string summaryLine(const std::string& recording, const BatchResult& r) {
     const BatchCounts& c = r.counts;
     if (c.unreadable) return recording + ": cannot be read";
     if (c.empty) return recording + ": no record found";
-    std::string line = recording + ": " + plural(c.good + c.repaired + c.damaged, "record", "records") +
-                       ": " + recordCounts(c);
+    std::string line = recording + ": " +
+                       plural(c.good + c.repaired + c.suspect + c.damaged, "record", "records") + ": " +
+                       recordCounts(c);
     if (c.writeFailed) line += "; a file could not be written";
     return line;
 }
@@ -82,12 +85,13 @@ std::string finalLine(const std::vector<BatchResult>& results) {
     for (const BatchResult& r : results) {
         all.good += r.counts.good;
         all.repaired += r.counts.repaired;
+        all.suspect += r.counts.suspect;
         all.damaged += r.counts.damaged;
         all.empty += r.counts.empty;
         all.unreadable += r.counts.unreadable;
         all.writeFailed += r.counts.writeFailed;
     }
-    const int records = all.good + all.repaired + all.damaged;
+    const int records = all.good + all.repaired + all.suspect + all.damaged;
     std::string line = plural(static_cast<int>(results.size()), "recording", "recordings") + ": " +
                        plural(records, "record", "records");
     if (records > 0) line += ": " + recordCounts(all);

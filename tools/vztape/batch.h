@@ -8,6 +8,7 @@
 // vztape's exit statuses; a run on many recordings takes the gravest of theirs.
 enum Status {
     ALL_GOOD = 0,
+    REPAIRED = 1, // every record ok or repaired, at least one repaired
     USAGE_ERROR = 1,
     UNREADABLE = 2,
     NOTHING_FOUND = 3,
@@ -16,9 +17,9 @@ enum Status {
 };
 
 struct BatchCounts {
-    int good = 0, repaired = 0, damaged = 0; // records
-    int empty = 0, unreadable = 0;           // recordings without a record, or unread
-    int writeFailed = 0;                     // recordings with a file that could not be written
+    int good = 0, repaired = 0, suspect = 0, damaged = 0; // records
+    int empty = 0, unreadable = 0;                        // recordings without a record, or unread
+    int writeFailed = 0;                                  // recordings with a file that could not be written
 };
 
 struct BatchResult {
@@ -36,6 +37,6 @@ std::vector<std::string> batchRecordings(const std::vector<std::string>& named, 
 std::string summaryLine(const std::string& recording, const BatchResult& result);
 // "4 recordings: 9 records: 8 ok, 1 damaged; 1 without a record"
 std::string finalLine(const std::vector<BatchResult>& results);
-// The gravest status: a file not written, then a recording not read, a damaged record, a
-// recording without records.
+// The gravest status: a file not written, then a recording not read, a damaged or suspect record,
+// a recording without records, a repaired record.
 int batchStatus(const std::vector<BatchResult>& results);

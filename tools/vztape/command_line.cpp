@@ -7,7 +7,8 @@
 const char* const VZTAPE_USAGE =
     "Usage: vztape [options] RECORDING\n"
     "       vztape [options] RECORDING_OR_FOLDER...\n"
-    "Finds every VZ record in a cassette recording and writes each good one as a VZ file.\n"
+    "Finds every VZ record in a cassette recording and writes each one read whole as a VZ file:\n"
+    "NAME.vz when ok, NAME-repaired.vz when mended, NAME-suspect.vz when bytes are uncertain.\n"
     "RECORDING may be a FIFO, or - for standard input: it is read once, as a stream.\n"
     "Given several recordings or a folder (its sound files), prints a line for each and the counts.\n"
     "  -o, --output=DIR   write the VZ files in DIR (default: the current directory)\n"
@@ -15,15 +16,16 @@ const char* const VZTAPE_USAGE =
     "      --raw          the recording is raw 8-bit unsigned samples\n"
     "      --rate=HZ      sample rate of raw samples, " PELMO_TAPE_RATES_TEXT "\n"
     "      --keep-damaged also write damaged records, as NAME-damaged.vz\n"
-    "      --no-repair    do not mend a failed checksum by flipping the least certain bits\n"
+    "      --no-repair    do not mend a failed checksum by flipping uncertain bits\n"
     "      --report=DIR   draw the signal around each damaged or repaired byte in DIR, with\n"
     "                     a page, DIR/index.html, that lists the records and their pictures\n"
     "  -f, --force        replace existing files (never the recording itself)\n"
     "  -j, --jobs=N       read N recordings side by side, 1 to 256 (default 1)\n"
     "  -h, --help         show this text\n"
     "      --version      show the version\n"
-    "Exit status: 0 every record good, 1 bad command line, 2 the recording cannot be read,\n"
-    "3 no record found, 4 a record is damaged, 5 an output could not be written.\n";
+    "Exit status: 0 every record ok, 1 a record repaired (the others ok) or a bad command line,\n"
+    "2 the recording cannot be read, 3 no record found, 4 a record is suspect or damaged, 5 an\n"
+    "output could not be written.\n";
 
 namespace {
 

@@ -56,9 +56,14 @@ struct Output {
     bool failed = false;
     struct Written {
         double placeSeconds;
-        std::string path;
+        std::string path; // empty when the write failed: it is not tried again
     };
     std::vector<Written> written;
+    // The lines of the records written while the recording is read, each printed at once when
+    // printLines is set (so that an interrupted run keeps them); the rest follow at the end.
+    bool printLines = false;
+    int linesPrinted = 0;
+    std::vector<std::string> lines;
 };
 
 // A record read from the same place as one written (from another view or look) is that one.
@@ -94,20 +99,32 @@ std::string writeRecord(Output& output, const tape::FoundRecord& found, const st
     const tape::DecodedRecord& d = found.decoded;
     const std::string path = choosePath(folder.place, safeName(d.record.name) + suffix);
     std::string error;
-    if (!writeWhole(path, tape::vzFileFromRecord(d.record), folder.place.force, error)) {
+    const bool written = writeWhole(path, tape::vzFileFromRecord(d.record), folder.place.force, error);
+    if (!written) {
         std::fprintf(stderr, "vztape: %s: %s\n", path.c_str(), error.c_str());
         output.failed = true;
-        return {};
     }
-    if (suffix.empty()) output.written.push_back({found.placeSeconds, path});
-    return path;
+    output.written.push_back({found.placeSeconds, written ? path : ""});
+    return written ? path : "";
 }
 
-// The good records the reader completed so far, each written once.
+// Prints a record's line at once, numbered in the order printed.
+void printLine(Output& output, const tape::FoundRecord& found, const std::string& path) {
+    std::string line = recordLine(++output.linesPrinted, found);
+    if (!path.empty()) line += "  -> " + path;
+    output.lines.push_back(line);
+    if (output.printLines) {
+        std::printf("%s\n", line.c_str());
+        if (!flushed()) output.failed = true;
+    }
+}
+
+// The ok records the reader completed so far, each written once, and their lines.
 void writeNewRecords(Output* output, tape::TapeReader& reader) {
     if (!output) return;
     for (const tape::FoundRecord& f : tape::newGoodRecords(reader)) {
-        if (!writtenAt(*output, f.placeSeconds) && !output->failed) writeRecord(*output, f, "");
+        if (writtenAt(*output, f.placeSeconds) || output->failed) continue;
+        printLine(*output, f, writeRecord(*output, f, ""));
     }
 }
 
@@ -161,11 +178,10 @@ int look(const VztapeOptions& options, tape::ReadPath path, Output* output,
     return ALL_GOOD;
 }
 
-// Reads one recording, writes its records and puts its lines (one per record) in lines; counts
+// Reads one recording, writes its records and, with printLines, prints a line for each; counts
 // what it found. The exit status of a run on this recording alone.
-int readOne(const VztapeOptions& options, OutputFolder& folder, std::string& lines, BatchCounts& counts) {
-    std::vector<std::string> recordLines;
-    Output output{folder, false, {}};
+int readOne(const VztapeOptions& options, OutputFolder& folder, bool printLines, BatchCounts& counts) {
+    Output output{folder, false, {}, printLines, 0, {}};
     Output* const writing = options.list ? nullptr : &output;
     std::vector<tape::FoundRecord> found;
     std::string description;
@@ -194,41 +210,39 @@ int readOne(const VztapeOptions& options, OutputFolder& folder, std::string& lin
         return NOTHING_FOUND;
     }
 
-    bool damaged = false;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        const tape::FoundRecord& f = found[i];
+    int status = ALL_GOOD;
+    for (const tape::FoundRecord& f : found) {
         const tape::DecodedRecord& d = f.decoded;
-        const bool good = d.fault == tape::RecordFault::None;
-        damaged |= !good;
-        ++(good ? (d.repaired.empty() ? counts.good : counts.repaired) : counts.damaged);
-        std::string line = recordLine(static_cast<int>(i + 1), f);
-        const bool write =
-            !options.list && (good || (options.keepDamaged && d.reached > tape::RecordPart::Name));
-        // A good record read whole was written as soon as it was complete.
-        const Output::Written* early =
-            good && d.repaired.empty() ? writtenAt(output, f.placeSeconds) : nullptr;
-        if (early) {
-            line += "  -> " + early->path;
-        } else if (write) {
-            const std::string path = writeRecord(output, f,
-                                                 !good                ? "-damaged"
-                                                 : d.repaired.empty() ? ""
-                                                                      : "-repaired");
-            if (!path.empty()) line += "  -> " + path;
+        const tape::RecordStatus recordStatus = tape::recordStatus(d);
+        switch (recordStatus) {
+        case tape::RecordStatus::Ok: ++counts.good; break;
+        case tape::RecordStatus::Repaired:
+            ++counts.repaired;
+            status = std::max<int>(status, REPAIRED);
+            break;
+        case tape::RecordStatus::Suspect: ++counts.suspect; break;
+        case tape::RecordStatus::Damaged: ++counts.damaged; break;
         }
-        lines += line + "\n";
-        recordLines.push_back(line);
+        if (recordStatus == tape::RecordStatus::Suspect || recordStatus == tape::RecordStatus::Damaged)
+            status = DAMAGED;
+        // A record written while the recording was read has its line already.
+        if (writtenAt(output, f.placeSeconds)) continue;
+        const bool write = !options.list && (recordStatus != tape::RecordStatus::Damaged ||
+                                             (options.keepDamaged && d.reached > tape::RecordPart::Name));
+        const std::string suffix =
+            recordStatus == tape::RecordStatus::Ok ? "" : std::string("-") + tape::statusName(recordStatus);
+        printLine(output, f, write ? writeRecord(output, f, suffix) : "");
     }
     if (!options.report.empty()) {
         std::string error;
-        if (!writeReport(options.report, {options.recording, options.raw, options.rate}, found, recordLines,
+        if (!writeReport(options.report, {options.recording, options.raw, options.rate}, found, output.lines,
                          error)) {
             std::fprintf(stderr, "vztape: %s\n", error.c_str());
             output.failed = true;
         }
     }
     if (output.failed) ++counts.writeFailed;
-    return output.failed ? WRITE_FAILED : damaged ? DAMAGED : ALL_GOOD;
+    return output.failed ? WRITE_FAILED : status;
 }
 
 OutputFolder& runFolder(const VztapeOptions& options, const std::vector<std::string>& recordings) {
@@ -245,10 +259,8 @@ OutputFolder& runFolder(const VztapeOptions& options, const std::vector<std::str
 
 int run(const VztapeOptions& options) {
     OutputFolder& folder = runFolder(options, {options.recording});
-    std::string lines;
     BatchCounts counts;
-    const int status = readOne(options, folder, lines, counts);
-    std::fputs(lines.c_str(), stdout);
+    const int status = readOne(options, folder, true, counts);
     if (!flushed()) {
         std::fprintf(stderr, "vztape: cannot write the list of records to standard output\n");
         return WRITE_FAILED;
@@ -280,8 +292,7 @@ int runBatch(const VztapeOptions& options) {
             VztapeOptions one = options;
             one.recording = recordings[i];
             one.progress = false;
-            std::string lines;
-            results[i].status = readOne(one, folder, lines, results[i].counts);
+            results[i].status = readOne(one, folder, false, results[i].counts);
             const std::lock_guard<std::mutex> hold(printing);
             results[i].done = true;
             for (; printed < results.size() && results[printed].done; ++printed) {

@@ -1,6 +1,10 @@
 #include "record_report.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tape/record_repair.h"
 
 namespace {
 
@@ -28,19 +32,48 @@ const char* partName(tape::RecordPart part) {
     return "";
 }
 
-// The bits a repair changed: a data byte by its address, the checksum by its byte.
+// A byte of the record: a data byte by its address, the others by what they are.
+std::string byteText(const tape::DecodedRecord& d, const tape::WeakBit& w) {
+    using tape::RecordPart;
+    static const char* const ADDRESS_BYTES[] = {"the start address's low byte",
+                                                "the start address's high byte", "the end address's low byte",
+                                                "the end address's high byte"};
+    char text[64];
+    switch (w.part) {
+    case RecordPart::Type: return "the type";
+    case RecordPart::Name:
+        std::snprintf(text, sizeof text, "character %u of the name", w.byte + 1);
+        return text;
+    case RecordPart::Addresses: return ADDRESS_BYTES[w.byte & 3];
+    case RecordPart::Data:
+        std::snprintf(text, sizeof text, "%04X",
+                      static_cast<unsigned>(static_cast<uint16_t>(d.record.start + w.byte)));
+        return text;
+    default: return w.byte == d.record.data.size() ? "the checksum's low byte" : "the checksum's high byte";
+    }
+}
+
+// The bits a repair changed.
 std::string repairText(const tape::DecodedRecord& d) {
     std::string text = "changed";
-    for (const tape::WeakBit& w : d.repaired) {
-        char bit[64];
-        if (w.byte < d.record.data.size())
-            std::snprintf(bit, sizeof bit, " bit %u of %04X", static_cast<unsigned>(w.bit),
-                          static_cast<unsigned>(static_cast<uint16_t>(d.record.start + w.byte)));
-        else
-            std::snprintf(bit, sizeof bit, " bit %u of the checksum's %s byte", static_cast<unsigned>(w.bit),
-                          w.byte == d.record.data.size() ? "low" : "high");
-        text += (text.size() > 7 ? "," : "") + std::string(bit);
+    for (const tape::WeakBit& w : d.repaired)
+        text += (text.size() > 7 ? ", bit " : " bit ") + std::to_string(w.bit) + " of " + byteText(d, w);
+    return text;
+}
+
+// The bytes the evidence marks, in the order read, the first few by name.
+std::string uncertainText(const tape::DecodedRecord& d) {
+    constexpr std::size_t NAMED = 8;
+    std::vector<std::string> bytes;
+    for (const tape::WeakBit& w : d.uncertain) {
+        const std::string name = byteText(d, w);
+        if (bytes.empty() || bytes.back() != name) bytes.push_back(name);
     }
+    std::string text = "uncertain";
+    for (std::size_t i = 0; i < bytes.size() && i < NAMED; ++i)
+        text += (i ? ", " : " ") + bytes[i];
+    if (bytes.size() > NAMED) text += " and " + std::to_string(bytes.size() - NAMED) + " more";
+    if (d.uncertainCount > d.uncertain.size()) text += " and more";
     return text;
 }
 
@@ -59,12 +92,18 @@ std::string faultText(const tape::FoundRecord& found) {
     }
     using tape::RecordFault;
     switch (d.fault) {
-    case RecordFault::None: return d.repaired.empty() ? "ok" : "ok-repaired: " + repairText(d);
+    case RecordFault::None:
+        switch (tape::recordStatus(d)) {
+        case tape::RecordStatus::Repaired: return "repaired: " + repairText(d);
+        case tape::RecordStatus::Suspect:
+            return "suspect: " + uncertainText(d) + (d.repaired.empty() ? "" : "; " + repairText(d));
+        default: return "ok";
+        }
     case RecordFault::Checksum: {
         char text[96];
         std::snprintf(text, sizeof text, "damaged: checksum %04X read, %04X computed", d.checksumRead,
                       tape::recordChecksum(d.record));
-        return text;
+        return text + (d.uncertain.empty() ? "" : "; " + uncertainText(d));
     }
     case RecordFault::SignalLost: return std::string("damaged: signal lost") + where;
     case RecordFault::RecordingEnds: return std::string("damaged: the recording ends") + where;

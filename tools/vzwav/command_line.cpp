@@ -14,6 +14,7 @@ const char* const VZWAV_USAGE =
     "                  554 us short and 1110 us long, at any rate)\n"
     "  --long=N        samples per long period, 3 to 16000 (default: twice the short period)\n"
     "  --leader=N      leader bytes before the record, 110 to 100000 (default 255)\n"
+    "  --no-pause      leave out the VZ ROM's pause of 3 ms after the name\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "Exit status: 0 written, 1 bad command line, 2 the VZ file cannot be used, 3 the recording could\n"
@@ -46,12 +47,21 @@ bool readNumber(const char* text, const Range& range, int& value, std::string& m
 } // namespace
 
 CommandLine parseCommandLine(int argc, char** argv, VzwavOptions& options, std::string& message) {
-    enum { RATE_OPTION = 256, SHORT_OPTION, LONG_OPTION, LEADER_OPTION, HELP_OPTION, VERSION_OPTION };
+    enum {
+        RATE_OPTION = 256,
+        SHORT_OPTION,
+        LONG_OPTION,
+        LEADER_OPTION,
+        NO_PAUSE_OPTION,
+        HELP_OPTION,
+        VERSION_OPTION
+    };
     static const option longOptions[] = {
         {"rate", required_argument, nullptr, RATE_OPTION},
         {"short", required_argument, nullptr, SHORT_OPTION},
         {"long", required_argument, nullptr, LONG_OPTION},
         {"leader", required_argument, nullptr, LEADER_OPTION},
+        {"no-pause", no_argument, nullptr, NO_PAUSE_OPTION},
         {"help", no_argument, nullptr, HELP_OPTION},
         {"version", no_argument, nullptr, VERSION_OPTION},
         {nullptr, 0, nullptr, 0},
@@ -75,6 +85,7 @@ CommandLine parseCommandLine(int argc, char** argv, VzwavOptions& options, std::
         case LEADER_OPTION:
             if (!readNumber(optarg, LEADER, options.leader, message)) return CommandLine::Error;
             break;
+        case NO_PAUSE_OPTION: options.pause = false; break;
         case HELP_OPTION: return CommandLine::Help;
         case VERSION_OPTION: return CommandLine::Version;
         default: {

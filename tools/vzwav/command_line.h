@@ -11,6 +11,7 @@ struct VzwavOptions {
     int shortPeriod = 0; // samples per short period; 0: the VZ ROM's own cycles
     int longPeriod = 0;  // samples per long period; 0: twice the short one
     int leader = LEADER_COUNT;
+    bool pause = true;  // the VZ ROM's pause after the name
     std::string input;  // the VZ program file
     std::string output; // the recording
 };

@@ -54,12 +54,35 @@ bool readVzFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return true;
 }
 
+// Writes the record's signal as it is made, a few hundred tape bytes at a time, so that memory
+// stays the same for any leader or program length.
+bool writeSignal(RecordingFile& file, const tape::TapeBytes& tape, const tape::SignalTiming& timing) {
+    constexpr std::size_t PIECE = 256;
+    tape::Signal signal;
+    const auto flush = [&] {
+        writeRecordingSamples(file, tape::unsignedSamples(tape::takeSamples(signal), 100));
+    };
+    tape::appendSilence(signal, 1000);
+    for (std::size_t done = 0; done < tape.bytes.size() && !file.failed;) {
+        // The pause goes where the addresses begin.
+        const std::size_t end = std::min({done + PIECE, tape.bytes.size(),
+                                          done < tape.pauseBefore ? tape.pauseBefore : tape.bytes.size()});
+        tape::appendBytes(signal, tape.bytes.data() + done, end - done, timing);
+        done = end;
+        if (done == tape.pauseBefore && timing.pause > 0) tape::appendSilence(signal, timing.pause);
+        flush();
+    }
+    tape::appendClosingEdge(signal, timing);
+    tape::appendSilence(signal, 1000);
+    flush();
+    return !file.failed;
+}
+
 int run(VzwavOptions options) {
-    // By default the cycles are the VZ ROM's own, so a real machine loads the recording; --short
-    // and --long give whole sample counts instead. The ROM's short pause after the name is left
-    // out: the loaders read the record without it, and recordings made so far keep their bytes.
+    // By default the cycles are the VZ ROM's own, so a real machine loads the recording, with the
+    // ROM's short pause after the name; --short and --long give whole sample counts instead, the
+    // pause as long against them as the ROM's. --no-pause writes the record without the pause.
     tape::SignalTiming timing = tape::vzTiming(options.rate);
-    timing.pause = 0;
     if (options.shortPeriod != 0 || options.longPeriod != 0) {
         if (options.shortPeriod == 0)
             options.shortPeriod = std::max(2, static_cast<int>(std::lround(timing.shortCycle)));
@@ -69,8 +92,10 @@ int run(VzwavOptions options) {
                          options.longPeriod, options.shortPeriod);
             return USAGE_ERROR;
         }
-        timing = {static_cast<double>(options.shortPeriod), static_cast<double>(options.longPeriod), 0};
+        timing = {static_cast<double>(options.shortPeriod), static_cast<double>(options.longPeriod),
+                  std::round(PAUSE_US / SHORT_CYCLE_US * options.shortPeriod)};
     }
+    if (!options.pause) timing.pause = 0;
     if (isSameFile(options.input, options.output)) {
         std::fprintf(stderr, "vzwav: %s is the VZ file itself; it is not replaced\n", options.output.c_str());
         return INPUT_ERROR;
@@ -91,14 +116,14 @@ int run(VzwavOptions options) {
     }
     for (const std::string& warning : tape::vzFileWarnings(vzFile.data(), vzFile.size()))
         std::fprintf(stderr, "vzwav: %s: %s\n", options.input.c_str(), warning.c_str());
-    tape::Signal signal;
-    tape::appendSilence(signal, 1000);
-    tape::appendRecord(
-        signal, tape::recordBytes(record, tape::RecordLayout{options.leader, tape::TRAILER_COUNT}), timing);
-    tape::appendClosingEdge(signal, timing);
-    tape::appendSilence(signal, 1000);
-    if (!writeRecording(options.output, format, tape::unsignedSamples(signal.samples, 100), options.rate,
-                        error)) {
+    RecordingFile file;
+    bool written = openRecordingFile(file, options.output, format, options.rate, error);
+    if (written) {
+        writeSignal(file, tape::recordBytes(record, tape::RecordLayout{options.leader, tape::TRAILER_COUNT}),
+                    timing);
+        written = finishRecordingFile(file, error);
+    }
+    if (!written) {
         std::fprintf(stderr, "vzwav: %s: %s\n", options.output.c_str(), error.c_str());
         return OUTPUT_ERROR;
     }

@@ -70,18 +70,21 @@ int recordingFormat(const std::string& path, int rate, std::string& error) {
     return 0;
 }
 
-bool writeRecording(const std::string& path, int format, const std::vector<uint8_t>& samples, int rate,
-                    std::string& error) {
+bool openRecordingFile(RecordingFile& file, const std::string& path, int format, int rate,
+                       std::string& error) {
     struct stat status {};
-    const bool exists = stat(path.c_str(), &status) == 0;
-    const bool direct = exists && !S_ISREG(status.st_mode);
-    std::string target = path;
+    file.path = path;
+    file.format = format;
+    file.exists = stat(path.c_str(), &status) == 0;
+    file.direct = file.exists && !S_ISREG(status.st_mode);
+    file.mode = file.exists ? (status.st_mode & 07777) : 0644;
+    file.target = path;
     int fd = -1;
-    if (direct) {
+    if (file.direct) {
         fd = open(path.c_str(), O_WRONLY | O_TRUNC);
     } else {
-        target = path + ".partial-XXXXXX";
-        fd = mkstemp(target.data());
+        file.target = path + ".partial-XXXXXX";
+        fd = mkstemp(file.target.data());
     }
     if (fd < 0) {
         error = std::strerror(errno);
@@ -92,30 +95,48 @@ bool writeRecording(const std::string& path, int format, const std::vector<uint8
     info.channels = 1;
     info.format = format;
     errno = 0;
-    SNDFILE* output = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-    bool written = false;
-    int failure = errno;
-    if (output) {
-        const sf_count_t count = static_cast<sf_count_t>(samples.size());
-        // 8-bit unsigned WAV takes the bytes as they are.
-        written = format == (SF_FORMAT_WAV | SF_FORMAT_PCM_U8)
-                      ? sf_write_raw(output, samples.data(), count) == count
-                      : sf_write_short(output, wideSamples(samples).data(), count) == count;
-        failure = written ? 0 : errno;
-        if (sf_close(output) != 0 && written) {
-            written = false;
-            failure = errno;
-        }
+    file.sound = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    if (!file.sound) {
+        const int failure = errno;
+        error = std::string("could not write the whole recording") + (failure ? ": " : "") +
+                (failure ? std::strerror(failure) : "");
+        if (!file.direct) unlink(file.target.c_str());
+        return false;
     }
-    if (written && !direct) {
-        fchmodat(AT_FDCWD, target.c_str(), exists ? (status.st_mode & 07777) : 0644, 0);
-        written = std::rename(target.c_str(), path.c_str()) == 0;
+    return true;
+}
+
+void writeRecordingSamples(RecordingFile& file, const std::vector<uint8_t>& samples) {
+    if (file.failed || samples.empty()) return;
+    SNDFILE* const output = static_cast<SNDFILE*>(file.sound);
+    const sf_count_t count = static_cast<sf_count_t>(samples.size());
+    // 8-bit unsigned WAV takes the bytes as they are.
+    const bool written = file.format == (SF_FORMAT_WAV | SF_FORMAT_PCM_U8)
+                             ? sf_write_raw(output, samples.data(), count) == count
+                             : sf_write_short(output, wideSamples(samples).data(), count) == count;
+    if (!written) {
+        file.failed = true;
+        file.failure = errno;
+    }
+}
+
+bool finishRecordingFile(RecordingFile& file, std::string& error) {
+    bool written = !file.failed;
+    int failure = file.failure;
+    if (sf_close(static_cast<SNDFILE*>(file.sound)) != 0 && written) {
+        written = false;
+        failure = errno;
+    }
+    file.sound = nullptr;
+    if (written && !file.direct) {
+        fchmodat(AT_FDCWD, file.target.c_str(), file.mode, 0);
+        written = std::rename(file.target.c_str(), file.path.c_str()) == 0;
         if (!written) failure = errno;
     }
     if (!written) {
         error = std::string("could not write the whole recording") + (failure ? ": " : "") +
                 (failure ? std::strerror(failure) : "");
-        if (!direct) unlink(target.c_str());
+        if (!file.direct) unlink(file.target.c_str());
     }
     return written;
 }
