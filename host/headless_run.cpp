@@ -7,6 +7,7 @@
 #include "host/joystick_input.h"
 #include "host/keyboard_source.h"
 #include "host/machine_start.h"
+#include "host/output_guard.h"
 #include "host/signal_finish.h"
 #include "host/sound_and_tape.h"
 #include "host/state_files.h"
@@ -33,6 +34,10 @@ int finishHeadless(const HostOptions& options, int exitCode) {
 
 int runHeadless(HostOptions& options) {
     std::string error;
+    if (int exitCode = 0; !checkEndOutputs(options, exitCode, error)) {
+        std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+        return exitCode;
+    }
     if (!startJoysticks(options.hardware, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_USAGE;

@@ -30,7 +30,40 @@ bool namedFileReadable(const char* option, const std::string& path, std::string&
     return false;
 }
 
+// A FIFO or a device is left to the write itself: opening one would wait for a reader or touch it.
+bool canBeMade(const std::string& path, std::string& message) {
+    struct stat status {};
+    const bool existed = stat(path.c_str(), &status) == 0;
+    if (existed && S_ISDIR(status.st_mode)) {
+        message = path + ": is a directory";
+        return false;
+    }
+    if (existed && !S_ISREG(status.st_mode)) return true;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        message = path + ": " + std::strerror(errno);
+        return false;
+    }
+    close(fd);
+    if (!existed) unlink(path.c_str());
+    return true;
+}
+
 } // namespace
+
+bool checkEndOutputs(const HostOptions& options, int& exitCode, std::string& message) {
+    struct EndOutput {
+        const std::string& path;
+        int exitCode;
+    };
+    for (const EndOutput& output : {EndOutput{options.stateOutPath, EXIT_STATE_FAILED},
+                                    EndOutput{options.screenshotPath, EXIT_SCREENSHOT_FAILED}}) {
+        if (output.path.empty() || canBeMade(output.path, message)) continue;
+        exitCode = output.exitCode;
+        return false;
+    }
+    return true;
+}
 
 std::string screenshotFormat(const std::string& path) {
     const std::size_t slash = path.rfind('/');

@@ -11,6 +11,7 @@
 #include "host/load_command.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
+#include "host/output_guard.h"
 #include "host/rewind.h"
 #include "host/settings_store.h"
 #include "host/signal_finish.h"
@@ -49,6 +50,10 @@ int runWindowed(const HostOptions& options) {
     applyHardwareSettings(run.hardware);
     setAudioVolume(windowSettings.volumePercent);
     std::string error;
+    if (int exitCode = 0; !checkEndOutputs(run, exitCode, error)) {
+        std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+        return exitCode;
+    }
     if (!startJoysticks(run.hardware, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         return EXIT_USAGE;

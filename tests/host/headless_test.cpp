@@ -256,6 +256,41 @@ TEST_F(HeadlessTest, AnOutputNeverReplacesAnInputOrAnotherOutput) {
     }
 }
 
+// A file written only at the end of a run that cannot be made where it is named ends the run
+// before its first frame, with that file's status: no sound file is begun and no frame is counted.
+// The probe truncates nothing and leaves no file behind.
+TEST_F(HeadlessTest, EndOutputsAreCheckedBeforeTheFirstFrame) {
+    std::filesystem::create_directory(scratch + "/folder.png");
+    ASSERT_TRUE(writeBytes(scratch + "/old.vzs", {'o', 'l', 'd'}));
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--state-out", "absent/out.vzs"}, 7, "pelmo: absent/out.vzs: No such file or directory\n"},
+        {{"--state-out", "folder.png"}, 7, "pelmo: folder.png: is a directory\n"},
+        {{"--screenshot", "absent/shot.png"}, 4, "pelmo: absent/shot.png: No such file or directory\n"},
+        {{"--screenshot", "folder.png"}, 4, "pelmo: folder.png: is a directory\n"},
+        {{"--state-out", "made.vzs", "--screenshot", "absent/shot.png"},
+         4,
+         "pelmo: absent/shot.png: No such file or directory\n"},
+        {{"--state-out", "old.vzs", "--screenshot", "absent/shot.png"},
+         4,
+         "pelmo: absent/shot.png: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--headless", "--frames", "50", "--sound-out", "sound.wav"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ChildResult run = pelmo(arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.message << run.errors;
+        EXPECT_EQ(run.errors, c.message);
+        EXPECT_FALSE(std::filesystem::exists(scratch + "/sound.wav")) << c.message;
+        EXPECT_FALSE(std::filesystem::exists(scratch + "/made.vzs")) << c.message;
+        EXPECT_EQ(readWholeFile(scratch + "/old.vzs"), "old") << c.message;
+    }
+}
+
 // The screenshot is written in the format its extension names; without one, as PNG.
 TEST_F(HeadlessTest, TheScreenshotTakesTheFormatOfItsExtension) {
     struct Case {

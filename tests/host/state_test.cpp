@@ -115,8 +115,9 @@ TEST_F(StateRun, BadStateFilesEndTheRunWithTheirReason) {
         ChildResult run = pelmo(arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments[0] << ": " << run.errors;
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
-        // A state that does not load ends the run before its first frame.
-        EXPECT_EQ(std::filesystem::exists(scratch + "/shot.png"), c.exitCode == 7) << c.arguments[0];
+        // A state that does not load, or a --state-out that cannot be made, ends the run before its
+        // first frame.
+        EXPECT_FALSE(std::filesystem::exists(scratch + "/shot.png")) << c.arguments[0];
         std::filesystem::remove(scratch + "/shot.png");
     }
     EXPECT_EQ(file("good.vzs"), good);
