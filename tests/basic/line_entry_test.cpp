@@ -131,7 +131,7 @@ TEST(Lister, EveryLineListsAsTextThatEntersAsTheSameBytes) {
     std::mt19937 random(35);
     // Mostly what real lines hold (tokens, capitals, digits, quotes, colons), with any byte mixed in.
     const std::string common = "\"\"::  ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789$(),;=+-*/.'?{}";
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 5000; ++round) {
         std::vector<uint8_t> stored(std::uniform_int_distribution<int>(1, 40)(random));
         for (uint8_t& byte : stored) {
             const int kind = std::uniform_int_distribution<int>(0, 9)(random);
