@@ -26,6 +26,10 @@ QString chooseWithFileDialog(QWidget* owner, const FileRequest& request, const Q
     dialog.setNameFilters(request.filters);
     if (!request.filters.isEmpty()) dialog.selectNameFilter(request.filters.first());
     dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.offeredPath.isEmpty()) {
+        dialog.setDirectory(QFileInfo(request.offeredPath).absolutePath());
+        dialog.selectFile(QFileInfo(request.offeredPath).fileName());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }

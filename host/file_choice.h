@@ -12,6 +12,8 @@ struct FileRequest {
     QStringList filters; // the first one is selected
     bool save = false;   // a new or existing file to write, else an existing file to read
     QString defaultSuffix;
+    QString offeredPath =
+        {}; // a file offered in its folder; when empty, the folder the last dialog was left in
 };
 
 // Returns the chosen path, or an empty string when the user cancelled.

@@ -4,6 +4,7 @@
 #include "host/machine_start.h"
 #include "host/main_window.h"
 #include "host/menus.h"
+#include "host/rewind.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -46,12 +47,23 @@ void listShortcuts(QMenu* menu, const QString& path, QString& rows) {
     }
 }
 
+// Keys the window takes while they are held, which no menu item carries.
+struct HeldKey {
+    int key;
+    const char* what;
+};
+constexpr HeldKey HELD_KEYS[] = {{REWIND_KEY, "Rewind, while held"}};
+
 } // namespace
 
 QString shortcutTable() {
     QString rows;
     for (QAction* menuAction : mainWindow->menuBar()->actions())
         listShortcuts(menuAction->menu(), menuAction->text(), rows);
+    for (const HeldKey& held : HELD_KEYS)
+        rows += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
+                    .arg(QKeySequence(held.key).toString(QKeySequence::NativeText),
+                         QString::fromLatin1(held.what));
     return QStringLiteral("<table cellspacing=4>") + rows + QStringLiteral("</table>");
 }
 
@@ -61,9 +73,12 @@ void buildHelpMenu(QMenu* menu) {
     keys->setShortcut(Qt::Key_F1);
     QObject::connect(keys, &QAction::triggered, [] {
         pauseFrames();
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Pelmo Keys"),
-                        QStringLiteral("<p>Every other key goes to the VZ.</p>") + shortcutTable(),
-                        QMessageBox::Ok, mainWindow);
+        QMessageBox box(
+            QMessageBox::Information, QStringLiteral("Pelmo Keys"),
+            QStringLiteral("<p>The window's keys; the keys of the VZ's own keyboard type into the "
+                           "machine, and the others do nothing.</p>") +
+                shortcutTable(),
+            QMessageBox::Ok, mainWindow);
         box.setTextFormat(Qt::RichText);
         box.exec();
         resumeFrames();

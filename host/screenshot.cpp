@@ -30,8 +30,12 @@ bool exists(const std::string& path) {
 // The picture is encoded in memory first and written with plain stdio, so that every write and
 // the close are checked: a full disk shows up at the close, when the buffer goes out.
 bool writeScreenshot(const uint32_t* pixels, const std::string& path, std::string& error) {
-    const QImage frame(reinterpret_cast<const uchar*>(pixels), FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH * 4,
-                       QImage::Format_RGB32);
+    QImage frame(reinterpret_cast<const uchar*>(pixels), FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH * 4,
+                 QImage::Format_RGB32);
+    // A new image takes the density of the screen, when there is one: a fixed one makes the window's
+    // file and the headless one of the same frame the same bytes.
+    frame.setDotsPerMeterX(SCREENSHOT_DOTS_PER_METRE);
+    frame.setDotsPerMeterY(SCREENSHOT_DOTS_PER_METRE);
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);

@@ -8,6 +8,7 @@
 #include "host/menus.h"
 #include "host/state_files.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,13 @@ const QStringList STATE_FILTERS = {QStringLiteral("VZ States (*.vzs)"), QStringL
 void showFailure(const std::string& error) {
     std::fprintf(stderr, "pelmo: %s\n", error.c_str());
     showWarning(QString::fromStdString(error));
+}
+
+// The program's name with .vzs, beside the program loaded last; nothing before any.
+QString stateBesideProgram() {
+    if (programFileName.isEmpty()) return {};
+    const QFileInfo program(programFileName);
+    return program.absoluteDir().filePath(program.completeBaseName() + QStringLiteral(".vzs"));
 }
 
 } // namespace
@@ -44,8 +52,8 @@ bool loadStateFrom(const std::string& path, std::string& error) {
 }
 
 void runSaveStateCommand() {
-    const QString chosen =
-        chooseFile({QStringLiteral("Save State"), STATE_FILTERS, true, QStringLiteral("vzs")});
+    const QString chosen = chooseFile(
+        {QStringLiteral("Save State"), STATE_FILTERS, true, QStringLiteral("vzs"), stateBesideProgram()});
     if (chosen.isEmpty()) return;
     std::string error;
     if (!saveStateTo(QFile::encodeName(chosen).toStdString(), error)) showFailure(error);

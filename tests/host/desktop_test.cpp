@@ -70,4 +70,24 @@ TEST(DesktopWindow, MenusChosenInTheRealMenus) {
     EXPECT_EQ(errors.find("PulseAudioService"), std::string::npos) << errors;
 }
 
+// The window's screenshot and the headless one of the same frame are the same file, byte for byte
+// (a PNG states a pixel density, which must not be the screen's).
+TEST(DesktopWindow, TheWindowsScreenshotIsTheHeadlessOne) {
+    DesktopServers servers("desktop-screenshot");
+    if (!servers.skip.empty()) GTEST_SKIP() << servers.skip;
+    RunningChild window =
+        startChild({PELMO_BINARY, "--scale", "1", "--frames", "3", "--screenshot", "window.png"},
+                   servers.environment, servers.scratch);
+    const int exitCode = waitForChild(window, 60);
+    if (exitCode == NO_EXIT) stopChild(window);
+    ASSERT_EQ(exitCode, 1) << readWholeFile(window.outputPath);
+    ChildResult headless =
+        runChild({PELMO_BINARY, "--headless", "--frames", "3", "--screenshot", "headless.png"},
+                 servers.environment, servers.scratch);
+    ASSERT_EQ(headless.exitCode, 0) << headless.errors;
+    const std::string fromWindow = readWholeFile(servers.scratch + "/window.png");
+    ASSERT_FALSE(fromWindow.empty());
+    EXPECT_TRUE(fromWindow == readWholeFile(servers.scratch + "/headless.png"));
+}
+
 } // namespace

@@ -74,6 +74,8 @@ TEST_F(WindowTest, ShortcutsAreFunctionKeysAndPauseOnly) {
     EXPECT_TRUE(box.text.contains("F9")) << box.text.toStdString();
     EXPECT_TRUE(box.text.contains("Machine / Tape / Play from the Beginning")) << box.text.toStdString();
     EXPECT_TRUE(box.text.contains("Options / Graphics / Full Screen")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("<b>F6</b></td><td>Rewind, while held")) << box.text.toStdString();
+    EXPECT_FALSE(box.text.contains("Every other key")) << "keys the VZ lacks do nothing";
 }
 
 // DI / loop: INC (HL) / JR loop, with HL at 0x9000: the byte at HL counts. Save, run on, load the
@@ -88,6 +90,8 @@ TEST_F(WindowTest, SaveAndLoadStateGoThroughTheChooser) {
     chooserAnswer = QString::fromStdString(scratch + "/count.vzs");
     command(COMMAND_SAVE)->trigger();
     ASSERT_TRUE(std::filesystem::exists(scratch + "/count.vzs"));
+    ASSERT_EQ(fileRequests.size(), 1u);
+    EXPECT_EQ(fileRequests[0].offeredPath.toStdString(), scratch + "/count.vzs") << "beside the program";
     frameStep();
     ASSERT_NE(hostMachine.memoryImage[0x9000], counted);
     item({"File", "Load State..."})->trigger();

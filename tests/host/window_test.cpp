@@ -243,6 +243,32 @@ TEST_F(WindowTest, OpenDialogHasTheLoadSettings) {
     EXPECT_EQ(mode, QFileDialog::ExistingFile);
 }
 
+// A dialog with a file to offer (Save State: the program's name beside it) opens on that file in
+// its folder rather than in the folder the last dialog was left in.
+TEST_F(WindowTest, AFileDialogOffersItsFileInItsFolder) {
+    std::filesystem::create_directory(scratch + "/games");
+    const std::string offered = scratch + "/games/count.vzs";
+    QString selected, folder;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        selected = dialog->selectedFiles().value(0);
+        folder = dialog->directory().absolutePath();
+        dialog->reject();
+        poll->deleteLater();
+    });
+    poll->start(10);
+    const FileRequest request{QStringLiteral("Save State"),
+                              {QStringLiteral("VZ States (*.vzs)")},
+                              true,
+                              QStringLiteral("vzs"),
+                              QString::fromStdString(offered)};
+    EXPECT_TRUE(chooseWithFileDialog(mainWindow, request, QString::fromStdString(scratch)).isEmpty());
+    EXPECT_EQ(selected.toStdString(), offered);
+    EXPECT_EQ(folder.toStdString(), scratch + "/games");
+}
+
 TEST_F(WindowTest, FramesRunWhenIdleAndStandStillWhileAMenuIsOpen) {
     setUpFrameRun(options, true);
     startFrameTimer();
