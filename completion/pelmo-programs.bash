@@ -1,7 +1,8 @@
 # bash completion for pelmo, datasift, vzwav, vztape, vzbasic and z80-cpm. Each program's options and the
 # kind of value each takes are listed here, so that completing never runs a program (which need
-# not be on PATH). The file is installed under each program's name, as bash-completion looks a
-# completion up by the command's name; whichever is loaded first defines all six.
+# not be on PATH); tests/completion checks the lists against each program's --help. The file is
+# installed under each program's name, as bash-completion looks a completion up by the command's
+# name; whichever is loaded first defines all six.
 
 # Sets cur and prev for the word being completed, with a value after "=" as its own word:
 # bash-completion's _init_completion when it is there, else the words as bash splits them (where
@@ -26,53 +27,104 @@ _pelmo_programs_words() {
     return 0
 }
 
+# The word being completed as the shell will read it: its quotes and backslashes taken away, so
+# that "my tapes/ and my\ tapes/ both name the folder. Nothing is evaluated.
+_pelmo_programs_unquoted() {
+    local word=$1 plain= quote= i c
+    for ((i = 0; i < ${#word}; i++)); do
+        c=${word:i:1}
+        if [[ -n $quote ]]; then
+            if [[ $c == "$quote" ]]; then
+                quote=
+            elif [[ $quote == '"' && $c == \\ && ${word:i+1:1} == [\"\\\$\`] ]]; then
+                plain+=${word:i+1:1}
+                i=$((i + 1))
+            else
+                plain+=$c
+            fi
+        elif [[ $c == [\'\"] ]]; then
+            quote=$c
+        elif [[ $c == \\ ]]; then
+            plain+=${word:i+1:1}
+            i=$((i + 1))
+        else
+            plain+=$c
+        fi
+    done
+    printf '%s' "$plain"
+}
+
 # COMPREPLY from names: "-d" folders; "-f" files, only those that match one of the patterns after
-# it when there are any (and folders, to go on into them).
+# it when there are any (and folders, to go on into them). The names are whole words, spaces and
+# all; readline quotes them as it puts them on the line.
 _pelmo_programs_files() {
-    local kind=$1 pattern
+    local kind=$1 pattern word name
     shift
-    if [[ $kind == -d ]]; then
-        COMPREPLY=($(compgen -d -- "$cur"))
-    elif (($# > 0)); then
-        COMPREPLY=($(compgen -d -- "$cur"))
-        for pattern in "$@"; do
-            COMPREPLY+=($(compgen -f -X "!$pattern" -- "$cur"))
-        done
-    else
-        COMPREPLY=($(compgen -f -- "$cur"))
-    fi
+    word=$(_pelmo_programs_unquoted "$cur")
+    COMPREPLY=()
+    while IFS= read -r name; do
+        COMPREPLY+=("$name")
+    done < <(
+        {
+            compgen -d -- "$word"
+            if [[ $kind == -f ]] && (($# > 0)); then
+                for pattern in "$@"; do
+                    compgen -f -X "!$pattern" -- "$word"
+                done
+            elif [[ $kind == -f ]]; then
+                compgen -f -- "$word"
+            fi
+        } | sort -u
+    )
     compopt -o filenames 2>/dev/null
+}
+
+# COMPREPLY from the words after the first argument that begin with the word being completed.
+_pelmo_programs_choose() {
+    local wanted=$1 name
+    shift
+    COMPREPLY=()
+    for name in "$@"; do
+        [[ $name == "$wanted"* ]] && COMPREPLY+=("$name")
+    done
 }
 
 _pelmo() {
     local cur prev
     _pelmo_programs_words || return
     case $prev in
-    --rom | --font | --tape | --screenshot | --sound-out | --record | --joy-script | --trace | --symbols)
+    --rom | --font | --tape | --screenshot | --sound-out | --record | --joy-script | --trace | --symbols | \
+        --record-input | --replay)
         _pelmo_programs_files -f
         return ;;
-    --load-after | --type-delay | --scale | --frames | --tape-rate | --type) COMPREPLY=(); return ;;
-    --machine | --memory | --speaker-rule | --joystick1 | --joystick2) COMPREPLY=(); return ;;
+    --state-in | --state-out) _pelmo_programs_files -f '*.[vV][zZ][sS]'; return ;;
+    --load-after | --type-delay | --scale | --frames | --tape-rate | --type | --rewind-seconds) COMPREPLY=(); return ;;
     --break | --break-write | --break-read | --break-in | --break-out | --trace-frames | --trace-count) COMPREPLY=(); return ;;
-    --on-break) COMPREPLY=($(compgen -W "exit dump continue" -- "$cur")); return ;;
+    --on-break) _pelmo_programs_choose "$cur" exit dump continue; return ;;
+    --pacing) _pelmo_programs_choose "$cur" rest spin; return ;;
+    --machine) _pelmo_programs_choose "$cur" vz200 vz300 vz300-shrg; return ;;
+    --memory) _pelmo_programs_choose "$cur" vz200 vz200+16k vz300 vz300+16k full; return ;;
+    --speaker-rule) _pelmo_programs_choose "$cur" difference unequal; return ;;
+    --joystick1 | --joystick2) _pelmo_programs_choose "$cur" keys pad; return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--load-after --type-delay --rom --font --scale --headless --frames --type
-            --screenshot --sound --sound-out --tape --tape-rate --record --machine --extended-graphics
-            --field-sync --memory --speaker-rule --joystick1 --joystick2 --joy-script --break --break-write
-            --break-read --break-in --break-out --on-break --trace --trace-frames --trace-count --symbols
-            --help --version" -- "$cur"))
+        _pelmo_programs_choose "$cur" --load-after --type-delay --rom --font --scale --headless --frames --type \
+            --screenshot --sound --sound-out --tape --tape-rate --record --state-in --state-out --record-input \
+            --rewind-seconds --replay --no-settings --pacing --machine --extended-graphics --field-sync --memory \
+            --speaker-rule --joystick1 --joystick2 --joy-script --break --break-write --break-read --break-in \
+            --break-out --on-break --trace --trace-frames --trace-count --symbols -h --help --version
         return
     fi
-    _pelmo_programs_files -f '*.[vV][zZ]'
+    # A program file, or a saved state to start from.
+    _pelmo_programs_files -f '*.[vV][zZ]' '*.[vV][zZ][sS]'
 }
 
 _datasift() {
     local cur prev
     _pelmo_programs_words || return
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "-inverse -content -t: -b: -s: -r: --help --version" -- "$cur"))
-        [[ ${COMPREPLY[0]} == *: ]] && compopt -o nospace 2>/dev/null
+        _pelmo_programs_choose "$cur" -inverse -content -t: -b: -s: -r: -h --help --version
+        [[ ${COMPREPLY[0]-} == *: ]] && compopt -o nospace 2>/dev/null
         return
     fi
     _pelmo_programs_files -f '*.[pP][cC][mM]' '*.[wW][aA][vV]'
@@ -85,8 +137,8 @@ _vzwav() {
     --rate | --short | --long | --leader) COMPREPLY=(); return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--rate= --short= --long= --leader= --help --version" -- "$cur"))
-        [[ ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
+        _pelmo_programs_choose "$cur" --rate= --short= --long= --leader= -h --help --version
+        [[ ${COMPREPLY[0]-} == *= ]] && compopt -o nospace 2>/dev/null
         return
     fi
     # The VZ file first, then the WAV to write.
@@ -105,12 +157,12 @@ _vztape() {
     local cur prev
     _pelmo_programs_words || return
     case $prev in
-    -o | --output) _pelmo_programs_files -d; return ;;
-    --rate) COMPREPLY=(); return ;;
+    -o | --output | --report) _pelmo_programs_files -d; return ;;
+    --rate | -j | --jobs) COMPREPLY=(); return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "-o --output -l --list --raw --rate --keep-damaged -f --force -h --help
-            --version" -- "$cur"))
+        _pelmo_programs_choose "$cur" -o --output -l --list --raw --rate --keep-damaged --no-repair --report -f \
+            --force -j --jobs -h --help --version
         return
     fi
     _pelmo_programs_files -f
@@ -124,7 +176,7 @@ _vzbasic() {
     --name) COMPREPLY=(); return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "-o --output --name --help --version" -- "$cur"))
+        _pelmo_programs_choose "$cur" -o --output --name -h --help --version
         return
     fi
     # The command first, then a program file to list or a text to build.
@@ -135,7 +187,7 @@ _vzbasic() {
     case $command in
     list) _pelmo_programs_files -f '*.[vV][zZ]' ;;
     build) _pelmo_programs_files -f '*.[bB][aA][sS]' ;;
-    *) COMPREPLY=($(compgen -W "list build" -- "$cur")) ;;
+    *) _pelmo_programs_choose "$cur" list build ;;
     esac
 }
 
@@ -146,7 +198,7 @@ _z80_cpm() {
     --max-tstates) COMPREPLY=(); return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--max-tstates --stats --help --version" -- "$cur"))
+        _pelmo_programs_choose "$cur" --max-tstates --stats -h --help --version
         return
     fi
     _pelmo_programs_files -f '*.[cC][oO][mM]'

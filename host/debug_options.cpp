@@ -1,18 +1,5 @@
 #include "host/debug_options.h"
 
-const char DEBUG_USAGE[] =
-    "  --break ADDR       stop when execution reaches ADDR (hexadecimal or a label);\n"
-    "                     every --break option repeats and may end in ' if CONDITION'\n"
-    "  --break-write A[-B][=V]  stop on a write to A..B (only of the byte V)\n"
-    "  --break-read A[-B][=V]   stop on a read of A..B\n"
-    "  --break-in PORT, --break-out PORT  stop on an input from or output to PORT\n"
-    "  --on-break WHAT    exit (default: stop; headless, exit status 6), dump (registers and\n"
-    "                     memory to stderr, go on) or continue (the break line only, go on)\n"
-    "  --trace FILE       write every executed instruction to FILE, one line each\n"
-    "  --trace-frames A-B only the instructions of frames A to B (counted from 0)\n"
-    "  --trace-count N    at most N lines\n"
-    "  --symbols FILE     the program's labels (else FILE.sym beside FILE.vz, when debugging)\n";
-
 namespace {
 
 struct BreakOption {
@@ -26,9 +13,6 @@ constexpr BreakOption BREAK_OPTIONS[] = {
     {"--break-out", BreakKind::PortOut},
 };
 
-constexpr std::string_view OTHER_OPTIONS[] = {"--on-break", "--symbols", "--trace", "--trace-frames",
-                                              "--trace-count"};
-
 std::string_view breakOptionName(BreakKind kind) {
     for (const BreakOption& option : BREAK_OPTIONS)
         if (option.kind == kind) return option.name;
@@ -36,14 +20,6 @@ std::string_view breakOptionName(BreakKind kind) {
 }
 
 } // namespace
-
-bool isDebugOption(std::string_view name) {
-    for (const BreakOption& option : BREAK_OPTIONS)
-        if (option.name == name) return true;
-    for (std::string_view other : OTHER_OPTIONS)
-        if (other == name) return true;
-    return false;
-}
 
 bool applyDebugOption(std::string_view name, std::string_view value, DebugOptions& options,
                       std::string& message) {

@@ -36,12 +36,8 @@ struct DebugOptions {
     bool any() const { return !breakTexts.empty() || !tracePath.empty() || !symbolsPath.empty(); }
 };
 
-// The lines of --help for these options.
-extern const char DEBUG_USAGE[];
-
-// Whether `name` is one of the debugger's options; all of them take a value.
-bool isDebugOption(std::string_view name);
-// Takes the option's value; false with the message set when it is malformed by itself.
+// Takes the value of an option that HOST_OPTIONS gives to the debugger; false with the message set
+// when it is malformed by itself.
 bool applyDebugOption(std::string_view name, std::string_view value, DebugOptions& options,
                       std::string& message);
 // Loads the symbol file (the one named, or when a debugging option is given the one beside the

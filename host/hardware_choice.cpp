@@ -8,24 +8,6 @@
 
 #include <charconv>
 
-const char HARDWARE_USAGE[] =
-    "  --machine NAME     a real machine's hardware at once: vz200 or vz300 (field sync, its\n"
-    "                     memory, joystick 1 on the keypad, the unequal speaker rule), or\n"
-    "                     vz300-shrg (vz300 with its 16 KB module and extended graphics);\n"
-    "                     options given beside it win\n"
-    "  --extended-graphics  the graphics modification on port 0x20: four video banks at 0x7000\n"
-    "                     and all eight modes of the video chip, up to 256 x 192\n"
-    "  --field-sync       bit 7 of keyboard reads follows the video chip's field sync\n"
-    "  --memory SIZE      the RAM fitted: vz200 (to 0x8FFF), vz300 (to 0xB7FF), vz200+16k,\n"
-    "                     vz300+16k, or full (to 0xFFFF, the default)\n"
-    "  --speaker-rule RULE  unequal (the default: the bit 5 side drives half as hard, so\n"
-    "                     programs that swing both bits sound too) or difference (bit 0 less\n"
-    "                     bit 5: both bits alike are silence)\n"
-    "  --joystick1 SOURCE joystick 1 on keys (keypad 8 4 6 2, fire on keypad 0, arm on\n"
-    "                     keypad 5), pad (the first game controller) or pad:N (the Nth)\n"
-    "  --joystick2 SOURCE joystick 2, the same\n"
-    "  --joy-script FILE  joystick inputs by frame, lines 'FIRST LAST JOYSTICK INPUTS' (README)\n";
-
 namespace {
 
 struct Profile {

@@ -1,6 +1,6 @@
 // The command line's choice of the optional hardware: the options of each piece, the machine
 // profiles that set several at once, and the joysticks' sources. host_options.cpp hands every
-// option it finds in HARDWARE_OPTION_NAMES to applyHardwareOption.
+// option that host_options_table.h gives to the hardware to applyHardwareOption.
 #pragma once
 
 #include "machine/hardware_options.h"
@@ -29,24 +29,7 @@ struct HardwareChoice {
     std::optional<JoystickSource> joystickGiven[2];
 };
 
-struct HardwareOptionName {
-    std::string_view name;
-    bool takesValue;
-};
-
-inline constexpr HardwareOptionName HARDWARE_OPTION_NAMES[] = {
-    {"--extended-graphics", false}, {"--field-sync", false}, {"--memory", true},     {"--speaker-rule", true},
-    {"--joystick1", true},          {"--joystick2", true},   {"--joy-script", true}, {"--machine", true},
-};
-
-constexpr const HardwareOptionName* findHardwareOption(std::string_view name) {
-    for (const HardwareOptionName& option : HARDWARE_OPTION_NAMES) {
-        if (option.name == name) return &option;
-    }
-    return nullptr;
-}
-
-// Applies one of HARDWARE_OPTION_NAMES; false with message on a bad value.
+// Applies one of the options HOST_OPTIONS gives to the hardware; false with message on a bad value.
 bool applyHardwareOption(std::string_view name, std::string_view value, HardwareChoice& choice,
                          std::string& message);
 // Merges the profile with the options given, once all are read.
@@ -54,6 +37,3 @@ void finishHardwareChoice(HardwareChoice& choice);
 
 // After a frame: the once-per-run line on stderr when the program used hardware the run lacks.
 void noticeHardwareWanted();
-
-// The lines of --help for these options.
-extern const char HARDWARE_USAGE[];

@@ -18,46 +18,9 @@ const char USAGE_START[] =
     "\n"
     "  FILE.vz            load this program file once the machine has booted, as File / Load\n"
     "                     would; a machine-code program is started at its load address;\n"
-    "                     a FILE.vzs is a saved state, as with --state-in\n"
-    "  --load-after N     boot for N frames before loading FILE.vz and typing (default 150,\n"
-    "                     or 0 when the run starts from a state)\n"
-    "  --type-delay N     start typing N frames after the load (default 0), for a program that\n"
-    "                     clears its keyboard buffer when it starts\n"
-    "  --rom FILE         system ROM image to use instead of vzrom.v20\n"
-    "  --font FILE        character generator to use instead of vz200.fnt\n"
-    "  --scale N          whole-number window scale from 1 to 8 (default: from the screen size)\n"
-    "  --headless         no window and no display server; frames run as fast as possible;\n"
-    "                     needs --frames\n"
-    "  --frames N         end after N frames (50 frames are one emulated second)\n"
-    "  --type TEXT        type TEXT on the emulated keyboard after booting; \\n is RETURN,\n"
-    "                     \\\\ is a backslash\n"
-    "  --screenshot FILE  write the last 320 x 240 frame to FILE as PNG at the end\n"
-    "  --sound            play the speaker through the default audio output (window only)\n"
-    "  --sound-out FILE   write the speaker to FILE as 16-bit mono 44100 Hz WAV\n"
-    "  --tape FILE        play the recording FILE into the cassette input, from when the\n"
-    "                     --type text has been typed, or from --load-after without it;\n"
-    "                     WAV, FLAC, AIFF and the like, or raw 8-bit unsigned .pcm; F9 in the\n"
-    "                     window starts it again from the beginning; read in blocks, twice\n"
-    "                     (first for its levels), so it must be a regular file, not a FIFO\n"
-    "  --tape-rate N      sample rate of a raw .pcm tape, " PELMO_TAPE_RATES_TEXT "\n"
-    "  --record FILE      write the cassette output to FILE as 8-bit mono 22050 Hz WAV\n"
-    "  --state-in FILE    start from the state saved in FILE (.vzs) instead of power-on;\n"
-    "                     --frames counts the frames of this run\n"
-    "  --state-out FILE   write the machine's state to FILE (.vzs) at the end of the run\n"
-    "  --record-input FILE  write the run's input to FILE as it comes: key and joystick changes,\n"
-    "                     loads and the tape's starts, frame by frame\n"
-    "  --rewind-seconds N  how far back F6 rewinds in the window, 0 to 600 (default 30; 0: no\n"
-    "                     rewind)\n"
-    "  --replay FILE      take the input of a --record-input recording instead of the keyboard,\n"
-    "                     the joysticks, FILE.vz, --type and the tape's schedule: the recorded\n"
-    "                     run again, from its state and, without --frames, for its length\n"
-    "  --no-settings      neither read nor write the settings file (window only)\n"
-    "  --pacing MODE      how the window waits for each frame's slot: rest (default) sleeps\n"
-    "                     until just before it, spin busy-waits the whole time\n";
+    "                     a FILE.vzs is a saved state, as with --state-in\n";
 
 const char USAGE_END[] =
-    "  --help             show this help and exit\n"
-    "  --version          show the version and exit\n"
     "\n"
     "Exit codes: 0 --help, --version or a headless run that ended; 1 the window was closed or\n"
     "--frames ran out; 2 bad command line or --joy-script file; 3 FILE.vz, the --state-in state\n"
@@ -73,6 +36,39 @@ bool parseCount(std::string_view text, int64_t low, int64_t high, int64_t& value
     }
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+// The character at the start of text, as a message shows it: itself and its code point when it
+// is a printable or a whole UTF-8 character, else the byte, which would garble the message.
+std::string characterShown(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    char shown[40];
+    if (lead >= 0x20 && lead < 0x7F) {
+        std::snprintf(shown, sizeof shown, "'%c'", lead);
+        return shown;
+    }
+    // A lead byte 110xxxxx, 1110xxxx or 11110xxx and as many bytes 10xxxxxx.
+    const std::size_t length = lead >= 0xC2 && lead < 0xE0   ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+    uint32_t codePoint = length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+    bool whole = length != 0 && text.size() >= length;
+    for (std::size_t k = 1; whole && k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[k]);
+        whole = (next & 0xC0) == 0x80;
+        codePoint = codePoint << 6 | (next & 0x3Fu);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are no characters.
+    const uint32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    whole = whole && codePoint >= lowest[length] && codePoint <= 0x10FFFF &&
+            (codePoint < 0xD800 || codePoint > 0xDFFF);
+    if (!whole) {
+        std::snprintf(shown, sizeof shown, "the byte 0x%02X", lead);
+        return shown;
+    }
+    std::snprintf(shown, sizeof shown, " (U+%04X)", static_cast<unsigned>(codePoint));
+    return "'" + std::string(text.substr(0, length)) + "'" + shown;
 }
 
 // Turns the escapes of --type into characters and checks that every character has a VZ key.
@@ -97,54 +93,13 @@ bool decodeTypedText(std::string_view text, std::string& decoded, std::string& m
         }
         KeyStroke stroke{};
         if (!keyStrokeFor(c, stroke)) {
-            // A control character or a piece of a UTF-8 character would garble the message.
-            const auto byte = static_cast<unsigned char>(c);
-            char shown[24];
-            if (byte >= 0x20 && byte < 0x7F) {
-                std::snprintf(shown, sizeof shown, "'%c'", c);
-            } else {
-                std::snprintf(shown, sizeof shown, "the byte 0x%02X", byte);
-            }
-            message = std::string("--type: the VZ keyboard has no key for ") + shown;
+            message = "--type: the VZ keyboard has no key for " + characterShown(text.substr(i));
             return false;
         }
         decoded += c;
     }
     return true;
 }
-
-enum class ValueKind { None, Text, Count };
-
-struct OptionInfo {
-    std::string_view name;
-    ValueKind kind;
-};
-
-constexpr OptionInfo OPTIONS[] = {
-    {"--help", ValueKind::None},
-    {"--version", ValueKind::None},
-    {"--headless", ValueKind::None},
-    {"--rom", ValueKind::Text},
-    {"--font", ValueKind::Text},
-    {"--type", ValueKind::Text},
-    {"--screenshot", ValueKind::Text},
-    {"--scale", ValueKind::Count},
-    {"--frames", ValueKind::Count},
-    {"--load-after", ValueKind::Count},
-    {"--sound", ValueKind::None},
-    {"--sound-out", ValueKind::Text},
-    {"--tape", ValueKind::Text},
-    {"--tape-rate", ValueKind::Count},
-    {"--record", ValueKind::Text},
-    {"--type-delay", ValueKind::Count},
-    {"--no-settings", ValueKind::None},
-    {"--pacing", ValueKind::Text},
-    {"--state-in", ValueKind::Text},
-    {"--state-out", ValueKind::Text},
-    {"--record-input", ValueKind::Text},
-    {"--replay", ValueKind::Text},
-    {"--rewind-seconds", ValueKind::Count},
-};
 
 // Options that cannot be given together: the second makes no sense in a run with the first.
 struct OptionConflict {
@@ -177,20 +132,45 @@ std::string* fileOption(std::string_view name, HostOptions& options) {
     return nullptr;
 }
 
-const OptionInfo* findOption(std::string_view name) {
-    for (const OptionInfo& option : OPTIONS) {
-        if (option.name == name) return &option;
+// Column at which --help's explanations start.
+constexpr std::size_t HELP_COLUMN = 21;
+
+// The lines of --help for one option: its names and value, then its help beside them.
+std::string usageOf(const HostOptionSpec& option) {
+    std::string label = "  ";
+    if (!option.shortName.empty()) label += std::string(option.shortName) + ", ";
+    label += option.name;
+    if (!option.valueName.empty()) label += " " + std::string(option.valueName);
+    label += label.size() < HELP_COLUMN ? std::string(HELP_COLUMN - label.size(), ' ') : "  ";
+    std::string lines;
+    std::string_view help = option.help;
+    for (bool first = true; first || !help.empty(); first = false) {
+        const std::size_t end = std::min(help.find('\n'), help.size());
+        lines += (first ? label : std::string(HELP_COLUMN, ' ')) + std::string(help.substr(0, end)) + "\n";
+        help.remove_prefix(std::min(end + 1, help.size()));
     }
-    // The hardware options' own table names only whether each takes a value.
-    static constexpr OptionInfo TAKES_VALUE[] = {{"", ValueKind::None}, {"", ValueKind::Text}};
-    if (const HardwareOptionName* option = findHardwareOption(name)) return &TAKES_VALUE[option->takesValue];
-    if (isDebugOption(name)) return &TAKES_VALUE[1];
-    return nullptr;
+    return lines;
 }
 
-bool applyOption(std::string_view name, std::string_view value, HostOptions& options, std::string& message) {
+// The message for a count outside its option's range.
+std::string countMessage(const HostOptionSpec& option, std::string_view value) {
+    const std::string range = option.high >= MAX_WAIT_FRAMES ? "of at least " + std::to_string(option.low)
+                                                             : "from " + std::to_string(option.low) + " to " +
+                                                                   std::to_string(option.high);
+    return std::string(option.name) + ": '" + std::string(value) + "' is not a whole number " + range;
+}
+
+bool applyOption(const HostOptionSpec& option, std::string_view value, HostOptions& options,
+                 std::string& message) {
+    const std::string_view name = option.name;
+    if (option.owner == OptionOwner::Debug) return applyDebugOption(name, value, options.debug, message);
+    if (option.owner == OptionOwner::Hardware)
+        return applyHardwareOption(name, value, options.hardware, message);
     int64_t count = 0;
-    if (isDebugOption(name)) return applyDebugOption(name, value, options.debug, message);
+    if (option.value == OptionValue::Count && !parseCount(value, option.low, option.high, count)) {
+        message = countMessage(option, value);
+        return false;
+    }
     if (name == "--headless") {
         options.headless = true;
     } else if (name == "--sound") {
@@ -212,46 +192,19 @@ bool applyOption(std::string_view name, std::string_view value, HostOptions& opt
         options.romNamed |= name == "--rom";
         options.fontNamed |= name == "--font";
     } else if (name == "--tape-rate") {
-        if (!parseCount(value, MIN_TAPE_RATE, MAX_TAPE_RATE, count)) {
-            message = "--tape-rate: '" + std::string(value) + "' is not a whole number from " +
-                      std::to_string(MIN_TAPE_RATE) + " to " + std::to_string(MAX_TAPE_RATE);
-            return false;
-        }
         options.tapeRate = static_cast<int>(count);
         options.tapeRateGiven = true;
     } else if (name == "--type") {
         return decodeTypedText(value, options.typedText, message);
     } else if (name == "--scale") {
-        if (!parseCount(value, 1, MAX_SCALE, count)) {
-            message = "--scale: '" + std::string(value) + "' is not a whole number from 1 to 8";
-            return false;
-        }
         options.scale = static_cast<int>(count);
     } else if (name == "--frames") {
-        if (!parseCount(value, 1, INT64_C(1000000000000), count)) {
-            message = "--frames: '" + std::string(value) + "' is not a whole number of at least 1";
-            return false;
-        }
         options.frameLimit = count;
-    } else if (findHardwareOption(name) != nullptr) {
-        return applyHardwareOption(name, value, options.hardware, message);
     } else if (name == "--load-after") {
-        if (!parseCount(value, 0, 1000000000, count)) {
-            message = "--load-after: '" + std::string(value) + "' is not a whole number of at least 0";
-            return false;
-        }
         options.loadAfterFrames = static_cast<int>(count);
     } else if (name == "--rewind-seconds") {
-        if (!parseCount(value, 0, MAX_REWIND_SECONDS, count)) {
-            message = "--rewind-seconds: '" + std::string(value) + "' is not a whole number from 0 to 600";
-            return false;
-        }
         options.rewindSeconds = static_cast<int>(count);
     } else if (name == "--type-delay") {
-        if (!parseCount(value, 0, 1000000000, count)) {
-            message = "--type-delay: '" + std::string(value) + "' is not a whole number of at least 0";
-            return false;
-        }
         options.typeDelayFrames = static_cast<int>(count);
     }
     return true;
@@ -260,7 +213,12 @@ bool applyOption(std::string_view name, std::string_view value, HostOptions& opt
 } // namespace
 
 const char* usageText() {
-    static const std::string usage = std::string(USAGE_START) + HARDWARE_USAGE + DEBUG_USAGE + USAGE_END;
+    static const std::string usage = [] {
+        std::string text = USAGE_START;
+        for (const HostOptionSpec& option : HOST_OPTIONS)
+            text += usageOf(option);
+        return text + USAGE_END;
+    }();
     return usage.c_str();
 }
 
@@ -309,25 +267,23 @@ OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& 
             value = argument.substr(equals + 1);
             valueAttached = true;
         }
-        const OptionInfo* option = findOption(name);
+        const HostOptionSpec* option = findHostOption(name);
         if (option == nullptr) {
             message = "unknown option '" + std::string(argument) + "'";
             return OptionsOutcome::Error;
         }
-        if (isGiven(name)) {
+        if (!option->repeats && isGiven(option->name)) {
             message = std::string(name) + " is given twice";
             return OptionsOutcome::Error;
         }
-        // The hardware options' table entries carry no name of their own. The --break options
-        // repeat; the debugger's others refuse a second one themselves.
-        if (!isDebugOption(name)) given.push_back(name);
-        if (option->kind == ValueKind::None) {
+        given.push_back(option->name);
+        if (option->value == OptionValue::None) {
             if (valueAttached) {
                 message = std::string(name) + " takes no value";
                 return OptionsOutcome::Error;
             }
-            helpAsked |= name == "--help";
-            versionAsked |= name == "--version";
+            helpAsked |= option->name == "--help";
+            versionAsked |= option->name == "--version";
         } else if (!valueAttached) {
             if (i + 1 == argc) {
                 message = std::string(name) + " needs a value";
@@ -341,7 +297,7 @@ OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& 
                 return OptionsOutcome::Error;
             }
         }
-        if (!applyOption(name, value, options, message)) return OptionsOutcome::Error;
+        if (!applyOption(*option, value, options, message)) return OptionsOutcome::Error;
     }
     finishHardwareChoice(options.hardware);
     if (helpAsked) return OptionsOutcome::Help;

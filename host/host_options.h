@@ -2,19 +2,12 @@
 // window, "vzrom.v20" and "vz200.fnt" from the working directory, no program loaded.
 #pragma once
 
-#include "format/tape_rates.h"
 #include "host/debug_options.h"
 #include "host/hardware_choice.h"
+#include "host/host_options_table.h"
 
 #include <cstdint>
 #include <string>
-
-// Frames the machine runs before a program file from the command line is loaded and typing
-// starts: long enough for a VZ system ROM to clear memory and reach its prompt.
-constexpr int DEFAULT_LOAD_AFTER_FRAMES = 150;
-constexpr int MAX_SCALE = 8;
-constexpr int DEFAULT_REWIND_SECONDS = 30;
-constexpr int MAX_REWIND_SECONDS = 600;
 
 struct HostOptions {
     std::string programFile; // loaded once the machine has booted; empty: none
@@ -55,7 +48,7 @@ OptionsOutcome parseHostOptions(int argc, const char* const* argv, HostOptions& 
 // A tape file named *.pcm (any case) holds raw 8-bit unsigned samples without a header.
 bool isRawTape(const std::string& path);
 
-// The text --help prints.
+// The text --help prints, laid out from HOST_OPTIONS.
 const char* usageText();
 
 // Exit codes beyond the window's own 1 (normal end) and -1 (start-up failed).

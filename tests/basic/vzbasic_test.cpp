@@ -81,6 +81,7 @@ TEST(Vzbasic, ListsAndBuildsAsToldAndRefusesWhatItCannotUse) {
         {{}, 1, "", "no command"},
         {{"--bogus"}, 1, "", "unknown option --bogus"},
         {{"--help"}, 0, "", ""},
+        {{"-h"}, 0, "", ""},
     };
     for (const Case& c : cases) {
         std::string label;

@@ -109,6 +109,8 @@ TEST(HostOptions, GoodCommandLines) {
     EXPECT_EQ(dashFile.options.programFile, "--odd-name.vz");
 
     EXPECT_EQ(parse({"--help"}).outcome, OptionsOutcome::Help);
+    EXPECT_EQ(parse({"-h"}).outcome, OptionsOutcome::Help);
+    EXPECT_EQ(parse({"-h", "--help"}).message, "--help is given twice") << "-h is --help";
     EXPECT_EQ(parse({"--version"}).outcome, OptionsOutcome::Version);
     EXPECT_EQ(parse({"--version", "--help"}).outcome, OptionsOutcome::Help);
     EXPECT_EQ(parse({"--headless", "--help"}).outcome, OptionsOutcome::Help) << "help needs no --frames";
@@ -137,7 +139,17 @@ TEST(HostOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--headless"}, "--headless needs --frames N: without a window nothing else ends the run"},
         {{"--type", "a~"}, "--type: the VZ keyboard has no key for '~'"},
-        {{"--type", "caf\xC3\xA9"}, "--type: the VZ keyboard has no key for the byte 0xC3"},
+        {{"--type", "caf\xC3\xA9"}, "--type: the VZ keyboard has no key for '\xC3\xA9' (U+00E9)"},
+        {{"--type", "\xE2\x82\xAC"
+                    "5"},
+         "--type: the VZ keyboard has no key for '\xE2\x82\xAC' (U+20AC)"},
+        {{"--type", "\xF0\x9F\x98\x80"},
+         "--type: the VZ keyboard has no key for '\xF0\x9F\x98\x80' (U+1F600)"},
+        {{"--type", "caf\xC3"}, "--type: the VZ keyboard has no key for the byte 0xC3"},
+        {{"--type", "\xC3(A"}, "--type: the VZ keyboard has no key for the byte 0xC3"},
+        {{"--type", "\xC0\x80"}, "--type: the VZ keyboard has no key for the byte 0xC0"},
+        {{"--type", "\xED\xA0\x80"}, "--type: the VZ keyboard has no key for the byte 0xED"},
+        {{"--type", "\xA9"}, "--type: the VZ keyboard has no key for the byte 0xA9"},
         {{"--type", "a\tb"}, "--type: the VZ keyboard has no key for the byte 0x09"},
         {{"--type", "a\\t"}, "--type: unknown escape '\\t'; only \\n and \\\\ are known"},
         {{"--type", "a\\"}, "--type: a lone '\\' at the end; write \\\\ for a backslash"},

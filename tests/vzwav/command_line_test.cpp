@@ -26,6 +26,7 @@ TEST(VzwavCommandLine, StatusAndMessageForEveryMistake) {
     const Case cases[] = {
         {{"--version"}, 0, ""},
         {{"--help"}, 0, ""},
+        {{"-h"}, 0, ""},
         {{"game.vz"}, 1, "Usage: vzwav"},
         {{"--bogus", "game.vz", "out.wav"}, 1, "unknown option --bogus"},
         {{"--rate=3999", "game.vz", "out.wav"},

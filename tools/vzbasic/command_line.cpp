@@ -11,7 +11,7 @@ const char* const VZBASIC_USAGE =
     "build tokenises such a text as the BASIC's line entry does and writes it as a program file.\n"
     "  -o, --output=FILE   the program file build writes\n"
     "  --name=NAME         its tape name, up to 17 characters (default: FILE.bas's name, in capitals)\n"
-    "  --help              show this text\n"
+    "  -h, --help          show this text\n"
     "  --version           show the version\n"
     "Exit status: 0 done, 1 bad command line, 2 the input cannot be used (listed as far as it is\n"
     "sound), 3 the output could not be written.\n";
@@ -30,7 +30,7 @@ CommandLine parseCommandLine(int argc, char** argv, VzbasicOptions& options, std
     bool outputGiven = false;
     for (;;) {
         const int previous = optind;
-        const int option = getopt_long(argc, argv, ":o:", longOptions, nullptr);
+        const int option = getopt_long(argc, argv, ":o:h", longOptions, nullptr);
         if (option == -1) break;
         switch (option) {
         case 'o':
@@ -41,6 +41,7 @@ CommandLine parseCommandLine(int argc, char** argv, VzbasicOptions& options, std
             options.name = optarg;
             options.nameGiven = true;
             break;
+        case 'h':
         case HELP_OPTION: return CommandLine::Help;
         case VERSION_OPTION: return CommandLine::Version;
         default: {

@@ -15,7 +15,7 @@ const char* const VZWAV_USAGE =
     "  --long=N        samples per long period, 3 to 16000 (default: twice the short period)\n"
     "  --leader=N      leader bytes before the record, 110 to 100000 (default 255)\n"
     "  --no-pause      leave out the VZ ROM's pause of 3 ms after the name\n"
-    "  --help          show this text\n"
+    "  -h, --help      show this text\n"
     "  --version       show the version\n"
     "Exit status: 0 written, 1 bad command line, 2 the VZ file cannot be used, 3 the recording could\n"
     "not be written.\n";
@@ -70,7 +70,7 @@ CommandLine parseCommandLine(int argc, char** argv, VzwavOptions& options, std::
     optind = 0; // 0, not 1: glibc then also forgets its place inside a cluster of short options
     for (;;) {
         const int previous = optind;
-        const int option = getopt_long(argc, argv, ":", longOptions, nullptr);
+        const int option = getopt_long(argc, argv, ":h", longOptions, nullptr);
         if (option == -1) break;
         switch (option) {
         case RATE_OPTION:
@@ -86,6 +86,7 @@ CommandLine parseCommandLine(int argc, char** argv, VzwavOptions& options, std::
             if (!readNumber(optarg, LEADER, options.leader, message)) return CommandLine::Error;
             break;
         case NO_PAUSE_OPTION: options.pause = false; break;
+        case 'h':
         case HELP_OPTION: return CommandLine::Help;
         case VERSION_OPTION: return CommandLine::Version;
         default: {

@@ -23,7 +23,7 @@ const char usageText[] =
     "BDOS functions 2 and 9, ended by BDOS function 0 or a jump to 0x0000.\n"
     "  --max-tstates N  stop the program after N T-states (exit code 3)\n"
     "  --stats          print the instructions, T-states and wall time on stderr\n"
-    "  --help           print this text\n"
+    "  -h, --help       print this text\n"
     "  --version        print the version\n";
 
 struct Options {

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Every option of every program is documented and completed: the options each program's --help
+# lists (pelmo's is laid out from its option table) must be named by its manual page, by a row of
+# its page's option table in docs/, and by the bash completion, which must offer no option the
+# program does not know. Arguments: the source folder, the folder of the built programs.
+set -u
+source_dir=$1
+bin_dir=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/work/folder"
+touch "$scratch/work/file.vzs"
+failures=0
+fail() {
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
+
+# shellcheck source=/dev/null
+source "$source_dir/completion/pelmo-programs.bash"
+
+# complete program word...: COMPREPLY as the completion gives it for the last word.
+complete_words() {
+    local program=$1
+    shift
+    COMP_WORDS=("$program" "$@")
+    COMP_CWORD=$#
+    COMP_LINE="${COMP_WORDS[*]}"
+    COMP_POINT=${#COMP_LINE}
+    COMPREPLY=()
+    local registration
+    registration=$(complete -p "$program") || return
+    registration=${registration#*-F }
+    "${registration%% *}"
+}
+
+# The lines of --help that name options (indented by a few spaces, then a dash), each cut to its
+# label: the names and value before the explanation.
+help_labels() {
+    sed -n 's/^ \{1,8\}\(-.*\)$/\1/p' | sed 's/  .*//; s/^\(-[^ ]*\( [A-Z][^ ]*\)\{0,1\}\) [a-z(].*/\1/'
+}
+
+# program | names --help does not list (datasift's help text is kept as it always was)
+programs=(
+    "pelmo|"
+    "datasift|-h --help --version"
+    "vztape|"
+    "vzwav|"
+    "vzbasic|"
+    "z80-cpm|"
+)
+cd "$scratch/work" || exit 1
+for entry in "${programs[@]}"; do
+    program=${entry%%|*}
+    extra=${entry#*|}
+    failures_before=$failures
+    if [[ ! -x $bin_dir/$program ]]; then
+        echo "skip $program: not built"
+        continue
+    fi
+    help=$(QT_QPA_PLATFORM=offscreen timeout 20 "$bin_dir/$program" --help) || fail "$program --help"
+    labels=$(printf '%s\n' "$help" | help_labels)
+    names=$( (printf '%s\n' "$labels" | grep -oE '(^|[ ,])-{1,2}[a-z][a-z0-9-]*:?' | sed 's/^[ ,]*//'
+        printf '%s\n' $extra) | LC_ALL=C sort -u)
+    [[ -n $names ]] || fail "$program: --help lists no option"
+    manual=$(sed 's/\\-/-/g; s/\\f[BIRP]//g' "$source_dir/man/$program.1")
+    page_rows=$(grep '^| ' "$source_dir/docs/$program.md" | cut -d'|' -f2)
+    for name in $names; do
+        pattern="(^|[^a-z0-9-])${name}($|[^a-z0-9-])"
+        grep -qE -- "$pattern" <<<"$manual" || fail "$program $name: not in man/$program.1"
+        grep -qE -- "\`${name}($|[^a-z0-9-])" <<<"$page_rows" ||
+            fail "$program $name: not in the option table of docs/$program.md"
+        complete_words "$program" "$name"
+        offered=" ${COMPREPLY[*]-} "
+        [[ $offered == *" $name "* || $offered == *" $name= "* ]] || fail "$program $name: not completed"
+    done
+    complete_words "$program" "-"
+    for offered in "${COMPREPLY[@]}"; do
+        grep -qxF -- "${offered%=}" <<<"$names" || fail "$program: the completion offers ${offered%=}, which --help does not list"
+    done
+    # An option whose value is a number is completed with nothing, one whose value is a file or a
+    # folder with names.
+    while read -r name value; do
+        [[ -n $value ]] || continue
+        complete_words "$program" "$name" ""
+        case $value in
+        N | HZ) ((${#COMPREPLY[@]} == 0)) || fail "$program $name $value: completed with ${COMPREPLY[*]}" ;;
+        FILE | DIR) ((${#COMPREPLY[@]} > 0)) || fail "$program $name $value: completed with nothing" ;;
+        esac
+    done < <(printf '%s\n' "$labels" | sed -n 's/^\(-[a-z-]*, \)\{0,1\}\(--[a-z0-9-]*\)[ =]\([A-Z]*\)$/\2 \3/p')
+    ((failures > failures_before)) || echo "ok   $program"
+done
+exit $((failures > 0))
