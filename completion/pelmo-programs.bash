@@ -137,7 +137,7 @@ _vzwav() {
     --rate | --short | --long | --leader) COMPREPLY=(); return ;;
     esac
     if [[ $cur == -* ]]; then
-        _pelmo_programs_choose "$cur" --rate= --short= --long= --leader= -h --help --version
+        _pelmo_programs_choose "$cur" --rate= --short= --long= --leader= --no-pause -h --help --version
         [[ ${COMPREPLY[0]-} == *= ]] && compopt -o nospace 2>/dev/null
         return
     fi
