@@ -3,14 +3,19 @@
 
 The opcode list is one rule per opcode of each of the four tables (unprefixed, after DD/FD, after
 CB, after DD CB), below: an opcode either follows a pattern whose code is written here (LD r,r',
-the ALU group on registers, every CB opcode, the DD CB forms, the free forms of the conditional
-branches), or has its own label in core/decode_main.h, opNN or xxNN, which this script finds there.
-An opcode with neither, or with both, stops the build. Costs come from core/tables.h by name.
+the ALU group on registers, and after DD/FD their forms on the index register's halves or the byte
+at index + d with INC, DEC and LD r,n on those; every CB opcode, the DD CB forms, the free forms of
+the conditional branches), or has its own label in core/decode_main.h, opNN or xxNN, which this
+script finds there. An opcode with neither, or with both, stops the build. Costs come from
+core/tables.h by name.
+
+The operands are data: each register field's read and write, as the unprefixed code names them
+(OPERAND_READ, OPERAND_WRITE) and as DD/FD turn them (INDEXED_HALVES, INDEXED_MEMORY).
 
 Usage: generate_dispatch.py DECODE_MAIN_H OUT_DIR
 writes OUT_DIR/dispatch_tables.inc and the labels' code, each file included where decode_main.h
-has its other labels of the same kind: load_alu_labels.inc, indexed_bit_labels.inc and
-regular_labels.inc.
+has its other labels of the same kind: load_alu_labels.inc, indexed_register_labels.inc,
+indexed_memory_labels.inc, indexed_bit_labels.inc and regular_labels.inc.
 """
 import re
 import sys
@@ -21,6 +26,25 @@ ALU_SHOWN = ["ADD A,", "ADC A,", "SUB ", "SBC A,", "AND ", "XOR ", "OR ", "CP "]
 ROTATES = ["RLC", "RRC", "RL", "RR", "SLA", "SRA", "SLL", "SRL"]
 BIT_GROUPS = ["BIT", "RES", "SET"]
 XXCB_LABELS = ["Rotate", "Bit", "Reset", "Set"]
+
+
+# Register field r, 0-7 (B C D E H L (HL) A), in the unprefixed code.
+OPERAND_READ = [f"readOperand<{r}>(cpu)" for r in range(8)]
+OPERAND_WRITE = [f"writeOperand<{r}>(cpu, {{}})" for r in range(8)]
+# After DD/FD, in an instruction without (HL): H and L are the index register's halves, whose
+# write goes back to IX or IY (NEXT_AFTER_INDEX_WRITE).
+INDEXED_HALVES = {
+    4: ("IXH", "highByte(index)", "setHighByte(index, {})"),
+    5: ("IXL", "lowByte(index)", "setLowByte(index, {})"),
+}
+# In one with (HL): the byte at index + d, and H and L stay the real ones. The address is fetched
+# before any further operand byte (LD (IX+d),n).
+INDEXED_MEMORY = {
+    6: ("(IX+d)", "cpu.bus.read(address)", "cpu.bus.write(address, {})"),
+}
+INDEXED_ADDRESS = "const uint16_t address = indexedAddress(cpu, index);"
+# INC r, DEC r and LD r,n: opcode base + 8 r.
+UNARY = [(0x04, "INC", "inc8(cpu, {})"), (0x05, "DEC", "dec8(cpu, {})"), (0x06, "LD", "fetchByte(cpu)")]
 
 
 def is_ld_register(op):
@@ -40,6 +64,51 @@ def generated_unprefixed(op):
         a, r = (op >> 3) & 7, op & 7
         return f"{ALU_SHOWN[a]}{REGISTERS[r]}", f"alu8(cpu, ALU_{ALU[a]}, readOperand<{r}>(cpu));"
     return None
+
+
+def indexed_fields(op):
+    """The register fields an indexed form of op turns, or None when DD/FD leave op as it is."""
+    if is_ld_register(op):
+        return [(op >> 3) & 7, op & 7]
+    if is_alu_register(op):
+        return [op & 7]
+    for base, _, _ in UNARY:
+        if op & 0xC7 == base:
+            return [(op >> 3) & 7]
+    return None
+
+
+def generated_indexed(op):
+    """The statements of a DD/FD opcode that follows a pattern, with its mnemonic and whether it
+    writes the index register; None otherwise."""
+    fields = indexed_fields(op)
+    if fields is None:
+        return None
+    turned = INDEXED_MEMORY if 6 in fields else INDEXED_HALVES
+    if not any(r in turned for r in fields):
+        return None
+    name = lambda r: turned[r][0] if r in turned else REGISTERS[r]
+    read = lambda r: turned[r][1] if r in turned else OPERAND_READ[r]
+    write = lambda r, v: (turned[r][2] if r in turned else OPERAND_WRITE[r]).format(v)
+    writes_index = False
+    if is_ld_register(op):
+        d, s = fields
+        mnemonic = f"LD {name(d)},{name(s)}"
+        code = [] if d == s else [write(d, read(s)) + ";"]
+        writes_index = d != s and d in INDEXED_HALVES and turned is INDEXED_HALVES
+    elif is_alu_register(op):
+        a, r = (op >> 3) & 7, fields[0]
+        mnemonic = f"{ALU_SHOWN[a]}{name(r)}"
+        code = [f"alu8(cpu, ALU_{ALU[a]}, {read(r)});"]
+    else:
+        r = fields[0]
+        shown, value = next((shown, value) for base, shown, value in UNARY if op & 0xC7 == base)
+        mnemonic = f"{shown} {name(r)}" + (",n" if shown == "LD" else "")
+        code = [write(r, value.format(read(r))) + ";"]
+        writes_index = turned is INDEXED_HALVES
+    if turned is INDEXED_MEMORY:
+        code = [INDEXED_ADDRESS] + code
+    return mnemonic, code, writes_index
 
 
 def cb_mnemonic(op):
@@ -101,8 +170,9 @@ def main():
     for op in range(256):
         if op in (0xDD, 0xFD):
             indexed.append(("xxPrefix", f"CyclesXX[0x{op:02X}]"))
-        elif f"xx{op:02X}" in hand:
-            indexed.append((f"xx{op:02X}", f"CyclesXX[0x{op:02X}]"))
+        elif f"xx{op:02X}" in hand or generated_indexed(op):
+            label = label_for("xx", op, hand, generated_indexed(op) is not None)
+            indexed.append((label, f"CyclesXX[0x{op:02X}]"))
         elif free_form(op):
             indexed.append((free_form(op), "0"))
         else:
@@ -133,6 +203,27 @@ def main():
         if code:
             out += [f"op{op:02X}: // {code[0]}", f"    {code[1]}", "    NEXT_INSTRUCTION;"]
     write("load_alu_labels.inc", out)
+
+    def indexed_labels(memory):
+        out = []
+        for op in range(256):
+            code = generated_indexed(op)
+            if code and (code[1][:1] == [INDEXED_ADDRESS]) == memory:
+                mnemonic, body, writes_index = code
+                next_step = "NEXT_AFTER_INDEX_WRITE" if writes_index else "NEXT_INSTRUCTION"
+                statements = [f"    {statement}" for statement in body]
+                if memory:
+                    out += [f"xx{op:02X} : {{ // {mnemonic}"] + statements + ["}", f"    {next_step};"]
+                else:
+                    out += [f"xx{op:02X}: // {mnemonic}"] + statements + [f"    {next_step};"]
+        return out
+
+    write("indexed_register_labels.inc",
+          ["// After DD/FD: INC, DEC, LD r,n, LD r,r' and the ALU group on the index register's halves."]
+          + indexed_labels(False))
+    write("indexed_memory_labels.inc",
+          ["// After DD/FD: the same on the byte at index + d, H and L staying the real ones."]
+          + indexed_labels(True))
     def labels(stem, count, code):
         return [line for n in range(count) for line in (f"{stem}{n}:", f"    {code(n)};", "    NEXT_INSTRUCTION;")]
 
