@@ -9,13 +9,11 @@
 #include <sndfile.h>
 #include <sys/resource.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -304,15 +302,9 @@ TEST_F(SoundAndTape, StopSignalsFinishEveryFileAndEndByTheSignal) {
                         "--sound-out", "tone.wav", "--screenshot", "end.png", "tone.vz"},
                        {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}, scratch);
         ASSERT_GT(child.pid, 0);
-        bool grown = false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!grown && std::chrono::steady_clock::now() < deadline && kill(child.pid, 0) == 0) {
-            std::error_code error;
-            const std::uintmax_t size = std::filesystem::file_size(wav, error);
-            grown = !error && size > 44 + 50 * SAMPLES_PER_FRAME * 2;
-            if (!grown) std::this_thread::yield();
-        }
-        ASSERT_TRUE(grown) << "the sound file did not grow";
+        const ChildStopper stopChildOnFailure{child};
+        ASSERT_TRUE(waitForFileSize(wav, 44 + 50 * SAMPLES_PER_FRAME * 2 + 1, 60))
+            << "the sound file did not grow";
         ASSERT_EQ(kill(child.pid, number), 0);
         const int exitCode = waitForChild(child, 60);
         ChildResult run = collectChild(child, exitCode);

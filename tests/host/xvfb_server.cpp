@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <poll.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -46,10 +45,7 @@ std::string startPulseAudio(const std::string& pulseaudio, const std::string& fo
                          "PULSE_SERVER=", "DBUS_SESSION_BUS_ADDRESS="},
                         folder);
     // The socket appears once the server accepts clients.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (!std::filesystem::exists(socket)) {
+    if (!waitUntil([&] { return std::filesystem::exists(socket); }, 15)) {
         stopChild(server);
         return {};
     }

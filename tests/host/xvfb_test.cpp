@@ -10,14 +10,13 @@
 #include "x11_close.h"
 #include "xvfb_server.h"
 
-#include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -43,6 +42,35 @@ bool findFrame(const PixelImage& window, const PixelImage& frame, int& foundX, i
     return false;
 }
 
+// The frame's top rows in the window, where it sits, as keyRowsText reads a picture: the keys
+// keys.vz shows down.
+std::string keysShown(const PixelImage& window, int left, int top) {
+    PixelImage frame;
+    frame.width = 320;
+    frame.height = 240;
+    if (left < 0 || top < 0 || left + frame.width > window.width || top + frame.height > window.height)
+        return {};
+    frame.pixels.resize(std::size_t(frame.width) * frame.height);
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(&frame.pixels[std::size_t(y) * frame.width],
+                    &window.pixels[std::size_t(top + y) * window.width + left], std::size_t(frame.width) * 4);
+    return keyRowsText(frame);
+}
+
+// Whether the key rows text shows every one of keys down.
+bool showsDown(const std::string& text, const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        bool found = false;
+        for (std::size_t at = text.find("down:"); at != std::string::npos && !found;
+             at = text.find("down:", at + 1)) {
+            const std::string line = text.substr(at + 5, text.find('\n', at) - at - 5) + " ";
+            found = line.find(" " + key + " ") != std::string::npos;
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
 TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
     const std::string xvfb = findOnPath("Xvfb");
     const std::string xdotool = findOnPath("xdotool");
@@ -53,12 +81,14 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
 
     const std::string scratch = makeScratchDirectory("xvfb");
     ASSERT_TRUE(writeBytes(scratch + "/keys.vz", keyMatrixProgram()));
-    PixelImage golden;
+    PixelImage golden, untouched;
     std::string error;
     ASSERT_TRUE(readPng(std::string(GOLDEN_DIR) + "/keys_typed.png", golden, error)) << error;
+    ASSERT_TRUE(readPng(std::string(GOLDEN_DIR) + "/keys_none.png", untouched, error)) << error;
     RunningChild server;
     const std::string number = startXvfb(xvfb, scratch, server);
     if (number.empty()) GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
+    const ChildStopper stopServer{server};
     // No ROM or font of the user running the tests is found: scratch is the home and data folder.
     const std::vector<std::string> x = {
         "DISPLAY=:" + number, "QT_QPA_PLATFORM=",         "WAYLAND_DISPLAY=",          "HOME=" + scratch,
@@ -68,6 +98,7 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
     RunningChild emulator = startChild({PELMO_BINARY, "--scale", "1", "--load-after", "1", "--frames", "3000",
                                         "--screenshot", "window.png", "keys.vz"},
                                        x, scratch);
+    const ChildStopper stopEmulator{emulator};
     ChildResult search = runChild(
         {xdotool, "search", "--sync", "--onlyvisible", "--name", "^Pelmo - VZ200/300 Emulator$"}, x, {}, 20);
     ASSERT_EQ(search.exitCode, 0) << "the window did not appear: " << search.errors
@@ -75,31 +106,40 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
     const std::string window = search.output.substr(0, search.output.find('\n'));
     ChildResult focus = runChild({xdotool, "windowfocus", "--sync", window}, x, {}, 10);
     ASSERT_EQ(focus.exitCode, 0) << focus.errors;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ChildResult typing =
-        runChild({xdotool,   "keydown", "v",      "sleep", "0.1",     "keyup",   "v",      "keydown", "z",
-                  "sleep",   "0.1",     "keyup",  "z",     "keydown", "shift+1", "sleep",  "0.1",     "keyup",
-                  "shift+1", "keydown", "Return", "sleep", "0.1",     "keyup",   "Return", "sleep",   "0.3"},
-                 x, {}, 10);
-    ASSERT_EQ(typing.exitCode, 0) << typing.errors;
 
-    // The golden frame is what the window must show once the keys have been drawn; on a busy
-    // machine that can take a while, so the window is read again until it shows it or 20 s pass.
+    // The window is read until it shows what it must: first the program with no key down, then
+    // each key as the program saw it while it was held, then the golden frame.
     PixelImage contents;
     std::string captureError;
-    bool captured = false, shown = false;
+    bool captured = false;
     int left = -1, top = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!shown && std::chrono::steady_clock::now() < deadline) {
-        captured = captureWindow(":" + number, window, contents, captureError);
-        shown = captured && findFrame(contents, golden, left, top);
-        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto windowShows = [&](const PixelImage& frame) {
+        return waitUntil(
+            [&] {
+                captured = captureWindow(":" + number, window, contents, captureError);
+                return captured && findFrame(contents, frame, left, top);
+            },
+            20);
+    };
+    ASSERT_TRUE(windowShows(untouched))
+        << "the program did not start: " << captureError << readWholeFile(emulator.outputPath);
+    const std::vector<std::pair<std::string, std::vector<std::string>>> keys = {
+        {"v", {"V"}}, {"z", {"Z"}}, {"shift+1", {"SHIFT", "1"}}, {"Return", {"RETURN"}}};
+    for (const auto& [key, shown] : keys) {
+        ASSERT_EQ(runChild({xdotool, "keydown", key}, x, {}, 10).exitCode, 0) << key;
+        const bool seen = waitUntil(
+            [&] {
+                captured = captureWindow(":" + number, window, contents, captureError);
+                return captured && showsDown(keysShown(contents, left, top), shown);
+            },
+            20);
+        ASSERT_EQ(runChild({xdotool, "keyup", key}, x, {}, 10).exitCode, 0) << key;
+        EXPECT_TRUE(seen) << key << " was not seen: " << keysShown(contents, left, top);
     }
+    const bool shown = windowShows(golden);
 
     EXPECT_TRUE(requestWindowClose(":" + number, window));
     const int exitCode = waitForChild(emulator, 70);
-    if (exitCode == -1000) stopChild(emulator);
-    stopChild(server);
     EXPECT_EQ(exitCode, 1) << "closing the window ends the program normally\n"
                            << readWholeFile(emulator.outputPath);
     EXPECT_EQ(readWholeFile(emulator.outputPath).find("3000 frames"), std::string::npos)
@@ -132,6 +172,7 @@ TEST(XvfbWindow, SoundWithoutAnAudioDeviceGivesANoticeAndRunsOn) {
     RunningChild server;
     const std::string number = startXvfb(xvfb, scratch, server);
     if (number.empty()) GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
+    const ChildStopper stopServer{server};
     // No sound server to find: an empty runtime folder and no PulseAudio address.
     const std::vector<std::string> environment = {
         "DISPLAY=:" + number,         "QT_QPA_PLATFORM=",
@@ -140,7 +181,6 @@ TEST(XvfbWindow, SoundWithoutAnAudioDeviceGivesANoticeAndRunsOn) {
     ChildResult run =
         runChild({PELMO_BINARY, "--scale", "1", "--frames", "25", "--sound", "--sound-out", "out.wav"},
                  environment, scratch, 60);
-    stopChild(server);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     EXPECT_NE(run.errors.find("\npelmo: no audio output device; running on without sound\n"),
               std::string::npos)
@@ -163,6 +203,7 @@ TEST(XvfbWindow, StopSignalsFinishTheFilesAndEndByTheSignal) {
     RunningChild server;
     const std::string number = startXvfb(xvfb, scratch, server);
     if (number.empty()) GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
+    const ChildStopper stopServer{server};
     const std::vector<std::string> x = {
         "DISPLAY=:" + number, "QT_QPA_PLATFORM=",         "WAYLAND_DISPLAY=",          "HOME=" + scratch,
         "XDG_DATA_HOME=",     "XDG_DATA_DIRS=" + scratch, "XDG_CONFIG_HOME=" + scratch};
@@ -173,18 +214,10 @@ TEST(XvfbWindow, StopSignalsFinishTheFilesAndEndByTheSignal) {
         RunningChild emulator = startChild({PELMO_BINARY, "--scale", "1", "--frames", "100000", "--sound-out",
                                             "out.wav", "--screenshot", "end.png"},
                                            x, scratch);
-        bool grown = false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!grown && std::chrono::steady_clock::now() < deadline && kill(emulator.pid, 0) == 0) {
-            std::error_code error;
-            const std::uintmax_t size = std::filesystem::file_size(wav, error);
-            grown = !error && size > 44 + 10 * 882 * 2;
-            if (!grown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ASSERT_TRUE(grown) << readWholeFile(emulator.outputPath);
+        const ChildStopper stopEmulator{emulator};
+        ASSERT_TRUE(waitForFileSize(wav, 44 + 10 * 882 * 2 + 1, 30)) << readWholeFile(emulator.outputPath);
         ASSERT_EQ(kill(emulator.pid, signalNumber), 0);
         const int exitCode = waitForChild(emulator, 60);
-        if (exitCode == NO_EXIT) stopChild(emulator);
         EXPECT_EQ(exitCode, 128 + signalNumber) << strsignal(signalNumber) << "\n"
                                                 << readWholeFile(emulator.outputPath);
         const std::string bytes = readWholeFile(wav);
@@ -196,7 +229,6 @@ TEST(XvfbWindow, StopSignalsFinishTheFilesAndEndByTheSignal) {
         EXPECT_EQ(dataSize, bytes.size() - 44) << strsignal(signalNumber);
         EXPECT_TRUE(std::filesystem::exists(png)) << strsignal(signalNumber) << ": no screenshot";
     }
-    stopChild(server);
     std::filesystem::remove_all(scratch);
 }
 
@@ -231,10 +263,12 @@ TEST(XvfbWindow, DebuggerFindsThePlantedFaultAndItsKeysStepAndRun) {
     // Room for the debugger beside the screen, so that the whole of it can be read back.
     const std::string number = startXvfb(xvfb, scratch, server, "1600x1000x24");
     if (number.empty()) GTEST_SKIP() << "Xvfb could not be started: " << readWholeFile(server.outputPath);
+    const ChildStopper stopServer{server};
     const std::vector<std::string> x = windowEnvironment(number, scratch);
     RunningChild emulator = startChild({PELMO_BINARY, "--scale", "1", "--load-after", "2", "--frames",
                                         "100000", "--break-write", "lives=0", "--break", "done", "scores.vz"},
                                        x, scratch);
+    const ChildStopper stopEmulator{emulator};
     const std::string fault = "pelmo: break at 0x8018: write of 0x00 to 0x8025 (lives)\n";
     const std::string atDone = "pelmo: break at 0x8010: execution at 0x8010 (done)\n";
     auto seen = [&](const std::string& line) {
@@ -246,9 +280,7 @@ TEST(XvfbWindow, DebuggerFindsThePlantedFaultAndItsKeysStepAndRun) {
     };
     // Waits until the log has the line `count` times or 20 s pass.
     auto waitFor = [&](const std::string& line, size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (seen(line) < count && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        waitUntil([&] { return seen(line) >= count; }, 20);
         return seen(line);
     };
     ChildResult search =
@@ -260,8 +292,17 @@ TEST(XvfbWindow, DebuggerFindsThePlantedFaultAndItsKeysStepAndRun) {
     EXPECT_EQ(waitFor(fault, 1), 1u) << readWholeFile(emulator.outputPath);
     ChildResult focus = runChild({xdotool, "windowfocus", "--sync", debugger}, x, {}, 10);
     ASSERT_EQ(focus.exitCode, 0) << focus.errors;
-    std::this_thread::sleep_for(std::chrono::seconds(1)); // for the pictures only
-    // A window as it is now, into the build folder.
+    // The debugger's contents, and a wait until they are other than a picture: each step shows
+    // another PC and registers, which is how the test knows that the step has been taken.
+    PixelImage shown;
+    auto debuggerShown = [&] {
+        std::string error;
+        return captureWindow(":" + number, debugger, shown, error);
+    };
+    auto waitForChange = [&](const std::vector<uint32_t>& from) {
+        return waitUntil([&] { return debuggerShown() && shown.pixels != from; }, 20);
+    };
+    // A window as it is now, into the build folder, to look at.
     auto keepPicture = [&](const std::string& window, const char* name) {
         PixelImage picture;
         std::string error;
@@ -270,12 +311,23 @@ TEST(XvfbWindow, DebuggerFindsThePlantedFaultAndItsKeysStepAndRun) {
                                    picture.height, error);
         EXPECT_TRUE(kept) << name << ": " << error;
     };
+    // Painted: more than one colour.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return debuggerShown() && std::any_of(shown.pixels.begin(), shown.pixels.end(),
+                                                  [&](uint32_t pixel) { return pixel != shown.pixels[0]; });
+        },
+        20));
     keepPicture(debugger, "debugger_at_fault.png");
     keepPicture(mainWindow, "screen_at_fault.png");
 
     // F7 and F8 step through the loop's end without a hit; F5 runs on to done, and again.
-    ASSERT_EQ(runChild({xdotool, "key", "--delay", "300", "F7", "F8"}, x, {}, 10).exitCode, 0);
-    std::this_thread::sleep_for(std::chrono::seconds(1)); // for the picture only
+    for (const char* key : {"F7", "F8"}) {
+        ASSERT_TRUE(debuggerShown());
+        const std::vector<uint32_t> before = shown.pixels;
+        ASSERT_EQ(runChild({xdotool, "key", key}, x, {}, 10).exitCode, 0);
+        EXPECT_TRUE(waitForChange(before)) << key << " did not step";
+    }
     keepPicture(debugger, "debugger_stepped.png");
     EXPECT_EQ(seen(atDone), 0u);
     ASSERT_EQ(runChild({xdotool, "key", "F5"}, x, {}, 10).exitCode, 0);
@@ -286,8 +338,6 @@ TEST(XvfbWindow, DebuggerFindsThePlantedFaultAndItsKeysStepAndRun) {
 
     EXPECT_TRUE(requestWindowClose(":" + number, mainWindow));
     const int exitCode = waitForChild(emulator, 70);
-    if (exitCode == -1000) stopChild(emulator);
-    stopChild(server);
     EXPECT_EQ(exitCode, 1) << readWholeFile(emulator.outputPath);
     std::filesystem::remove_all(scratch);
 }

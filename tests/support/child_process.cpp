@@ -183,6 +183,25 @@ ChildResult runChild(const ChildSetup& setup, int timeoutSeconds) {
     return collectChild(child, exitCode);
 }
 
+bool waitUntil(const std::function<bool()>& done, int timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool waitForFileSize(const std::string& path, std::uintmax_t bytes, int timeoutSeconds) {
+    return waitUntil(
+        [&] {
+            std::error_code error;
+            const std::uintmax_t size = std::filesystem::file_size(path, error);
+            return !error && size >= bytes;
+        },
+        timeoutSeconds);
+}
+
 bool waitUntilBlockedInWrite(pid_t pid, int timeoutSeconds) {
     const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
     const std::string blocked = std::to_string(SYS_write) + " ";

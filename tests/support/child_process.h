@@ -2,6 +2,7 @@
 // limit in the runner itself, so that a hung child fails its test instead of the whole run.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,21 @@ int waitForChild(RunningChild& child, int timeoutSeconds);
 void stopChild(RunningChild& child);
 // The captured output of a child that has ended, and its scratch files removed.
 ChildResult collectChild(RunningChild& child, int exitCode);
+
+// Stops the child when the scope ends, however it ends: an assertion that fails returns from the
+// test, and the child (a server, a program run with a large frame limit) must not be left running.
+// A child that has ended is left as it is.
+struct ChildStopper {
+    RunningChild& child;
+    ~ChildStopper() { stopChild(child); }
+};
+
+// Asks done() every 20 ms until it is true (true) or timeoutSeconds have passed (false): for a
+// result of a child (a file, a window's contents) that comes when the child gets to it. The time
+// only bounds a child that never gets there.
+bool waitUntil(const std::function<bool()>& done, int timeoutSeconds);
+// Waits until the file holds at least bytes bytes.
+bool waitForFileSize(const std::string& path, std::uintmax_t bytes, int timeoutSeconds);
 
 // True once the process waits inside a write call (a full pipe, a held terminal), false when that
 // has not happened within timeoutSeconds or the process is gone. Lets a test act exactly when the
