@@ -9,21 +9,30 @@
 #include <QMediaDevices>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
 constexpr int64_t BYTES_PER_SAMPLE = 2;
-constexpr int64_t TARGET_SAMPLES = int64_t{AUDIO_TARGET_FRAMES} * SPEAKER_SAMPLES_PER_FRAME;
 // Below this the device is about to run dry: the queue is filled back to the target at once.
 constexpr int64_t DRY_SAMPLES = SPEAKER_SAMPLES_PER_FRAME / 2;
 
 QAudioSink* sink = nullptr;
 QIODevice* sinkInput = nullptr;
 SpeakerResampler resampler;
+int64_t targetSamples = 0;
 std::vector<int16_t> pushBuffer;
+std::vector<int16_t> pendingSamples; // resampled, not yet taken by the device
 int volumePercent = 100;
+AudioQueueCounts counts;
 
 } // namespace
+
+int64_t queueTarget(int64_t bufferSamples) {
+    return std::clamp(bufferSamples - int64_t{AUDIO_ROOM_FRAMES} * SPEAKER_SAMPLES_PER_FRAME,
+                      int64_t{SPEAKER_SAMPLES_PER_FRAME},
+                      int64_t{AUDIO_TARGET_FRAMES} * SPEAKER_SAMPLES_PER_FRAME);
+}
 
 double queueRatio(int64_t queuedSamples, int64_t targetSamples) {
     const double off =
@@ -72,25 +81,48 @@ bool startAudioOutput(std::string& notice) {
         return false;
     }
     resampler = SpeakerResampler{};
+    pendingSamples.clear();
+    targetSamples = queueTarget(sink->bufferSize() / BYTES_PER_SAMPLE);
+    counts = AudioQueueCounts{};
+    counts.started = true;
     pushBuffer.reserve(static_cast<std::size_t>(AUDIO_BUFFER_FRAMES * SPEAKER_SAMPLES_PER_FRAME));
+    pendingSamples.reserve(pushBuffer.capacity());
     return true;
 }
 
 void pushAudio(const int16_t* samples, int32_t count) {
     if (sinkInput == nullptr) return;
     const int64_t freeSamples = sink->bytesFree() / BYTES_PER_SAMPLE;
-    const int64_t queued = sink->bufferSize() / BYTES_PER_SAMPLE - freeSamples;
-    pushBuffer.clear();
-    if (queued < DRY_SAMPLES)
-        pushBuffer.insert(pushBuffer.end(), static_cast<std::size_t>(TARGET_SAMPLES - queued),
+    const int64_t queued =
+        sink->bufferSize() / BYTES_PER_SAMPLE - freeSamples + static_cast<int64_t>(pendingSamples.size());
+    const std::size_t carried = pendingSamples.size();
+    pushBuffer.swap(pendingSamples);
+    pendingSamples.clear();
+    if (queued < DRY_SAMPLES) {
+        pushBuffer.insert(pushBuffer.end(), static_cast<std::size_t>(targetSamples - queued),
                           resampler.previous);
-    resampleFrame(resampler, samples, count, queueRatio(queued, TARGET_SAMPLES), pushBuffer);
-    // Faster than the machine's own speed the frames bring more than the device plays: the rest
-    // of such a frame is left out.
-    pushBuffer.resize(std::min<std::size_t>(pushBuffer.size(), static_cast<std::size_t>(freeSamples)));
+        counts.ranDry += counts.frames > 0;
+    }
+    const double ratio = queueRatio(queued, targetSamples);
+    counts.lowestRatio = counts.frames == 0 ? ratio : std::min(counts.lowestRatio, ratio);
+    counts.highestRatio = counts.frames == 0 ? ratio : std::max(counts.highestRatio, ratio);
+    ++counts.frames;
+    resampleFrame(resampler, samples, count, ratio, pushBuffer);
     if (volumePercent != 100) {
-        for (int16_t& sample : pushBuffer)
-            sample = static_cast<int16_t>(sample * volumePercent / 100);
+        for (std::size_t i = carried; i < pushBuffer.size(); ++i)
+            pushBuffer[i] = static_cast<int16_t>(pushBuffer[i] * volumePercent / 100);
+    }
+    // What the device has no room for yet waits for the next frame, up to a frame of it; faster
+    // than the machine's own speed the frames bring more than the device plays, and the rest of
+    // such a frame is left out.
+    const auto room = static_cast<std::size_t>(freeSamples);
+    if (pushBuffer.size() > room) {
+        const std::size_t waiting =
+            std::min<std::size_t>(pushBuffer.size() - room, SPEAKER_SAMPLES_PER_FRAME);
+        pendingSamples.assign(pushBuffer.begin() + static_cast<std::ptrdiff_t>(room),
+                              pushBuffer.begin() + static_cast<std::ptrdiff_t>(room + waiting));
+        counts.samplesLeftOut += static_cast<int64_t>(pushBuffer.size() - room - waiting);
+        pushBuffer.resize(room);
     }
     if (!pushBuffer.empty())
         sinkInput->write(reinterpret_cast<const char*>(pushBuffer.data()),
@@ -104,6 +136,19 @@ void stopAudioOutput() {
     }
     sink = nullptr;
     sinkInput = nullptr;
+}
+
+AudioQueueCounts audioQueueCounts() {
+    return counts;
+}
+
+void reportAudioQueue() {
+    if (!counts.started) return;
+    std::fprintf(stderr,
+                 "pelmo: sound: %lld frames queued, ran dry %lld times after the start, %lld samples left "
+                 "out, ratio %.5f to %.5f\n",
+                 static_cast<long long>(counts.frames), static_cast<long long>(counts.ranDry),
+                 static_cast<long long>(counts.samplesLeftOut), counts.lowestRatio, counts.highestRatio);
 }
 
 void setAudioVolume(int percent) {

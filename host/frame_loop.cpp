@@ -1,5 +1,6 @@
 #include "host/frame_loop.h"
 
+#include "host/audio_output.h"
 #include "host/debug_session.h"
 #include "host/hardware_choice.h"
 #include "host/input_recording.h"
@@ -141,7 +142,10 @@ void reportFrameRate() {
 }
 
 int finishFrameRun(const HostOptions& options, int exitCode) {
-    if (options.frameLimit != 0) reportFrameRate();
+    if (options.frameLimit != 0) {
+        reportFrameRate();
+        reportAudioQueue();
+    }
     std::string stateError;
     if (!options.stateOutPath.empty() && !saveHostState(options.stateOutPath, stateError)) {
         std::fprintf(stderr, "pelmo: %s\n", stateError.c_str());

@@ -29,6 +29,24 @@ TEST(AudioQueue, RatioFollowsTheQueueWithinItsBound) {
         EXPECT_NEAR(queueRatio(c.queued, TARGET), c.ratio, 1e-9) << c.name;
 }
 
+// The queue kept leaves two frames of the device's buffer free, and is never more than the target
+// nor less than one frame.
+TEST(AudioQueue, TargetLeavesRoomInTheBufferTheDeviceGranted) {
+    struct Case {
+        const char* name;
+        int64_t bufferSamples, target;
+    };
+    const Case cases[] = {
+        {"the buffer asked for: the whole target", AUDIO_BUFFER_FRAMES * FRAME, TARGET},
+        {"a larger one: still the target", 100 * FRAME, TARGET},
+        {"PulseAudio's 100 ms: three frames", 4410, 3 * FRAME},
+        {"three frames: one", 3 * FRAME, FRAME},
+        {"less: still one", FRAME / 2, FRAME},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(queueTarget(c.bufferSamples), c.target) << c.name;
+}
+
 std::vector<int16_t> sineFrames(int frames, double hertz) {
     std::vector<int16_t> samples(static_cast<std::size_t>(frames * FRAME));
     for (std::size_t i = 0; i < samples.size(); ++i)
