@@ -90,4 +90,31 @@ for entry in "${programs[@]}"; do
     done < <(printf '%s\n' "$labels" | sed -n 's/^\(-[a-z-]*, \)\{0,1\}\(--[a-z0-9-]*\)[ =]\([A-Z]*\)$/\2 \3/p')
     ((failures > failures_before)) || echo "ok   $program"
 done
+
+# pelmo's completion against its option table itself: after an option whose value is one of
+# some words, those words; after a file, names; after a count or a text, nothing.
+table_options() {
+    awk '
+        match($0, /\.name = "[^"]*"/) {
+            if (name != "") print name, value, words
+            name = substr($0, RSTART + 9, RLENGTH - 10); value = "None"; words = ""
+        }
+        match($0, /\.value = OptionValue::[A-Za-z]+/) { value = substr($0, RSTART + 22, RLENGTH - 22) }
+        match($0, /\.words = "[^"]*"/) { words = substr($0, RSTART + 10, RLENGTH - 11) }
+        END { if (name != "") print name, value, words }
+    ' "$source_dir/host/host_options_table.h"
+}
+table=$(table_options)
+[[ $table == *"--help None"* ]] || fail "host/host_options_table.h: no options read from it"
+while read -r name value words; do
+    complete_words pelmo "$name" ""
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd ' ')
+    case $value in
+    Word)
+        wanted=$(printf '%s\n' $words | LC_ALL=C sort | paste -sd ' ')
+        [[ $got == "$wanted" ]] || fail "pelmo $name: completed with '$got', the table's words are '$wanted'" ;;
+    File) [[ -n $got ]] || fail "pelmo $name: a file, completed with nothing" ;;
+    Count | Text) [[ -z $got ]] || fail "pelmo $name: a $value, completed with '$got'" ;;
+    esac
+done <<<"$table"
 exit $((failures > 0))

@@ -206,6 +206,49 @@ TEST(HostOptions, BadCommandLinesSayWhatIsWrong) {
     }
 }
 
+// The option table's ranges and words are the ones the parser takes: both ends of every range
+// and every word are accepted, one past either end refused with the range in the message, and
+// --help shows every option.
+TEST(HostOptions, TheTableIsWhatTheParserTakes) {
+    // What an option needs beside it to make a run.
+    auto companions = [](std::string_view name) -> std::vector<const char*> {
+        if (name == "--type-delay") return {"--type", "A"};
+        if (name == "--tape-rate") return {"--tape", "t.pcm"};
+        return {};
+    };
+    const std::string usage = usageText();
+    for (const HostOptionSpec& option : HOST_OPTIONS) {
+        const std::string name(option.name);
+        const bool shown = usage.find("\n  " + name + " ") != std::string::npos ||
+                           usage.find(", " + name + " ") != std::string::npos;
+        EXPECT_TRUE(shown) << name << " is not in --help";
+        std::vector<std::string> good, bad;
+        if (option.value == OptionValue::Count) {
+            good = {std::to_string(option.low), std::to_string(option.high)};
+            bad = {std::to_string(option.low - 1), std::to_string(option.high + 1)};
+        }
+        for (std::string_view rest = option.words; !rest.empty();) {
+            const std::size_t space = std::min(rest.find(' '), rest.size());
+            good.emplace_back(rest.substr(0, space));
+            rest.remove_prefix(std::min(space + 1, rest.size()));
+        }
+        for (const std::string& value : good) {
+            std::vector<const char*> arguments = companions(option.name);
+            arguments.insert(arguments.end(), {name.c_str(), value.c_str()});
+            const Parsed parsed = parse(arguments);
+            EXPECT_EQ(parsed.outcome, OptionsOutcome::Run) << joined(arguments) << ": " << parsed.message;
+        }
+        for (const std::string& value : bad) {
+            std::vector<const char*> arguments = companions(option.name);
+            arguments.insert(arguments.end(), {name.c_str(), value.c_str()});
+            const Parsed parsed = parse(arguments);
+            EXPECT_EQ(parsed.outcome, OptionsOutcome::Error) << joined(arguments);
+            EXPECT_NE(parsed.message.find(std::to_string(option.low)), std::string::npos)
+                << joined(arguments) << ": " << parsed.message;
+        }
+    }
+}
+
 // Every piece of the machine and both joysticks' sources at once.
 void expectHardware(const HardwareChoice& h, const HardwareOptions& machine, JoystickSourceKind stick1,
                     JoystickSourceKind stick2, const char* what) {
