@@ -2,7 +2,8 @@
 # Every option of every program is documented and completed: the options each program's --help
 # lists (pelmo's is laid out from its option table) must be named by its manual page, by a row of
 # its page's option table in docs/, and by the bash completion, which must offer no option the
-# program does not know. Arguments: the source folder, the folder of the built programs.
+# program does not know; and the manual page and the page list the same exit statuses. Arguments:
+# the source folder, the folder of the built programs.
 set -u
 source_dir=$1
 bin_dir=$2
@@ -88,6 +89,15 @@ for entry in "${programs[@]}"; do
         FILE | DIR) ((${#COMPREPLY[@]} > 0)) || fail "$program $name $value: completed with nothing" ;;
         esac
     done < <(printf '%s\n' "$labels" | sed -n 's/^\(-[a-z-]*, \)\{0,1\}\(--[a-z0-9-]*\)[ =]\([A-Z]*\)$/\2 \3/p')
+    # The exit statuses: the same in the manual page as in the page of the manual.
+    page_statuses=$(awk '/^\| (exit code|status) \|/ { table = 1; next } table && !/^\|/ { table = 0 }
+        table { split($0, cell, "|"); print cell[2] }' "$source_dir/docs/$program.md" |
+        grep -oE '(^|[^-0-9])[0-9]+' | grep -oE '[0-9]+' | LC_ALL=C sort -u | paste -sd ' ')
+    manual_statuses=$(awk '/^\.SH EXIT/ { section = 1; next } /^\.SH/ { section = 0 }
+        section && /^\.TP/ { getline; print }' "$source_dir/man/$program.1" |
+        grep -oE '(^|[ "])[0-9]+' | grep -oE '[0-9]+' | LC_ALL=C sort -u | paste -sd ' ')
+    [[ -n $page_statuses && $page_statuses == "$manual_statuses" ]] ||
+        fail "$program: exit statuses '$page_statuses' in docs/$program.md, '$manual_statuses' in man/$program.1"
     ((failures > failures_before)) || echo "ok   $program"
 done
 
