@@ -1,17 +1,28 @@
 #include "host/settings_store.h"
 
+#include "host/host_options.h"
+#include "host/settings_store_text.h"
 #include "machine/memory_size.h"
+#include "machine/regular_file.h"
 
 #include <QDir>
-#include <QSettings>
-#include <algorithm>
-#include <memory>
+#include <QFile>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
 
 WindowSettings windowSettings;
 
 namespace {
 
-std::unique_ptr<QSettings> store;
+// No settings file of ours comes near this; a larger one is not read.
+constexpr std::size_t SETTINGS_FILE_LIMIT = 1 << 20;
+
+bool settingsOpen = false;
+std::string settingsPath; // the file, in the local encoding
 
 // A joystick's source as the settings write it: "none", "keys", "pad" or "pad:N".
 QString joystickText(const JoystickSource& source) {
@@ -23,18 +34,123 @@ QString joystickText(const JoystickSource& source) {
     return {};
 }
 
-std::optional<JoystickSource> joystickNamed(const QString& text) {
-    if (text == QStringLiteral("none")) return JoystickSource{JoystickSourceKind::None, 1};
-    if (text == QStringLiteral("keys")) return JoystickSource{JoystickSourceKind::Keys, 1};
-    if (text.startsWith(QStringLiteral("pad:"))) {
-        bool number = false;
-        const int pad = text.mid(4).toInt(&number);
-        if (number && pad >= 1) return JoystickSource{JoystickSourceKind::Pad, pad};
+const char* const JOYSTICK_KEYS[2] = {"hardware/joystick1", "hardware/joystick2"};
+const char* const JOYSTICK_OPTIONS[2] = {"--joystick1", "--joystick2"};
+
+// The values of the file's keys, each checked as the command line checks its own: a value out of
+// range is left out with one line naming its key, and the plain program's value stays.
+class SettingsReader {
+  public:
+    explicit SettingsReader(const std::string& text) {
+        for (auto& [key, value] : parseSettingsText(text))
+            values_[key] = std::move(value);
     }
-    return std::nullopt;
+
+    // The key's items, or nothing (with a warning when it is there but not plain text).
+    std::optional<std::vector<std::string>> items(const char* key) {
+        const auto found = values_.find(key);
+        if (found == values_.end()) return std::nullopt;
+        std::vector<std::string> items;
+        if (!settingsItems(found->second, items)) {
+            warn(key, "is not a plain value");
+            return std::nullopt;
+        }
+        return items;
+    }
+    std::optional<std::string> text(const char* key) {
+        const auto got = items(key);
+        if (!got) return std::nullopt;
+        if (got->size() != 1) {
+            warn(key, "is a list, not one value");
+            return std::nullopt;
+        }
+        return got->front();
+    }
+    std::optional<bool> flag(const char* key) {
+        const auto got = text(key);
+        if (!got) return std::nullopt;
+        if (*got == "true" || *got == "false") return *got == "true";
+        warn(key, "is neither true nor false");
+        return std::nullopt;
+    }
+    std::optional<int> number(const char* key, int lowest, int highest) {
+        const auto got = text(key);
+        if (!got) return std::nullopt;
+        int value = 0;
+        const auto [end, error] = std::from_chars(got->data(), got->data() + got->size(), value);
+        if (error == std::errc() && end == got->data() + got->size() && !got->empty() && value >= lowest &&
+            value <= highest)
+            return value;
+        warn(key, "is not a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest));
+        return std::nullopt;
+    }
+    // A value the command line's option takes, checked by that option, whose message names it.
+    bool option(const char* key, const char* name, const std::string& value, HardwareChoice& choice) {
+        std::string message;
+        if (applyHardwareOption(name, value, choice, message)) return true;
+        report(key, message.substr(message.find(": ") + 2));
+        return false;
+    }
+    void warn(const char* key, const std::string& why) {
+        const std::string& value = values_.find(key)->second;
+        report(key, "'" + (value.size() > 60 ? value.substr(0, 60) + "..." : value) + "' " + why);
+    }
+
+  private:
+    static void report(const char* key, const std::string& why) {
+        std::fprintf(stderr, "pelmo: %s: %s: %s; ignored\n", settingsPath.c_str(), key, why.c_str());
+    }
+
+    std::map<std::string, std::string> values_;
+};
+
+void readSettingsFile() {
+    std::string text, error;
+    std::error_code missing;
+    if (!std::filesystem::exists(settingsPath, missing)) return;
+    if (!readRegularFile(settingsPath, SETTINGS_FILE_LIMIT, text, error)) {
+        std::fprintf(stderr, "pelmo: %s; the settings are the plain program's\n", error.c_str());
+        return;
+    }
+    if (text.size() > SETTINGS_FILE_LIMIT) {
+        std::fprintf(stderr, "pelmo: %s: more than %zu bytes, too large for a settings file; not read\n",
+                     settingsPath.c_str(), SETTINGS_FILE_LIMIT);
+        return;
+    }
+    SettingsReader r(text);
+    WindowSettings& w = windowSettings;
+    w.scale = r.number("window/scale", 0, MAX_SCALE).value_or(w.scale);
+    w.fullScreen = r.flag("window/fullScreen").value_or(w.fullScreen);
+    w.sound = r.flag("sound/on").value_or(w.sound);
+    w.volumePercent = r.number("sound/volume", 0, 100).value_or(w.volumePercent);
+    if (const auto recent = r.items("files/recent")) {
+        for (const std::string& file : *recent) {
+            const QString path = QString::fromStdString(file);
+            if (file.empty())
+                r.warn("files/recent", "names an empty file");
+            else if (!w.recentFiles.contains(path) && w.recentFiles.size() < MAX_RECENT_FILES)
+                w.recentFiles.append(path);
+        }
+    }
+    w.lastFolder = QString::fromStdString(r.text("files/lastFolder").value_or(std::string()));
+    w.extendedGraphics = r.flag("hardware/extendedGraphics");
+    HardwareChoice checked;
+    if (const auto memory = r.text("hardware/memory");
+        memory && r.option("hardware/memory", "--memory", *memory, checked))
+        w.memory = checked.memory;
+    for (int stick = 0; stick < 2; ++stick) {
+        const auto source = r.text(JOYSTICK_KEYS[stick]);
+        if (!source) continue;
+        if (*source == "none")
+            w.joysticks[stick] = JoystickSource{JoystickSourceKind::None, 1};
+        else if (r.option(JOYSTICK_KEYS[stick], JOYSTICK_OPTIONS[stick], *source, checked))
+            w.joysticks[stick] = checked.joystickGiven[stick];
+    }
 }
 
-const char* const JOYSTICK_KEYS[2] = {"hardware/joystick1", "hardware/joystick2"};
+std::string flagText(bool on) {
+    return on ? "true" : "false";
+}
 
 } // namespace
 
@@ -51,23 +167,12 @@ QString settingsFilePath() {
 
 void openSettings(bool disabled) {
     windowSettings = WindowSettings{};
-    store.reset();
+    settingsOpen = false;
     const QString path = settingsFilePath();
     if (disabled || path.isEmpty()) return;
-    store = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    const WindowSettings plain;
-    QSettings& s = *store;
-    windowSettings.scale = std::clamp(s.value("window/scale", plain.scale).toInt(), 0, 8);
-    windowSettings.fullScreen = s.value("window/fullScreen", plain.fullScreen).toBool();
-    windowSettings.sound = s.value("sound/on", plain.sound).toBool();
-    windowSettings.volumePercent = std::clamp(s.value("sound/volume", plain.volumePercent).toInt(), 0, 100);
-    windowSettings.recentFiles = s.value("files/recent").toStringList().mid(0, MAX_RECENT_FILES);
-    windowSettings.lastFolder = s.value("files/lastFolder").toString();
-    if (s.contains("hardware/extendedGraphics"))
-        windowSettings.extendedGraphics = s.value("hardware/extendedGraphics").toBool();
-    windowSettings.memory = memorySizeNamed(s.value("hardware/memory").toString().toStdString());
-    for (int stick = 0; stick < 2; ++stick)
-        windowSettings.joysticks[stick] = joystickNamed(s.value(JOYSTICK_KEYS[stick]).toString());
+    settingsOpen = true;
+    settingsPath = QFile::encodeName(path).toStdString();
+    readSettingsFile();
 }
 
 void applyHardwareSettings(HardwareChoice& choice) {
@@ -82,27 +187,49 @@ void applyHardwareSettings(HardwareChoice& choice) {
 }
 
 void saveSettings() {
-    if (store == nullptr) return;
-    QSettings& s = *store;
-    s.setValue("window/scale", windowSettings.scale);
-    s.setValue("window/fullScreen", windowSettings.fullScreen);
-    s.setValue("sound/on", windowSettings.sound);
-    s.setValue("sound/volume", windowSettings.volumePercent);
-    if (windowSettings.recentFiles.isEmpty()) {
-        s.remove("files/recent");
-    } else {
-        s.setValue("files/recent", windowSettings.recentFiles);
+    if (!settingsOpen) return;
+    const WindowSettings& w = windowSettings;
+    auto one = [](const std::string& text) { return settingsValueText({text}); };
+    SettingsSection window{"window",
+                           {{"scale", std::to_string(w.scale)}, {"fullScreen", flagText(w.fullScreen)}}};
+    SettingsSection sound{"sound", {{"on", flagText(w.sound)}, {"volume", std::to_string(w.volumePercent)}}};
+    SettingsSection files{"files", {}};
+    if (!w.recentFiles.isEmpty()) {
+        std::vector<std::string> recent;
+        for (const QString& file : w.recentFiles)
+            recent.push_back(file.toStdString());
+        files.values.emplace_back("recent", settingsValueText(recent));
     }
-    s.setValue("files/lastFolder", windowSettings.lastFolder);
-    if (windowSettings.extendedGraphics)
-        s.setValue("hardware/extendedGraphics", *windowSettings.extendedGraphics);
-    if (windowSettings.memory)
-        s.setValue("hardware/memory", QString::fromLatin1(memorySizeInfo(*windowSettings.memory).name));
+    files.values.emplace_back("lastFolder", one(w.lastFolder.toStdString()));
+    SettingsSection hardware{"hardware", {}};
+    if (w.extendedGraphics) hardware.values.emplace_back("extendedGraphics", flagText(*w.extendedGraphics));
+    if (w.memory) hardware.values.emplace_back("memory", memorySizeInfo(*w.memory).name);
     for (int stick = 0; stick < 2; ++stick) {
-        if (windowSettings.joysticks[stick])
-            s.setValue(JOYSTICK_KEYS[stick], joystickText(*windowSettings.joysticks[stick]));
+        if (w.joysticks[stick])
+            hardware.values.emplace_back(std::string(JOYSTICK_KEYS[stick]).substr(9),
+                                         joystickText(*w.joysticks[stick]).toStdString());
     }
-    s.sync();
+    const std::string text = settingsFileText({files, hardware, sound, window});
+    // Beside the file and renamed over it, so that a failed write leaves the settings before whole.
+    std::error_code folderError;
+    std::filesystem::create_directories(std::filesystem::path(settingsPath).parent_path(), folderError);
+    const std::string temporary = settingsPath + ".part";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    bool good = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    int reason = errno;
+    if (file != nullptr && std::fclose(file) != 0 && good) {
+        good = false;
+        reason = errno;
+    }
+    if (good && std::rename(temporary.c_str(), settingsPath.c_str()) != 0) {
+        good = false;
+        reason = errno;
+    }
+    if (!good) {
+        std::remove(temporary.c_str());
+        std::fprintf(stderr, "pelmo: %s: %s; the settings are not kept\n", settingsPath.c_str(),
+                     std::strerror(reason));
+    }
 }
 
 void rememberRecentFile(const QString& path) {
