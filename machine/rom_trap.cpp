@@ -29,6 +29,11 @@ void romTrap(VzMachine& m, CpuState& cpu) {
     }
     trap.raised = true;
     trap.raisedAddress = cpu.HL;
+    // The ROM writes its message at 0x7000 and leaves the graphics mode: with the extended
+    // graphics that is the selected bank, while the chip shows bank 0. Bank 0 it is, then.
+    if (m.hardware.extendedGraphics)
+        writeGraphicsControl(m.extendedVideo, videoRam(m),
+                             static_cast<uint8_t>(m.extendedVideo.control & ~3));
 }
 
 void armRomTrap(VzMachine& m, bool openRomInPlace) {

@@ -36,7 +36,8 @@ struct RomTrapState {
 };
 
 // Power-on arms the trap when the ROM image is the built-in open ROM, and forgets any raised one.
-// The bus's trap hook: the ED FE opcode, which counts only at the open ROM's own trap.
+// The bus's trap hook: the ED FE opcode, which counts only at the open ROM's own trap. With the
+// extended graphics it selects bank 0, where the chip shows the message the ROM then writes.
 void romTrap(VzMachine& m, CpuState& cpu);
 
 void armRomTrap(VzMachine& m, bool openRomInPlace);

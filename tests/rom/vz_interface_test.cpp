@@ -76,6 +76,7 @@ bool stepUntil(uint16_t stop, int64_t limit) {
 class VzInterface : public testing::Test {
   protected:
     void SetUp() override { bootOpenRom(); }
+    void TearDown() override { machine.hardware = HardwareOptions{}; }
 };
 
 struct CellCase {
@@ -353,6 +354,21 @@ TEST_F(VzInterface, CallsIntoTheRestOfTheRomStopWithTheAddress) {
         runFrames(3);
         expectTrapNamed(c.named, c.why);
     }
+}
+
+// A program stopped with the extended graphics in a graphics mode and another bank at 0x7000
+// shows the message all the same: the text mode and bank 0, which the video chip shows.
+TEST_F(VzInterface, AStopWithExtendedGraphicsShowsTheMessageInBankZero) {
+    machine.hardware.extendedGraphics = true;
+    bootOpenRom();
+    writePort(0x20, 0x1E); // bank 2, the chip's RG6 mode
+    writeMemory(0x6800, 0x08);
+    putWord(PARAMETERS, 0x1AF8);
+    startProgram("call_routine");
+    runFrames(3);
+    EXPECT_EQ(videoBankOf(machine.extendedVideo.control), 0);
+    EXPECT_EQ(machine.outputLatch & 0x08, 0) << "the text mode";
+    expectTrapNamed(0x1AF8, "with extended graphics");
 }
 
 // The open ROM's own code is no VZ ROM routine either: a jump or call from RAM straight into it
