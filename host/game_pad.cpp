@@ -1,5 +1,6 @@
 #include "host/game_pad.h"
 
+#include "host/notices.h"
 #include "machine/joysticks.h"
 
 #include <SDL.h>
@@ -64,9 +65,8 @@ uint8_t gamePadHeld(int number) {
     if (!started) return 0;
     if (number > static_cast<int>(pads.size())) {
         if (!toldNone)
-            std::fprintf(stderr,
-                         "pelmo: no game controller %d is plugged in; its joystick is taken once one is\n",
-                         number);
+            showNotice("no game controller " + std::to_string(number) +
+                       " is plugged in; its joystick is taken once one is");
         toldNone = true;
         return 0;
     }

@@ -1,6 +1,7 @@
 #include "host/hardware_choice.h"
 
 #include "host/frame_loop.h"
+#include "host/notices.h"
 #include "machine/extended_graphics.h"
 #include "machine/memory_size.h"
 
@@ -117,6 +118,5 @@ void noticeHardwareWanted() {
     static bool told = false;
     if (told || !hostMachine.graphicsPortWritten) return;
     told = true;
-    std::fprintf(
-        stderr, "pelmo: the program uses the extended graphics of port 0x20; run with --extended-graphics\n");
+    showNotice("the program uses the extended graphics of port 0x20; run with --extended-graphics");
 }

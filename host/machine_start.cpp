@@ -2,7 +2,7 @@
 
 #include "host/data_files.h"
 #include "host/frame_loop.h"
-
+#include "host/notices.h"
 #include "rom/open_images.h"
 
 #include <cstdio>
@@ -14,8 +14,8 @@ namespace {
 // download or a wrong file otherwise shows only as a machine that does nothing.
 void reportShortFile(const std::string& path, const std::string& error, std::size_t bytes, std::size_t size) {
     if (!error.empty() || bytes >= size) return;
-    std::fprintf(stderr, "pelmo: %s has %zu bytes, less than %zu; the rest reads as 255\n", path.c_str(),
-                 bytes, size);
+    showNotice(path + " has " + std::to_string(bytes) + " bytes, less than " + std::to_string(size) +
+               "; the rest reads as 255");
 }
 
 HostOptions lastOptions;
@@ -35,10 +35,8 @@ void powerOnWithFallbacks(const HostOptions& options) {
     const char* fontInstead = "using Pelmo's built-in open character set instead";
     hostMachine.hardware = options.hardware.machine;
     PowerOnReport report = powerOnMachine(hostMachine, files);
-    if (!report.romError.empty())
-        std::fprintf(stderr, "pelmo: %s; %s\n", report.romError.c_str(), romInstead);
-    if (!report.fontError.empty())
-        std::fprintf(stderr, "pelmo: %s; %s\n", report.fontError.c_str(), fontInstead);
+    if (!report.romError.empty()) showNotice(report.romError + "; " + romInstead);
+    if (!report.fontError.empty()) showNotice(report.fontError + "; " + fontInstead);
     reportShortFile(files.romPath, report.romError, report.romBytes, ROM_SIZE);
     imagesInUse.romFile = report.romError.empty() ? files.romPath : std::string();
     imagesInUse.fontFile = report.fontError.empty() ? files.fontPath : std::string();

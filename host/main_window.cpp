@@ -5,6 +5,7 @@
 #include "host/host_options.h"
 #include "host/keyboard_source.h"
 #include "host/menus.h"
+#include "host/notices.h"
 #include "host/rewind.h"
 #include "host/scan_codes.h"
 
@@ -19,9 +20,11 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "host/icon/pelmo.xpm"
@@ -161,6 +164,16 @@ void addMenus(QMainWindow* window) {
     }
 }
 
+// A notice in the status bar, which the window has from its first notice on: the window grows by
+// its height then, so that the picture keeps its scale.
+void showNoticeInWindow(const std::string& text) {
+    if (mainWindow == nullptr) return;
+    const bool first = mainWindow->findChild<QStatusBar*>() == nullptr;
+    mainWindow->statusBar()->showMessage(QString::fromStdString(text));
+    if (first && !(mainWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        mainWindow->adjustSize();
+}
+
 QSize screenSpace() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry().size() : QSize(0, 0);
@@ -207,6 +220,7 @@ bool createMainWindow(int scale, bool fullScreen) {
     });
     hostMachine.host.showFrame = showFrameInWindow;
     window->adjustSize();
+    setNoticeShower(showNoticeInWindow);
     if (fullScreen) {
         window->showFullScreen();
     } else {
@@ -248,6 +262,7 @@ void destroyMainWindow() {
 }
 
 void shutdownHost() {
+    setNoticeShower(nullptr);
     releaseKeyboardDevice();
     hostMachine.host.showFrame = nullptr;
     frameView = nullptr;

@@ -1,6 +1,7 @@
 #include "host/program_notes.h"
 
 #include "host/frame_loop.h"
+#include "host/notices.h"
 #include "machine/basic_note.h"
 #include "tape/vz_file.h"
 
@@ -13,10 +14,9 @@ void reportLoadedProgram(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     for (const std::string& warning : tape::vzFileWarnings(file.data(), file.size()))
-        std::fprintf(stderr, "pelmo: %s: %s\n", path.c_str(), warning.c_str());
+        showNotice(path + ": " + warning);
     if (basicNeedsVzRom(hostMachine, file.data(), file.size())) {
-        std::fprintf(stderr, "pelmo: %s: a BASIC program needs the VZ ROM; supply vzrom.v20 (see README)\n",
-                     path.c_str());
+        showNotice(path + ": a BASIC program needs the VZ ROM; supply vzrom.v20 (see README)");
         showBasicNote(hostMachine);
     }
 }

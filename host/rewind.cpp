@@ -2,6 +2,7 @@
 
 #include "host/frame_loop.h"
 #include "host/input_recording.h"
+#include "host/notices.h"
 #include "host/sound_and_tape.h"
 #include "machine/state_history.h"
 
@@ -39,10 +40,7 @@ bool rewindInsteadOfFrame() {
             setCassettePosition(tape);
             if (inputRecordingOn()) {
                 std::string error;
-                if (finishInputRecording(error))
-                    std::fputs("pelmo: the rewind ended the input recording\n", stderr);
-                else
-                    std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+                showNotice(finishInputRecording(error) ? "the rewind ended the input recording" : error);
             }
         }
         ticksToStep = history.settings.framesPerEntry;

@@ -1,6 +1,7 @@
 #include "host/settings_store.h"
 
 #include "host/host_options.h"
+#include "host/notices.h"
 #include "host/settings_store_text.h"
 #include "machine/memory_size.h"
 #include "machine/regular_file.h"
@@ -98,7 +99,7 @@ class SettingsReader {
 
   private:
     static void report(const char* key, const std::string& why) {
-        std::fprintf(stderr, "pelmo: %s: %s: %s; ignored\n", settingsPath.c_str(), key, why.c_str());
+        showNotice(settingsPath + ": " + key + ": " + why + "; ignored");
     }
 
     std::map<std::string, std::string> values_;
@@ -109,12 +110,12 @@ void readSettingsFile() {
     std::error_code missing;
     if (!std::filesystem::exists(settingsPath, missing)) return;
     if (!readRegularFile(settingsPath, SETTINGS_FILE_LIMIT, text, error)) {
-        std::fprintf(stderr, "pelmo: %s; the settings are the plain program's\n", error.c_str());
+        showNotice(error + "; the settings are the plain program's");
         return;
     }
     if (text.size() > SETTINGS_FILE_LIMIT) {
-        std::fprintf(stderr, "pelmo: %s: more than %zu bytes, too large for a settings file; not read\n",
-                     settingsPath.c_str(), SETTINGS_FILE_LIMIT);
+        showNotice(settingsPath + ": more than " + std::to_string(SETTINGS_FILE_LIMIT) +
+                   " bytes, too large for a settings file; not read");
         return;
     }
     SettingsReader r(text);
@@ -227,8 +228,7 @@ void saveSettings() {
     }
     if (!good) {
         std::remove(temporary.c_str());
-        std::fprintf(stderr, "pelmo: %s: %s; the settings are not kept\n", settingsPath.c_str(),
-                     std::strerror(reason));
+        showNotice(settingsPath + ": " + std::strerror(reason) + "; the settings are not kept");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "host/audio_output.h"
 #include "host/frame_loop.h"
 #include "host/input_recording.h"
+#include "host/notices.h"
 #include "host/tape_reader.h"
 #include "host/wav_writer.h"
 
@@ -34,7 +35,7 @@ TapeLevels tapeLevels; // the player's source
 void report(OutputFile& file) {
     if (file.reported) return;
     file.reported = true;
-    std::fprintf(stderr, "pelmo: %s\n", file.writer.error.c_str());
+    showNotice(file.writer.error);
 }
 
 template <typename Sample> void write(OutputFile& file, const Sample* samples, int32_t count) {
@@ -99,7 +100,7 @@ bool startSoundAndTape(const HostOptions& options, std::string& error) {
 void startSoundPlayback(const HostOptions& options) {
     if (!options.sound) return;
     std::string notice;
-    if (!setSoundPlaying(true, notice)) std::fprintf(stderr, "pelmo: %s\n", notice.c_str());
+    if (!setSoundPlaying(true, notice)) showNotice(notice);
 }
 
 bool setSoundPlaying(bool on, std::string& notice) {

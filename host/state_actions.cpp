@@ -6,6 +6,7 @@
 #include "host/input_recording.h"
 #include "host/load_command.h"
 #include "host/menus.h"
+#include "host/notices.h"
 #include "host/state_files.h"
 
 #include <QDir>
@@ -75,7 +76,7 @@ void runQuickSave() {
         showFailure(error);
         return;
     }
-    std::fprintf(stderr, "pelmo: saved the state to %s\n", slot.c_str());
+    showNotice("saved the state to " + slot);
 }
 
 void runQuickLoad() {
@@ -85,5 +86,5 @@ void runQuickLoad() {
         showFailure(error);
         return;
     }
-    std::fprintf(stderr, "pelmo: loaded the state from %s\n", slot.c_str());
+    showNotice("loaded the state from " + slot);
 }

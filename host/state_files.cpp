@@ -2,6 +2,7 @@
 
 #include "host/frame_loop.h"
 #include "host/machine_start.h"
+#include "host/notices.h"
 #include "host/sound_and_tape.h"
 #include "machine/memory_size.h"
 
@@ -45,9 +46,8 @@ bool readStartState(HostOptions& options, std::unique_ptr<MachineState>& state, 
         if (std::filesystem::is_regular_file(tape, missing))
             options.tapePath = tape;
         else
-            std::fprintf(stderr,
-                         "pelmo: %s: the state's tape %s is not there; the cassette input stays silent\n",
-                         options.stateInPath.c_str(), tape.c_str());
+            showNotice(options.stateInPath + ": the state's tape " + tape +
+                       " is not there; the cassette input stays silent");
     }
     state = std::move(read);
     return true;
@@ -55,17 +55,17 @@ bool readStartState(HostOptions& options, std::unique_ptr<MachineState>& state, 
 
 void applyHostState(const MachineState& state) {
     for (const std::string& warning : stateImageWarnings(hostMachine, state, romInForce(), fontInForce()))
-        std::fprintf(stderr, "pelmo: warning: the state was %s\n", warning.c_str());
+        showNotice("warning: the state was " + warning);
     const HardwareOptions& was = hostMachine.hardware;
     const HardwareOptions& saved = state.registers.hardware;
     if (was.extendedGraphics != saved.extendedGraphics || was.fieldSync != saved.fieldSync ||
         was.memory != saved.memory || (ruleChosen && *ruleChosen != saved.speakerRule))
-        std::fprintf(stderr,
-                     "pelmo: warning: the state was saved with other hardware options than this run's "
-                     "(memory %s, extended graphics %s, field sync %s, speaker rule %s); the state's are "
-                     "in force\n",
-                     memorySizeInfo(saved.memory).name, saved.extendedGraphics ? "on" : "off",
-                     saved.fieldSync ? "on" : "off", speakerRuleName(saved.speakerRule));
+        showNotice(std::string("warning: the state was saved with other hardware options than this run's "
+                               "(memory ") +
+                   memorySizeInfo(saved.memory).name + ", extended graphics " +
+                   (saved.extendedGraphics ? "on" : "off") + ", field sync " +
+                   (saved.fieldSync ? "on" : "off") + ", speaker rule " + speakerRuleName(saved.speakerRule) +
+                   "); the state's are in force");
     restoreMachineState(hostMachine, state);
     setCassettePosition(state.tape);
 }

@@ -1,6 +1,7 @@
 #include "host/tape_reader.h"
 
 #include "host/host_options.h"
+#include "host/notices.h"
 #include "tape/channel_levels.h"
 
 #include <cstdio>
@@ -19,7 +20,7 @@ std::size_t readLevels(void* context, uint8_t* levels, std::size_t count) {
             tape.used = 0;
             tape.block = tape.failed ? 0 : tape::readFloats(tape.recording, BLOCK_FRAMES);
             if (tape.block < 0) {
-                std::fprintf(stderr, "pelmo: %s: read error; the tape ends here\n", tape.path.c_str());
+                showNotice(tape.path + ": read error; the tape ends here");
                 tape.failed = true;
                 tape.block = 0;
             }

@@ -9,6 +9,7 @@
 #include "host/rewind.h"
 #include "host/sound_and_tape.h"
 #include "host/window_run.h"
+#include "machine/address_space.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <cstring>
 #include <filesystem>
@@ -186,6 +188,10 @@ TEST_F(WindowTest, KeysAreLetGoWhenTheViewLosesTheKeyboard) {
 }
 
 TEST_F(WindowTest, InactiveApplicationKeepsTheLastRows) {
+    appActive = false;
+    frameStep();
+    EXPECT_EQ(readKeyboardMatrix(hostMachine, 0x6800), 0x3F) << "never scanned, every key reads as up";
+    appActive = true;
     sendKey(QEvent::KeyPress, Qt::Key_A);
     for (int scan = 0; scan < TAP_SCANS; ++scan)
         frameStep();
@@ -196,6 +202,29 @@ TEST_F(WindowTest, InactiveApplicationKeepsTheLastRows) {
     appActive = true;
     frameStep();
     EXPECT_EQ(hostMachine.keyboardRows[1], 0x3F);
+}
+
+// A notice that goes to stderr shows in the status bar too; the first one makes the window grow by
+// the bar, so that the picture keeps its scale.
+TEST_F(WindowTest, NoticesShowInTheStatusBarToo) {
+    auto* bar = mainWindow->findChild<QStatusBar*>();
+    ASSERT_NE(bar, nullptr) << "the fixture's power-on found no ROM file, which is a notice";
+    EXPECT_TRUE(bar->currentMessage().endsWith("using Pelmo's built-in open character set instead"))
+        << bar->currentMessage().toStdString();
+    // DI / LD A,1Ch / OUT (20h),A / JR $: extended graphics the run lacks.
+    std::string error;
+    ASSERT_TRUE(loadVzFile(
+        hostMachine,
+        writeProgram("port.vz", vzFile(0xF1, 0x8000, {0xF3, 0x3E, 0x1C, 0xD3, 0x20, 0x18, 0xFE})), error))
+        << error;
+    testing::internal::CaptureStderr();
+    runScheduledFrame(error);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    const QString wanted =
+        "the program uses the extended graphics of port 0x20; run with --extended-graphics";
+    EXPECT_EQ(printed, "pelmo: " + wanted.toStdString() + "\n");
+    EXPECT_EQ(bar->currentMessage(), wanted);
+    EXPECT_EQ(shownScale(), 1);
 }
 
 TEST_F(WindowTest, ActivationDecidesWhetherKeysAreScanned) {
