@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Every option of every program is documented and completed: the options each program's --help
-# lists (pelmo's is laid out from its option table) must be named by its manual page, by a row of
-# its page's option table in docs/, and by the bash completion, which must offer no option the
-# program does not know; and the manual page and the page list the same exit statuses. Arguments:
-# the source folder, the folder of the built programs.
+# lists (pelmo's is laid out from its option table; a tool's must be what its getopt table takes)
+# must be named by its manual page, by a row of its page's option table in docs/, and by the bash
+# completion, which must offer no option the program does not know; and the manual page and the
+# page list the same exit statuses. Arguments: the source folder, the folder of the built programs.
 set -u
 source_dir=$1
 bin_dir=$2
@@ -41,19 +41,29 @@ help_labels() {
     sed -n 's/^ \{1,8\}\(-.*\)$/\1/p' | sed 's/  .*//; s/^\(-[^ ]*\( [A-Z][^ ]*\)\{0,1\}\) [a-z(].*/\1/'
 }
 
-# program | names --help does not list (datasift's help text is kept as it always was)
+# The options a getopt parser takes, read from its source: the names of its long options and the
+# letters of its short ones.
+parser_options() {
+    local source=$1
+    sed -n '/option longOptions\[\] = {/,/};/p' "$source" | grep -oE '^ *\{"[a-z0-9-]+"' | grep -oE '[a-z0-9-]+' |
+        sed 's/^/--/'
+    grep -oE 'getopt_long\(argc, argv, "[^"]*"' "$source" | sed 's/.*"\(.*\)"/\1/' | grep -oE '[a-zA-Z]' |
+        sed 's/^/-/'
+}
+
+# program | names --help does not list (datasift's help text is kept as it always was) | the
+# source of its getopt parser, when it has one
 programs=(
-    "pelmo|"
-    "datasift|-h --help --version"
-    "vztape|"
-    "vzwav|"
-    "vzbasic|"
-    "z80-cpm|"
+    "pelmo||"
+    "datasift|-h --help --version|"
+    "vztape||tools/vztape/command_line.cpp"
+    "vzwav||tools/vzwav/command_line.cpp"
+    "vzbasic||tools/vzbasic/command_line.cpp"
+    "z80-cpm||tools/z80-cpm/main.cpp"
 )
 cd "$scratch/work" || exit 1
 for entry in "${programs[@]}"; do
-    program=${entry%%|*}
-    extra=${entry#*|}
+    IFS='|' read -r program extra parser <<<"$entry"
     failures_before=$failures
     if [[ ! -x $bin_dir/$program ]]; then
         echo "skip $program: not built"
@@ -62,8 +72,12 @@ for entry in "${programs[@]}"; do
     help=$(QT_QPA_PLATFORM=offscreen timeout 20 "$bin_dir/$program" --help) || fail "$program --help"
     labels=$(printf '%s\n' "$help" | help_labels)
     names=$( (printf '%s\n' "$labels" | grep -oE '(^|[ ,])-{1,2}[a-z][a-z0-9-]*:?' | sed 's/^[ ,]*//'
-        printf '%s\n' $extra) | LC_ALL=C sort -u)
+        printf '%s\n' $extra) | sed '/^$/d' | LC_ALL=C sort -u)
     [[ -n $names ]] || fail "$program: --help lists no option"
+    if [[ -n $parser ]]; then
+        parsed=$(parser_options "$source_dir/$parser" | LC_ALL=C sort -u)
+        [[ $parsed == "$names" ]] || fail "$program: $parser takes $(paste -sd ' ' <<<"$parsed"), --help lists $(paste -sd ' ' <<<"$names")"
+    fi
     manual=$(sed 's/\\-/-/g; s/\\f[BIRP]//g' "$source_dir/man/$program.1")
     page_rows=$(grep '^| ' "$source_dir/docs/$program.md" | cut -d'|' -f2)
     for name in $names; do
