@@ -1,6 +1,7 @@
 // Help: About (the version, the licence, the ROM and character set in use) and Keys (the
 // shortcuts, gathered from the menus themselves so that the list is always the one in force).
 #include "host/frame_timer.h"
+#include "host/licence_text.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
 #include "host/menus.h"
@@ -14,10 +15,6 @@
 
 namespace {
 
-// Pelmo's licence has not been chosen yet; this one line says so until it is.
-constexpr char LICENCE_TEXT[] =
-    "Licence: not chosen yet. The built-in ROM and character set are Pelmo's own.";
-
 QString imageInUse(const std::string& file, const char* builtIn) {
     return file.empty() ? QString::fromLatin1(builtIn) : QString::fromStdString(file).toHtmlEscaped();
 }
@@ -26,13 +23,16 @@ void showAbout() {
     const MachineImagesInUse& images = machineImagesInUse();
     const QString text = QStringLiteral("<p><b>Pelmo %1</b><br>A VZ200/VZ300 emulator.</p><p>%2</p>"
                                         "<p>System ROM: %3<br>Character set: %4</p>")
-                             .arg(QStringLiteral(PELMO_VERSION), QString::fromLatin1(LICENCE_TEXT),
+                             .arg(QStringLiteral(PELMO_VERSION),
+                                  QStringLiteral("Licence: ") + QString::fromLatin1(LICENCE_LINE) +
+                                      QStringLiteral(" (the whole text under Show Details)"),
                                   imageInUse(images.romFile, "Pelmo's built-in open ROM"),
                                   imageInUse(images.fontFile, "Pelmo's built-in open character set"));
     pauseFrames();
     QMessageBox box(QMessageBox::Information, QStringLiteral("About Pelmo"), text, QMessageBox::Ok,
                     mainWindow);
     box.setTextFormat(Qt::RichText);
+    box.setDetailedText(QString::fromUtf8(LICENCE_TEXT));
     box.exec();
     resumeFrames();
 }
@@ -80,6 +80,7 @@ void buildHelpMenu(QMenu* menu) {
                 shortcutTable(),
             QMessageBox::Ok, mainWindow);
         box.setTextFormat(Qt::RichText);
+        box.setDetailedText(QString::fromUtf8(LICENCE_TEXT));
         box.exec();
         resumeFrames();
     });

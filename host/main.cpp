@@ -2,6 +2,7 @@
 // runner; everything else lives in the files named after it.
 #include "host/headless_run.h"
 #include "host/host_options.h"
+#include "host/licence_text.h"
 #include "host/output_guard.h"
 #include "host/signal_finish.h"
 #include "host/window_run.h"
@@ -60,7 +61,9 @@ int main(int argc, char** argv) {
     std::string message;
     switch (parseHostOptions(argc, argv, options, message)) {
     case OptionsOutcome::Help: std::fputs(usageText(), stdout); return EXIT_DONE;
-    case OptionsOutcome::Version: std::printf("pelmo %s\n", PELMO_VERSION); return EXIT_DONE;
+    case OptionsOutcome::Version:
+        std::printf("pelmo %s\n%s: see LICENSE\n", PELMO_VERSION, LICENCE_LINE);
+        return EXIT_DONE;
     case OptionsOutcome::Error:
         std::fprintf(stderr, "pelmo: %s\nTry 'pelmo --help' for more information.\n", message.c_str());
         return EXIT_USAGE;

@@ -150,7 +150,11 @@ TEST_F(HeadlessTest, ExitCodesAndMessages) {
     };
     const Case cases[] = {
         {{"--help"}, 0, "Usage: pelmo [OPTION]... [FILE.vz]", nullptr},
-        {{"--version"}, 0, "pelmo ", nullptr},
+        {{"--version"},
+         0,
+         "\nMIT licence, for the code, the built-in open ROM and the built-in open character set: see "
+         "LICENSE\n",
+         nullptr},
         {{"--frames", "x"},
          2,
          nullptr,

@@ -381,7 +381,7 @@ TEST_F(WindowTest, KeyboardWindowIsDrawnFromTheKeyTable) {
     EXPECT_EQ(mainWindow->findChildren<QDialog*>(KEYBOARD_WINDOW_NAME).size(), 1) << "one window at a time";
 }
 
-TEST_F(WindowTest, AboutNamesTheVersionAndTheImagesInUse) {
+TEST_F(WindowTest, AboutNamesTheVersionTheLicenceAndTheImagesInUse) {
     MessageBoxSeen box;
     closeNextMessageBox(box);
     command(COMMAND_ABOUT)->trigger();
@@ -389,7 +389,12 @@ TEST_F(WindowTest, AboutNamesTheVersionAndTheImagesInUse) {
     EXPECT_TRUE(box.text.contains(PELMO_VERSION)) << box.text.toStdString();
     EXPECT_TRUE(box.text.contains("built-in open ROM")) << box.text.toStdString();
     EXPECT_TRUE(box.text.contains("built-in open character set")) << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains("Licence")) << box.text.toStdString();
+    EXPECT_TRUE(
+        box.text.contains("Licence: MIT licence, for the code, the built-in open ROM and the built-in open "
+                          "character set"))
+        << box.text.toStdString();
+    EXPECT_EQ(box.detailedText.toStdString(), readWholeFile(PELMO_SOURCE_DIR "/LICENSE"))
+        << "the whole licence";
 }
 
 // The settings file keeps what is chosen in the menus; --no-settings keeps nothing.

@@ -57,7 +57,7 @@ void closeNextMessageBox(MessageBoxSeen& seen) {
     QObject::connect(poll, &QTimer::timeout, [poll, &seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
-        seen = {true, box->windowTitle(), box->text(), box->icon(), box->parentWidget()};
+        seen = {true, box->windowTitle(), box->text(), box->icon(), box->parentWidget(), box->detailedText()};
         box->done(QMessageBox::Ok);
         poll->deleteLater();
     });

@@ -22,6 +22,7 @@ struct MessageBoxSeen {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QWidget* parent = nullptr;
+    QString detailedText;
 };
 
 // Reads and closes the next message box once it is shown.
