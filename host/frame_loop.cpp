@@ -5,7 +5,6 @@
 #include "host/hardware_choice.h"
 #include "host/input_recording.h"
 #include "host/joystick_input.h"
-#include "host/keyboard_source.h"
 #include "host/program_notes.h"
 #include "host/rom_trap_notice.h"
 #include "host/screenshot.h"
@@ -15,6 +14,7 @@
 
 VzMachine hostMachine;
 FrameRun frameRun;
+KeyboardSource keyboardSource;
 bool appActive = true;
 
 namespace {
@@ -68,6 +68,7 @@ void setUpFrameRun(const HostOptions& options, bool paced) {
     frameRun.typedText = options.typedText;
     frameRun.typeDelayFrames = options.typeDelayFrames;
     startTyping(frameRun.typing, "");
+    hostMachine.host.context = &keyboardSource;
     hostMachine.host.readKeyboardState = readKeyboardState;
     hostMachine.host.waitForFrameSlot = paced ? waitForPacedSlot : nullptr;
     speedPercent = 100;
@@ -87,9 +88,9 @@ int frameSpeed() {
 
 bool frameStep() {
     const bool starting = !debugSession.insideFrame && !debugSession.paused;
-    if (starting && appActive) advanceTyping(frameRun.typing);
+    if (starting && appActive) advanceTyping(frameRun.typing, keyboardSource);
     if (!runHostMachineFrame(hostMachine, appActive)) return false;
-    if (appActive) finishKeyboardScan();
+    if (appActive) finishKeyboardScan(keyboardSource);
     return true;
 }
 

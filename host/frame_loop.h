@@ -5,8 +5,9 @@
 
 #include "host/host_options.h"
 #include "host/pacing.h"
-#include "host/typing.h"
 #include "machine/vz_machine.h"
+#include "session/keyboard_source.h"
+#include "session/typing.h"
 
 #include <chrono>
 #include <cstdint>
@@ -29,7 +30,8 @@ struct FrameRun {
 // The machine the program runs; the host reaches it only through this record.
 extern VzMachine hostMachine;
 extern FrameRun frameRun;
-extern bool appActive; // the application is the active one; the keyboard is scanned only then
+extern KeyboardSource keyboardSource; // the machine's key state in
+extern bool appActive;                // the application is the active one; the keyboard is scanned only then
 
 // Takes the schedule from the options and gives the machine the keyboard source and, when paced,
 // the wait for the frame's slot; the clock of the pacing is set up by initPacing.

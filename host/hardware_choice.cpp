@@ -4,25 +4,13 @@
 #include "host/notices.h"
 #include "machine/extended_graphics.h"
 #include "machine/memory_size.h"
+#include "session/machine_profiles.h"
 
 #include <cstdio>
 
 #include <charconv>
 
 namespace {
-
-struct Profile {
-    std::string_view name;
-    MemorySize memory;
-    bool extendedGraphics;
-};
-
-constexpr Profile PROFILES[] = {
-    {"vz200", MemorySize::Vz200, false},
-    {"vz300", MemorySize::Vz300, false},
-    // The extended-graphics programs seen run above the VZ300's own RAM, in the 16 KB module.
-    {"vz300-shrg", MemorySize::Vz300Plus16k, true},
-};
 
 bool parseJoystickSource(std::string_view text, JoystickSource& source) {
     if (text == "keys") {
@@ -82,10 +70,7 @@ bool applyHardwareOption(std::string_view name, std::string_view value, Hardware
         }
         choice.joyScriptPath = value;
     } else if (name == "--machine") {
-        bool known = false;
-        for (const Profile& profile : PROFILES)
-            known |= profile.name == value;
-        if (!known) {
+        if (findMachineProfile(value) == nullptr) {
             message = "--machine: " + shown + " is not vz200, vz300 or vz300-shrg";
             return false;
         }
@@ -98,12 +83,8 @@ void finishHardwareChoice(HardwareChoice& choice) {
     HardwareOptions& machine = choice.machine;
     machine = HardwareOptions{};
     choice.joysticks[0] = choice.joysticks[1] = JoystickSource{};
-    for (const Profile& profile : PROFILES) {
-        if (profile.name != choice.profile) continue;
-        machine.fieldSync = true;
-        machine.memory = profile.memory;
-        machine.extendedGraphics = profile.extendedGraphics;
-        machine.speakerRule = SpeakerRule::Unequal;
+    if (const MachineProfile* profile = findMachineProfile(choice.profile)) {
+        machine = profileHardware(*profile);
         choice.joysticks[0] = {JoystickSourceKind::Keys, 1};
     }
     machine.extendedGraphics = choice.extendedGraphics.value_or(machine.extendedGraphics);

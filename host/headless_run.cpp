@@ -5,7 +5,6 @@
 #include "host/frame_loop.h"
 #include "host/input_recording.h"
 #include "host/joystick_input.h"
-#include "host/keyboard_source.h"
 #include "host/machine_start.h"
 #include "host/output_guard.h"
 #include "host/signal_finish.h"
@@ -56,7 +55,7 @@ int runHeadless(HostOptions& options) {
         finishSoundAndTape();
         return EXIT_SOUND_FILE_FAILED;
     }
-    createHeadlessKeyboard();
+    createHeadlessKeyboard(keyboardSource);
     powerOnWithFallbacks(options);
     if (startState) applyHostState(*startState);
     if (!startInputRecording(options, error)) {
@@ -70,7 +69,7 @@ int runHeadless(HostOptions& options) {
            !debugSession.traceFailed) {
         if (!runScheduledFrame(error)) {
             std::fprintf(stderr, "pelmo: %s\n", error.c_str());
-            releaseKeyboardDevice();
+            releaseKeyboardDevice(keyboardSource);
             finishSoundAndTape();
             finishDebugSession(error);
             std::string recordError;
@@ -78,6 +77,6 @@ int runHeadless(HostOptions& options) {
             return EXIT_LOAD_FAILED;
         }
     }
-    releaseKeyboardDevice();
+    releaseKeyboardDevice(keyboardSource);
     return finishHeadless(options, debugSession.paused ? EXIT_BREAK : EXIT_DONE);
 }

@@ -6,6 +6,7 @@
 #include "host/main_window.h"
 #include "host/menus.h"
 #include "host/rewind.h"
+#include "session/session.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -21,13 +22,13 @@ QString imageInUse(const std::string& file, const char* builtIn) {
 
 void showAbout() {
     const MachineImagesInUse& images = machineImagesInUse();
-    const QString text = QStringLiteral("<p><b>Pelmo %1</b><br>A VZ200/VZ300 emulator.</p><p>%2</p>"
-                                        "<p>System ROM: %3<br>Character set: %4</p>")
-                             .arg(QStringLiteral(PELMO_VERSION),
-                                  QStringLiteral("Licence: ") + QString::fromLatin1(LICENCE_LINE) +
-                                      QStringLiteral(" (the whole text under Show Details)"),
-                                  imageInUse(images.romFile, "Pelmo's built-in open ROM"),
-                                  imageInUse(images.fontFile, "Pelmo's built-in open character set"));
+    const QString text =
+        QStringLiteral("<p><b>Pelmo %1</b><br>A VZ200/VZ300 emulator.</p><p>%2</p>"
+                       "<p>System ROM: %3<br>Character set: %4</p>")
+            .arg(QStringLiteral(PELMO_VERSION),
+                 QStringLiteral("Licence: ") + QString::fromLatin1(LICENCE_LINE) +
+                     QStringLiteral(" (the whole text under Show Details)"),
+                 imageInUse(images.romFile, OPEN_ROM_NAME), imageInUse(images.fontFile, OPEN_FONT_NAME));
     pauseFrames();
     QMessageBox box(QMessageBox::Information, QStringLiteral("About Pelmo"), text, QMessageBox::Ok,
                     mainWindow);

@@ -4,6 +4,7 @@
 #include "host/frame_loop.h"
 #include "host/notices.h"
 #include "rom/open_images.h"
+#include "session/session.h"
 
 #include <cstdio>
 #include <string>
@@ -31,12 +32,10 @@ void powerOnWithFallbacks(const HostOptions& options) {
         options.fontNamed ? options.fontPath : findDataFile(options.fontPath, processEnvironment);
     files.romFallback = openRomImage();
     files.fontFallback = openFontImage();
-    const char* romInstead = "using Pelmo's built-in open ROM instead";
-    const char* fontInstead = "using Pelmo's built-in open character set instead";
     hostMachine.hardware = options.hardware.machine;
     PowerOnReport report = powerOnMachine(hostMachine, files);
-    if (!report.romError.empty()) showNotice(report.romError + "; " + romInstead);
-    if (!report.fontError.empty()) showNotice(report.fontError + "; " + fontInstead);
+    if (!report.romError.empty()) showNotice(report.romError + "; using " + OPEN_ROM_NAME + " instead");
+    if (!report.fontError.empty()) showNotice(report.fontError + "; using " + OPEN_FONT_NAME + " instead");
     reportShortFile(files.romPath, report.romError, report.romBytes, ROM_SIZE);
     imagesInUse.romFile = report.romError.empty() ? files.romPath : std::string();
     imagesInUse.fontFile = report.fontError.empty() ? files.fontPath : std::string();

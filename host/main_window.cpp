@@ -3,7 +3,6 @@
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
 #include "host/host_options.h"
-#include "host/keyboard_source.h"
 #include "host/menus.h"
 #include "host/notices.h"
 #include "host/rewind.h"
@@ -95,7 +94,7 @@ class FrameView final : public QWidget {
 
     // A release that happens while a menu has the keyboard never reaches this view.
     void focusOutEvent(QFocusEvent*) override {
-        forgetHeldKeys();
+        forgetHeldKeys(keyboardSource);
         holdRewind(false);
     }
 
@@ -107,7 +106,8 @@ class FrameView final : public QWidget {
         event->accept();
         // Auto-repeat comes as release and press pairs while the key stays down.
         if (event->isAutoRepeat()) return;
-        keyboardKeyEvent(dikForKeyEvent(scanCodes_, event->nativeScanCode(), event->key()), down);
+        keyboardKeyEvent(keyboardSource, dikForKeyEvent(scanCodes_, event->nativeScanCode(), event->key()),
+                         down);
     }
 
     int scale_ = 1;
@@ -263,7 +263,7 @@ void destroyMainWindow() {
 
 void shutdownHost() {
     setNoticeShower(nullptr);
-    releaseKeyboardDevice();
+    releaseKeyboardDevice(keyboardSource);
     hostMachine.host.showFrame = nullptr;
     frameView = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "host/notices.h"
 #include "host/sound_and_tape.h"
 #include "machine/memory_size.h"
+#include "session/session.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -15,11 +16,11 @@ namespace {
 // What a state calls the images in force.
 std::string romInForce() {
     const std::string& file = machineImagesInUse().romFile;
-    return file.empty() ? "Pelmo's built-in open ROM" : file;
+    return file.empty() ? OPEN_ROM_NAME : file;
 }
 std::string fontInForce() {
     const std::string& file = machineImagesInUse().fontFile;
-    return file.empty() ? "Pelmo's built-in open character set" : file;
+    return file.empty() ? OPEN_FONT_NAME : file;
 }
 
 // The speaker rule the command line chose (--speaker-rule or a --machine profile), if it chose

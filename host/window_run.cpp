@@ -7,7 +7,6 @@
 #include "host/frame_timer.h"
 #include "host/input_recording.h"
 #include "host/joystick_input.h"
-#include "host/keyboard_source.h"
 #include "host/load_command.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
@@ -37,7 +36,7 @@ void followApplicationActivation() {
     connected = true;
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
         appActive = state == Qt::ApplicationActive;
-        updateKeyboardAcquisition(appActive);
+        updateKeyboardAcquisition(keyboardSource, appActive);
     });
 }
 
@@ -79,7 +78,7 @@ int runWindowed(const HostOptions& options) {
     }
     initPacing(frameRun.pacing, steadyPacingClock());
     frameRun.pacing.rest = !options.pacingSpin;
-    if (createKeyboardDevice(mainWindow) < 0) {
+    if (createKeyboardDevice(keyboardSource, mainWindow != nullptr) < 0) {
         showKeyboardError();
         destroyMainWindow();
         finishSoundAndTape();

@@ -127,6 +127,10 @@ class Reader {
         }
         return at_ + length;
     }
+    // Whether an optional section comes next; reads nothing.
+    bool nextTagIs(const char* tag) const {
+        return !failed() && in_.size() - at_ >= 4 && std::memcmp(in_.data() + at_, tag, 4) == 0;
+    }
     void endSection(std::size_t end, const char* tag) {
         if (!failed() && at_ != end)
             fail(std::string("the section '") + tag + "' has " + std::to_string(end - at_) +
@@ -335,6 +339,11 @@ std::vector<uint8_t> writeStateBytes(const MachineState& s) {
     w.number(static_cast<uint64_t>(s.tape.startTime), 8);
     w.number(static_cast<uint64_t>(s.tape.recordedSamples), 8);
     w.end();
+    if (!s.sessionPart.empty()) {
+        w.begin("SESS");
+        w.bytes(s.sessionPart.data(), s.sessionPart.size());
+        w.end();
+    }
     const uint32_t crc = crc32Of(w.out());
     w.begin("END ");
     w.number(crc, 4);
@@ -435,6 +444,18 @@ bool readStateBytes(std::span<const uint8_t> bytes, MachineState& state, std::st
     if (!r.failed() && s->tape.recordedSamples < 0) r.fail("the count of recorded samples is negative");
     checkTapeStart(r, *s);
     r.endSection(end, "TAPE");
+    if (r.nextTagIs("SESS")) {
+        end = r.section("SESS", 0);
+        const std::size_t length = end - r.at();
+        if (!r.failed() && (length == 0 || length > STATE_SESSION_LIMIT))
+            r.fail("the section 'SESS' has " + std::to_string(length) + " bytes, not 1 to " +
+                   std::to_string(STATE_SESSION_LIMIT));
+        if (!r.failed()) {
+            s->sessionPart.resize(length);
+            r.take(s->sessionPart.data(), length, "the session part");
+        }
+        r.endSection(end, "SESS");
+    }
     const std::size_t crcCovers = r.at();
     end = r.section("END ", 4);
     const uint64_t crc = r.number(4, "the CRC-32");

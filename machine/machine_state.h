@@ -27,6 +27,9 @@
 //     "XVID"  the extended graphics' control register (u8) and its four video banks (8192)
 //     "TAPE"  tape file name (u16 length, text, empty for none), playing (u8 0/1), emulated time
 //             of its first sample (i64), cassette output samples recorded so far (i64)
+//     "SESS"  optional, only when the session around the machine has something under way (a load
+//             due, text being typed, a tape waiting for its cue): its bytes, which the session
+//             (session/session_state.h) writes and reads; a state without it reads as before
 //     "END "  CRC-32 of every byte before this section's tag (u32)
 // Nothing may follow. A reader refuses another magic, another machine, a newer version, a
 // missing, extra, misplaced or wrongly sized section, a bad CRC and values out of range, so
@@ -47,7 +50,8 @@ constexpr uint32_t STATE_FORMAT_VERSION = 1;
 constexpr char STATE_MACHINE_NAME[] = "VZ200/VZ300";
 constexpr int STATE_MEMORY_START = ROM_SIZE;
 constexpr std::size_t STATE_MEMORY_SIZE = 65536 - STATE_MEMORY_START;
-constexpr std::size_t STATE_NAME_LIMIT = 4096; // longest ROM, font or tape name
+constexpr std::size_t STATE_NAME_LIMIT = 4096;       // longest ROM, font or tape name
+constexpr std::size_t STATE_SESSION_LIMIT = 1 << 18; // largest session part
 // No valid state comes near this; a larger file is refused before it is read.
 constexpr std::size_t STATE_FILE_LIMIT = 1 << 20;
 
@@ -88,6 +92,7 @@ struct MachineState {
     std::array<uint8_t, STATE_MEMORY_SIZE> memory{};
     ExtendedVideo extendedVideo;
     CassettePosition tape;
+    std::vector<uint8_t> sessionPart; // the "SESS" section's bytes; empty: none
 };
 
 // The machine's state at a frame boundary; romName and fontName say where its images came from.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -54,7 +55,7 @@ void loadImage(const std::string& path, std::span<const uint8_t> fallback, uint8
 
 } // namespace
 
-PowerOnReport powerOnMachine(VzMachine& m, const MachineFiles& files) {
+void powerOnFromImages(VzMachine& m, const MachineImages& images) {
     // The machine starts from nothing: RAM and latch zero, every key up.
     std::fill(m.memoryImage + ROM_SIZE, m.memoryImage + sizeof m.memoryImage, 0);
     powerOnHardware(m);
@@ -68,11 +69,19 @@ PowerOnReport powerOnMachine(VzMachine& m, const MachineFiles& files) {
     m.cassetteOutOn = false;
     m.latchLog.count = 0;
 
-    PowerOnReport report;
-    loadImage(files.romPath, files.romFallback, m.memoryImage, ROM_SIZE, report.romError, report.romBytes);
-    armRomTrap(m, !report.romError.empty() && !files.romFallback.empty());
-    loadImage(files.fontPath, files.fontFallback, m.fontData, FONT_DATA_SIZE, report.fontError,
-              report.fontBytes);
+    fillFrom(images.rom, m.memoryImage, ROM_SIZE);
+    armRomTrap(m, images.openRom);
+    fillFrom(images.font, m.fontData, FONT_DATA_SIZE);
     buildGlyphAtlas(m);
+}
+
+PowerOnReport powerOnMachine(VzMachine& m, const MachineFiles& files) {
+    PowerOnReport report;
+    std::vector<uint8_t> rom(ROM_SIZE);
+    std::vector<uint8_t> font(FONT_DATA_SIZE);
+    loadImage(files.romPath, files.romFallback, rom.data(), ROM_SIZE, report.romError, report.romBytes);
+    loadImage(files.fontPath, files.fontFallback, font.data(), FONT_DATA_SIZE, report.fontError,
+              report.fontBytes);
+    powerOnFromImages(m, {rom, font, !report.romError.empty() && !files.romFallback.empty()});
     return report;
 }

@@ -33,3 +33,13 @@ struct PowerOnReport {
 // atlas. The open ROM's trap (rom_trap.h) is armed when the ROM image came from the fallback. The
 // host's callbacks and key state stay as they are.
 PowerOnReport powerOnMachine(VzMachine& m, const MachineFiles& files = {});
+
+// The same power-on from images already in memory (a page's stored files, a front end's own
+// reader): each is padded with 255 when short and cut when long, as a file is. The trap is armed
+// when openRom says the ROM image is the built-in open ROM.
+struct MachineImages {
+    std::span<const uint8_t> rom;
+    std::span<const uint8_t> font;
+    bool openRom = false;
+};
+void powerOnFromImages(VzMachine& m, const MachineImages& images);

@@ -35,9 +35,6 @@ MAY_INCLUDE = {
 KNOWN_UNTIL_MOVED = {
     # The watched bus moves to session/ with the debug session.
     "machine/vz_watched_bus.h: debug/watched_run.h",
-    # The page drives the machine through the session once it is there.
-    "web/web_machine.cpp: host/keyboard_source.h",
-    "web/web_machine.cpp: host/typing.h",
 }
 
 # Facts of the VZ that the core must take from its caller, never state: the address map, the

@@ -1,32 +1,25 @@
-// The page's interface to the machine: C functions the page's JavaScript calls. Every call into
-// the machine and the host pieces shared with the desktop (the keyboard source and the typing
-// feed) is in this one file.
-#include "host/keyboard_source.h"
-#include "host/typing.h"
-#include "machine/basic_note.h"
+// The page's interface to the session: C functions the page's JavaScript calls. Every call into
+// the session is in this one file; the rest of the page is JavaScript.
 #include "machine/key_legend.h"
 #include "machine/machine_state.h"
-#include "machine/vz_machine.h"
-#include "rom/open_images.h"
+#include "session/session.h"
+#include "session/tape_levels.h"
 #include "web/key_codes.h"
-#include "web/tape_levels.h"
 
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The user's ROM and character set, when the page has stored them; otherwise power-on takes
-// the open ones, as the desktop does when it finds no file.
-const char* const USER_ROM_PATH = "/user/vzrom.v20";
-const char* const USER_FONT_PATH = "/user/vz200.fnt";
+// What a state names the user's stored images by: the names the desktop looks for.
+const char* const USER_ROM_NAME = "vzrom.v20";
+const char* const USER_FONT_NAME = "vz200.fnt";
 
 // Speaker samples kept for the page between two takes: a minute at most, the oldest dropped.
 constexpr std::size_t SPEAKER_KEPT = std::size_t{SPEAKER_SAMPLE_RATE} * 60;
@@ -35,32 +28,27 @@ constexpr std::size_t SPEAKER_DROPPED = std::size_t{SPEAKER_SAMPLE_RATE} * 10;
 constexpr int32_t TAPE_CHUNK_FRAMES = 16384;
 constexpr int32_t MAX_TAPE_CHANNELS = 8;
 
-struct WebMachine {
-    VzMachine machine;
-    TypingFeed typing;
-    CassettePlayer tape;
+struct WebPage {
+    std::unique_ptr<Session> session = std::make_unique<Session>();
+    // The user's ROM (0) and character set (1), when the page has stored them; otherwise power-on
+    // takes the open ones, as the desktop does when it finds no file.
+    std::optional<std::vector<uint8_t>> userImages[2];
     TapeLevelReader tapeReader;
     bool tapeChannelChosen = false; // the reader is in its second pass
     std::vector<float> tapeChunk = std::vector<float>(std::size_t{TAPE_CHUNK_FRAMES} * MAX_TAPE_CHANNELS);
-    // An inserted recording waits for its cue: the typed text queued with it has gone in (as
-    // --tape after --type), or, with nothing being typed, the user has let go of RETURN after
-    // typing the load command; or the page's play button.
-    bool tapeArmed = false;
-    bool tapeAfterTyping = false;
-    bool tapeStartNow = false;
     std::vector<int16_t> speaker;
     std::vector<uint8_t> rgba = std::vector<uint8_t>(std::size_t{FRAME_WIDTH} * FRAME_HEIGHT * 4);
     std::string error;
-    int32_t romTrap = -1; // the address of the last ROM trap not yet taken by the page
-    int64_t frames = 0;
-    // The images in force came from the user's files (what a saved state names them by).
-    bool userRom = false;
-    bool userFont = false;
+    int32_t romTrap = -1;       // the address of the last ROM trap not yet taken by the page
     std::vector<uint8_t> state; // the last saved state's bytes, for the page to take
     std::string warnings;       // how the last restored state differed from the page, one a line
 };
 
-WebMachine web;
+WebPage web;
+
+Session& session() {
+    return *web.session;
+}
 
 // Past a minute the oldest ten seconds go at once, so that a long run between takes does not
 // move the whole minute for every frame.
@@ -71,38 +59,19 @@ void takeSpeaker(void*, const int16_t* samples, int32_t count) {
                           web.speaker.end() - static_cast<std::ptrdiff_t>(SPEAKER_KEPT - SPEAKER_DROPPED));
 }
 
-// The frame of the desktop's scheduled run: the tape's start once the typed text has gone in,
-// the typed key, the machine's frame, the end of the keyboard scan, the ROM trap.
-void runOneFrame() {
-    if (web.tapeArmed && !typingFinished(web.typing)) web.tapeAfterTyping = true;
-    if (web.tapeArmed && (web.tapeStartNow || (web.tapeAfterTyping && typingFinished(web.typing)))) {
-        web.tapeArmed = web.tapeAfterTyping = web.tapeStartNow = false;
-        startCassette(web.tape, machineTime(web.machine));
-        web.machine.host.cassetteIn = &web.tape;
+// The notices the page shows: the ROM trap's address; a state's differences, one a line.
+void takeWebNotices() {
+    for (const SessionNotice& notice : takeNotices(session())) {
+        switch (notice.kind) {
+        case NoticeKind::VZ_ROM_CALLED: web.romTrap = notice.address; break;
+        case NoticeKind::STATE_IMAGE_DIFFERS: web.warnings += "the state was " + notice.text + "\n"; break;
+        case NoticeKind::STATE_HARDWARE_DIFFERS:
+            web.warnings +=
+                "the state was saved with other hardware options than the page's; the state's are in force\n";
+            break;
+        default: break;
+        }
     }
-    advanceTyping(web.typing);
-    runMachineFrame(web.machine, true);
-    finishKeyboardScan();
-    uint16_t address;
-    if (takeRomTrap(web.machine, address)) web.romTrap = address;
-    ++web.frames;
-}
-
-bool writeFile(const std::string& path, const uint8_t* bytes, int32_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written =
-        std::fwrite(bytes, 1, static_cast<std::size_t>(size), file) == static_cast<std::size_t>(size);
-    return std::fclose(file) == 0 && written;
-}
-
-// What a state calls the images in force: the user's stored files by the names the desktop
-// looks for, else the open ones as the desktop names them.
-std::string romInForce() {
-    return web.userRom ? "vzrom.v20" : "Pelmo's built-in open ROM";
-}
-std::string fontInForce() {
-    return web.userFont ? "vz200.fnt" : "Pelmo's built-in open character set";
 }
 
 } // namespace
@@ -112,38 +81,27 @@ extern "C" {
 // Powers the machine on afresh: RAM, keys, typing, tape and samples all cleared. Returns bit 0
 // set when the user's ROM was used, bit 1 when the user's character set was.
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_power_on() {
-    MachineFiles files;
-    files.romPath = USER_ROM_PATH;
-    files.fontPath = USER_FONT_PATH;
-    files.romFallback = openRomImage();
-    files.fontFallback = openFontImage();
-    const PowerOnReport report = powerOnMachine(web.machine, files);
-    web.machine.host = MachineHost{};
-    web.machine.host.readKeyboardState = readKeyboardState;
-    web.machine.host.speakerSamples = takeSpeaker;
-    createHeadlessKeyboard();
-    startTyping(web.typing, "");
-    web.tape = CassettePlayer{};
-    web.tapeArmed = web.tapeAfterTyping = web.tapeStartNow = false;
+    SessionImages images;
+    images.rom = web.userImages[0];
+    images.romName = USER_ROM_NAME;
+    images.font = web.userImages[1];
+    images.fontName = USER_FONT_NAME;
+    startSession(session(), std::move(images), HardwareOptions{});
+    session().machine.host.speakerSamples = takeSpeaker;
     web.speaker.clear();
     web.romTrap = -1;
-    web.frames = 0;
-    web.userRom = report.romError.empty();
-    web.userFont = report.fontError.empty();
-    return (web.userRom ? 1 : 0) | (web.userFont ? 2 : 0);
+    return (web.userImages[0] ? 1 : 0) | (web.userImages[1] ? 2 : 0);
 }
 
 // Stores (size > 0) or forgets (size 0) the user's ROM (kind 0) or character set (kind 1) for
 // the next power-on. False when it cannot be stored.
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_set_user_image(int32_t kind, const uint8_t* bytes, int32_t size) {
-    const std::string path = kind == 0 ? USER_ROM_PATH : USER_FONT_PATH;
-    std::error_code ignored;
-    std::filesystem::create_directories("/user", ignored);
-    if (size <= 0) {
-        std::filesystem::remove(path, ignored);
-        return 1;
-    }
-    return writeFile(path, bytes, size) ? 1 : 0;
+    std::optional<std::vector<uint8_t>>& image = web.userImages[kind == 0 ? 0 : 1];
+    if (size <= 0)
+        image.reset();
+    else
+        image.emplace(bytes, bytes + size);
+    return 1;
 }
 
 // The bytes the machine reads of the user's ROM (kind 0) or character set (kind 1).
@@ -152,22 +110,23 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_image_size(int32_t kind) {
 }
 
 EMSCRIPTEN_KEEPALIVE void pelmo_run_frames(int32_t count) {
+    std::string ignored; // the page loads no program by the schedule
     for (int32_t i = 0; i < count; ++i)
-        runOneFrame();
+        runSessionFrame(session(), ignored);
+    takeWebNotices();
 }
 
 EMSCRIPTEN_KEEPALIVE double pelmo_frames_run() {
-    return static_cast<double>(web.frames);
+    return static_cast<double>(session().machine.frameStartTime / T_STATES_PER_FRAME);
 }
 
 EMSCRIPTEN_KEEPALIVE void pelmo_key(int32_t dik, int32_t down) {
-    keyboardKeyEvent(static_cast<uint8_t>(dik), down != 0);
-    if (dik == DIK_RETURN && down == 0 && web.tapeArmed && !web.tapeAfterTyping) web.tapeStartNow = true;
+    sessionKeyEvent(session(), static_cast<uint8_t>(dik), down != 0);
 }
 
 // Every key let go, for when the page loses the focus and the release events go elsewhere.
 EMSCRIPTEN_KEEPALIVE void pelmo_release_keys() {
-    forgetHeldKeys();
+    releaseSessionKeys(session());
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_dik_for_code(const char* code) {
@@ -181,26 +140,17 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_tap_scans() {
 // Queues text for the typing feed ('\n' is RETURN). Returns the number of characters the VZ
 // keyboard has no key for; the feed skips them.
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_type(const char* text) {
-    const std::string added = text;
-    int32_t without = 0;
-    KeyStroke stroke{};
-    for (char c : added)
-        if (!keyStrokeFor(c, stroke)) ++without;
-    if (typingFinished(web.typing))
-        startTyping(web.typing, added);
-    else
-        web.typing.text += added;
-    return without;
+    return typeText(session(), text);
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_typing_finished() {
-    return typingFinished(web.typing) ? 1 : 0;
+    return typingDone(session()) ? 1 : 0;
 }
 
 // The current frame as 320 x 240 RGBA bytes, converted now.
 EMSCRIPTEN_KEEPALIVE const uint8_t* pelmo_frame_rgba() {
     uint8_t* out = web.rgba.data();
-    for (const uint32_t pixel : web.machine.frameBitmap) {
+    for (const uint32_t pixel : session().machine.frameBitmap) {
         *out++ = static_cast<uint8_t>(pixel >> 16);
         *out++ = static_cast<uint8_t>(pixel >> 8);
         *out++ = static_cast<uint8_t>(pixel);
@@ -225,9 +175,7 @@ EMSCRIPTEN_KEEPALIVE void pelmo_speaker_clear() {
 // pelmo_error; then nothing has changed.
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_load_vz(const char* name, const uint8_t* bytes, int32_t size) {
     const std::span<const uint8_t> file(bytes, static_cast<std::size_t>(std::max(size, 0)));
-    if (!loadVzBytes(web.machine, file, name, web.error)) return 0;
-    if (basicNeedsVzRom(web.machine, file.data(), file.size())) showBasicNote(web.machine);
-    return 1;
+    return loadSessionProgram(session(), file, name, web.error) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* pelmo_error() {
@@ -238,7 +186,9 @@ EMSCRIPTEN_KEEPALIVE const char* pelmo_error() {
 // samples from -1 to 1 (the page keeps the samples; the machine's memory holds only the levels):
 // pelmo_tape_begin, pelmo_tape_chunk for every chunk with pass 1, then again with pass 2, then
 // pelmo_tape_insert. Chunks go through pelmo_tape_buffer, room for TAPE_CHUNK_FRAMES frames.
-// The inserted recording plays from its start on its cue (tapeArmed above).
+// The inserted recording plays from its start on its cue: the typed text queued with it has gone
+// in (as --tape after --type), or, with nothing being typed, the user has let go of RETURN after
+// typing the load command; or the page's play button.
 EMSCRIPTEN_KEEPALIVE float* pelmo_tape_buffer() {
     return web.tapeChunk.data();
 }
@@ -266,30 +216,23 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_tape_insert(int32_t rate) {
         web.error = "the recording has no samples";
         return 0;
     }
-    web.machine.host.cassetteIn = nullptr;
-    web.tape = CassettePlayer{};
-    web.tape.levels = std::move(web.tapeReader.levels);
-    web.tape.sampleRate = rate;
+    insertTapeLevels(session(), std::move(web.tapeReader.levels), rate, {}, TapeCue::TYPING_OR_RETURN);
     web.tapeReader = TapeLevelReader{};
-    web.tapeArmed = true;
-    web.tapeAfterTyping = web.tapeStartNow = false;
     return 1;
 }
 
 // Plays the inserted recording from its start from the next frame on.
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_play_tape() {
-    if (web.tape.levels.empty()) return 0;
-    web.tapeArmed = web.tapeStartNow = true;
+    if (!session().tape.inserted) return 0;
+    cueSessionTape(session(), TapeCue::NEXT_FRAME);
     return 1;
 }
 
-// Saves the machine's state (.vzs) at this frame boundary and returns its size; its bytes are at
-// pelmo_state_data. The page's cassette is a recording it holds, not a file: the state names
-// no tape.
+// Saves the session's state (.vzs) at this frame boundary and returns its size; its bytes are at
+// pelmo_state_data. The page's cassette is a recording it holds, not a file: the state names no
+// tape, and holds the tape's position in the session's part.
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_save_state() {
-    auto state =
-        std::make_unique<MachineState>(saveMachineState(web.machine, romInForce(), fontInForce(), {}));
-    web.state = writeStateBytes(*state);
+    web.state = saveSessionState(session());
     return static_cast<int32_t>(web.state.size());
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* pelmo_state_data() {
@@ -298,31 +241,14 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* pelmo_state_data() {
 
 // Restores a state from its bytes, as `pelmo FILE.vzs` does: false with the reason in pelmo_error
 // and nothing changed; else the lines of pelmo_state_warnings say how the state differs from the
-// machine in force (its ROM or character set, its hardware options, which are put in force). A
-// typing in progress and the cassette stop, as a restored machine is not where they were.
+// machine in force (its ROM or character set, its hardware options, which are put in force).
+// What the state's session part holds goes on: a typing, a tape waiting for its cue or playing.
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_load_state(const char* name, const uint8_t* bytes, int32_t size) {
     const std::span<const uint8_t> file(bytes, static_cast<std::size_t>(std::max(size, 0)));
-    auto state = std::make_unique<MachineState>();
-    std::string why;
-    if (!readStateBytes(file, *state, why)) {
-        web.error = std::string(name) + ": " + why;
-        return 0;
-    }
+    if (!restoreSessionState(session(), file, name, web.error)) return 0;
     web.warnings.clear();
-    for (const std::string& warning : stateImageWarnings(web.machine, *state, romInForce(), fontInForce()))
-        web.warnings += "the state was " + warning + "\n";
-    const HardwareOptions& was = web.machine.hardware;
-    const HardwareOptions& saved = state->registers.hardware;
-    if (was.extendedGraphics != saved.extendedGraphics || was.fieldSync != saved.fieldSync ||
-        was.memory != saved.memory || was.speakerRule != saved.speakerRule)
-        web.warnings +=
-            "the state was saved with other hardware options than the page's; the state's are in force\n";
-    restoreMachineState(web.machine, *state);
-    startTyping(web.typing, "");
-    web.machine.host.cassetteIn = nullptr;
-    web.tapeArmed = web.tapeAfterTyping = web.tapeStartNow = false;
     web.romTrap = -1;
-    web.frames = state->registers.frameNumber;
+    takeWebNotices();
     return 1;
 }
 EMSCRIPTEN_KEEPALIVE const char* pelmo_state_warnings() {
@@ -337,7 +263,7 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_take_rom_trap() {
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_peek(int32_t address) {
-    return web.machine.memoryImage[address & 0xFFFF];
+    return session().machine.memoryImage[address & 0xFFFF];
 }
 
 } // extern "C"

@@ -6,7 +6,6 @@
 //   bench_window_pacing [rest|spin] [seconds]     (on $DISPLAY, or Qt's offscreen platform)
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
-#include "host/keyboard_source.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
 
@@ -51,7 +50,7 @@ int main(int argc, char** argv) {
     options.romNamed = true;
     options.fontPath = "/nonexistent/vz200.fnt";
     options.fontNamed = true;
-    if (!createMainWindow(2) || createKeyboardDevice(mainWindow) < 0) return 1;
+    if (!createMainWindow(2) || createKeyboardDevice(keyboardSource, mainWindow != nullptr) < 0) return 1;
     initPacing(frameRun.pacing, steadyPacingClock());
     frameRun.pacing.rest = !spin;
     powerOnWithFallbacks(options);

@@ -6,7 +6,6 @@
 #include "host/debugger_window.h"
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
-#include "host/keyboard_source.h"
 #include "host/load_command.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
@@ -40,7 +39,7 @@ class DebuggerWindowTest : public testing::Test {
         options.romPath = scratch + "/vzrom.v20";
         options.fontPath = scratch + "/vz200.fnt";
         ASSERT_TRUE(createMainWindow(1));
-        ASSERT_EQ(createKeyboardDevice(mainWindow), 0);
+        ASSERT_EQ(createKeyboardDevice(keyboardSource, mainWindow != nullptr), 0);
         powerOnWithFallbacks(options);
         setUpFrameRun(options, false);
         appActive = true;

@@ -4,7 +4,6 @@
 #include "fixture_files.h"
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
-#include "host/keyboard_source.h"
 #include "host/load_command.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
@@ -80,7 +79,7 @@ void WindowTest::SetUp() {
     ASSERT_TRUE(startSoundAndTape(options, error)) << error;
     ASSERT_TRUE(createMainWindow(1));
     initPacing(frameRun.pacing, steadyPacingClock());
-    ASSERT_EQ(createKeyboardDevice(mainWindow), 0);
+    ASSERT_EQ(createKeyboardDevice(keyboardSource, mainWindow != nullptr), 0);
     powerOnWithFallbacks(options);
     setUpFrameRun(options, false);
     appActive = true;

@@ -2,7 +2,6 @@
 #include "fixture_files.h"
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
-#include "host/keyboard_source.h"
 #include "host/load_command.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+struct KeyboardSource;
+
 constexpr int TYPED_KEY_DOWN_FRAMES = 3;
 constexpr int TYPED_KEY_UP_FRAMES = 3;
 
@@ -18,5 +20,5 @@ struct TypingFeed {
 
 void startTyping(TypingFeed& feed, const std::string& text);
 // Once per scanned frame, before the scan: sets the key the feed holds down for that frame.
-void advanceTyping(TypingFeed& feed);
+void advanceTyping(TypingFeed& feed, KeyboardSource& source);
 bool typingFinished(const TypingFeed& feed);

@@ -1,4 +1,4 @@
-#include "web/tape_levels.h"
+#include "session/tape_levels.h"
 
 void startTapeLevels(TapeLevelReader& reader, int32_t channels) {
     reader = TapeLevelReader{};

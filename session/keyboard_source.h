@@ -1,12 +1,10 @@
-// The host keyboard as the machine reads it: key press and release events of the main window
-// fill a held-key array indexed by DIK code, and readKeyboardState (the machine's key state in,
-// MachineHost::readKeyboardState) copies it into the machine's keyState, together with the keys
-// the typing feed holds down.
+// The keyboard as the machine reads it: a front end's key press and release events fill a
+// held-key array indexed by DIK code, and readKeyboardState (the machine's key state in,
+// MachineHost::readKeyboardState, with the source as its context) copies it into the machine's
+// keyState, together with the key the typing feed holds down.
 #pragma once
 
 #include <cstdint>
-
-class QWidget;
 
 // Status codes in the manner of the system's keyboard device: 0 success, negative failure.
 constexpr int32_t KEYBOARD_NO_WINDOW = static_cast<int32_t>(0x80070006u); // invalid handle
@@ -26,23 +24,22 @@ struct KeyboardSource {
     bool typedShift = false; // DIK_LSHIFT held by the typing feed
 };
 
-extern KeyboardSource keyboardSource;
-
-// Sets the source up for the main window; the keys arrive through keyboardKeyEvent.
-int32_t createKeyboardDevice(QWidget* window);
-// The headless runner's source: no window and no key events, only the typing feed.
-void createHeadlessKeyboard();
+// Sets the source up for a window; the keys arrive through keyboardKeyEvent. The window must be
+// there (KEYBOARD_NO_WINDOW otherwise); it is acquired with the first scan.
+int32_t createKeyboardDevice(KeyboardSource& source, bool windowThere);
+// A source with no window to acquire (headless runs, the page, a libretro core): acquired at once.
+void createHeadlessKeyboard(KeyboardSource& source);
 // Acquires the source while appActive is set; losing activation forgets every held key, since
 // no release event will come for keys let go in another application. 1 without a source.
-int32_t updateKeyboardAcquisition(bool appActive);
-int32_t releaseKeyboardDevice();
+int32_t updateKeyboardAcquisition(KeyboardSource& source, bool appActive);
+int32_t releaseKeyboardDevice(KeyboardSource& source);
 
-void keyboardKeyEvent(uint8_t dik, bool down);
+void keyboardKeyEvent(KeyboardSource& source, uint8_t dik, bool down);
 // Lets go of every key the window holds, for when its release events cannot arrive.
-void forgetHeldKeys();
+void forgetHeldKeys(KeyboardSource& source);
 // Called after each scan: every tap has one scan fewer to last.
-void finishKeyboardScan();
+void finishKeyboardScan(KeyboardSource& source);
 
-// Fills keyState; 0 on success, KEYBOARD_NOT_ACQUIRED when the source had to be acquired first.
-// The context plays no part: there is one source.
+// Fills keyState from the KeyboardSource that context points at; 0 on success,
+// KEYBOARD_NOT_ACQUIRED when the source had to be acquired first.
 int32_t readKeyboardState(void* context, uint8_t* keyState);

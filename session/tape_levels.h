@@ -1,6 +1,7 @@
-// A recording as the cassette input hears it, from samples the page has decoded, read in two
-// passes over chunks by the same rule as the desktop's --tape reader (tape/channel_levels.h). The
-// samples are scaled to -1..1 as that reader's library scales them, so both give the same levels.
+// A recording as the cassette input hears it, from samples its front end has decoded (the page's
+// own reader, a libretro core's memory), read in two passes over chunks by the same rule as the
+// desktop's --tape reader (tape/channel_levels.h). The samples are scaled to -1..1 as that
+// reader's library scales them, so both give the same levels.
 #pragma once
 
 #include "tape/channel_levels.h"

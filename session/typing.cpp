@@ -1,7 +1,7 @@
-#include "host/typing.h"
+#include "session/typing.h"
 
-#include "host/keyboard_source.h"
 #include "machine/key_legend.h"
+#include "session/keyboard_source.h"
 
 void startTyping(TypingFeed& feed, const std::string& text) {
     feed.text = text;
@@ -10,10 +10,10 @@ void startTyping(TypingFeed& feed, const std::string& text) {
     feed.keyDown = false;
 }
 
-void advanceTyping(TypingFeed& feed) {
+void advanceTyping(TypingFeed& feed, KeyboardSource& source) {
     if (feed.framesLeft == 0) {
-        keyboardSource.typedKey = 0;
-        keyboardSource.typedShift = false;
+        source.typedKey = 0;
+        source.typedShift = false;
         if (feed.keyDown) {
             feed.keyDown = false;
             feed.framesLeft = TYPED_KEY_UP_FRAMES;
@@ -24,8 +24,8 @@ void advanceTyping(TypingFeed& feed) {
                 ++feed.next;
             if (feed.next == feed.text.size()) return;
             ++feed.next;
-            keyboardSource.typedKey = stroke.key;
-            keyboardSource.typedShift = stroke.shift;
+            source.typedKey = stroke.key;
+            source.typedShift = stroke.shift;
             feed.keyDown = true;
             feed.framesLeft = TYPED_KEY_DOWN_FRAMES;
         }
