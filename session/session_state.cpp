@@ -12,6 +12,7 @@ class PartWriter {
             out.push_back(static_cast<uint8_t>(value >> (8 * i)));
     }
     void bytes(const void* data, std::size_t size) {
+        if (size == 0) return;
         const auto* p = static_cast<const uint8_t*>(data);
         out.insert(out.end(), p, p + size);
     }
@@ -44,6 +45,7 @@ class PartReader {
         return value == 1;
     }
     void bytes(void* data, std::size_t size) {
+        if (size == 0) return;
         if (failed || in_.size() - at_ < size) {
             failed = true;
             return;

@@ -303,6 +303,28 @@ test("a state saved with another ROM is restored with a warning naming both", as
   if ((await page.evaluate(() => window.pelmo.runFrames(0))) !== 5) throw new Error("the state's frame is not in force");
 });
 
+test("two states restored in turn each go on as they went on when saved, typing under way included", async (page) => {
+  const save = () => page.evaluate(() => Array.from(window.pelmo.saveState()));
+  await freshMachine(page);
+  await runFrames(page, LOAD_AT);
+  await page.evaluate(() => window.pelmo.type("PRINT 12\n"));
+  await runFrames(page, 10);
+  const first = Buffer.from(await save());
+  await runFrames(page, 80);
+  const firstAfter = await pageFrame(page);
+  await page.evaluate(() => window.pelmo.type("HELP\n"));
+  await runFrames(page, 20);
+  const second = Buffer.from(await save());
+  await runFrames(page, 80);
+  const secondAfter = await pageFrame(page);
+  for (const [name, bytes, after] of [["first.vzs", first, firstAfter], ["second.vzs", second, secondAfter],
+    ["first.vzs", first, firstAfter]]) {
+    await loadIntoPage(page, name, bytes);
+    await runFrames(page, 80);
+    sameFrame(await pageFrame(page), after, `80 frames after ${name} was restored`);
+  }
+});
+
 test("a damaged state is refused with its reason and changes nothing", async (page) => {
   const state = path.join(scratch, "good.vzs");
   await run(pelmoPath, ["--headless", "--frames", "60", "--state-out", state]);
