@@ -17,12 +17,11 @@
 
 namespace {
 
+// One that fails (moved, deleted, damaged) leaves the list; the warning says why.
 void openRecentFile(const QString& path) {
-    if (looksLikeVzFile(path)) {
-        loadProgramPath(path);
-    } else {
-        insertTapePath(path);
-    }
+    const bool opened = looksLikeVzFile(path) ? loadProgramPath(path) : insertTapePath(path);
+    if (opened || !windowSettings.recentFiles.removeAll(path)) return;
+    saveSettings();
 }
 
 void fillRecentFiles(QMenu* recent) {

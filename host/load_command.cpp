@@ -37,15 +37,20 @@ void setProgramFileChooser(ProgramFileChooser chooser) {
     programFileChooser = chooser;
 }
 
+bool loadProgramNamed(const QString& name, std::string& error) {
+    programFileName = name;
+    const std::string path = QFile::encodeName(name).toStdString();
+    if (!loadVzFile(hostMachine, path, error)) return false;
+    reportLoadedProgram(path);
+    recordInputEvent(InputKind::Load, path);
+    showProgramInTitle(name);
+    return true;
+}
+
 LoadResult loadProgramFile(QWidget* owner, std::string& error) {
     QString chosen = programFileChooser(owner, programFileName);
     if (chosen.isEmpty()) return LoadResult::Cancelled;
-    programFileName = chosen;
-    const std::string path = QFile::encodeName(chosen).toStdString();
-    if (!loadVzFile(hostMachine, path, error)) return LoadResult::Failed;
-    reportLoadedProgram(path);
-    recordInputEvent(InputKind::Load, path);
-    return LoadResult::Loaded;
+    return loadProgramNamed(chosen, error) ? LoadResult::Loaded : LoadResult::Failed;
 }
 
 void runLoadCommand() {

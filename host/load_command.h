@@ -20,6 +20,11 @@ void setProgramFileChooser(ProgramFileChooser chooser);
 
 enum class LoadResult { Cancelled, Loaded, Failed };
 
+// Loads a program file of the user's (chosen, dropped, recent) as File / Load does: remembered as
+// the file chosen last, noted and recorded, and named in the window's title. A failed load changes
+// nothing in the machine and puts the reason into error.
+bool loadProgramNamed(const QString& path, std::string& error);
+
 // Asks the chooser for a file and loads it. A cancelled choice changes nothing; a failed load
 // changes nothing either and puts the reason into error.
 LoadResult loadProgramFile(QWidget* owner, std::string& error);

@@ -28,16 +28,15 @@ QString minutesAndSeconds(double seconds) {
     return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-// "Tape 0:12/3:05 >" while a tape plays, without the ">" while it stands; nothing without one.
+// Shown only while a tape is in, so that at scale 1 the corner leaves the menus their room; the
+// window widens to the menus and the corner together while it shows.
 void showTapePosition(QLabel* label) {
-    if (!tapeInserted()) {
-        label->clear();
-        return;
+    const bool inserted = tapeInserted();
+    if (inserted == label->isHidden()) {
+        label->setHidden(!inserted);
+        fitWindowToMenuBar();
     }
-    const TapePosition position = tapePosition();
-    label->setText(QStringLiteral("Tape %1/%2 %3 ")
-                       .arg(minutesAndSeconds(position.seconds), minutesAndSeconds(position.length),
-                            position.playing ? QStringLiteral(">") : QStringLiteral(" ")));
+    if (inserted) label->setText(tapePositionText(tapePosition()));
 }
 
 void togglePause(bool paused) {
@@ -46,9 +45,17 @@ void togglePause(bool paused) {
     } else {
         resumeFrames();
     }
+    showPausedInTitle(paused);
 }
 
 } // namespace
+
+QString tapePositionText(const TapePosition& position) {
+    const bool moving = position.playing && position.seconds < position.length;
+    return QStringLiteral("Tape %1/%2 %3 ")
+        .arg(minutesAndSeconds(position.seconds), minutesAndSeconds(position.length),
+             moving ? QStringLiteral(">") : QStringLiteral(" "));
+}
 
 void buildMachineMenu(QMenu* menu) {
     menu->addAction(QStringLiteral("Reset"), resetMachine)->setShortcut(Qt::Key_F10);
@@ -84,6 +91,7 @@ void buildMachineMenu(QMenu* menu) {
     position->setMinimumWidth(
         position->fontMetrics().horizontalAdvance(QStringLiteral("Tape 00:00/00:00 >  ")));
     mainWindow->menuBar()->setCornerWidget(position);
+    position->hide();
     auto* timer = new QTimer(position);
     QObject::connect(timer, &QTimer::timeout, [position] { showTapePosition(position); });
     timer->start(250);

@@ -10,6 +10,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -136,6 +137,16 @@ class PelmoWindow final : public QMainWindow {
 };
 
 FrameView* frameView = nullptr;
+QString titleProgram; // the file name of the program loaded last, or empty
+bool titlePaused = false;
+
+void showTitle() {
+    if (mainWindow == nullptr) return;
+    QString title = QString::fromLatin1(WINDOW_TITLE);
+    if (!titleProgram.isEmpty()) title += QStringLiteral(" - ") + titleProgram;
+    if (titlePaused) title += QStringLiteral(" - Paused");
+    mainWindow->setWindowTitle(title);
+}
 
 using MenuBuilder = void (*)(QMenu*);
 struct MenuPlace {
@@ -204,6 +215,8 @@ bool createMainWindow(int scale, bool fullScreen) {
         scale = fits;
     }
     auto* window = new PelmoWindow;
+    titleProgram.clear();
+    titlePaused = false;
     window->setWindowTitle(QString::fromLatin1(WINDOW_TITLE));
     window->setWindowIcon(QIcon(QPixmap(pelmo_xpm)));
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -219,7 +232,7 @@ bool createMainWindow(int scale, bool fullScreen) {
         QCoreApplication::quit();
     });
     hostMachine.host.showFrame = showFrameInWindow;
-    window->adjustSize();
+    fitWindowToMenuBar();
     setNoticeShower(showNoticeInWindow);
     if (fullScreen) {
         window->showFullScreen();
@@ -230,9 +243,37 @@ bool createMainWindow(int scale, bool fullScreen) {
     return true;
 }
 
+void showProgramInTitle(const QString& path) {
+    titleProgram = QFileInfo(path).fileName();
+    showTitle();
+}
+
+void showPausedInTitle(bool paused) {
+    titlePaused = paused;
+    showTitle();
+}
+
 void setWindowScale(int scale) {
     if (frameView == nullptr) return;
     frameView->setScale(std::clamp(scale, 1, MAX_SCALE));
+    fitWindowToMenuBar();
+}
+
+void fitWindowToMenuBar() {
+    if (mainWindow == nullptr || frameView == nullptr) return;
+    // The bar's own size hint counts the corner even while it is hidden: the menus' extent, with
+    // the margin before the first on both sides, and the corner when it shows.
+    QMenuBar* bar = mainWindow->menuBar();
+    int left = -1, right = 0;
+    for (QAction* menu : bar->actions()) {
+        const QRect at = bar->actionGeometry(menu);
+        if (left < 0) left = at.left();
+        right = std::max(right, at.right() + 1);
+    }
+    int needed = right + std::max(left, 0);
+    if (const QWidget* corner = bar->cornerWidget(); corner != nullptr && !corner->isHidden())
+        needed += corner->sizeHint().width();
+    mainWindow->setMinimumWidth(std::max(needed, frameView->minimumWidth()));
     if (!(mainWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         mainWindow->resize(mainWindow->sizeHint());
         mainWindow->adjustSize();

@@ -4,6 +4,7 @@
 // factor that fits, centred on black.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 class QAction;
@@ -56,6 +57,13 @@ bool createMainWindow(int scale, bool fullScreen = false);
 void setWindowScale(int scale);
 int windowScale();
 void setFullScreen(bool on);
+// The window at least as wide as its menu bar needs, the corner included, so that no menu hides
+// behind the bar's overflow; a normal window takes that width at once.
+void fitWindowToMenuBar();
+// The title names the program loaded last after WINDOW_TITLE, and says "Paused" while Machine /
+// Pause holds the frames: "Pelmo - VZ200/300 Emulator - game.vz - Paused".
+void showProgramInTitle(const QString& path);
+void showPausedInTitle(bool paused);
 // The whole factor the picture is shown at in the view's present size.
 int shownScale();
 // Closes and destroys the window, which runs shutdownHost.

@@ -23,9 +23,8 @@ void showWarning(const QString& text) {
 }
 
 bool loadProgramPath(const QString& path) {
-    programFileName = path;
     std::string error;
-    if (!loadVzFile(hostMachine, QFile::encodeName(path).toStdString(), error)) {
+    if (!loadProgramNamed(path, error)) {
         showWarning(QString::fromStdString(error));
         return false;
     }

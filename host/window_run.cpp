@@ -97,8 +97,10 @@ int runWindowed(const HostOptions& options) {
     startSoundPlayback(run);
     // A file named on the command line is loaded as if chosen with File / Load, so the next Load
     // offers it again.
-    if (!options.programFile.empty())
+    if (!options.programFile.empty()) {
         programFileName = QFileInfo(QFile::decodeName(options.programFile.c_str())).absoluteFilePath();
+        showProgramInTitle(programFileName);
+    }
     followApplicationActivation();
     quitEventLoopOnStopSignal();
     startFrameTimer();

@@ -8,6 +8,7 @@
 #include "host/keyboard_window.h"
 #include "host/load_command.h"
 #include "host/main_window.h"
+#include "host/menus.h"
 #include "host/settings_store.h"
 #include "host/sound_and_tape.h"
 #include "host/window_run.h"
@@ -194,8 +195,10 @@ TEST_F(WindowTest, PauseAndSpeedChangeTheFramesPace) {
     EXPECT_EQ(pause->shortcut(), QKeySequence(Qt::Key_Pause));
     pause->trigger();
     EXPECT_TRUE(framesPaused());
+    EXPECT_EQ(mainWindow->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator - Paused");
     pause->trigger();
     EXPECT_FALSE(framesPaused());
+    EXPECT_EQ(mainWindow->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator");
 
     setUpFrameRun(options, true);
     const uint32_t fullSpeed = frameRun.pacing.ticksPerFrame;
@@ -303,6 +306,42 @@ TEST_F(WindowTest, RecentFilesLoadAgain) {
     item({"File", "Recent Files", chooserAnswer})->trigger();
     EXPECT_EQ(hostMachine.memoryImage[0x8000], 0xF3);
     EXPECT_EQ(hostMachine.cpu.PC, 0x8000);
+    EXPECT_EQ(mainWindow->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator - spin.vz")
+        << "the title names the program";
+
+    // A recent file that no longer loads (or inserts) is told and leaves the list.
+    const QString tape = QString::fromStdString(writeProgram("gone.pcm", std::vector<uint8_t>(2205, 200)));
+    ASSERT_TRUE(insertTapePath(tape));
+    ASSERT_EQ(windowSettings.recentFiles, (QStringList{tape, chooserAnswer}));
+    std::filesystem::remove(tape.toStdString());
+    std::filesystem::remove(chooserAnswer.toStdString());
+    for (const QString& gone : {chooserAnswer, tape}) {
+        emit file->aboutToShow();
+        emit file->aboutToHide();
+        MessageBoxSeen box;
+        closeNextMessageBox(box);
+        item({"File", "Recent Files", gone})->trigger();
+        EXPECT_TRUE(box.seen) << gone.toStdString();
+        EXPECT_FALSE(windowSettings.recentFiles.contains(gone)) << gone.toStdString();
+    }
+    EXPECT_EQ(mainWindow->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator - spin.vz")
+        << "a failed load leaves the title as it was";
+}
+
+// The tape's place in the menu bar's corner: the ">" only while it plays, not past its end.
+TEST(TapePositionText, ShowsPlayingOnlyWhileTheTapeMoves) {
+    struct Case {
+        TapePosition position;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{true, 12.5, 185.0}, "Tape 0:12/3:05 > "},
+        {{false, 12.5, 185.0}, "Tape 0:12/3:05   "},
+        {{true, 185.0, 185.0}, "Tape 3:05/3:05   "},
+        {{false, 0.0, 0.0}, "Tape 0:00/0:00   "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tapePositionText(c.position).toStdString(), c.text) << c.text;
 }
 
 TEST_F(WindowTest, DroppedFilesAreLoadedOrInsertedByTheirKind) {

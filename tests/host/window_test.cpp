@@ -62,6 +62,38 @@ TEST_F(WindowTest, TitleMenusAndSize) {
     EXPECT_FALSE(mainWindow->windowIcon().isNull());
 }
 
+// At scale 1 every menu shows on the menu bar, none behind its overflow button or the corner,
+// without a tape and with one, whose position then shows in the corner.
+TEST_F(WindowTest, EveryMenuShowsAtScaleOne) {
+    setWindowScale(1);
+    QMenuBar* bar = mainWindow->menuBar();
+    QWidget* corner = bar->cornerWidget();
+    ASSERT_NE(corner, nullptr);
+    for (const bool tape : {false, true}) {
+        if (tape) {
+            std::string error;
+            ASSERT_TRUE(insertTape(writeProgram("tape.pcm", std::vector<uint8_t>(22050, 50)), 22050, error))
+                << error;
+            QElapsedTimer waited;
+            waited.start();
+            while (corner->isHidden() && waited.elapsed() < 10000)
+                processEventsFor(20);
+        }
+        processEventsFor(20);
+        ASSERT_EQ(corner->isVisible(), tape) << "the corner shows only while a tape is in";
+        const int room = tape ? corner->geometry().left() : bar->width();
+        for (QAction* menu : bar->actions()) {
+            const QRect at = bar->actionGeometry(menu);
+            EXPECT_FALSE(at.isEmpty()) << menu->text().toStdString();
+            EXPECT_LE(at.right(), room) << menu->text().toStdString() << (tape ? " with a tape" : "");
+        }
+        if (auto* overflow = bar->findChild<QWidget*>(QStringLiteral("qt_menubar_ext_button"))) {
+            EXPECT_FALSE(overflow->isVisible()) << (tape ? "with a tape" : "without a tape");
+        }
+    }
+    EXPECT_EQ(mainWindow->centralWidget()->height(), 241) << "only wider, if at all";
+}
+
 TEST_F(WindowTest, ScaleFromTheScreen) {
     struct Case {
         int width, height, scale;

@@ -100,7 +100,8 @@ TEST(XvfbWindow, KeysTypedIntoTheWindowReachTheEmulatedProgram) {
                                        x, scratch);
     const ChildStopper stopEmulator{emulator};
     ChildResult search = runChild(
-        {xdotool, "search", "--sync", "--onlyvisible", "--name", "^Pelmo - VZ200/300 Emulator$"}, x, {}, 20);
+        {xdotool, "search", "--sync", "--onlyvisible", "--name", "^Pelmo - VZ200/300 Emulator - keys.vz$"}, x,
+        {}, 20);
     ASSERT_EQ(search.exitCode, 0) << "the window did not appear: " << search.errors
                                   << readWholeFile(emulator.outputPath);
     const std::string window = search.output.substr(0, search.output.find('\n'));
@@ -287,7 +288,8 @@ TEST(XvfbWindow, DebuggerFindsThePlantedFaultAndItsKeysStepAndRun) {
         runChild({xdotool, "search", "--sync", "--onlyvisible", "--name", "^Pelmo - Debugger$"}, x, {}, 20);
     ASSERT_EQ(search.exitCode, 0) << "the debugger did not appear: " << readWholeFile(emulator.outputPath);
     const std::string debugger = search.output.substr(0, search.output.find('\n'));
-    ChildResult screen = runChild({xdotool, "search", "--name", "^Pelmo - VZ200/300 Emulator$"}, x, {}, 10);
+    ChildResult screen =
+        runChild({xdotool, "search", "--name", "^Pelmo - VZ200/300 Emulator - scores.vz$"}, x, {}, 10);
     const std::string mainWindow = screen.output.substr(0, screen.output.find('\n'));
     EXPECT_EQ(waitFor(fault, 1), 1u) << readWholeFile(emulator.outputPath);
     ChildResult focus = runChild({xdotool, "windowfocus", "--sync", debugger}, x, {}, 10);
