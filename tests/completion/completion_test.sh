@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # The bash completion of every program, driven as bash drives it: COMP_WORDS and COMP_CWORD set,
 # the function called, COMPREPLY compared with what is wanted. PATH first holds stand-ins for the
-# programs that note when they are run, so a completion that runs its program fails. Argument:
-# the completion file.
+# programs that note when they are run, so a completion that runs its program fails. Arguments:
+# the completion file and, optionally, bash-completion's script to load first (whose own word
+# splitting the completion then uses; the test is skipped, status 77, when it is not installed).
 set -u
 completion=$1
+loaded_first=${2-}
+if [[ -n $loaded_first && ! -e $loaded_first ]]; then
+    echo "skip: $loaded_first is not installed"
+    exit 77
+fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 work=$scratch/work
@@ -14,6 +20,8 @@ touch "$work/game.vz" "$work/GAME2.VZ" "$work/notes.txt" "$work/vzrom.v20" "$wor
     "$work/zexall.com" "$work/JUMP CAR.vz" "$work/save.vzs" "$work/my tapes/side a.wav" "$work/my tapes/b.vz" \
     "$work/game.bas"
 
+# shellcheck source=/dev/null
+[[ -z $loaded_first ]] || source "$loaded_first"
 # shellcheck source=/dev/null
 source "$completion"
 for program in pelmo datasift vzwav vztape vzbasic z80-cpm; do
@@ -29,7 +37,13 @@ expect() {
     shift 3
     COMP_WORDS=("$program" "$@")
     COMP_CWORD=$#
-    COMP_LINE="${COMP_WORDS[*]}"
+    # The line as typed: bash makes "=" a word of its own, with no spaces around it.
+    COMP_LINE=$program
+    local word before=
+    for word in "$@"; do
+        [[ $word == = || $before == = ]] && COMP_LINE+=$word || COMP_LINE+=" $word"
+        before=$word
+    done
     COMP_POINT=${#COMP_LINE}
     COMPREPLY=()
     local registration

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The completion in an interactive bash on a pseudo-terminal: Tab after part of a name puts the
 whole name on the line, quoted as the shell reads it. Each case waits for the completed line (with
-a deadline), never for a fixed time; the shell is killed on any ending. Argument: the completion
-file."""
+a deadline), never for a fixed time; the shell is killed on any ending. Run on bash alone and,
+when it is installed, with bash-completion loaded first, whose own word splitting the completion
+then uses. Arguments: the completion file, bash-completion's script."""
 
 import os
 import pty
@@ -22,35 +23,48 @@ CASES = [
     ("a folder with a space", "pelmo --tape my", r"pelmo --tape my\ tapes/"),
     ("into a folder with a space", r"datasift my\ tapes/s", r"datasift my\ tapes/side\ a.wav "),
     ("a state", "pelmo --state-in sa", "pelmo --state-in save.vzs "),
+    ("a state after =", "pelmo --state-in=sa", "pelmo --state-in=save.vzs "),
+    ("a word", "pelmo --pacing sp", "pelmo --pacing spin "),
 ]
 
 
 def main() -> int:
     completion = os.path.abspath(sys.argv[1])
+    setups = [("bash", "")]
+    if len(sys.argv) > 2 and os.path.exists(sys.argv[2]):
+        setups.append(("bash-completion", f"source '{sys.argv[2]}'\n"))
     failures = 0
     with tempfile.TemporaryDirectory() as scratch:
         os.mkdir(os.path.join(scratch, "my tapes"))
         for name in ("JUMP CAR.vz", "save.vzs", "notes.txt", "my tapes/side a.wav"):
             open(os.path.join(scratch, name), "w").close()
-        rc = os.path.join(scratch, "bashrc")
-        with open(rc, "w") as out:
-            out.write(f"PS1='$ '\nHISTFILE='{scratch}/history'\nsource '{completion}'\ncd '{scratch}'\nbind 'set bell-style none'\n")
-        for what, typed, wanted in CASES:
-            pid, fd = pty.fork()
-            if pid == 0:
-                os.environ["TERM"] = "dumb"
-                os.environ["INPUTRC"] = "/dev/null"
-                os.execvp("bash", ["bash", "--noprofile", "--rcfile", rc, "-i"])
-            try:
-                got = complete_line(fd, typed)
-            finally:
-                os.kill(pid, signal.SIGKILL)
-                os.waitpid(pid, 0)
-                os.close(fd)
-            good = got is not None and got.endswith(wanted)
-            print(("ok   " if good else "FAIL ") + what + ("" if good else f": got {got!r}, wanted {wanted!r}"))
-            failures += not good
+        for setup, loaded_first in setups:
+            rc = os.path.join(scratch, "bashrc")
+            with open(rc, "w") as out:
+                out.write(f"PS1='$ '\nHISTFILE='{scratch}/history'\n{loaded_first}source '{completion}'\n"
+                          f"cd '{scratch}'\nbind 'set bell-style none'\n")
+            failures += run_cases(rc, setup)
     return 1 if failures else 0
+
+
+def run_cases(rc: str, setup: str) -> int:
+    failures = 0
+    for what, typed, wanted in CASES:
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.environ["TERM"] = "dumb"
+            os.environ["INPUTRC"] = "/dev/null"
+            os.execvp("bash", ["bash", "--noprofile", "--rcfile", rc, "-i"])
+        try:
+            got = complete_line(fd, typed)
+        finally:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+            os.close(fd)
+        good = got is not None and got.endswith(wanted)
+        print(("ok   " if good else "FAIL ") + f"{setup}: {what}" + ("" if good else f": got {got!r}, wanted {wanted!r}"))
+        failures += not good
+    return failures
 
 
 def read_until(fd: int, seen: bytearray, ready, deadline: float) -> bool:
