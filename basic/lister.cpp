@@ -115,3 +115,29 @@ std::string listTextLine(std::span<const uint8_t> bytes) {
         appendEscape(text, byte);
     return text;
 }
+
+std::string listScreenLine(std::span<const uint8_t> bytes) {
+    std::string text;
+    bool inString = false, inData = false, inRemark = false;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const uint8_t byte = bytes[at];
+        const bool statement = !inString && !inData && !inRemark;
+        if (statement && byte == ':' && at + 2 < bytes.size() && bytes[at + 1] == TOKEN_REM &&
+            bytes[at + 2] == TOKEN_APOSTROPHE) {
+            text += keywordOf(TOKEN_APOSTROPHE);
+            at += 2;
+            inRemark = true;
+            continue;
+        }
+        if (statement && !keywordOf(byte).empty()) {
+            text += keywordOf(byte);
+            inRemark = byte == TOKEN_REM || byte == TOKEN_APOSTROPHE;
+            inData = byte == TOKEN_DATA;
+            continue;
+        }
+        if (byte == '"' && !inRemark) inString = !inString;
+        if (byte == ':' && inData && !inString) inData = false;
+        text += static_cast<char>(byte);
+    }
+    return text;
+}

@@ -12,3 +12,8 @@
 // keyword, a small letter, a space at the start, a `{` before two hex digits and `}`), it is
 // written {XX} too, so that line entry gives back exactly the bytes listed.
 std::string listTextLine(std::span<const uint8_t> bytes);
+
+// The bytes LIST puts on the screen for a line's text: tokens as their keywords (a remark's `:`,
+// REM and `'` as `'`), every other byte as itself, the block graphics and inverse characters of
+// strings among them.
+std::string listScreenLine(std::span<const uint8_t> bytes);

@@ -9,11 +9,6 @@ namespace {
 
 using Wide = unsigned __int128;
 
-// Plus and minus as a stored line holds them: a constant's exponent sign may be either form.
-constexpr uint8_t TOKEN_PLUS = 0xCD;
-constexpr uint8_t TOKEN_MINUS = 0xCE;
-static_assert(keywordOf(TOKEN_PLUS) == "+" && keywordOf(TOKEN_MINUS) == "-");
-
 // The largest mantissa of decimal digits read; digits beyond it only move the point.
 constexpr uint64_t DIGITS_LIMIT = 100000000000000000ull; // 10^17
 

@@ -49,6 +49,51 @@ constexpr uint8_t TOKEN_REM = 0x93;
 constexpr uint8_t TOKEN_ELSE = 0x95;
 constexpr uint8_t TOKEN_PRINT = 0xB2;
 constexpr uint8_t TOKEN_APOSTROPHE = 0xFB;
+constexpr uint8_t TOKEN_END = 0x80;
+constexpr uint8_t TOKEN_FOR = 0x81;
+constexpr uint8_t TOKEN_CLS = 0x84;
+constexpr uint8_t TOKEN_NEXT = 0x87;
+constexpr uint8_t TOKEN_LET = 0x8C;
+constexpr uint8_t TOKEN_GOTO = 0x8D;
+constexpr uint8_t TOKEN_RUN = 0x8E;
+constexpr uint8_t TOKEN_IF = 0x8F;
+constexpr uint8_t TOKEN_GOSUB = 0x91;
+constexpr uint8_t TOKEN_RETURN = 0x92;
+constexpr uint8_t TOKEN_STOP = 0x94;
+constexpr uint8_t TOKEN_POKE = 0xB1;
+constexpr uint8_t TOKEN_LIST = 0xB4;
+constexpr uint8_t TOKEN_CLEAR = 0xB8;
+constexpr uint8_t TOKEN_NEW = 0xBB;
+constexpr uint8_t TOKEN_TAB = 0xBC;
+constexpr uint8_t TOKEN_TO = 0xBD;
+constexpr uint8_t TOKEN_THEN = 0xCA;
+constexpr uint8_t TOKEN_NOT = 0xCB;
+constexpr uint8_t TOKEN_STEP = 0xCC;
+constexpr uint8_t TOKEN_PLUS = 0xCD;
+constexpr uint8_t TOKEN_MINUS = 0xCE;
+constexpr uint8_t TOKEN_TIMES = 0xCF;
+constexpr uint8_t TOKEN_DIVIDE = 0xD0;
+constexpr uint8_t TOKEN_POWER = 0xD1;
+constexpr uint8_t TOKEN_AND = 0xD2;
+constexpr uint8_t TOKEN_OR = 0xD3;
+constexpr uint8_t TOKEN_GREATER = 0xD4;
+constexpr uint8_t TOKEN_EQUAL = 0xD5;
+constexpr uint8_t TOKEN_LESS = 0xD6;
+constexpr uint8_t TOKEN_SGN = 0xD7;
+constexpr uint8_t TOKEN_INT = 0xD8;
+constexpr uint8_t TOKEN_ABS = 0xD9;
+constexpr uint8_t TOKEN_SQR = 0xDD;
+constexpr uint8_t TOKEN_RND = 0xDE;
+constexpr uint8_t TOKEN_PEEK = 0xE5;
+constexpr uint8_t TOKEN_FIX = 0xF2;
+constexpr uint8_t TOKEN_LEN = 0xF3;
+constexpr uint8_t TOKEN_STR = 0xF4;
+constexpr uint8_t TOKEN_VAL = 0xF5;
+constexpr uint8_t TOKEN_ASC = 0xF6;
+constexpr uint8_t TOKEN_CHR = 0xF7;
+constexpr uint8_t TOKEN_LEFT = 0xF8;
+constexpr uint8_t TOKEN_RIGHT = 0xF9;
+constexpr uint8_t TOKEN_MID = 0xFA;
 
 // The keyword of a byte from 0x80, or an empty view when the byte is no token.
 constexpr std::string_view keywordOf(uint8_t byte) {
@@ -56,6 +101,17 @@ constexpr std::string_view keywordOf(uint8_t byte) {
     return BASIC_KEYWORDS[byte - FIRST_TOKEN];
 }
 
+static_assert(keywordOf(TOKEN_END) == "END" && keywordOf(TOKEN_NEXT) == "NEXT" &&
+              keywordOf(TOKEN_LET) == "LET" && keywordOf(TOKEN_RETURN) == "RETURN" &&
+              keywordOf(TOKEN_STOP) == "STOP" && keywordOf(TOKEN_POKE) == "POKE" &&
+              keywordOf(TOKEN_CLEAR) == "CLEAR" && keywordOf(TOKEN_NEW) == "NEW" &&
+              keywordOf(TOKEN_TAB) == "TAB(" && keywordOf(TOKEN_THEN) == "THEN" &&
+              keywordOf(TOKEN_STEP) == "STEP" && keywordOf(TOKEN_MINUS) == "-" &&
+              keywordOf(TOKEN_POWER) == "^" && keywordOf(TOKEN_LESS) == "<" &&
+              keywordOf(TOKEN_SGN) == "SGN" && keywordOf(TOKEN_SQR) == "SQR" &&
+              keywordOf(TOKEN_RND) == "RND" && keywordOf(TOKEN_PEEK) == "PEEK" &&
+              keywordOf(TOKEN_FIX) == "FIX" && keywordOf(TOKEN_CHR) == "CHR$" &&
+              keywordOf(TOKEN_MID) == "MID$");
 static_assert(keywordOf(TOKEN_DATA) == "DATA" && keywordOf(TOKEN_REM) == "REM" &&
               keywordOf(TOKEN_ELSE) == "ELSE");
 static_assert(keywordOf(TOKEN_PRINT) == "PRINT" && keywordOf(TOKEN_APOSTROPHE) == "'");

@@ -1,0 +1,34 @@
+// What the BASIC needs of the machine it runs on, and the little of its state that does not live
+// in the machine's RAM.
+//
+// The interpreter reads and writes the machine's memory through its address map (the ROM stays
+// unwritten, the video memory is the screen), and prints through the machine's own print routine,
+// which keeps the cursor's column at CURSOR_COLUMN. Everything else it keeps in RAM where the real
+// BASIC does (basic_ram.h), except the few values of BasicRecord, which the machine's state keeps.
+#pragma once
+
+#include <cstdint>
+
+struct BasicMachine {
+    void* context = nullptr; // handed to every callback
+    uint8_t (*read)(void* context, uint16_t address) = nullptr;
+    void (*write)(void* context, uint16_t address, uint8_t value) = nullptr;
+    // A character to the screen at the cursor, with the print routine's control codes (13 a new
+    // line, 31 clear the screen ...).
+    void (*print)(void* context, uint8_t character) = nullptr;
+};
+
+enum class BasicPhase : uint8_t {
+    WAITING_FOR_LINE, // the prompt is shown; the next line typed is taken
+    RUNNING,          // statements run from textPointer
+};
+
+// The BASIC's state outside RAM: plain values, saved with the machine.
+struct BasicRecord {
+    BasicPhase phase = BasicPhase::WAITING_FOR_LINE;
+    uint16_t textPointer = 0;  // the next byte of the statement to run
+    uint16_t stackPointer = 0; // the lowest byte of the FOR and GOSUB stack
+    uint16_t stringTop = 0;    // the highest byte of the string space not yet used: strings grow down
+    uint16_t dataPointer = 0;  // where READ takes its next item
+    uint32_t randomSeed = 0;
+};

@@ -1,0 +1,96 @@
+// The interpreter's parts, shared by its files: the machine and record it works on, the values of
+// expressions, and the first error met.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "basic/basic_costs.h"
+#include "basic/basic_errors.h"
+#include "basic/basic_machine.h"
+#include "basic/ms_number.h"
+#include "basic/number_text.h"
+
+struct BasicValue {
+    ValueType type = ValueType::INTEGER;
+    int16_t integer = 0;
+    MsFloat number;     // SINGLE and DOUBLE
+    uint8_t length = 0; // STRING: its bytes at address
+    uint16_t address = 0;
+};
+
+struct Interpreter {
+    BasicMachine& machine;
+    BasicRecord& record;
+    int32_t spent = 0;
+    BasicError error = BasicError::NONE;
+    bool jumped = false; // the statement moved the text pointer to another place
+
+    uint8_t peek(uint16_t address) const { return machine.read(machine.context, address); }
+    void poke(uint16_t address, uint8_t value) const { machine.write(machine.context, address, value); }
+    uint16_t peekWord(uint16_t address) const {
+        return static_cast<uint16_t>(peek(address) | peek(static_cast<uint16_t>(address + 1)) << 8);
+    }
+    void pokeWord(uint16_t address, uint16_t value) const {
+        poke(address, static_cast<uint8_t>(value & 0xFF));
+        poke(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8));
+    }
+    void charge(int32_t cycles) { spent += cycles; }
+    // Records the first error; false, so that a caller can return it.
+    bool fail(BasicError what) {
+        if (error == BasicError::NONE) error = what;
+        return false;
+    }
+
+    // The text being run.
+    uint8_t current() const { return peek(record.textPointer); }
+    // The next byte that is not a space, pointed at.
+    uint8_t skipSpaces() {
+        while (current() == ' ') {
+            ++record.textPointer;
+            charge(BASIC_COSTS.character);
+        }
+        return current();
+    }
+    // Takes the byte if it is the next one after spaces.
+    bool accept(uint8_t byte) {
+        if (skipSpaces() != byte) return false;
+        ++record.textPointer;
+        return true;
+    }
+    bool expect(uint8_t byte) { return accept(byte) || fail(BasicError::SYNTAX); }
+
+    void print(uint8_t character) { machine.print(machine.context, character); }
+    void printText(const std::string& text) {
+        for (const char c : text)
+            print(static_cast<uint8_t>(c));
+    }
+};
+
+// Expressions (expression.cpp).
+bool evaluate(Interpreter& in, BasicValue& value);
+bool evaluateNumber(Interpreter& in, BasicValue& value);
+// A number as an integer from low to high (rounded), else ?FC.
+bool evaluateInteger(Interpreter& in, int32_t low, int32_t high, int32_t& result);
+bool toInteger(Interpreter& in, const BasicValue& value, int32_t low, int32_t high, int32_t& result);
+BasicValue integerValue(int16_t value);
+// The value as the PRINT statement shows it, without the space after a number.
+std::string printedValue(Interpreter& in, const BasicValue& value);
+// A line number in the text (digits), for GOTO, GOSUB, THEN and RUN.
+bool readLineNumber(Interpreter& in, uint16_t& number);
+
+// Variables (variables.cpp).
+// Reads a name at the text pointer: the address of the variable's value (made when new) and its type.
+bool findVariable(Interpreter& in, uint16_t& address, ValueType& type);
+bool storeValue(Interpreter& in, uint16_t address, ValueType type, const BasicValue& value);
+BasicValue loadValue(Interpreter& in, uint16_t address, ValueType type);
+void clearVariables(Interpreter& in);
+// A string of length bytes made in the string space, the bytes copied from source.
+bool makeString(Interpreter& in, const uint8_t* bytes, uint8_t length, BasicValue& value);
+
+// The program in RAM (program_lines.cpp).
+// The address of the line with number, or of the first after it (its link 0 at the end).
+uint16_t findLine(Interpreter& in, uint16_t number);
+void storeLine(Interpreter& in, uint16_t number, const uint8_t* bytes, std::size_t size);
+void clearProgram(Interpreter& in);
+void listProgramOnScreen(Interpreter& in, uint16_t first, uint16_t last);

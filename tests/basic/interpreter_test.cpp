@@ -1,0 +1,179 @@
+// The interpreter on a plain 64 KB memory with a transcript for a screen: what a user types and
+// what the BASIC shows, its state in RAM where the real BASIC keeps it, and its pace.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "basic/basic_ram.h"
+#include "basic/interpreter.h"
+
+namespace {
+
+// T-states of one frame of the VZ's processor.
+constexpr int32_t FRAME_CYCLES = 71600;
+// Frames a case may run before it counts as hung.
+constexpr int MOST_FRAMES = 500;
+
+struct FlatBasic {
+    std::array<uint8_t, 65536> memory{};
+    std::string screen; // what was printed, a new line as '\n', a clear screen as '|'
+    BasicMachine machine;
+    BasicRecord record;
+    int64_t cycles = 0;
+
+    FlatBasic() {
+        memory[MEMORY_TOP_POINTER] = 0xFF;
+        memory[MEMORY_TOP_POINTER + 1] = 0xFF;
+        machine.context = this;
+        machine.read = [](void* self, uint16_t address) {
+            return static_cast<FlatBasic*>(self)->memory[address];
+        };
+        machine.write = [](void* self, uint16_t address, uint8_t value) {
+            static_cast<FlatBasic*>(self)->memory[address] = value;
+        };
+        machine.print = [](void* context, uint8_t c) {
+            FlatBasic& self = *static_cast<FlatBasic*>(context);
+            uint8_t& column = self.memory[CURSOR_COLUMN];
+            if (c == 13) {
+                self.screen += '\n';
+                column = 0;
+            } else if (c == 31) {
+                self.screen += '|';
+                column = 0;
+            } else {
+                self.screen += static_cast<char>(c);
+                column = static_cast<uint8_t>((column + 1) % 32);
+            }
+        };
+        startBasic(machine, record);
+    }
+
+    // The line typed and RETURN, then frames until the prompt comes back: what was shown.
+    std::string type(const std::string& line) {
+        screen.clear();
+        memory[CURSOR_COLUMN] = 0; // RETURN took the cursor to a new line
+        enterBasicLine(machine, record, {reinterpret_cast<const uint8_t*>(line.data()), line.size()});
+        for (int frame = 0; frame < MOST_FRAMES && record.phase == BasicPhase::RUNNING; ++frame)
+            cycles += runBasic(machine, record, FRAME_CYCLES);
+        EXPECT_EQ(record.phase, BasicPhase::WAITING_FOR_LINE) << line << " still runs";
+        return screen;
+    }
+};
+
+TEST(Interpreter, StartsWithItsScreenAndThePrompt) {
+    FlatBasic basic;
+    EXPECT_EQ(basic.screen,
+              "|PELMO OPEN BASIC 0.1\nWRITTEN FOR PELMO FROM THE VZ\nBASIC'S DOCUMENTED BEHAVIOUR.\n"
+              "READY\n>");
+    EXPECT_EQ(basic.type("PRINT 2+2"), " 4 \nREADY\n>");
+    EXPECT_EQ(basic.type(""), ">");
+}
+
+TEST(Interpreter, ImmediateStatementsShowWhatTheBasicShows) {
+    struct Case {
+        const char* typed;
+        const char* shown; // before READY
+    };
+    const Case cases[] = {
+        {"PRINT 10-2*3", " 4 \n"},
+        {"PRINT 2^10;-2^2;2^-1", " 1024 -4  .5 \n"},
+        {"PRINT 7/2,1/3", " 3.5             .333333 \n"},
+        {"?1E6;1234567;.001;-.5", " 1E+06  1.23457E+06  1E-03 -.5 \n"},
+        {"PRINT 32767+1;-32768-1;300*200", " 32768 -32769  60000 \n"},
+        {"PRINT 3>2;2>3;1<>2;2<=2;NOT 0;5 AND 3;5 OR 2", "-1  0 -1 -1 -1  1  7 \n"},
+        {"PRINT \"AB\";\"CD\"+\"EF\";", "ABCDEF"},
+        {"PRINT \"UNENDED", "UNENDED\n"},
+        {"PRINT LEN(\"ABC\");ASC(\"A\");CHR$(66);STR$(5);VAL(\" -12.5\")+1", " 3  65 B 5-11.5 \n"},
+        {"PRINT LEFT$(\"HELLO\",2);MID$(\"HELLO\",2,3);MID$(\"HELLO\",4);RIGHT$(\"HELLO\",1)", "HEELLLOO\n"},
+        {"PRINT INT(-2.5);FIX(-2.5);INT(2.5);ABS(-3);SGN(-2);SGN(0);SQR(16)", "-3 -2  2  3 -1  0  4 \n"},
+        {"PRINT TAB(5);\"X\";TAB(2);\"Y\"", "     XY\n"},
+        {"A=5:B%=7.6:C$=\"HI\":PRINT A*2;B%;C$", " 10  8 HI\n"},
+        // Only two characters of a name count; a name holding a keyword is no name.
+        {"SCALE=3:PRINT SC", " 3 \n"},
+        {"SCORE=3", "?SN ERROR\n"},
+        {"PRINT 1/0", "?/0 ERROR\n"},
+        {"PRINT \"A\"+1", "?TM ERROR\n"},
+        {"PRINT (1", "?SN ERROR\n"},
+        {"A%=40000", "?OV ERROR\n"},
+        {"PRINT CHR$(256)", "?FC ERROR\n"},
+        {"GOTO 10", "?UL ERROR\n"},
+        {"RETURN", "?RG ERROR\n"},
+        {"NEXT", "?NF ERROR\n"},
+        {"PRINT 1 2", " 12 \n"},
+        {"PRINT 1:PRINT 2 : REM PRINT 3", " 1 \n 2 \n"},
+        {"X=1:IF X=1 THEN PRINT \"YES\" ELSE PRINT \"NO\"", "YES\n"},
+        {"X=2:IF X=1 THEN PRINT \"YES\" ELSE PRINT \"NO\"", "NO\n"},
+        {"IF 0 THEN IF 1 THEN PRINT 1 ELSE PRINT 2 ELSE PRINT 3", " 3 \n"},
+        {"IF 1,PRINT \"COMMA\"", "COMMA\n"},
+        {"FOR I=3 TO 1 STEP -1:PRINT I;:NEXT", " 3  2  1 "},
+        {"FOR I=0 TO 1 STEP .25:PRINT I;:NEXT I", " 0  .25  .5  .75  1 "},
+        {"FOR I=1 TO 2:FOR J=1 TO 2:PRINT I*10+J;:NEXT J,I", " 11  12  21  22 "},
+        {"FOR I=5 TO 1:PRINT I;:NEXT", " 5 "},
+    };
+    for (const Case& c : cases) {
+        FlatBasic basic;
+        EXPECT_EQ(basic.type(c.typed),
+                  std::string(c.shown) + (c.shown[std::strlen(c.shown) - 1] == '\n' ? "" : "\n") + "READY\n>")
+            << c.typed;
+    }
+}
+
+TEST(Interpreter, ProgramsAreStoredListedAndRun) {
+    FlatBasic basic;
+    for (const char* line :
+         {"30 NEXT", "10 FOR I=1 TO 3", "20 PRINT I;", "40 PRINT \"DONE\":GOSUB 100", "50 END",
+          "100 PRINT \"SUB\";:GOSUB 200:RETURN", "200 PRINT \"SUB2\":RETURN", "60 X", "60"})
+        EXPECT_EQ(basic.type(line), "") << line;
+    EXPECT_EQ(basic.type("LIST"),
+              "10 FOR I=1 TO 3\n20 PRINT I;\n30 NEXT\n40 PRINT \"DONE\":GOSUB 100\n50 END\n"
+              "100 PRINT \"SUB\";:GOSUB 200:RETURN\n200 PRINT \"SUB2\":RETURN\nREADY\n>");
+    EXPECT_EQ(basic.type("RUN"), " 1  2  3 DONE\nSUBSUB2\nREADY\n>");
+    EXPECT_EQ(basic.type("LIST 20-40"), "20 PRINT I;\n30 NEXT\n40 PRINT \"DONE\":GOSUB 100\nREADY\n>");
+    EXPECT_EQ(basic.type("RUN 100"), "SUBSUB2\n?RG ERROR IN 100\nREADY\n>");
+    EXPECT_EQ(basic.type("20 PRINT I*2;"), "");
+    EXPECT_EQ(basic.type("RUN"), " 2  4  6 DONE\nSUBSUB2\nREADY\n>");
+    EXPECT_EQ(basic.type("NEW"), "READY\n>");
+    EXPECT_EQ(basic.type("LIST"), "READY\n>");
+    EXPECT_EQ(basic.memory[BASIC_PROGRAM_START] | basic.memory[BASIC_PROGRAM_START + 1], 0);
+    EXPECT_EQ(basic.type("10 X=1/0"), "");
+    EXPECT_EQ(basic.type("RUN"), "?/0 ERROR IN 10\nREADY\n>");
+    EXPECT_EQ(basic.type("10 PRINT 1:STOP:PRINT 2"), "");
+    EXPECT_EQ(basic.type("RUN"), " 1 \nBREAK IN 10\nREADY\n>");
+}
+
+TEST(Interpreter, KeepsItsStateInRamWhereTheBasicDoes) {
+    FlatBasic basic;
+    basic.type("10 PRINT");
+    basic.type("A=3.5:B%=-2:C$=\"HI\"");
+    const uint16_t program = BASIC_PROGRAM_START;
+    // The line: link, number 10, the PRINT token, its 0; then the end marker.
+    const std::vector<uint8_t> line(basic.memory.begin() + program, basic.memory.begin() + program + 8);
+    EXPECT_EQ(line, (std::vector<uint8_t>{0xEF, 0x7A, 10, 0, 0xB2, 0, 0, 0}));
+    const uint16_t variables =
+        basic.memory[VARIABLES_START_POINTER] | basic.memory[VARIABLES_START_POINTER + 1] << 8;
+    EXPECT_EQ(variables, program + 8);
+    // A single, an integer and a string: type, name (second character first), value.
+    const std::vector<uint8_t> stored(basic.memory.begin() + variables,
+                                      basic.memory.begin() + variables + 18);
+    const uint16_t string = stored[16] | stored[17] << 8;
+    EXPECT_EQ(stored,
+              (std::vector<uint8_t>{4, 0, 'A', 0x00, 0x00, 0x60, 0x82, 2, 0, 'B', 0xFE, 0xFF, 3, 0, 'C', 2,
+                                    static_cast<uint8_t>(string & 0xFF), static_cast<uint8_t>(string >> 8)}));
+    // The string typed in was copied into the string space, at the top of memory.
+    EXPECT_EQ(string, 0xFFFE);
+    EXPECT_EQ(basic.memory[0xFFFE], 'H');
+    EXPECT_EQ(basic.type("PRINT PEEK(30969)+PEEK(30970)*256"),
+              " " + std::to_string(variables) + " \nREADY\n>");
+}
+
+// An empty FOR/NEXT pass costs about 3,500 T-states, as the real BASIC's did: within half and twice that.
+TEST(Interpreter, AnEmptyForNextPassTakesTheRealBasicsTime) {
+    FlatBasic basic;
+    basic.cycles = 0;
+    basic.type("FOR I=1 TO 1000:NEXT");
+    const int64_t perPass = basic.cycles / 1000;
+    EXPECT_GE(perPass, 3500 / 2);
+    EXPECT_LE(perPass, 3500 * 2);
+}
+
+} // namespace
