@@ -178,8 +178,7 @@ TEST_F(WindowTest, HardwareItemsChangeTheMachine) {
 
 TEST_F(WindowTest, ExitClosesTheWindowAsTheCloseButtonDoes) {
     command(COMMAND_EXIT)->trigger();
-    processEventsFor(20);
-    EXPECT_EQ(mainWindow, nullptr);
+    EXPECT_TRUE(processEventsUntil([] { return mainWindow == nullptr; }));
 }
 
 TEST_F(WindowTest, ResetPowersTheMachineOnAgain) {

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct MessageBoxSeen {
 // Reads and closes the next message box once it is shown.
 void closeNextMessageBox(MessageBoxSeen& seen);
 void processEventsFor(int milliseconds);
+// Processes events until done() is true (true) or 20 s have passed (false): for what the event
+// loop gets to when it gets to it (a frame, a deferred delete), whatever the machine's load.
+bool processEventsUntil(const std::function<bool()>& done);
 
 // What the stubbed Load chooser and the other file choosers return, and what they were offered.
 extern QString chooserAnswer;

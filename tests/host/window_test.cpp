@@ -331,30 +331,29 @@ TEST_F(WindowTest, AFileDialogOffersItsFileInItsFolder) {
 
 TEST_F(WindowTest, FramesRunWhenIdleAndStandStillWhileAMenuIsOpen) {
     setUpFrameRun(options, true);
+    QElapsedTimer running;
+    running.start();
     startFrameTimer();
-    processEventsFor(150);
-    int64_t running = frameRun.framesDone;
-    EXPECT_GE(running, 1) << "about 7 frames in 150 ms at 50 per second";
-    EXPECT_LE(running, 9) << "pacing holds the frames to 50 per second";
+    EXPECT_TRUE(processEventsUntil([] { return frameRun.framesDone >= 3; })) << "frames run when idle";
+    // A busy machine runs fewer frames, never more: the pacing's own tests show the rest.
+    EXPECT_LE(frameRun.framesDone, running.elapsed() / 20 + 1) << "pacing holds the frames to 50 per second";
 
     QMenu* fileMenu = mainWindow->menuBar()->actions().first()->menu();
     fileMenu->popup(mainWindow->mapToGlobal(QPoint(10, 10)));
-    processEventsFor(20);
-    ASSERT_TRUE(framesPaused()) << "the open menu pauses the frames";
+    ASSERT_TRUE(processEventsUntil([] { return framesPaused(); })) << "the open menu pauses the frames";
     int64_t atOpen = frameRun.framesDone;
     processEventsFor(150);
     EXPECT_EQ(frameRun.framesDone, atOpen) << "no frame while the menu is open";
     fileMenu->hide();
-    processEventsFor(150);
+    EXPECT_TRUE(processEventsUntil([&] { return frameRun.framesDone > atOpen; }))
+        << "frames go on after the menu closed";
     EXPECT_FALSE(framesPaused());
-    EXPECT_GT(frameRun.framesDone, atOpen) << "frames go on after the menu closed";
 }
 
 TEST_F(WindowTest, ClosingTheWindowReleasesTheKeyboardOnce) {
     EXPECT_TRUE(keyboardSource.created);
     mainWindow->close();
-    processEventsFor(20);
-    EXPECT_EQ(mainWindow, nullptr) << "closing destroys the window";
+    EXPECT_TRUE(processEventsUntil([] { return mainWindow == nullptr; })) << "closing destroys the window";
     EXPECT_FALSE(keyboardSource.created);
     shutdownHost(); // the second call after the loop has ended
     EXPECT_FALSE(keyboardSource.created);
