@@ -112,13 +112,14 @@ void pushAudio(const int16_t* samples, int32_t count) {
         for (std::size_t i = carried; i < pushBuffer.size(); ++i)
             pushBuffer[i] = static_cast<int16_t>(pushBuffer[i] * volumePercent / 100);
     }
-    // What the device has no room for yet waits for the next frame, up to a frame of it; faster
-    // than the machine's own speed the frames bring more than the device plays, and the rest of
-    // such a frame is left out.
+    // What the device has no room for yet waits for the next frame, up to AUDIO_ROOM_FRAMES of
+    // it: with those the queue can rise to twice its target, where the ratio reaches its bound,
+    // when the frames come a little faster than the device plays. Faster than the bound (the
+    // machine run faster than its own speed) the rest of a frame is left out.
     const auto room = static_cast<std::size_t>(freeSamples);
     if (pushBuffer.size() > room) {
-        const std::size_t waiting =
-            std::min<std::size_t>(pushBuffer.size() - room, SPEAKER_SAMPLES_PER_FRAME);
+        const std::size_t waiting = std::min<std::size_t>(
+            pushBuffer.size() - room, std::size_t{AUDIO_ROOM_FRAMES} * SPEAKER_SAMPLES_PER_FRAME);
         pendingSamples.assign(pushBuffer.begin() + static_cast<std::ptrdiff_t>(room),
                               pushBuffer.begin() + static_cast<std::ptrdiff_t>(room + waiting));
         counts.samplesLeftOut += static_cast<int64_t>(pushBuffer.size() - room - waiting);
