@@ -2,6 +2,7 @@
 #include "fixture_files.h"
 #include "host/frame_loop.h"
 #include "host/frame_timer.h"
+#include "host/input_recording.h"
 #include "host/load_command.h"
 #include "host/machine_start.h"
 #include "host/main_window.h"
@@ -471,6 +472,31 @@ TEST_F(WindowTest, HoldingTheRewindKeyStepsBackAtRealSpeed) {
     EXPECT_FALSE(rewindInsteadOfFrame());
     ASSERT_TRUE(runScheduledFrame(error));
     EXPECT_EQ(hostMachine.memoryImage[0x9000], countAt[30]) << "runs on from the state stepped back to";
+    setUpRewind(0);
+}
+
+// A recording cannot replay a rewind: the first step back ends it at the frame it has reached,
+// as a whole recording that replays, and says so.
+TEST_F(WindowTest, ARewindEndsTheInputRecording) {
+    options.recordInputPath = scratch + "/run.rec";
+    std::string error;
+    ASSERT_TRUE(startInputRecording(options, error)) << error;
+    setUpRewind(30);
+    for (int frame = 0; frame < 12; ++frame) {
+        ASSERT_TRUE(runScheduledFrame(error)) << error;
+        keepRewindState();
+    }
+    sendKey(QEvent::KeyPress, REWIND_KEY);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(rewindInsteadOfFrame());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "pelmo: the rewind ended the input recording\n");
+    EXPECT_FALSE(inputRecordingOn());
+    sendKey(QEvent::KeyRelease, REWIND_KEY);
+    ASSERT_TRUE(runScheduledFrame(error)) << error;
+    InputRecording recording;
+    ASSERT_TRUE(readInputRecording(options.recordInputPath, recording, error)) << error;
+    EXPECT_EQ(recording.frames, 12) << readWholeFile(options.recordInputPath);
+    EXPECT_EQ(mainWindow->findChild<QStatusBar*>()->currentMessage(), "the rewind ended the input recording");
     setUpRewind(0);
 }
 

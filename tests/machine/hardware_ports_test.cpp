@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 uint16_t word(uint16_t address) {
@@ -46,6 +48,51 @@ TEST_F(HardwarePorts, JoystickBitsReadBackThroughThePorts) {
     const uint8_t held[2] = {JOY_STICK_AND_FIRE | JOY_ARM, JOY_STICK_AND_FIRE | JOY_ARM};
     EXPECT_EQ(readJoystickPort(0x2F, held), 0xFF) << "no group selected";
     EXPECT_EQ(readJoystickPort(0x30, held), 0xE0) << "only the low four address bits select";
+}
+
+// Only ports 0x20-0x2F (by their low byte) are the joysticks': every other input reads 255 however
+// much is held.
+TEST_F(HardwarePorts, OnlyPorts20To2FAreTheJoysticks) {
+    struct Case {
+        uint16_t port;
+        uint8_t value;
+    } cases[] = {
+        {0x0020, 0xE0}, {0x002E, 0xE0}, {0x012E, 0xE0}, {0x002F, 0xFF}, {0x001F, 0xFF},
+        {0x0030, 0xFF}, {0x003E, 0xFF}, {0x00A0, 0xFF}, {0x0060, 0xFF}, {0x0000, 0xFF},
+    };
+    machine.joysticksHeld[0] = machine.joysticksHeld[1] = JOY_STICK_AND_FIRE | JOY_ARM;
+    for (const Case& c : cases)
+        EXPECT_EQ(readPort(c.port), c.value) << std::hex << "port " << c.port;
+}
+
+// A program's own measure of the field-sync pulse: after the falling edge it counts passes of a
+// 38 T-state loop while bit 7 stays low. The pulse is about 2 ms, some 7,000 T-states.
+TEST_F(HardwarePorts, AProgramMeasuresTheFieldSyncPulse) {
+    const uint8_t program[] = {
+        0xF3,             // DI
+        0x3A, 0x00, 0x68, // high: LD A,(6800h)
+        0xE6, 0x80,       //       AND 80h
+        0x28, 0xF9,       //       JR Z,high
+        0x3A, 0x00, 0x68, // low:  LD A,(6800h)
+        0xE6, 0x80,       //       AND 80h
+        0x20, 0xF9,       //       JR NZ,low
+        0x21, 0x00, 0x00, //       LD HL,0
+        0x23,             // count: INC HL
+        0x3A, 0x00, 0x68, //       LD A,(6800h)
+        0xE6, 0x80,       //       AND 80h
+        0x28, 0xF8,       //       JR Z,count
+        0x22, 0x00, 0x90, //       LD (9000h),HL
+        0x18, 0xFE,       //       JR $
+    };
+    machine.hardware.fieldSync = true;
+    powerOnForTest();
+    std::copy(std::begin(program), std::end(program), machine.memoryImage + 0x8000);
+    machine.cpu.PC = 0x8000;
+    for (int frame = 0; frame < 3; ++frame)
+        runFrame(machine);
+    const int passes = word(0x9000);
+    EXPECT_GE(passes * 38, 6900) << passes << " passes";
+    EXPECT_LE(passes * 38, 7100) << passes << " passes";
 }
 
 // The field_sync program counts one falling edge per frame with the option, and never gets past

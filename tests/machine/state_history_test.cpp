@@ -2,6 +2,7 @@
 // states; it holds no more than its time and its bytes allow, and drops the oldest first.
 #include "machine_fixture.h"
 
+#include "machine/address_space.h"
 #include "machine/state_history.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,43 @@ TEST_F(StateHistoryTest, TheHistoryKeepsToItsTimeAndBytes) {
         EXPECT_EQ(history.entries.front().registers.frameNumber,
                   lastFrame - 5 * static_cast<int64_t>(history.entries.size() - 1));
     }
+}
+
+// Once the oldest entries and their keys have gone, stepping back still gives every state left,
+// back to the oldest kept; with the extended graphics each comes back with its bank, its mode
+// and all four banks' bytes.
+TEST_F(StateHistoryTest, SteppingBackPastDroppedEntriesKeepsTheExtendedGraphics) {
+    machine.hardware.extendedGraphics = true;
+    powerOnForTest();
+    start(BUSY);
+    StateHistory history;
+    history.settings.seconds = 1; // ten entries
+    history.settings.entriesPerKey = 3;
+    std::vector<std::unique_ptr<MachineState>> kept;
+    for (int entry = 0; entry < 25; ++entry) {
+        for (int frame = 0; frame < 5; ++frame)
+            runMachineFrame(machine, true);
+        writePort(0x20, static_cast<uint8_t>(0x04 * (entry % 8) + entry % 4));
+        writeMemory(static_cast<uint16_t>(0x7000 + entry), static_cast<uint8_t>(entry + 1));
+        keepState(history, machine, {});
+        kept.push_back(std::make_unique<MachineState>(saveMachineState(machine, "", "", {})));
+    }
+    ASSERT_EQ(history.entries.size(), 10u);
+    for (int entry = 24; entry >= 15; --entry) {
+        runMachineFrame(machine, true);
+        CassettePosition tape;
+        ASSERT_TRUE(stepBack(history, machine, tape)) << entry;
+        const MachineState& want = *kept[static_cast<std::size_t>(entry)];
+        EXPECT_TRUE(sameCpu(machine.cpu, want.registers.cpu)) << entry << ": " << describeCpu(machine.cpu);
+        EXPECT_EQ(machine.extendedVideo.control, want.extendedVideo.control) << entry;
+        EXPECT_EQ(std::memcmp(machine.extendedVideo.banks, want.extendedVideo.banks, EXTENDED_VIDEO_SIZE), 0)
+            << entry;
+        EXPECT_EQ(
+            std::memcmp(machine.memoryImage + STATE_MEMORY_START, want.memory.data(), STATE_MEMORY_SIZE), 0)
+            << entry;
+    }
+    CassettePosition tape;
+    EXPECT_FALSE(stepBack(history, machine, tape)) << "the dropped entries are gone";
 }
 
 TEST_F(StateHistoryTest, NoTimeKeepsNothing) {

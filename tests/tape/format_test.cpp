@@ -3,6 +3,7 @@
 
 #include "tape/encoder.h"
 #include "tape/record_bytes.h"
+#include "tape/record_parser.h"
 #include "tape/vz_file.h"
 
 namespace {
@@ -37,6 +38,33 @@ TEST(TapeFormat, RecordBytesInTapeOrder) {
                                          0x00, 0x00, 0x80, 0x02, 0x80, 0x01, 0x02, 0x05, 0x01, 0x00, 0x00};
     EXPECT_EQ(tape.bytes, wanted);
     EXPECT_EQ(tape.pauseBefore, 12u);
+}
+
+// A name ends at its 0x00 within 255 bytes of the type: a name of 255 bytes is read whole, one of
+// 256 is a record with too long a name, found at its 256th byte.
+TEST(TapeFormat, NamesOf255BytesAreReadAndOf256AreTooLong) {
+    for (std::size_t length : {std::size_t{255}, std::size_t{256}}) {
+        std::vector<uint8_t> bytes(5, SYNC_BYTE);
+        bytes.push_back(0xF1);
+        bytes.insert(bytes.end(), length, 'N');
+        bytes.push_back(0x00);
+        tape::RecordParser parser;
+        tape::startRecord(parser, 0, 10, 2);
+        tape::RecordFault fault = tape::RecordFault::None;
+        tape::ParseStep step = tape::ParseStep::More;
+        std::size_t at = 0;
+        for (; at < bytes.size() && step == tape::ParseStep::More; ++at)
+            step = tape::parseByte(parser, bytes[at], static_cast<double>(at), fault);
+        if (length == 255) {
+            EXPECT_EQ(step, tape::ParseStep::Pause);
+            EXPECT_EQ(at, bytes.size());
+            EXPECT_EQ(parser.current.record.name, std::string(255, 'N'));
+        } else {
+            EXPECT_EQ(step, tape::ParseStep::Done);
+            EXPECT_EQ(fault, tape::RecordFault::NameTooLong);
+            EXPECT_EQ(at, bytes.size() - 1) << "the 256th byte of the name";
+        }
+    }
 }
 
 TEST(TapeFormat, VzFileRoundTrip) {
