@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
@@ -39,6 +40,7 @@ constexpr int DISASSEMBLY_LINES_AFTER = 48;
 constexpr int MEMORY_ROWS = 12;
 constexpr int STACK_WORDS = 8;
 constexpr int REFRESH_MS = 200; // while the machine runs
+constexpr int WINDOW_GAP = 8;   // between the debugger and the main window beside it
 
 struct RegisterField {
     const char* name;
@@ -152,6 +154,13 @@ class DebuggerWindow final : public QWidget {
         });
         timer->start(REFRESH_MS);
         refresh();
+        // Every column of the memory view, the characters included, in view at the window's
+        // default size.
+        memory->resizeColumnsToContents();
+        memory->verticalHeader()->resizeSections(QHeaderView::ResizeToContents);
+        memory->setMinimumWidth(memory->verticalHeader()->sizeHint().width() +
+                                memory->horizontalHeader()->length() + 2 * memory->frameWidth() +
+                                memory->verticalScrollBar()->sizeHint().width());
     }
 
     // A field that loses the focus while the window goes would refresh a window half destroyed.
@@ -310,6 +319,9 @@ class DebuggerWindow final : public QWidget {
         memory->setObjectName("memory");
         memory->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         memory->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        // The bytes' columns as narrow as two digits allow, so that the row fits beside the rest.
+        memory->horizontalHeader()->setMinimumSectionSize(
+            fontMetrics().horizontalAdvance(QStringLiteral("00")) + fontMetrics().averageCharWidth());
         QStringList columns;
         for (int c = 0; c < 16; ++c)
             columns << hex2(static_cast<unsigned>(c)).right(1);
@@ -585,16 +597,22 @@ void loadSymbolsBesideProgram() {
     window->refresh();
 }
 
-// A breakpoint's line goes to stderr as in a headless run, for the log of a session.
-// To the right of the screen's window where there is room; else as far right as fits.
+// Beside the main window on its screen: as wide as its layout asks where the room beside the main
+// window allows, else narrower down to the least that shows everything, and never larger than the
+// screen.
 void placeBesideMainWindow() {
-    if (mainWindow == nullptr) return;
-    QPoint at = mainWindow->frameGeometry().topRight() + QPoint(8, 0);
-    if (const QScreen* screen = mainWindow->screen()) {
-        const QRect room = screen->availableGeometry();
-        at.setX(std::max(room.left(), std::min(at.x(), room.right() - window->frameGeometry().width())));
-    }
-    window->move(at);
+    if (mainWindow == nullptr || mainWindow->screen() == nullptr) return;
+    const QRect room = mainWindow->screen()->availableGeometry();
+    const QRect beside = mainWindow->frameGeometry();
+    // What the window manager adds around the window, as it stands now.
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    const int widest = std::max(room.right() - beside.right(), beside.left() - room.left()) - WINDOW_GAP;
+    QSize size(
+        std::clamp(widest - frame.width(), window->minimumSizeHint().width(), window->sizeHint().width()),
+        window->sizeHint().height());
+    size = size.boundedTo(room.size() - frame);
+    window->resize(size);
+    window->move(placeBeside(beside, size + frame, room));
 }
 
 void showStop() {
@@ -605,6 +623,20 @@ void showStop() {
 }
 
 } // namespace
+
+QPoint placeBeside(const QRect& beside, const QSize& size, const QRect& room) {
+    const int right = beside.right() + 1 + WINDOW_GAP, left = beside.left() - WINDOW_GAP - size.width();
+    int x;
+    if (right + size.width() <= room.right() + 1)
+        x = right;
+    else if (left >= room.left())
+        x = left;
+    else // no room on either side: on the side with more room, as far from the window as fits
+        x = room.right() + 1 - beside.right() >= beside.left() - room.left() ? room.right() + 1 - size.width()
+                                                                             : room.left();
+    const int y = std::min(beside.top(), room.bottom() + 1 - size.height());
+    return {std::max(x, room.left()), std::max(y, room.top())};
+}
 
 void installDebugger() {
     debugSession.onPause = showStop;

@@ -4,6 +4,10 @@
 // stands still; bad input is shown in its status line and changes nothing.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 class QWidget;
 
 // Makes a breakpoint hit or a finished step stop the frames and bring up the debugger window.
@@ -12,3 +16,8 @@ void installDebugger();
 void openDebuggerWindow();
 // The window, or null while it is closed.
 QWidget* debuggerWindow();
+
+// Where a window of `size` (its frame included) goes beside the window at `beside` within the
+// screen's `room`: to its right where that fits, else to its left, else over it on the side with
+// more room; always on the screen, its top level with the other's top where it fits.
+QPoint placeBeside(const QRect& beside, const QSize& size, const QRect& room);

@@ -19,6 +19,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <filesystem>
 #include <fstream>
@@ -266,6 +267,46 @@ TEST_F(DebuggerWindowTest, ALoadedStateShowsAtOnce) {
     click("run");
     runUntilStopped();
     EXPECT_EQ(text("status"), "Stopped: break at 0x8018: write of 0x00 to 0x8025 (lives)");
+}
+
+// The window at its default size shows the memory view's sixteen columns and its characters whole.
+TEST_F(DebuggerWindowTest, TheMemoryViewShowsEveryColumnAtTheDefaultSize) {
+    openDebuggerWindow();
+    QApplication::processEvents();
+    auto* memory = widget<QTableWidget>("memory");
+    ASSERT_NE(memory, nullptr);
+    EXPECT_FALSE(memory->horizontalScrollBar()->isVisible());
+    for (int column = 0; column < 17; ++column) {
+        const int right = memory->columnViewportPosition(column) + memory->columnWidth(column);
+        EXPECT_LE(right, memory->viewport()->width()) << "column " << column;
+        EXPECT_GT(memory->columnWidth(column),
+                  memory->fontMetrics().horizontalAdvance(memory->item(0, column)->text()))
+            << "column " << column;
+    }
+}
+
+// Beside the main window on its screen: right of it, else left of it, else as far to the side
+// with more room as fits, and never off the screen.
+TEST(DebuggerPlace, BesideTheWindowAndOnTheScreen) {
+    const QRect room(0, 0, 1600, 1000);
+    struct Case {
+        const char* name;
+        QRect beside;
+        QSize size;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"right of it", {10, 20, 330, 280}, {900, 600}, {348, 20}},
+        {"left of it", {1200, 20, 330, 280}, {900, 600}, {292, 20}},
+        {"no room either side, more to the right", {100, 20, 700, 280}, {1000, 600}, {600, 20}},
+        {"no room either side, more to the left", {800, 20, 700, 280}, {1000, 600}, {0, 20}},
+        {"low on the screen", {10, 900, 330, 280}, {900, 600}, {348, 400}},
+        {"larger than the screen", {10, 20, 330, 280}, {1700, 1100}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const QPoint at = placeBeside(c.beside, c.size, room);
+        EXPECT_EQ(at, c.at) << c.name << ": " << at.x() << "," << at.y();
+    }
 }
 
 TEST_F(DebuggerWindowTest, BadInputIsShownAndTheWindowGoesOn) {

@@ -11,7 +11,9 @@
 #include "xvfb_server.h"
 
 #include <algorithm>
+#include <array>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -322,6 +324,22 @@ TEST(XvfbWindow, DebuggerFindsThePlantedFaultAndItsKeysStepAndRun) {
         20));
     keepPicture(debugger, "debugger_at_fault.png");
     keepPicture(mainWindow, "screen_at_fault.png");
+    // The debugger opened beside the screen's window, wholly on the screen (1600 x 1000).
+    auto geometry = [&](const std::string& window) {
+        const std::string text = runChild({xdotool, "getwindowgeometry", window}, x, {}, 10).output;
+        int left = 0, top = 0, width = 0, height = 0;
+        const size_t position = text.find("Position: "), size = text.find("Geometry: ");
+        if (position == std::string::npos || size == std::string::npos ||
+            std::sscanf(text.c_str() + position, "Position: %d,%d", &left, &top) != 2 ||
+            std::sscanf(text.c_str() + size, "Geometry: %dx%d", &width, &height) != 2)
+            ADD_FAILURE() << "no geometry for " << window << ": " << text;
+        return std::array<int, 4>{left, top, width, height};
+    };
+    const std::array<int, 4> screenAt = geometry(mainWindow), debuggerAt = geometry(debugger);
+    EXPECT_GE(debuggerAt[0], screenAt[0] + screenAt[2]) << "right of the screen's window";
+    EXPECT_GE(debuggerAt[1], 0);
+    EXPECT_LE(debuggerAt[0] + debuggerAt[2], 1600);
+    EXPECT_LE(debuggerAt[1] + debuggerAt[3], 1000);
 
     // F7 and F8 step through the loop's end without a hit; F5 runs on to done, and again.
     for (const char* key : {"F7", "F8"}) {
