@@ -3,6 +3,8 @@
 #include "basic/lister.h"
 #include "basic/stored_program.h"
 #include "basic/tokeniser.h"
+#include "format/basic_program.h"
+#include "format/vz_program_file.h"
 
 #include <map>
 
@@ -53,4 +55,42 @@ bool tokeniseProgram(std::string_view text, uint16_t start, std::vector<uint8_t>
     }
     program = std::move(linked);
     return true;
+}
+
+bool tapeNameValid(std::string_view tapeName) {
+    if (tapeName.size() > VZ_NAME_SIZE) return false;
+    for (const char c : tapeName) {
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return true;
+}
+
+bool programFileFromText(std::string_view text, std::string_view tapeName, std::vector<uint8_t>& file,
+                         ProgramTextProblem& problem) {
+    std::vector<uint8_t> program;
+    if (!tokeniseProgram(text, BASIC_PROGRAM_START, program, problem)) return false;
+    VzHeader header{VZ_MAGIC_ZERO, {}, TYPE_BASIC, BASIC_PROGRAM_START};
+    for (std::size_t i = 0; i < tapeName.size() && i < VZ_NAME_SIZE; ++i)
+        header.name[i] = static_cast<uint8_t>(tapeName[i]);
+    const auto head = encodeVzHeader(header);
+    file.assign(head.begin(), head.end());
+    file.insert(file.end(), program.begin(), program.end());
+    return true;
+}
+
+bool namesProgramText(std::string_view path) {
+    if (path.size() < 4) return false;
+    const std::string_view end = path.substr(path.size() - 4);
+    return end[0] == '.' && (end[1] | 0x20) == 'b' && (end[2] | 0x20) == 'a' && (end[3] | 0x20) == 's';
+}
+
+std::string tapeNameForTextFile(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    std::string_view name = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+    std::string tapeName;
+    for (const char c : name.substr(0, VZ_NAME_SIZE))
+        tapeName += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c < 0x20 || c > 0x7E ? '_' : c;
+    return tapeName;
 }

@@ -30,3 +30,15 @@ struct ProgramTextProblem {
 // has no code for, or a program that would not end below 0x10000.
 bool tokeniseProgram(std::string_view text, uint16_t start, std::vector<uint8_t>& program,
                      ProgramTextProblem& problem);
+
+// A program's text as a VZ program file: the tape tools' magic, type BASIC, start 0x7AE9, the
+// tape name given (printable ASCII, at most 17 characters: tapeNameValid). False with the problem.
+bool programFileFromText(std::string_view text, std::string_view tapeName, std::vector<uint8_t>& file,
+                         ProgramTextProblem& problem);
+bool tapeNameValid(std::string_view tapeName);
+
+// Whether a file's name says it holds a program's text: it ends in .bas, in any case.
+bool namesProgramText(std::string_view path);
+// The tape name a text file gives its program: its name without folder and extension, in
+// capitals, anything but printable ASCII as '_', at most 17 characters.
+std::string tapeNameForTextFile(std::string_view path);

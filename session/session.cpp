@@ -1,5 +1,7 @@
 #include "session/session.h"
 
+#include "basic/program_text.h"
+
 #include "machine/basic_note.h"
 #include "machine/key_legend.h"
 #include "machine/machine_state.h"
@@ -196,6 +198,18 @@ bool typingDone(const Session& s) {
 
 bool loadSessionProgram(Session& s, std::span<const uint8_t> file, const std::string& name,
                         std::string& error) {
+    // A program's text is tokenised as the BASIC's line entry would take it, and loads as its file.
+    std::vector<uint8_t> tokenised;
+    if (namesProgramText(name)) {
+        ProgramTextProblem problem;
+        if (!programFileFromText({reinterpret_cast<const char*>(file.data()), file.size()},
+                                 tapeNameForTextFile(name), tokenised, problem)) {
+            error = name + ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": " +
+                    problem.message;
+            return false;
+        }
+        file = tokenised;
+    }
     if (!loadVzBytes(s.machine, file, name, error)) return false;
     for (const std::string& warning : tape::vzFileWarnings(file.data(), file.size()))
         notice(s, NoticeKind::PROGRAM_FILE_ODD, name, warning);

@@ -143,8 +143,9 @@ int typeText(Session& s, const std::string& text);
 void typeTextNow(Session& s, const std::string& text);
 bool typingDone(const Session& s);
 
-// Loads a VZ program file from its bytes; name stands for it in the error and the notices. False
-// with the reason and nothing changed.
+// Loads a VZ program file from its bytes; name stands for it in the error and the notices. A name
+// ending in .bas is a program's text, tokenised and loaded as its BASIC program file would be.
+// False with the reason (for a text, its line and column) and nothing changed.
 bool loadSessionProgram(Session& s, std::span<const uint8_t> file, const std::string& name,
                         std::string& error);
 

@@ -74,7 +74,7 @@ TEST(Vzbasic, ListsAndBuildsAsToldAndRefusesWhatItCannotUse) {
         {{"build", "hello.bas", "-o", "x.vz", "--name", "EIGHTEEN CHARACTER"},
          1,
          "",
-         "longer than a tape name's 17"},
+         "a tape name is up to 17 characters of printable ASCII"},
         {{"build", "hello.bas"}, 1, "", "build needs -o FILE.vz"},
         {{"list", "hello.vz", "-o", "x.vz"}, 1, "", "list writes no file"},
         {{"show", "hello.vz"}, 1, "", "unknown command show"},

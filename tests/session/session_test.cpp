@@ -342,4 +342,31 @@ TEST(SessionState, ADamagedPartIsRefusedAndChangesNothing) {
     }
 }
 
+// A program's text loads as the program its file would hold; one line it cannot take changes nothing.
+TEST(SessionProgramText, ATextLoadsAsItsProgramAndABadOneChangesNothing) {
+    auto s = freshSession();
+    const std::string text = "20 GOTO 10\r\n10 print \"HI\"\n";
+    std::string error;
+    ASSERT_TRUE(loadSessionProgram(*s, {reinterpret_cast<const uint8_t*>(text.data()), text.size()},
+                                   "dir/hello.BAS", error))
+        << error;
+    // In the order of their numbers, each with its link, number, tokens and 0; then the end marker.
+    const std::vector<uint8_t> program = {0xF4, 0x7A, 10, 0, 0xB2, ' ', '"', 'H', 'I', '"', 0,
+                                          0xFD, 0x7A, 20, 0, 0x8D, ' ', '1', '0', 0,   0,   0};
+    const uint8_t* memory = s->machine.memoryImage;
+    EXPECT_EQ(std::vector<uint8_t>(memory + 0x7AE9, memory + 0x7AE9 + program.size()), program);
+    EXPECT_EQ(memory[0x78F9] | memory[0x78FA] << 8, 0x7AE9 + static_cast<int>(program.size()));
+    const std::vector<SessionNotice> notices = takeNotices(*s);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, NoticeKind::BASIC_NEEDS_ROM);
+
+    const std::vector<uint8_t> before(memory, memory + 65536);
+    const std::string bad = "10 A\n20\tB\n";
+    EXPECT_FALSE(
+        loadSessionProgram(*s, {reinterpret_cast<const uint8_t*>(bad.data()), bad.size()}, "bad.bas", error));
+    EXPECT_EQ(error,
+              "bad.bas:2:3: a tab is no VZ character; write a VZ byte that is not printable ASCII as {XX}");
+    EXPECT_EQ(std::vector<uint8_t>(memory, memory + 65536), before) << "nothing changed";
+}
+
 } // namespace

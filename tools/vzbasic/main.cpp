@@ -8,7 +8,6 @@
 #include "command_line.h"
 #include "files/same_file.h"
 #include "files/whole_file.h"
-#include "format/basic_program.h"
 #include "format/vz_program_file.h"
 
 namespace {
@@ -64,38 +63,13 @@ int list(const VzbasicOptions& options) {
     return OK;
 }
 
-// The tape name: the one given, or the text file's name without its folder and extension.
-bool tapeName(const VzbasicOptions& options, std::array<uint8_t, VZ_NAME_SIZE>& name) {
-    std::string text = options.name;
-    if (!options.nameGiven) {
-        const std::size_t slash = options.input.find_last_of('/');
-        text = options.input.substr(slash == std::string::npos ? 0 : slash + 1);
-        text = text.substr(0, text.find_last_of('.') == 0 ? text.size() : text.find_last_of('.'));
-        for (char& c : text) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            if (c < 0x20 || c > 0x7E) c = '_';
-        }
-        text.resize(std::min(text.size(), VZ_NAME_SIZE));
-    }
-    for (const char c : text) {
-        if (c < 0x20 || c > 0x7E) {
-            std::fprintf(stderr, "vzbasic: --name takes printable ASCII only\n");
-            return false;
-        }
-    }
-    if (text.size() > VZ_NAME_SIZE) {
-        std::fprintf(stderr, "vzbasic: --name %s is longer than a tape name's %zu characters\n", text.c_str(),
-                     VZ_NAME_SIZE);
-        return false;
-    }
-    name.fill(0);
-    std::copy(text.begin(), text.end(), name.begin());
-    return true;
-}
-
 int build(const VzbasicOptions& options) {
-    VzHeader header{VZ_MAGIC_ZERO, {}, TYPE_BASIC, BASIC_PROGRAM_START};
-    if (!tapeName(options, header.name)) return USAGE_ERROR;
+    const std::string name = options.nameGiven ? options.name : tapeNameForTextFile(options.input);
+    if (!tapeNameValid(name)) {
+        std::fprintf(stderr, "vzbasic: --name %s: a tape name is up to %zu characters of printable ASCII\n",
+                     name.c_str(), VZ_NAME_SIZE);
+        return USAGE_ERROR;
+    }
     const char* path = options.input.c_str();
     if (isSameFile(options.input, options.output)) {
         std::fprintf(stderr, "vzbasic: %s is the text itself; it is not replaced\n", options.output.c_str());
@@ -111,17 +85,14 @@ int build(const VzbasicOptions& options) {
         std::fprintf(stderr, "vzbasic: %s is larger than any program's text\n", path);
         return INPUT_ERROR;
     }
-    std::vector<uint8_t> program;
+    std::vector<uint8_t> file;
     ProgramTextProblem problem;
-    if (!tokeniseProgram({reinterpret_cast<const char*>(text.data()), text.size()}, BASIC_PROGRAM_START,
-                         program, problem)) {
+    if (!programFileFromText({reinterpret_cast<const char*>(text.data()), text.size()}, name, file,
+                             problem)) {
         std::fprintf(stderr, "vzbasic: %s:%zu:%u: %s; nothing written\n", path, problem.line, problem.column,
                      problem.message.c_str());
         return INPUT_ERROR;
     }
-    const auto headerBytes = encodeVzHeader(header);
-    std::vector<unsigned char> file(headerBytes.begin(), headerBytes.end());
-    file.insert(file.end(), program.begin(), program.end());
     if (!writeWholeFile(options.output, file, error)) {
         std::fprintf(stderr, "vzbasic: %s: %s\n", options.output.c_str(), error.c_str());
         return OUTPUT_ERROR;
