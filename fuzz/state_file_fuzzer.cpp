@@ -43,11 +43,13 @@ void tryInput(std::span<const uint8_t> bytes) {
     for (uint32_t address = ramEnd; address < 0x10000; ++address)
         if (readMemory(static_cast<uint16_t>(address)) != 0xFF)
             fail("memory with no RAM fitted reads a byte");
-    // Saved with the state's own names and image checksums, which the machine's images need not match.
+    // Saved with the state's own names and image checksums, which the machine's images need not
+    // match, and its session part, which is the session's to read.
     auto again = std::make_unique<MachineState>(
         saveMachineState(machine, state->romName, state->fontName, state->tape));
     again->romSha = state->romSha;
     again->fontSha = state->fontSha;
+    again->sessionPart = state->sessionPart;
     if (writeStateBytes(*again) != input) fail("a restored state does not save back as itself");
     runMachineFrame(machine, false);
 }
