@@ -211,25 +211,10 @@ void saveSettings() {
                                          joystickText(*w.joysticks[stick]).toStdString());
     }
     const std::string text = settingsFileText({files, hardware, sound, window});
-    // Beside the file and renamed over it, so that a failed write leaves the settings before whole.
     std::error_code folderError;
     std::filesystem::create_directories(std::filesystem::path(settingsPath).parent_path(), folderError);
-    const std::string temporary = settingsPath + ".part";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    bool good = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    int reason = errno;
-    if (file != nullptr && std::fclose(file) != 0 && good) {
-        good = false;
-        reason = errno;
-    }
-    if (good && std::rename(temporary.c_str(), settingsPath.c_str()) != 0) {
-        good = false;
-        reason = errno;
-    }
-    if (!good) {
-        std::remove(temporary.c_str());
-        showNotice(settingsPath + ": " + std::strerror(reason) + "; the settings are not kept");
-    }
+    if (std::string error; !writeWholeFile(settingsPath, text.data(), text.size(), error))
+        showNotice(error + "; the settings are not kept");
 }
 
 void rememberRecentFile(const QString& path) {

@@ -280,6 +280,9 @@ MachineState saveMachineState(const VzMachine& m, const std::string& romName, co
     s.fontName = fontName;
     captureRegisters(m, s.registers);
     std::copy_n(m.memoryImage + STATE_MEMORY_START, STATE_MEMORY_SIZE, s.memory.begin());
+    // Where no RAM is fitted the machine has 255, whatever a debugger's edit put into the image.
+    std::fill(s.memory.begin() + (memorySizeInfo(m.hardware.memory).ramEnd - STATE_MEMORY_START),
+              s.memory.end(), 0xFF);
     s.extendedVideo = m.extendedVideo;
     // The window's bytes go into their bank whatever has written them since the last frame.
     if (m.hardware.extendedGraphics) syncVideoBanks(s.extendedVideo, m.memoryImage + VIDEO_RAM_START);
@@ -502,27 +505,7 @@ bool readStateFile(const std::string& path, MachineState& state, std::string& er
 
 bool writeStateFile(const std::string& path, const MachineState& state, std::string& error) {
     const std::vector<uint8_t> bytes = writeStateBytes(state);
-    const std::string temporary = path + ".part";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    int reason = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!closed && written) reason = errno;
-    if (!written || !closed) {
-        error = path + ": " + std::strerror(reason);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return writeWholeFile(path, bytes.data(), bytes.size(), error);
 }
 
 bool isStateFileName(const std::string& path) {

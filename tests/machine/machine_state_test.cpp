@@ -120,6 +120,7 @@ TEST_F(MachineStateTest, AStateAtTheEdgesRestoresAndSavesBackToItself) {
     powerOnForTest();
     writePort(0x20, 0x1E); // bank 2 at 0x7000
     writeMemory(0x7005, 0x77);
+    machine.memoryImage[0xC000] = 0x12; // as a debugger's edit could leave it, where no RAM is fitted
     machine.frameStartTime = FRAME_NUMBER_LIMIT * T_STATES_PER_FRAME;
     machine.romTrap.bandEntered = true;
     machine.romTrap.bandEnteredAt = 0x1234;
@@ -306,6 +307,10 @@ TEST_F(MachineStateTest, FilesAreWrittenWholeAndReadBack) {
     EXPECT_NE(error.find("absent/two.vzs: No such file or directory"), std::string::npos) << error;
     EXPECT_FALSE(readStateFile(scratchPath(""), *read, error));
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    // The longest name a file can have: the temporary beside it must fit as well.
+    const std::string longest = scratchPath(std::string(251, 'n') + ".vzs");
+    EXPECT_TRUE(writeStateFile(longest, saved, error)) << error;
+    EXPECT_TRUE(readStateFile(longest, *read, error)) << error;
     EXPECT_TRUE(isStateFileName("game.VZS"));
     EXPECT_FALSE(isStateFileName("game.vz"));
 }
