@@ -316,7 +316,7 @@ void applySessionState(Session& s, const MachineState& state, const std::string&
     const HardwareOptions& was = s.machine.hardware;
     const HardwareOptions& saved = state.registers.hardware;
     if (was.extendedGraphics != saved.extendedGraphics || was.fieldSync != saved.fieldSync ||
-        was.memory != saved.memory || was.speakerRule != saved.speakerRule) {
+        was.memory != saved.memory || (s.speakerRuleChosen && *s.speakerRuleChosen != saved.speakerRule)) {
         SessionNotice n;
         n.kind = NoticeKind::STATE_HARDWARE_DIFFERS;
         n.name = name;

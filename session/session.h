@@ -102,6 +102,9 @@ struct Session {
     std::vector<SessionNotice> notices;
     bool scanKeys = true;         // false while the front end is not the active application
     bool graphicsNoticed = false; // EXTENDED_GRAPHICS_WANTED was told
+    // The speaker rule the front end's user chose (a command line's --speaker-rule), if any: a
+    // state's own rule makes STATE_HARDWARE_DIFFERS only when it differs from this choice.
+    std::optional<SpeakerRule> speakerRuleChosen;
     void* frontEnd = nullptr;
 };
 

@@ -209,6 +209,24 @@ TEST(SessionNotices, EachEventIsToldWithWhatAFrontEndShows) {
              startSession(other, {}, hardware);
          }),
          {NoticeKind::STATE_HARDWARE_DIFFERS}},
+        // A state sounds under its own rule: told only against a rule the user chose.
+        {"a state of the other speaker rule",
+         restoreFrom([](Session& other) {
+             HardwareOptions hardware;
+             hardware.speakerRule = SpeakerRule::Difference;
+             startSession(other, {}, hardware);
+         }),
+         {}},
+        {"a state of a speaker rule unlike the chosen one",
+         [restoreFrom](Session& s) {
+             s.speakerRuleChosen = SpeakerRule::Unequal;
+             restoreFrom([](Session& other) {
+                 HardwareOptions hardware;
+                 hardware.speakerRule = SpeakerRule::Difference;
+                 startSession(other, {}, hardware);
+             })(s);
+         },
+         {NoticeKind::STATE_HARDWARE_DIFFERS}},
     };
     for (const Case& c : cases) {
         auto s = freshSession();
