@@ -5,13 +5,11 @@
 #pragma once
 
 #include "format/tape_rates.h"
+#include "session/boot_timing.h"
 
 #include <cstdint>
 #include <string_view>
 
-// Frames the machine runs before a program file from the command line is loaded and typing
-// starts: long enough for a VZ system ROM to clear memory and reach its prompt.
-constexpr int DEFAULT_LOAD_AFTER_FRAMES = 150;
 constexpr int MAX_SCALE = 8;
 constexpr int DEFAULT_REWIND_SECONDS = 30;
 constexpr int MAX_REWIND_SECONDS = 600;
