@@ -1,6 +1,8 @@
 #include "libretro/core_options.h"
 
 #include "machine/keyboard.h"
+#include "machine/memory_size.h"
+#include "session/machine_profiles.h"
 
 #include <array>
 #include <cstring>
@@ -307,4 +309,23 @@ CoreSettings readCoreSettings(retro::EnvironmentFunction environment) {
 
 CoreSettings defaultCoreSettings() {
     return readCoreSettings(nullptr);
+}
+
+HardwareOptions chosenHardware(const MachineChoice& choice) {
+    const MachineProfile* profile = findMachineProfile(choice.profile);
+    HardwareOptions hardware = profile != nullptr ? profileHardware(*profile) : HardwareOptions{};
+    hardware.extendedGraphics = choice.extendedGraphics.value_or(hardware.extendedGraphics);
+    hardware.fieldSync = choice.fieldSync.value_or(hardware.fieldSync);
+    if (choice.memory) hardware.memory = memorySizeNamed(*choice.memory).value_or(hardware.memory);
+    if (choice.speakerRule)
+        hardware.speakerRule =
+            *choice.speakerRule == "difference" ? SpeakerRule::Difference : SpeakerRule::Unequal;
+    return hardware;
+}
+
+const char* padKeyName(uint8_t dik) {
+    for (const KeyName& key : KEY_NAMES) {
+        if (key.dik == dik && dik != 0) return key.name;
+    }
+    return nullptr;
 }

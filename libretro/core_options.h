@@ -4,6 +4,7 @@
 
 #include "libretro/libretro_api.h"
 #include "libretro/pad_input.h"
+#include "machine/hardware_options.h"
 
 #include <optional>
 #include <string>
@@ -34,3 +35,10 @@ CoreSettings readCoreSettings(retro::EnvironmentFunction environment);
 
 // The settings of the options' defaults.
 CoreSettings defaultCoreSettings();
+
+// The hardware the machine options choose: the profile's, or the plain machine's, with each piece
+// chosen by itself over it.
+HardwareOptions chosenHardware(const MachineChoice& choice);
+
+// The name the options give a VZ key ("RETURN", "A", ":"); null for a key a pad cannot press.
+const char* padKeyName(uint8_t dik);

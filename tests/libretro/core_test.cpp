@@ -1,6 +1,7 @@
 // The core driven by the tests' own front end, held to pelmo --headless: the same frames, sound
 // and states for the same content and input; states that continue exactly; keys and pads that
 // reach the machine; content and states that are refused leaving everything as it was.
+#include "core_checks.h"
 #include "pelmo_run.h"
 #include "scratch_folder.h"
 #include "test_front_end.h"
@@ -11,54 +12,9 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace {
-
-constexpr int WIDTH = 320;
-constexpr int HEIGHT = 240;
-
-class CoreTest : public testing::Test {
-  protected:
-    void TearDown() override { stopCore(); }
-    ScratchFolder folder{"libretro"};
-};
-
-// Where two frames first differ, as text; empty when they are equal.
-std::string frameDifference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& wanted) {
-    if (got.size() != wanted.size())
-        return "frame of " + std::to_string(got.size()) + " pixels, wanted " + std::to_string(wanted.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        if ((got[i] & 0xFFFFFF) != (wanted[i] & 0xFFFFFF)) {
-            char text[96];
-            std::snprintf(text, sizeof text, "pixel (%zu, %zu) is %06X, wanted %06X", i % WIDTH, i / WIDTH,
-                          got[i] & 0xFFFFFF, wanted[i] & 0xFFFFFF);
-            return text;
-        }
-    }
-    return "";
-}
-
-// The left channel of the core's stereo sound, after checking that the right one is the same.
-std::vector<int16_t> leftChannel(const std::vector<int16_t>& stereo) {
-    std::vector<int16_t> left;
-    for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
-        EXPECT_EQ(stereo[i], stereo[i + 1]) << "the two channels differ at sample " << i / 2;
-        left.push_back(stereo[i]);
-    }
-    return left;
-}
-
-std::string soundDifference(const std::vector<int16_t>& got, const std::vector<int16_t>& wanted) {
-    const std::size_t common = std::min(got.size(), wanted.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (got[i] != wanted[i])
-            return "sample " + std::to_string(i) + " is " + std::to_string(got[i]) + ", wanted " +
-                   std::to_string(wanted[i]);
-    }
-    if (got.size() != wanted.size())
-        return std::to_string(got.size()) + " samples, wanted " + std::to_string(wanted.size());
-    return "";
-}
 
 TEST_F(CoreTest, DescribesItselfAsAComputerCore) {
     startCore();
@@ -102,15 +58,6 @@ TEST_F(CoreTest, OffersTheSameOptionsInEveryVersion) {
     startCore();
 }
 
-// The frame and every sound sample so far equal pelmo's after as many frames.
-void expectPelmoAt(const std::string& folder, int frames, const std::vector<std::string>& arguments,
-                   const std::vector<int16_t>& sound) {
-    const PelmoResult pelmo = runPelmo(folder, frames, arguments);
-    ASSERT_TRUE(pelmo.ran) << pelmo.errors;
-    EXPECT_EQ(frameDifference(frontEnd.frame, pelmo.frame), "") << "after " << frames << " frames";
-    EXPECT_EQ(soundDifference(leftChannel(sound), pelmo.speaker), "") << "after " << frames << " frames";
-}
-
 TEST_F(CoreTest, WithoutContentRunsFrameForFrameAsPelmo) {
     startCore();
     ASSERT_TRUE(loadNoContent());
@@ -119,7 +66,7 @@ TEST_F(CoreTest, WithoutContentRunsFrameForFrameAsPelmo) {
         runFrames(checkpoint - done);
         done = checkpoint;
         EXPECT_EQ(frontEnd.framesShown, done);
-        expectPelmoAt(folder.path, done, {}, frontEnd.sound);
+        expectPelmoAt(folder.path, done, {});
     }
 }
 
@@ -147,7 +94,7 @@ TEST_F(CoreTest, TypingThroughTheKeyboardCallbackReachesTheMachine) {
     }
     runFrames(20);
     const int frames = TYPING_STARTS + 6 * 5 + 20;
-    expectPelmoAt(folder.path, frames, {"--type", "HELP\\n"}, frontEnd.sound);
+    expectPelmoAt(folder.path, frames, {"--type", "HELP\\n"});
 }
 
 // What the front end holds for one frame: keys through the callback (sent as events where they
@@ -244,6 +191,146 @@ TEST_F(CoreTest, AStateRestoredContinuesToTheSameFramesAndSamples) {
         EXPECT_EQ(soundDifference(again.sound, first.sound), "");
         EXPECT_EQ(core().serializeSize(), size);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The state's CRC, the last four bytes of its file, made to fit the bytes before its END section.
+void mendCrc(std::vector<uint8_t>& file) {
+    const uLong crc = crc32(0, file.data(), static_cast<uInt>(file.size() - 12));
+    for (int i = 0; i < 4; ++i)
+        file[file.size() - 4 + i] = static_cast<uint8_t>(crc >> 8 * i);
+}
+
+struct BadState {
+    const char* name;
+    void (*spoil)(std::vector<uint8_t>& file);
+    const char* said; // in the message
+};
+
+// A state of another version or machine, or no state at all, is refused, and the machine goes on
+// as if it had never been offered.
+TEST_F(CoreTest, AStateFromElsewhereIsRefusedLeavingTheMachineAsItWas) {
+    const BadState cases[] = {
+        {"a newer version",
+         [](std::vector<uint8_t>& file) {
+             file[8] += 1;
+             mendCrc(file);
+         },
+         "it was written in state format 2, newer"},
+        {"another machine",
+         [](std::vector<uint8_t>& file) {
+             const std::string name = "VZ200/VZ300";
+             auto at = std::search(file.begin(), file.end(), name.begin(), name.end());
+             at[0] = 'X';
+             mendCrc(file);
+         },
+         "it is a state of another machine"},
+        {"a damaged one", [](std::vector<uint8_t>& file) { file[5000] ^= 0xFF; }, "it is damaged"},
+        {"a cut one", [](std::vector<uint8_t>& file) { file.resize(file.size() / 2); }, ""},
+        {"zero bytes", [](std::vector<uint8_t>& file) { std::fill(file.begin(), file.end(), 0); }, ""},
+    };
+    startCore();
+    ASSERT_TRUE(loadNoContent());
+    runFrames(160);
+    const std::vector<uint8_t> state = saveCoreState();
+    auto framesAfter = [] {
+        std::vector<std::vector<uint32_t>> frames;
+        for (int i = 0; i < 20; ++i) {
+            runFrames(1);
+            frames.push_back(frontEnd.frame);
+        }
+        return frames;
+    };
+    const auto plain = framesAfter();
+    for (const BadState& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(restoreCoreState(state));
+        std::vector<uint8_t> bad = stateFile(state);
+        c.spoil(bad);
+        bad.resize(state.size());
+        frontEnd.messages.clear();
+        EXPECT_FALSE(restoreCoreState(bad));
+        ASSERT_FALSE(frontEnd.messages.empty());
+        EXPECT_NE(frontEnd.messages.front().find(c.said), std::string::npos) << frontEnd.messages.front();
+        EXPECT_EQ(framesAfter(), plain);
+    }
+}
+
+struct MemoryCase {
+    std::map<std::string, std::string> options;
+    std::size_t ram; // from 0x7000, video memory included
+};
+
+// The front end's memory map and system RAM follow the memory the options fit.
+TEST_F(CoreTest, TheMemoryMapsFollowTheMemoryOptions) {
+    const MemoryCase cases[] = {
+        {{}, 0x9000},
+        {{{"pelmo_memory", "vz200"}}, 0x2000},
+        {{{"pelmo_profile", "vz300"}}, 0x4800},
+        {{{"pelmo_profile", "vz300"}, {"pelmo_memory", "full"}}, 0x9000},
+        {{{"pelmo_profile", "vz300-shrg"}}, 0x8800},
+    };
+    for (const MemoryCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        startCore("", c.options);
+        ASSERT_TRUE(loadNoContent());
+        EXPECT_EQ(core().getMemorySize(retro::MEMORY_SYSTEM_RAM), c.ram);
+        auto* ram = static_cast<uint8_t*>(core().getMemoryData(retro::MEMORY_SYSTEM_RAM));
+        ASSERT_NE(ram, nullptr);
+        EXPECT_EQ(core().getMemoryData(retro::MEMORY_VIDEO_RAM), ram);
+        ASSERT_EQ(frontEnd.memoryDescriptors.size(), 3u);
+        const retro::MemoryDescriptor& rom = frontEnd.memoryDescriptors[0];
+        EXPECT_EQ(rom.flags & retro::MEMDESC_CONST, retro::MEMDESC_CONST);
+        EXPECT_EQ(rom.start, 0u);
+        EXPECT_EQ(rom.length, 0x4000u);
+        EXPECT_EQ(frontEnd.memoryDescriptors[1].pointer, ram);
+        EXPECT_EQ(frontEnd.memoryDescriptors[1].start, 0x7000u);
+        EXPECT_EQ(frontEnd.memoryDescriptors[2].pointer, ram + 0x800);
+        EXPECT_EQ(frontEnd.memoryDescriptors[2].start + frontEnd.memoryDescriptors[2].length,
+                  0x7000u + c.ram);
+        stopCore();
+    }
+    startCore();
+}
+
+// A machine option changed while the machine runs says that it waits for the reset, and the
+// reset puts it in force.
+TEST_F(CoreTest, MachineOptionsTakeEffectAtTheReset) {
+    startCore();
+    ASSERT_TRUE(loadNoContent());
+    runFrames(5);
+    frontEnd.optionValues["pelmo_memory"] = "vz200";
+    frontEnd.optionsChanged = true;
+    runFrames(1);
+    EXPECT_EQ(core().getMemorySize(retro::MEMORY_SYSTEM_RAM), 0x9000u);
+    EXPECT_NE(frontEnd.messages.back().find("next reset"), std::string::npos) << frontEnd.messages.back();
+    core().reset();
+    EXPECT_EQ(core().getMemorySize(retro::MEMORY_SYSTEM_RAM), 0x2000u);
+    EXPECT_EQ(frontEnd.memoryDescriptors[2].length, 0x2000u - 0x800u);
+}
+
+// Without the VZ ROM and font in the system directory the open ones run, and a message says so;
+// with them there, theirs.
+TEST_F(CoreTest, TheSystemDirectorysRomAndFontAreTakenWhenPresent) {
+    startCore(folder.path.string());
+    ASSERT_TRUE(loadNoContent());
+    ASSERT_FALSE(frontEnd.messages.empty());
+    EXPECT_NE(frontEnd.messages.front().find("Pelmo's open ROM"), std::string::npos)
+        << frontEnd.messages.front();
+    stopCore();
+    // A ROM of the test's own: clears the screen to one character and stops.
+    std::vector<uint8_t> rom = {0x21, 0x00, 0x70, 0x36, 0x2A, 0x23, 0x7C, 0xFE, 0x72, 0x20, 0xF8, 0x18, 0xFE};
+    put("vzrom.v20", rom);
+    startCore(folder.path.string());
+    ASSERT_TRUE(loadNoContent());
+    EXPECT_NE(frontEnd.messages.front().find("The VZ ROM (vzrom.v20) from the system directory"),
+              std::string::npos)
+        << frontEnd.messages.front();
+    runFrames(10);
+    expectPelmoAt(folder.path.string(), 10, {"--rom", (folder.path / "vzrom.v20").string()});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "child_process.h"
 #include "png_image.h"
 #include "scratch_folder.h"
+#include "test_programs.h"
 
 #include <filesystem>
 #include <fstream>
@@ -84,11 +85,14 @@ class RetroArchTest : public testing::Test {
         return result;
     }
 
-    PixelImage pelmoFrame(int frames) {
+    // pelmo's last frame after as many frames with the arguments.
+    PixelImage pelmoFrame(int frames, std::vector<std::string> arguments = {}) {
         const std::string shot = (folder.path / "pelmo.png").string();
+        std::vector<std::string> argv = {PELMO_BINARY,           "--headless",   "--frames",
+                                         std::to_string(frames), "--screenshot", shot};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
         const ChildResult child = runChild(
-            {PELMO_BINARY, "--headless", "--frames", std::to_string(frames), "--screenshot", shot},
-            {"HOME=" + folder.path.string(), "XDG_DATA_HOME=", "XDG_DATA_DIRS=" + folder.path.string()},
+            argv, {"HOME=" + folder.path.string(), "XDG_DATA_HOME=", "XDG_DATA_DIRS=" + folder.path.string()},
             folder.path.string(), 60);
         PixelImage image;
         std::string error;
@@ -128,20 +132,30 @@ std::string firstDifference(const PixelImage& got, const PixelImage& wanted) {
     return "";
 }
 
+// Without content and with a program, which RetroArch hands over in memory.
 TEST_F(RetroArchTest, RunsTheCoreHeadlessToPelmosFrame) {
     constexpr int FRAMES = 200;
-    const RetroArchRun run = this->run(FRAMES, "", {});
-    ASSERT_EQ(run.exitCode, 0) << run.log;
-    EXPECT_EQ(unexpectedErrors(run.log), std::vector<std::string>{}) << run.log;
-    ASSERT_TRUE(run.shotError.empty()) << run.shotError << "\n" << run.log;
-    EXPECT_EQ(firstDifference(run.shot, pelmoFrame(FRAMES)), "");
+    const std::string probe = (folder.path / "probe.vz").string();
+    putFile(probe, probeProgram());
+    for (const std::string& content : {std::string(), probe}) {
+        SCOPED_TRACE(content.empty() ? "no content" : content);
+        const RetroArchRun run = this->run(FRAMES, content, {});
+        ASSERT_EQ(run.exitCode, 0) << run.log;
+        EXPECT_EQ(unexpectedErrors(run.log), std::vector<std::string>{}) << run.log;
+        ASSERT_TRUE(run.shotError.empty()) << run.shotError << "\n" << run.log;
+        EXPECT_EQ(firstDifference(run.shot, pelmoFrame(FRAMES, content.empty() ? std::vector<std::string>{}
+                                                                               : std::vector{content})),
+                  "");
+    }
 }
 
 // Run-ahead saves and restores a state every frame, rewind saves one every frame: the frames
 // stay those of a plain run, and the core says how many states went each way.
 TEST_F(RetroArchTest, RunAheadAndRewindUseTheCoresStates) {
     constexpr int FRAMES = 200;
-    const RetroArchRun run = this->run(FRAMES, "",
+    const std::string probe = (folder.path / "probe.vz").string();
+    putFile(probe, probeProgram());
+    const RetroArchRun run = this->run(FRAMES, probe,
                                        {"run_ahead_enabled = \"true\"", "run_ahead_frames = \"1\"",
                                         "run_ahead_secondary_instance = \"false\"",
                                         "rewind_enable = \"true\"", "rewind_granularity = \"1\""});
@@ -155,7 +169,8 @@ TEST_F(RetroArchTest, RunAheadAndRewindUseTheCoresStates) {
     EXPECT_GE(std::stoi(counts[1]), 2 * FRAMES) << counts[0];
     EXPECT_GE(std::stoi(counts[2]), FRAMES) << counts[0];
     ASSERT_TRUE(run.shotError.empty()) << run.shotError << "\n" << run.log;
-    EXPECT_EQ(firstDifference(run.shot, pelmoFrame(FRAMES + 1)), "");
+    // The last frame shown is run-ahead's, one ahead of the machine's.
+    EXPECT_EQ(firstDifference(run.shot, pelmoFrame(FRAMES + 1, {probe})), "");
 }
 
 } // namespace
