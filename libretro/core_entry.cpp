@@ -325,12 +325,16 @@ bool retro_unserialize(const void* data, std::size_t size) {
     std::string error;
     if (length == 0) length = size; // the reader says what is wrong with it
     const std::string name = "state";
+    const uint32_t ramBefore = core.session.machine.ramLength;
     if (!restoreSessionState(core.session, {bytes, length}, name, error)) {
         // The reason follows the name: "state: was written in state format 2, ...".
         showMessage("The state was not restored: it " + error.substr(name.size() + 2),
                     retro::LogLevel::ERROR);
         return false;
     }
+    // The state's hardware is in force now, its memory size too.
+    if (core.session.machine.ramLength != ramBefore)
+        announceMemoryMaps(frontEnd.environment, core.session.machine);
     showSessionNotices(core);
     ++core.statesRestored;
     return true;

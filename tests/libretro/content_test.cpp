@@ -18,7 +18,7 @@ struct ProgramCase {
 
 // A program in, frame for frame as pelmo with the program file: before, at and after the load
 // once the machine has booted. The state serialized at the end is pelmo's --state-out.
-TEST_F(CoreTest, AProgramRunsFrameForFrameAsPelmo) {
+TEST_F(LibretroTest, AProgramRunsFrameForFrameAsPelmo) {
     std::vector<ProgramCase> cases = {
         {"probe", "probe.vz", probeProgram(), {149, 151, 190}},
         {"Jump Car", "mc_jumpcar.vz", jumpCar(), {150, 152, 420}},
@@ -47,7 +47,7 @@ TEST_F(CoreTest, AProgramRunsFrameForFrameAsPelmo) {
 }
 
 // A BASIC program's text loads as the program file vzbasic builds of it.
-TEST_F(CoreTest, ABasicTextLoadsAsItsProgramFile) {
+TEST_F(LibretroTest, ABasicTextLoadsAsItsProgramFile) {
     const std::string text = "10 PRINT \"HELLO\";\n20 GOTO 10\n";
     const std::string bas = put("hello.bas", {text.begin(), text.end()});
     const std::string vz = (folder.path / "hello.vz").string();
@@ -61,7 +61,7 @@ TEST_F(CoreTest, ABasicTextLoadsAsItsProgramFile) {
 }
 
 // A state goes on from where pelmo saved it, frame for frame.
-TEST_F(CoreTest, AStateContinuesAsPelmoContinuesIt) {
+TEST_F(LibretroTest, AStateContinuesAsPelmoContinuesIt) {
     const std::string probe = put("probe.vz", probeProgram());
     const PelmoResult saved = runPelmo(folder.path.string(), 170, {probe});
     ASSERT_TRUE(saved.ran) << saved.errors;
@@ -80,7 +80,7 @@ struct RefusedCase {
 };
 
 // Content that is no program, state or recording is refused with a message naming it and why.
-TEST_F(CoreTest, ContentThatIsNoneOfItsKindsIsRefusedWithAMessage) {
+TEST_F(LibretroTest, ContentThatIsNoneOfItsKindsIsRefusedWithAMessage) {
     const std::string noise = "not a sound at all, only words";
     const std::string missing = "gone.wav\n";
     std::vector<uint8_t> rom = probeProgram();
@@ -112,7 +112,7 @@ TEST_F(CoreTest, ContentThatIsNoneOfItsKindsIsRefusedWithAMessage) {
 
 // A program that does not fit the memory the options fit is refused when it is loaded, not once
 // the machine has booted.
-TEST_F(CoreTest, AProgramTooLargeForTheMemoryIsRefused) {
+TEST_F(LibretroTest, AProgramTooLargeForTheMemoryIsRefused) {
     const std::vector<uint8_t> program = vzFile(0xF1, 0xA000, std::vector<uint8_t>(16, 0));
     const std::string path = put("high.vz", program);
     startCore("", {{"pelmo_memory", "vz200"}});

@@ -11,7 +11,7 @@ constexpr int WIDTH = 320;
 
 } // namespace
 
-std::string CoreTest::put(const std::string& name, const std::vector<uint8_t>& bytes) {
+std::string LibretroTest::put(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = (folder.path / name).string();
     putFile(path, bytes);
     return path;

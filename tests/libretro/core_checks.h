@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class CoreTest : public testing::Test {
+class LibretroTest : public testing::Test {
   protected:
     void TearDown() override { stopCore(); }
     // A file of the scratch folder, written.

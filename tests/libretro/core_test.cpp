@@ -16,7 +16,7 @@
 
 namespace {
 
-TEST_F(CoreTest, DescribesItselfAsAComputerCore) {
+TEST_F(LibretroTest, DescribesItselfAsAComputerCore) {
     startCore();
     EXPECT_EQ(core().apiVersion(), retro::API_VERSION);
     retro::SystemInfo info{};
@@ -38,7 +38,7 @@ TEST_F(CoreTest, DescribesItselfAsAComputerCore) {
 }
 
 // Every version of the options interface gets the same options with the same defaults.
-TEST_F(CoreTest, OffersTheSameOptionsInEveryVersion) {
+TEST_F(LibretroTest, OffersTheSameOptionsInEveryVersion) {
     std::map<unsigned, std::map<std::string, std::string>> defaults;
     for (unsigned version : {2u, 1u, 0u}) {
         frontEnd.coreOptionsVersion = version;
@@ -58,7 +58,7 @@ TEST_F(CoreTest, OffersTheSameOptionsInEveryVersion) {
     startCore();
 }
 
-TEST_F(CoreTest, WithoutContentRunsFrameForFrameAsPelmo) {
+TEST_F(LibretroTest, WithoutContentRunsFrameForFrameAsPelmo) {
     startCore();
     ASSERT_TRUE(loadNoContent());
     int done = 0;
@@ -72,7 +72,7 @@ TEST_F(CoreTest, WithoutContentRunsFrameForFrameAsPelmo) {
 
 // A text typed through the keyboard callback at the typing feed's pace (each key down for three
 // frames, up for three, from the frame where pelmo starts typing) gives pelmo --type's frames.
-TEST_F(CoreTest, TypingThroughTheKeyboardCallbackReachesTheMachine) {
+TEST_F(LibretroTest, TypingThroughTheKeyboardCallbackReachesTheMachine) {
     startCore();
     ASSERT_TRUE(loadNoContent());
     struct Typed {
@@ -165,7 +165,7 @@ Recorded runWithInput(InputFeed& feed, const std::vector<HeldInput>& input, std:
 // For any input, a state saved at any frame and restored later, after other input, continues to
 // the very frames and samples that followed the save when the input is as it was then; and the
 // serialized size never changes.
-TEST_F(CoreTest, AStateRestoredContinuesToTheSameFramesAndSamples) {
+TEST_F(LibretroTest, AStateRestoredContinuesToTheSameFramesAndSamples) {
     startCore();
     ASSERT_TRUE(loadNoContent());
     const std::size_t size = core().serializeSize();
@@ -212,7 +212,7 @@ struct BadState {
 
 // A state of another version or machine, or no state at all, is refused, and the machine goes on
 // as if it had never been offered.
-TEST_F(CoreTest, AStateFromElsewhereIsRefusedLeavingTheMachineAsItWas) {
+TEST_F(LibretroTest, AStateFromElsewhereIsRefusedLeavingTheMachineAsItWas) {
     const BadState cases[] = {
         {"a newer version",
          [](std::vector<uint8_t>& file) {
@@ -265,7 +265,7 @@ struct MemoryCase {
 };
 
 // The front end's memory map and system RAM follow the memory the options fit.
-TEST_F(CoreTest, TheMemoryMapsFollowTheMemoryOptions) {
+TEST_F(LibretroTest, TheMemoryMapsFollowTheMemoryOptions) {
     const MemoryCase cases[] = {
         {{}, 0x9000},
         {{{"pelmo_memory", "vz200"}}, 0x2000},
@@ -298,7 +298,7 @@ TEST_F(CoreTest, TheMemoryMapsFollowTheMemoryOptions) {
 
 // A machine option changed while the machine runs says that it waits for the reset, and the
 // reset puts it in force.
-TEST_F(CoreTest, MachineOptionsTakeEffectAtTheReset) {
+TEST_F(LibretroTest, MachineOptionsTakeEffectAtTheReset) {
     startCore();
     ASSERT_TRUE(loadNoContent());
     runFrames(5);
@@ -314,7 +314,7 @@ TEST_F(CoreTest, MachineOptionsTakeEffectAtTheReset) {
 
 // Without the VZ ROM and font in the system directory the open ones run, and a message says so;
 // with them there, theirs.
-TEST_F(CoreTest, TheSystemDirectorysRomAndFontAreTakenWhenPresent) {
+TEST_F(LibretroTest, TheSystemDirectorysRomAndFontAreTakenWhenPresent) {
     startCore(folder.path.string());
     ASSERT_TRUE(loadNoContent());
     ASSERT_FALSE(frontEnd.messages.empty());

@@ -41,7 +41,7 @@ void holdFor(const std::vector<Hold>& holds, int frame) {
     }
 }
 
-TEST_F(CoreTest, PadsAndTheKeyboardReachTheMachineAsPelmosInputDoes) {
+TEST_F(LibretroTest, PadsAndTheKeyboardReachTheMachineAsPelmosInputDoes) {
     const std::string probe = put("probe.vz", probeProgram());
     const std::vector<InputCase> cases = {
         {"pads as the joysticks",
@@ -97,7 +97,7 @@ TEST_F(CoreTest, PadsAndTheKeyboardReachTheMachineAsPelmosInputDoes) {
 }
 
 // Jump Car reads only the keyboard: with pad 1 on its keys, Start begins the game as S does.
-TEST_F(CoreTest, JumpCarStartsFromThePad) {
+TEST_F(LibretroTest, JumpCarStartsFromThePad) {
     const std::vector<uint8_t> game = jumpCar();
     if (game.empty()) GTEST_SKIP() << "no real program files beside the repository";
     const std::string path = put("mc_jumpcar.vz", game);

@@ -5,7 +5,7 @@
 
 namespace {
 
-class TapeTest : public CoreTest {
+class LibretroTapeTest : public LibretroTest {
   protected:
     // The recording of a program file, as vzwav writes it.
     std::string recordingOf(const std::string& name, const std::vector<uint8_t>& program) {
@@ -44,7 +44,7 @@ std::vector<uint8_t> markProgram() {
     return vzFile(0xF1, 0x8000, {0x21, 0x00, 0x70, 0x36, 0x01, 0x18, 0xFE}); // ld hl,7000h / ld (hl),1 / jr $
 }
 
-TEST_F(TapeTest, TheContentsRecordingLoadsWithLoad) {
+TEST_F(LibretroTapeTest, TheContentsRecordingLoadsWithLoad) {
     const std::string wav = recordingOf("probe", probeProgram());
     startCore();
     ASSERT_TRUE(loadContent(wav, fileBytes(wav)));
@@ -55,8 +55,37 @@ TEST_F(TapeTest, TheContentsRecordingLoadsWithLoad) {
     expectPelmoLoaded(wav);
 }
 
+// A state saved while the tape plays goes on loading from the same place.
+TEST_F(LibretroTapeTest, AStateSavedDuringTheLoadLoadsOnTheSame) {
+    const std::string wav = recordingOf("probe", probeProgram());
+    startCore();
+    ASSERT_TRUE(loadContent(wav, fileBytes(wav)));
+    runFrames(150);
+    for (unsigned key : {retro::KEY_A + 11, retro::KEY_A + 14, retro::KEY_A + 0, retro::KEY_A + 3,
+                         static_cast<unsigned>(retro::KEY_RETURN)}) {
+        keyEvent(true, key);
+        runFrames(3);
+        keyEvent(false, key);
+        runFrames(3);
+    }
+    runFrames(60);
+    const std::vector<uint8_t> state = saveCoreState();
+    std::vector<std::vector<uint32_t>> first;
+    for (int i = 0; i < 150; ++i) {
+        runFrames(1);
+        first.push_back(frontEnd.frame);
+    }
+    ASSERT_TRUE(restoreCoreState(state));
+    for (int i = 0; i < 150; ++i) {
+        runFrames(1);
+        ASSERT_EQ(frameDifference(frontEnd.frame, first[i]), "") << "frame " << i << " after the save";
+    }
+    runFrames(LOADED_AT - 390);
+    expectPelmoLoaded(wav);
+}
+
 // The tapes of a list, one after the other: the deck opened, the next chosen, closed, loaded.
-TEST_F(TapeTest, AListsTapesAreChosenThroughTheDiskInterface) {
+TEST_F(LibretroTapeTest, AListsTapesAreChosenThroughTheDiskInterface) {
     const std::string mark = recordingOf("mark", markProgram());
     const std::string probe = recordingOf("probe", probeProgram());
     const std::string list = "# two parts\nmark.wav\n\nprobe.wav\n";
@@ -82,7 +111,7 @@ TEST_F(TapeTest, AListsTapesAreChosenThroughTheDiskInterface) {
 
 // The front end names the tape it had in the deck before the content loads; the list keeps its
 // images when one is added, filled and removed again.
-TEST_F(TapeTest, TheDeckStartsWithTheFrontEndsTapeAndTakesNewOnes) {
+TEST_F(LibretroTapeTest, TheDeckStartsWithTheFrontEndsTapeAndTakesNewOnes) {
     const std::string mark = recordingOf("mark", markProgram());
     const std::string probe = recordingOf("probe", probeProgram());
     const std::string list = "mark.wav\nprobe.wav\n";
