@@ -1,10 +1,5 @@
 #include "libretro/content.h"
 
-#include "basic/program_text.h"
-#include "format/basic_program.h"
-#include "format/record_type.h"
-#include "format/vz_program_file.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -21,8 +16,8 @@ struct ExtensionKind {
 };
 
 constexpr ExtensionKind CONTENT_EXTENSIONS[] = {
-    {".vz", ContentKind::PROGRAM},    {".bas", ContentKind::PROGRAM_TEXT}, {".vzs", ContentKind::STATE},
-    {".wav", ContentKind::RECORDING}, {".flac", ContentKind::RECORDING},   {".ogg", ContentKind::RECORDING},
+    {".vz", ContentKind::PROGRAM},    {".bas", ContentKind::PROGRAM},    {".vzs", ContentKind::STATE},
+    {".wav", ContentKind::RECORDING}, {".flac", ContentKind::RECORDING}, {".ogg", ContentKind::RECORDING},
     {".m3u", ContentKind::LIST},
 };
 
@@ -44,29 +39,6 @@ ContentKind contentKind(const std::string& path) {
 
 std::string fileName(const std::string& path) {
     return std::filesystem::path(path).filename().string();
-}
-
-bool programFromText(std::span<const uint8_t> text, const std::string& name, std::vector<uint8_t>& file,
-                     std::string& error) {
-    std::vector<uint8_t> program;
-    ProgramTextProblem problem;
-    const std::string_view characters(reinterpret_cast<const char*>(text.data()), text.size());
-    if (!tokeniseProgram(characters, BASIC_PROGRAM_START, program, problem)) {
-        error = "line " + std::to_string(problem.line) + ", column " + std::to_string(problem.column) + ": " +
-                problem.message;
-        return false;
-    }
-    VzHeader header{};
-    header.magic = VZ_MAGIC_ZERO;
-    const std::string stem = std::filesystem::path(name).stem().string();
-    for (std::size_t i = 0; i < stem.size() && i < VZ_NAME_SIZE; ++i)
-        header.name[i] = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(stem[i])));
-    header.type = TYPE_BASIC;
-    header.startAddress = BASIC_PROGRAM_START;
-    const auto head = encodeVzHeader(header);
-    file.assign(head.begin(), head.end());
-    file.insert(file.end(), program.begin(), program.end());
-    return true;
 }
 
 std::vector<std::string> listEntries(std::span<const uint8_t> text, const std::string& listPath) {

@@ -7,18 +7,14 @@
 #include <string>
 #include <vector>
 
-enum class ContentKind : uint8_t { PROGRAM, PROGRAM_TEXT, STATE, RECORDING, LIST, UNKNOWN };
+enum class ContentKind : uint8_t { PROGRAM, STATE, RECORDING, LIST, UNKNOWN };
 
-// By the name's extension, in any case: .vz, .bas, .vzs, .wav/.flac/.ogg, .m3u.
+// By the name's extension, in any case: .vz or .bas (a program's text, which the session
+// tokenises), .vzs, .wav/.flac/.ogg, .m3u.
 ContentKind contentKind(const std::string& path);
 
 // The last part of a path, for messages and a tape's name.
 std::string fileName(const std::string& path);
-
-// A BASIC program's text as the VZ program file that holds it, named for the file. False with the
-// line and what is wrong with it.
-bool programFromText(std::span<const uint8_t> text, const std::string& name, std::vector<uint8_t>& file,
-                     std::string& error);
 
 // The entries of an .m3u list: one path a line, relative to the list's folder, blank lines and
 // lines starting with '#' left out.

@@ -85,22 +85,12 @@ bool takeContent(CoreRecord& core, const retro::GameInfo& game, std::string& err
     }
     switch (contentKind(path)) {
     case ContentKind::PROGRAM: {
-        // Tried on a copy of the machine as it will be when the program loads, so that a file the
-        // loader refuses is refused now, not after the machine has booted.
-        auto trial = std::make_unique<VzMachine>(core.session.machine);
-        if (!loadVzBytes(*trial, bytes, core.content.name, error)) return false; // names the file
+        // Tried on a copy of the session as it will be when the program loads (a program's text
+        // tokenised as its BASIC program file), so that what the loader refuses is refused now,
+        // not once the machine has booted.
+        auto trial = std::make_unique<Session>(core.session);
+        if (!loadSessionProgram(*trial, bytes, core.content.name, error)) return false; // names the file
         core.content.program = std::move(bytes);
-        return true;
-    }
-    case ContentKind::PROGRAM_TEXT: {
-        std::vector<uint8_t> file;
-        if (!programFromText(bytes, core.content.name, file, error)) {
-            error = core.content.name + ": " + error;
-            return false;
-        }
-        auto trial = std::make_unique<VzMachine>(core.session.machine);
-        if (!loadVzBytes(*trial, file, core.content.name, error)) return false;
-        core.content.program = std::move(file);
         return true;
     }
     case ContentKind::STATE: {
