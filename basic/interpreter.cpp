@@ -1,5 +1,6 @@
 #include "basic/interpreter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "basic/basic_ram.h"
@@ -385,7 +386,9 @@ bool doClear(Interpreter& in) {
         const uint16_t top = in.peekWord(MEMORY_TOP_POINTER);
         if (top - size < in.peekWord(VARIABLES_START_POINTER) + STACK_RESERVE)
             return in.fail(BasicError::OUT_OF_MEMORY);
-        in.pokeWord(STRING_SPACE_POINTER, static_cast<uint16_t>(top - size + 1));
+        // The string space keeps a byte at least, so that its start (and the stack's top) stays
+        // inside memory when memory reaches 0xFFFF.
+        in.pokeWord(STRING_SPACE_POINTER, static_cast<uint16_t>(top - std::max<int32_t>(size, 1) + 1));
     }
     clearVariables(in);
     return true;

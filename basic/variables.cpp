@@ -138,10 +138,12 @@ bool storeValue(Interpreter& in, uint16_t address, ValueType type, const BasicVa
 void clearVariables(Interpreter& in) {
     uint16_t end = in.peekWord(PROGRAM_START_POINTER);
     // Past the end marker: the lines are passed by their lengths, as their links may be stale.
-    for (int guard = 0; guard < 0x10000 && in.peekWord(end) != 0; ++guard) {
+    // A damaged program ends where its lines would run past the top of memory.
+    while (in.peekWord(end) != 0 && end < 0xFFF0) {
         uint16_t next = static_cast<uint16_t>(end + 4);
         while (in.peek(next) != 0 && next != 0xFFFF)
             ++next;
+        if (next == 0xFFFF) break;
         end = static_cast<uint16_t>(next + 1);
     }
     end = static_cast<uint16_t>(end + 2);

@@ -100,6 +100,9 @@ TEST(Interpreter, ImmediateStatementsShowWhatTheBasicShows) {
         {"RETURN", "?RG ERROR\n"},
         {"NEXT", "?NF ERROR\n"},
         {"PRINT 1 2", " 12 \n"},
+        // The string space holds what CLEAR gives it, a byte at least.
+        {"CLEAR 2:A$=\"X\"+\"Y\":PRINT A$", "XY\n"},
+        {"CLEAR 0:A$=\"X\"+\"Y\"", "?OS ERROR\n"},
         {"PRINT 1:PRINT 2 : REM PRINT 3", " 1 \n 2 \n"},
         {"X=1:IF X=1 THEN PRINT \"YES\" ELSE PRINT \"NO\"", "YES\n"},
         {"X=2:IF X=1 THEN PRINT \"YES\" ELSE PRINT \"NO\"", "NO\n"},
