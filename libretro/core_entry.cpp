@@ -66,6 +66,7 @@ bool startCoreSession(CoreRecord& core, std::string& error) {
     core.session.frontEnd = &core;
     core.session.machine.host.speakerSamples = takeSpeaker;
     std::memset(core.keyHolders, 0, sizeof core.keyHolders);
+    core.romCallTold = false;
     announceMemoryMaps(frontEnd.environment, core.session.machine);
     return startContent(core, error);
 }

@@ -62,7 +62,12 @@ std::string noticeText(const SessionNotice& notice) {
 } // namespace
 
 void showSessionNotices(CoreRecord& core) {
-    for (const SessionNotice& notice : takeNotices(core.session))
+    for (const SessionNotice& notice : takeNotices(core.session)) {
+        if (notice.kind == NoticeKind::VZ_ROM_CALLED) {
+            if (core.romCallTold) continue;
+            core.romCallTold = true;
+        }
         showMessage(noticeText(notice), notice.kind == NoticeKind::PROGRAM_FILE_ODD ? retro::LogLevel::WARN
                                                                                     : retro::LogLevel::INFO);
+    }
 }

@@ -49,6 +49,7 @@ struct CoreRecord {
     uint8_t keyHolders[256]{}; // KeySource bits of each host key
     unsigned padDevices[PAD_COUNT] = {retro::DEVICE_JOYPAD, retro::DEVICE_JOYPAD}; // DEVICE_NONE: unplugged
     std::vector<int16_t> stereo;
+    bool romCallTold = false; // the VZ ROM call notice is shown once a run, as the desktop tells it
     std::size_t stateSize = 0;
     int64_t statesSaved = 0;
     int64_t statesRestored = 0;

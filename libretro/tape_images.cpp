@@ -64,7 +64,7 @@ bool replaceImageIndex(unsigned index, const retro::GameInfo* info) {
     }
     TapeImage image{path, fileName(path), {}};
     if (contentKind(path) != ContentKind::RECORDING || !recordingLevels(bytes, image.recording, error)) {
-        showMessage(image.label + ": " + (error.empty() ? "is not a recording (.wav, .flac, .ogg)" : error),
+        showMessage(image.label + " " + (error.empty() ? "is not a recording (.wav, .flac, .ogg)" : error),
                     retro::LogLevel::ERROR);
         return false;
     }

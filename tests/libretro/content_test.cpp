@@ -122,4 +122,59 @@ TEST_F(LibretroTest, AProgramTooLargeForTheMemoryIsRefused) {
     EXPECT_TRUE(loadContent(path, program));
 }
 
+struct HardwareCase {
+    std::map<std::string, std::string> options;
+    std::vector<std::string> pelmoOptions;
+};
+
+// The machine options are the desktop's hardware options: the probe's picture (its keyboard rows
+// show the field sync in bit 7) and its speaker (its two bits in turn) as pelmo's with the same.
+TEST_F(LibretroTest, TheMachineOptionsAreTheDesktopsHardware) {
+    const std::string probe = put("probe.vz", probeProgram());
+    const HardwareCase cases[] = {
+        {{{"pelmo_field_sync", "on"}}, {"--field-sync"}},
+        {{{"pelmo_speaker_rule", "difference"}}, {"--speaker-rule", "difference"}},
+        {{{"pelmo_profile", "vz300"}}, {"--machine", "vz300"}},
+        {{{"pelmo_profile", "vz300"}, {"pelmo_memory", "full"}}, {"--machine", "vz300", "--memory", "full"}},
+        {{{"pelmo_extended_graphics", "on"}}, {"--extended-graphics"}},
+    };
+    for (const HardwareCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.pelmoOptions));
+        startCore("", c.options);
+        ASSERT_TRUE(loadContent(probe, probeProgram()));
+        runFrames(160);
+        std::vector<std::string> arguments = c.pelmoOptions;
+        arguments.push_back(probe);
+        expectPelmoAt(folder.path.string(), 160, arguments);
+        stopCore();
+    }
+}
+
+struct NoticeCase {
+    const char* name;
+    std::vector<uint8_t> body; // machine code at 0x8000
+    const char* said;
+};
+
+// What the desktop says on stderr the core says on the front end's screen.
+TEST_F(LibretroTest, TheMachinesNoticesAreMessages) {
+    const NoticeCase cases[] = {
+        {"a call into the VZ ROM", {0xCD, 0xF8, 0x1A, 0x18, 0xFE}, "VZ system ROM at 0x1AF8"},
+        {"the extended graphics' port", {0x3E, 0x08, 0xD3, 0x20, 0x18, 0xFE}, "extended graphics"},
+    };
+    for (const NoticeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> program = vzFile(0xF1, 0x8000, c.body);
+        const std::string path = put("notice.vz", program);
+        startCore();
+        ASSERT_TRUE(loadContent(path, program));
+        runFrames(160);
+        bool said = false;
+        for (const std::string& message : frontEnd.messages)
+            said = said || (message.rfind("screen: ", 0) == 0 && message.find(c.said) != std::string::npos);
+        EXPECT_TRUE(said) << testing::PrintToString(frontEnd.messages);
+        stopCore();
+    }
+}
+
 } // namespace
