@@ -14,7 +14,8 @@ struct BasicCosts {
     int32_t lineSearch;     // per line passed looking for a number (GOTO, GOSUB, RUN n): ~8 instructions
     int32_t variableLookup; // find a simple variable: per variable passed ~12 instructions, and ~30 to start
     int32_t variablePassed; // each variable passed in that search
-    int32_t constant;       // a number in the text read into the accumulator: ~60 instructions a digit group
+    int32_t constant; // a number in the text read into the accumulator: set up, type it: ~100 instructions
+    int32_t constantDigit; // each of its digits: the accumulator times ten plus the digit: ~150 instructions
     int32_t integerOperation; // a 16-bit add, subtract or compare, with the type checks: ~40 instructions
     int32_t singleAdd;        // single-precision add or subtract: align, add, normalise: ~150 instructions
     int32_t singleMultiply;   // 24 x 24 bits by shifts and adds: ~350 instructions
@@ -36,6 +37,7 @@ constexpr BasicCosts BASIC_COSTS = {
     .variableLookup = 180,
     .variablePassed = 70,
     .constant = 400,
+    .constantDigit = 600,
     .integerOperation = 200,
     .singleAdd = 900,
     .singleMultiply = 2000,

@@ -153,7 +153,10 @@ bool readConstant(Interpreter& in, BasicValue& value) {
     const ParsedNumber parsed = parseNumber({text, size});
     if (parsed.length == 0) return in.fail(BasicError::SYNTAX);
     in.record.textPointer = static_cast<uint16_t>(in.record.textPointer + parsed.length);
-    in.charge(BASIC_COSTS.constant);
+    int digits = 0;
+    for (std::size_t i = 0; i < parsed.length; ++i)
+        digits += text[i] >= '0' && text[i] <= '9';
+    in.charge(BASIC_COSTS.constant + digits * BASIC_COSTS.constantDigit);
     if (parsed.overflow) return in.fail(BasicError::OVERFLOW);
     value = parsed.type == ValueType::INTEGER ? integerValue(parsed.integer)
                                               : floatValue(parsed.type, parsed.value);
