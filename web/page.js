@@ -15,6 +15,10 @@
   const $ = (id) => document.getElementById(id);
   const canvas = $("screen");
   const context = canvas.getContext("2d");
+  // Over the screen lies a transparent text field that takes the focus, the keys and pastes: the
+  // browser offers Paste in its context menu only on such a field. inputmode="none" keeps a
+  // phone's own keyboard away.
+  const keys = $("keys");
 
   let m = null; // the wasm module
   let running = true;
@@ -32,11 +36,15 @@
   const keyQueue = [];
   const keyStates = new Map(); // dik -> { down, since }
 
+  // One line says what was done last, success or failure: a success clears an error shown
+  // before, an error the success before it.
   function status(text) {
     $("status").textContent = text;
+    $("error").textContent = "";
   }
   function showError(text) {
     $("error").textContent = text;
+    if (text !== "") $("status").textContent = "";
   }
 
   function cString(text) {
@@ -97,20 +105,30 @@
     }
   }
 
-  function noticeRomTrap() {
-    const address = m._pelmo_take_rom_trap();
-    if (address < 0) return;
-    const hex = address.toString(16).toUpperCase().padStart(4, "0");
-    $("trap").textContent =
-      `The program called the VZ system ROM at 0x${hex}, which Pelmo's open ROM does not provide; ` +
-      "supply the VZ ROM (vzrom.v20) above and load the program again.";
+  // The session's notices (a program file's oddities, the VZ ROM a program wants, the extended
+  // graphics, a state's differences) and the page's own warnings, each a line under the screen
+  // until the next power-on; the latest few are kept.
+  const NOTICES_KEPT = 6;
+  function notice(line) {
+    const list = $("notices");
+    const item = document.createElement("li");
+    item.textContent = line;
+    list.appendChild(item);
+    while (list.children.length > NOTICES_KEPT) list.firstElementChild.remove();
+  }
+  function takeNotices() {
+    const text = m.UTF8ToString(m._pelmo_take_notices());
+    for (const line of text.split("\n")) if (line !== "") notice(line);
+  }
+  function clearNotices() {
+    $("notices").textContent = "";
   }
 
   function runFrame(play) {
     applyKeyQueue();
     m._pelmo_run_frames(1);
     drainSpeaker(play);
-    noticeRomTrap();
+    takeNotices();
   }
 
   function frameBytes() {
@@ -165,16 +183,20 @@
       withBytes(bytes, (pointer) => m._pelmo_set_user_image(kind, pointer, bytes.length));
     }
     const used = m._pelmo_power_on();
-    program = null;
-    releaseKeys();
-    speakerChunks = [];
-    speakerKeptCount = 0;
-    $("trap").textContent = "";
+    afterPowerOn();
     status(
       (used & 1 ? "VZ ROM: your file" : "ROM: Pelmo's open ROM (type HELP)") +
         "; " +
         (used & 2 ? "character set: your file" : "character set: Pelmo's open one"),
     );
+  }
+
+  function afterPowerOn() {
+    program = null;
+    releaseKeys();
+    speakerChunks = [];
+    speakerKeptCount = 0;
+    clearNotices();
     draw();
   }
 
@@ -271,10 +293,9 @@
     }
     releaseKeys();
     program = baseName(name);
-    $("trap").textContent = "";
+    clearNotices();
+    takeNotices();
     draw();
-    const warnings = m.UTF8ToString(m._pelmo_state_warnings()).trim();
-    showError(warnings === "" ? "" : `${name}: warning: ${warnings.replace(/\n/g, `; `)}`);
     return `${name}: state restored at frame ${m._pelmo_frames_run()}`;
   }
 
@@ -319,6 +340,7 @@
     } finally {
       m._free(pointer);
     }
+    takeNotices();
     program = baseName(name);
     return `${name}: loaded`;
   }
@@ -326,12 +348,11 @@
   async function loadFromUser(file) {
     try {
       const bytes = new Uint8Array(await file.arrayBuffer());
-      showError(""); // before the load, which may show a state's warnings
       status(await load(file.name, bytes));
     } catch (e) {
       showError(e.message);
     }
-    canvas.focus();
+    keys.focus();
     pelmo.filesLoaded++;
   }
 
@@ -349,7 +370,7 @@
         return;
       }
       powerOn();
-      if (bytes.length < size) showError(`${file.name} has ${bytes.length} bytes, less than ${size}; the rest reads as 255`);
+      if (bytes.length < size) notice(`${file.name} has ${bytes.length} bytes, less than ${size}; the rest reads as 255`);
     });
   }
 
@@ -376,27 +397,34 @@
   }
 
   function wirePage() {
-    canvas.addEventListener("keydown", (event) => {
+    keys.addEventListener("keydown", (event) => {
+      // Ctrl+V (Cmd+V) pastes, as in any text field; the VZ's CTRL is let go so that the pasted
+      // text is typed without it.
+      if ((event.ctrlKey || event.metaKey) && event.code === "KeyV") {
+        for (const code of ["ControlLeft", "ControlRight"])
+          keyQueue.push({ dik: m._pelmo_dik_for_code(cStringOnce(code)), down: false });
+        return;
+      }
       const dik = m._pelmo_dik_for_code(cStringOnce(event.code));
       if (dik === 0) return;
       event.preventDefault();
       if (!event.repeat) keyQueue.push({ dik, down: true });
     });
-    canvas.addEventListener("keyup", (event) => {
+    keys.addEventListener("keyup", (event) => {
       const dik = m._pelmo_dik_for_code(cStringOnce(event.code));
       if (dik === 0) return;
       event.preventDefault();
       keyQueue.push({ dik, down: false });
     });
     // Pasted text goes to the typing queue.
-    document.addEventListener("paste", (event) => {
-      if (document.activeElement !== canvas) return;
+    keys.addEventListener("paste", (event) => {
       event.preventDefault();
       pelmo.type(event.clipboardData.getData("text").replace(/\r\n?/g, "\n"));
     });
     // Keys let go elsewhere send no release here.
-    canvas.addEventListener("blur", releaseKeys);
-    canvas.addEventListener("click", () => canvas.focus());
+    keys.addEventListener("blur", releaseKeys);
+    // Whatever reaches the field as text (a phone's dictation, an input method) is not kept.
+    keys.addEventListener("input", () => (keys.value = ""));
 
     const drop = $("drop");
     drop.addEventListener("dragover", (event) => {
@@ -429,16 +457,16 @@
     $("sound").addEventListener("click", () => (audio === null ? startSound() : stopSound()));
     $("pause").addEventListener("click", () => (running ? pelmo.pause() : pelmo.resume()));
     $("reset").addEventListener("click", () => {
-      powerOn();
-      canvas.focus();
+      pelmo.reset();
+      keys.focus();
     });
     $("save-state").addEventListener("click", () => {
       downloadState();
-      canvas.focus();
+      keys.focus();
     });
     $("tape-play").addEventListener("click", () => {
       if (!m._pelmo_play_tape()) showError("no recording in the cassette: drop a WAV file first");
-      canvas.focus();
+      keys.focus();
     });
   }
 
@@ -476,8 +504,11 @@
       accumulator = 0;
       $("pause").textContent = "Pause";
     },
+    // Machine / Reset: the machine powers on again; the tape stays in the deck.
     reset() {
-      powerOn();
+      m._pelmo_reset();
+      afterPowerOn();
+      status("Reset: the machine started again" + (m._pelmo_tape_inserted() ? "; the tape stays in the deck" : ""));
     },
     // n frames at once, whatever the pacing; their sound is not played.
     runFrames(n) {
@@ -487,7 +518,7 @@
       if (left > 0) {
         m._pelmo_run_frames(left);
         drainSpeaker(false);
-        noticeRomTrap();
+        takeNotices();
       }
       draw();
       return m._pelmo_frames_run();
@@ -497,9 +528,17 @@
     // Queued after what is being typed; '\n' is RETURN. Returns the number of characters without
     // a VZ key, which are skipped.
     type(text) {
-      const pointer = cString(text);
+      // The VZ has keys only for ASCII characters: the others are counted here, one each, and
+      // the rest goes to the machine, which counts its own.
+      let ascii = "";
+      let others = 0;
+      for (const character of text) {
+        if (character.codePointAt(0) < 0x80) ascii += character;
+        else others++;
+      }
+      const pointer = cString(ascii);
       try {
-        return m._pelmo_type(pointer);
+        return others + m._pelmo_type(pointer);
       } finally {
         m._free(pointer);
       }
@@ -525,7 +564,24 @@
     benchmark,
   };
 
-  pelmo.ready = createPelmo().then((module) => {
+  // Why the page cannot run, on the page itself: a page opened as a file, whose WebAssembly the
+  // browser will not fetch, or one whose pelmo.js or pelmo.wasm did not come.
+  function cannotStart(reason) {
+    const fromFile = location.protocol === "file:";
+    $("start-error").hidden = false;
+    $("start-error").textContent =
+      (fromFile
+        ? "This page was opened as a file, and the browser does not load its WebAssembly from a file:// address. "
+        : `The emulator could not be loaded (${reason}). `) +
+      "Serve the page's folder instead: run python3 -m http.server 8000 in it and open http://127.0.0.1:8000/, " +
+      "or open the page at the address where it is published.";
+  }
+
+  const starting =
+    typeof createPelmo === "function"
+      ? createPelmo({ onAbort: (what) => cannotStart(String(what)) })
+      : Promise.reject(new Error("pelmo.js did not load"));
+  pelmo.ready = starting.then((module) => {
     m = module;
     holdFrames = m._pelmo_tap_scans() + 1;
     wirePage();
@@ -537,8 +593,11 @@
     }
     lastTick = performance.now();
     requestAnimationFrame(tick);
-    canvas.focus();
+    keys.focus();
     return pelmo;
+  }, (error) => {
+    cannotStart(error && error.message ? error.message : String(error));
+    throw error;
   });
   window.pelmo = pelmo;
 })();

@@ -2,6 +2,7 @@
 // the session is in this one file; the rest of the page is JavaScript.
 #include "machine/key_legend.h"
 #include "machine/machine_state.h"
+#include "machine/memory_size.h"
 #include "session/session.h"
 #include "session/tape_levels.h"
 #include "web/key_codes.h"
@@ -9,6 +10,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
@@ -39,9 +41,9 @@ struct WebPage {
     std::vector<int16_t> speaker;
     std::vector<uint8_t> rgba = std::vector<uint8_t>(std::size_t{FRAME_WIDTH} * FRAME_HEIGHT * 4);
     std::string error;
-    int32_t romTrap = -1;       // the address of the last ROM trap not yet taken by the page
     std::vector<uint8_t> state; // the last saved state's bytes, for the page to take
-    std::string warnings;       // how the last restored state differed from the page, one a line
+    std::string notices;        // the session's notices not yet taken by the page, one a line
+    std::string noticesTaken;   // what the page took last
 };
 
 WebPage web;
@@ -59,18 +61,49 @@ void takeSpeaker(void*, const int16_t* samples, int32_t count) {
                           web.speaker.end() - static_cast<std::ptrdiff_t>(SPEAKER_KEPT - SPEAKER_DROPPED));
 }
 
-// The notices the page shows: the ROM trap's address; a state's differences, one a line.
+std::string onOff(bool on) {
+    return on ? "on" : "off";
+}
+
+// The session's notices as the page says them, one a line; where the desktop names an option,
+// the page names its setting.
 void takeWebNotices() {
     for (const SessionNotice& notice : takeNotices(session())) {
+        std::string line;
         switch (notice.kind) {
-        case NoticeKind::VZ_ROM_CALLED: web.romTrap = notice.address; break;
-        case NoticeKind::STATE_IMAGE_DIFFERS: web.warnings += "the state was " + notice.text + "\n"; break;
-        case NoticeKind::STATE_HARDWARE_DIFFERS:
-            web.warnings +=
-                "the state was saved with other hardware options than the page's; the state's are in force\n";
+        case NoticeKind::PROGRAM_FILE_ODD: line = notice.name + ": " + notice.text; break;
+        case NoticeKind::BASIC_NEEDS_ROM:
+            line =
+                notice.name + ": a BASIC program needs the VZ ROM; choose your vzrom.v20 as the VZ ROM below";
             break;
-        default: break;
+        case NoticeKind::VZ_ROM_CALLED: {
+            char text[200];
+            std::snprintf(text, sizeof text,
+                          "the program called the VZ system ROM at 0x%04X, which Pelmo's open ROM does not "
+                          "provide; choose your vzrom.v20 as the VZ ROM below and load the program again",
+                          notice.address);
+            line = text;
+            break;
         }
+        case NoticeKind::EXTENDED_GRAPHICS_WANTED:
+            line = "the program uses the extended graphics of port 0x20; switch on Extended graphics in the "
+                   "settings";
+            break;
+        case NoticeKind::STATE_IMAGE_DIFFERS:
+            line = notice.name + ": warning: the state was " + notice.text;
+            break;
+        case NoticeKind::STATE_HARDWARE_DIFFERS: {
+            const HardwareOptions& h = notice.hardware;
+            line = notice.name +
+                   ": warning: the state was saved with other hardware options than the page's " +
+                   "(memory " + memorySizeInfo(h.memory).name + ", extended graphics " +
+                   onOff(h.extendedGraphics) + ", field sync " + onOff(h.fieldSync) + ", speaker rule " +
+                   (h.speakerRule == SpeakerRule::Difference ? "difference" : "unequal") +
+                   "); the state's are in force";
+            break;
+        }
+        }
+        web.notices += line + "\n";
     }
 }
 
@@ -89,8 +122,16 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_power_on() {
     startSession(session(), std::move(images), HardwareOptions{});
     session().machine.host.speakerSamples = takeSpeaker;
     web.speaker.clear();
-    web.romTrap = -1;
+    web.notices.clear();
     return (web.userImages[0] ? 1 : 0) | (web.userImages[1] ? 2 : 0);
+}
+
+// Machine / Reset: the machine powers on again with the same images and hardware; the tape stays
+// in the deck.
+EMSCRIPTEN_KEEPALIVE void pelmo_reset() {
+    resetSession(session());
+    web.speaker.clear();
+    web.notices.clear();
 }
 
 // Stores (size > 0) or forgets (size 0) the user's ROM (kind 0) or character set (kind 1) for
@@ -175,7 +216,9 @@ EMSCRIPTEN_KEEPALIVE void pelmo_speaker_clear() {
 // pelmo_error; then nothing has changed.
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_load_vz(const char* name, const uint8_t* bytes, int32_t size) {
     const std::span<const uint8_t> file(bytes, static_cast<std::size_t>(std::max(size, 0)));
-    return loadSessionProgram(session(), file, name, web.error) ? 1 : 0;
+    const bool loaded = loadSessionProgram(session(), file, name, web.error);
+    takeWebNotices();
+    return loaded ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* pelmo_error() {
@@ -221,6 +264,10 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_tape_insert(int32_t rate) {
     return 1;
 }
 
+EMSCRIPTEN_KEEPALIVE int32_t pelmo_tape_inserted() {
+    return session().tape.inserted ? 1 : 0;
+}
+
 // Plays the inserted recording from its start from the next frame on.
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_play_tape() {
     if (!session().tape.inserted) return 0;
@@ -240,26 +287,21 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* pelmo_state_data() {
 }
 
 // Restores a state from its bytes, as `pelmo FILE.vzs` does: false with the reason in pelmo_error
-// and nothing changed; else the lines of pelmo_state_warnings say how the state differs from the
-// machine in force (its ROM or character set, its hardware options, which are put in force).
+// and nothing changed; else the notices say how the state differs from the machine in force (its
+// ROM or character set, its hardware options, which are put in force).
 // What the state's session part holds goes on: a typing, a tape waiting for its cue or playing.
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_load_state(const char* name, const uint8_t* bytes, int32_t size) {
     const std::span<const uint8_t> file(bytes, static_cast<std::size_t>(std::max(size, 0)));
     if (!restoreSessionState(session(), file, name, web.error)) return 0;
-    web.warnings.clear();
-    web.romTrap = -1;
     takeWebNotices();
     return 1;
 }
-EMSCRIPTEN_KEEPALIVE const char* pelmo_state_warnings() {
-    return web.warnings.c_str();
-}
 
-// The address the open ROM's trap reported since the last call, or -1.
-EMSCRIPTEN_KEEPALIVE int32_t pelmo_take_rom_trap() {
-    const int32_t address = web.romTrap;
-    web.romTrap = -1;
-    return address;
+// The notices since the last call, one a line (empty: none).
+EMSCRIPTEN_KEEPALIVE const char* pelmo_take_notices() {
+    web.noticesTaken.swap(web.notices);
+    web.notices.clear();
+    return web.noticesTaken.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_peek(int32_t address) {

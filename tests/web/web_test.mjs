@@ -147,8 +147,11 @@ test("boot screen equals the native frame", async (page) => {
 test("typed command equals the native frame", async (page) => {
   await freshMachine(page);
   await runFrames(page, LOAD_AT);
-  const skipped = await page.evaluate(() => window.pelmo.type("HELP\n"));
-  if (skipped !== 0) throw new Error(`${skipped} characters of HELP skipped`);
+  const skipped = await page.evaluate(() => [window.pelmo.type("HELP\n"), window.pelmo.type("")]);
+  if (skipped[0] !== 0) throw new Error(`${skipped[0]} characters of HELP skipped`);
+  // Characters without a VZ key are counted one each, whatever their UTF-8 length; none is typed.
+  const others = await page.evaluate(() => window.pelmo.type("\u00e9\u20ac\u{1f600}\t"));
+  if (others !== 4) throw new Error(`type() counted ${others} characters without a key, not 4`);
   await runFrames(page, 250);
   const frame = await pageFrame(page);
   sameFrame(frame, await nativeFrame(LOAD_AT + 250, ["--type", "HELP\\n"]), "HELP typed");
@@ -158,13 +161,19 @@ test("typed command equals the native frame", async (page) => {
 test("text pasted on the screen is typed as --type types it", async (page) => {
   await freshMachine(page);
   await runFrames(page, LOAD_AT);
-  await page.focus("#screen");
-  await page.evaluate(() => {
+  await page.focus("#keys");
+  // Ctrl+V is left to the browser, which pastes into the field over the screen (as its context
+  // menu's Paste does), and the paste is typed.
+  const ctrlV = await page.evaluate(() => {
+    const keys = document.getElementById("keys");
+    const event = new KeyboardEvent("keydown", { code: "KeyV", key: "v", ctrlKey: true, bubbles: true, cancelable: true });
+    keys.dispatchEvent(event);
     const transfer = new DataTransfer();
     transfer.setData("text/plain", "CLS\r\nHELP\r\n");
-    document.getElementById("screen").dispatchEvent(
-      new ClipboardEvent("paste", { clipboardData: transfer, bubbles: true, cancelable: true }));
+    keys.dispatchEvent(new ClipboardEvent("paste", { clipboardData: transfer, bubbles: true, cancelable: true }));
+    return { prevented: event.defaultPrevented, editable: keys instanceof HTMLTextAreaElement };
   });
+  if (ctrlV.prevented || !ctrlV.editable) throw new Error("Ctrl+V does not reach the browser's paste");
   await runFrames(page, 300);
   sameFrame(await pageFrame(page), await nativeFrame(LOAD_AT + 300, ["--type", "CLS\\nHELP\\n"]), "pasted text");
 });
@@ -175,7 +184,7 @@ test("key presses reach the machine like typed text", async (page) => {
   await freshMachine(page);
   await runFrames(page, LOAD_AT);
   const before = await pageFrame(page);
-  await page.focus("#screen");
+  await page.focus("#keys");
   await page.keyboard.type("HELP");
   await page.keyboard.press("Enter");
   await runFrames(page, 250);
@@ -213,8 +222,21 @@ test("a bad program file is refused with its reason and changes nothing", async 
   const refused = await page.evaluate(() =>
     window.pelmo.load("short.vz", new Uint8Array([0x20, 0x20])).then(() => "loaded", (e) => e.message));
   if (!/^short\.vz: .*shorter than the 24-byte VZ header/.test(refused)) throw new Error(`refusal said: ${refused}`);
+  // On the page the refusal replaces the success before it, and a success the refusal.
+  const lines = async () => page.evaluate(() => [document.getElementById("status").textContent,
+    document.getElementById("error").textContent]);
+  await dropOnPage(page, "short.vz", new Uint8Array([0x20, 0x20]));
+  const [statusAfter, errorAfter] = await lines();
+  if (statusAfter !== "" || !errorAfter.startsWith("short.vz: ")) throw new Error(`the page says "${statusAfter}" and "${errorAfter}"`);
+  await page.click("#reset");
+  const [statusReset, errorReset] = await lines();
+  if (statusReset === "" || errorReset !== "") throw new Error(`after Reset the page says "${statusReset}" and "${errorReset}"`);
+  await runFrames(page, LOAD_AT);
+  const beforeDrop = await pageFrame(page);
+  await dropOnPage(page, "short.vz", new Uint8Array([0x20, 0x20]));
   await runFrames(page, 0);
-  sameFrame(await pageFrame(page), before, "after a refused file");
+  sameFrame(await pageFrame(page), beforeDrop, "after a refused file");
+  sameFrame(before, beforeDrop, "the boot screen after Reset");
 });
 
 // Saved states go both ways between the page and the native pelmo: a state saved on the page
@@ -281,7 +303,7 @@ test("a native --state-out chosen in the file input goes on as natively", async 
   await page.waitForFunction((n) => window.pelmo.filesLoaded > n, { timeout: 10_000 }, loaded);
   const shown = await page.$eval("#status", (e) => e.textContent);
   if (!shown.includes(`native.vzs: state restored at frame ${LOAD_AT + 41}`)) throw new Error(`the page said: ${shown}`);
-  const said = await page.$eval("#error", (e) => e.textContent);
+  const said = await page.$eval("#notices", (e) => e.textContent);
   if (said !== "") throw new Error(`the page warned: ${said}`);
   sameFrame(await pageFrame(page), at, "the restored frame");
   await runFrames(page, 90);
@@ -297,7 +319,7 @@ test("a state saved with another ROM is restored with a warning naming both", as
   await run(pelmoPath, ["--headless", "--frames", "5", "--rom", romFile, "--state-out", state]);
   await freshMachine(page);
   await dropOnPage(page, "other-rom.vzs", fs.readFileSync(state));
-  const said = await page.$eval("#error", (e) => e.textContent);
+  const said = await page.$eval("#notices", (e) => e.textContent);
   if (!/^other-rom\.vzs: warning: the state was saved with ROM .*waits\.rom.*open ROM/.test(said))
     throw new Error(`the page said: ${said}`);
   if ((await page.evaluate(() => window.pelmo.runFrames(0))) !== 5) throw new Error("the state's frame is not in force");
@@ -437,7 +459,7 @@ for (const [label, convert] of [["8-bit mono", (wav) => wav], ["16-bit stereo wi
   }, ["mc_memmap_7200.vz"]);
 }
 
-test("a recording chosen in the file input plays when RETURN of a LOAD typed on the keyboard is let go", async (page) => {
+test("a recording chosen in the file input stays over Reset and plays when RETURN of a LOAD typed on the keyboard is let go", async (page) => {
   const name = "mc_memmap_7200.vz";
   const wav = path.join(scratch, "memmap-keyboard.wav");
   await run(vzwavPath, [fixture(name), wav]);
@@ -446,7 +468,10 @@ test("a recording chosen in the file input plays when RETURN of a LOAD typed on 
   const loaded = await page.evaluate(() => window.pelmo.filesLoaded);
   await (await page.$("#file")).uploadFile(wav);
   await page.waitForFunction((n) => window.pelmo.filesLoaded > n, { timeout: 10_000 }, loaded);
-  await page.focus("#screen");
+  // Reset keeps the tape in the deck.
+  await page.click("#reset");
+  await runFrames(page, LOAD_AT);
+  await page.focus("#keys");
   await page.keyboard.type("LOAD");
   await page.keyboard.press("Enter");
   await runFrames(page, 900);
@@ -494,7 +519,7 @@ test("a ROM and character set chosen by the user are kept and used, and can be f
   // Only what the machine reads is kept: the longer ROM file is cut, the short character set named.
   const kept = await page.evaluate(() => atob(localStorage.getItem("pelmo.rom")).length);
   if (kept !== 16384) throw new Error(`${kept} bytes of the ROM kept`);
-  const said = await page.$eval("#error", (e) => e.textContent);
+  const said = await page.$eval("#notices", (e) => e.textContent);
   if (said !== "user.fnt has 3000 bytes, less than 3072; the rest reads as 255") throw new Error(`the page said: ${said}`);
   // Kept by the browser: a reloaded page powers on with them.
   await page.reload({ waitUntil: "load" });
@@ -572,9 +597,56 @@ test("the open ROM's trap is shown on the page", async (page) => {
   await runFrames(page, LOAD_AT);
   await loadIntoPage(page, "calls_rom.vz", program);
   await runFrames(page, 10);
-  const shown = await page.$eval("#trap", (e) => e.textContent);
+  const shown = await page.$eval("#notices", (e) => e.textContent);
   if (!shown.includes("0x1AF8")) throw new Error(`the page shows: "${shown}"`);
   await shoot(page, "rom_trap");
+});
+
+// A VZ program file: the header (magic, name, type, start) and the body.
+function vzFile(magic, type, start, body) {
+  const file = new Uint8Array(24 + body.length);
+  file.set([...magic].map((c) => c.charCodeAt(0)), 0);
+  file.set([0x54, 0x45, 0x53, 0x54], 4);
+  file[21] = type;
+  file[22] = start & 0xff;
+  file[23] = start >> 8;
+  file.set(body, 24);
+  return file;
+}
+
+test("the desktop's notices about a program are shown on the page", async (page) => {
+  const waits = [0x18, 0xfe];
+  const cases = [
+    ["odd magic", vzFile("ABCD", 0xf1, 0x8000, waits), /odd\.vz: the magic is 41 42 43 44, not "VZF0" or "VZFO"; read all the same/],
+    ["odd type", vzFile("VZF0", 0x42, 0x8000, waits), /odd\.vz: the type 0x42 is neither BASIC/],
+    ["body in the ROM", vzFile("VZF0", 0xf1, 0x3ffe, [0, 0, 0, 0]), /odd\.vz: the body at 0x3FFE-0x4001 lands in the system ROM/],
+    ["BASIC under the open ROM", vzFile("VZF0", 0xf0, 0x7ae9, [0, 0]), /odd\.vz: a BASIC program needs the VZ ROM/],
+    // OUT (0x20),A then a wait: the extended graphics the page lacks by default.
+    ["extended graphics", vzFile("VZF0", 0xf1, 0x8000, [0x3e, 0x08, 0xd3, 0x20, 0x18, 0xfe]),
+      /uses the extended graphics of port 0x20; switch on Extended graphics in the settings/],
+  ];
+  for (const [what, file, said] of cases) {
+    await freshMachine(page);
+    await runFrames(page, LOAD_AT);
+    await dropOnPage(page, "odd.vz", file);
+    await runFrames(page, 5);
+    const shown = await page.$eval("#notices", (e) => e.textContent);
+    if (!said.test(shown)) throw new Error(`${what}: the page shows "${shown}"`);
+  }
+  await shoot(page, "notices");
+});
+
+test("opened as a file, the page says why it cannot run and what to do", async (page, browser) => {
+  const filePage = await browser.newPage();
+  try {
+    await filePage.goto(`file://${pageDir}/index.html`, { waitUntil: "load" });
+    await filePage.waitForFunction(() => !document.getElementById("start-error").hidden, { timeout: 20_000 });
+    const said = await filePage.$eval("#start-error", (e) => e.textContent);
+    if (!said.includes("file://") || !said.includes("python3 -m http.server")) throw new Error(`the page says: ${said}`);
+    await shoot(filePage, "file_url");
+  } finally {
+    await filePage.close();
+  }
 });
 
 async function main() {
@@ -598,7 +670,7 @@ async function main() {
         continue;
       }
       try {
-        await withTimeout(body(browser.page), TEST_TIMEOUT_MS, name);
+        await withTimeout(body(browser.page, browser.browser), TEST_TIMEOUT_MS, name);
         console.log(`PASS ${name}`);
         passed++;
       } catch (error) {
