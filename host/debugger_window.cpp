@@ -597,22 +597,16 @@ void loadSymbolsBesideProgram() {
     window->refresh();
 }
 
-// Beside the main window on its screen: as wide as its layout asks where the room beside the main
-// window allows, else narrower down to the least that shows everything, and never larger than the
-// screen.
+// Beside the main window on its screen, at the size its layout asks for or as much of it as the
+// room there allows, never smaller than the least that shows everything.
 void placeBesideMainWindow() {
     if (mainWindow == nullptr || mainWindow->screen() == nullptr) return;
-    const QRect room = mainWindow->screen()->availableGeometry();
-    const QRect beside = mainWindow->frameGeometry();
     // What the window manager adds around the window, as it stands now.
     const QSize frame = window->frameGeometry().size() - window->geometry().size();
-    const int widest = std::max(room.right() - beside.right(), beside.left() - room.left()) - WINDOW_GAP;
-    QSize size(
-        std::clamp(widest - frame.width(), window->minimumSizeHint().width(), window->sizeHint().width()),
-        window->sizeHint().height());
-    size = size.boundedTo(room.size() - frame);
-    window->resize(size);
-    window->move(placeBeside(beside, size + frame, room));
+    const QRect at = placeBeside(mainWindow->frameGeometry(), window->minimumSizeHint() + frame,
+                                 window->sizeHint() + frame, mainWindow->screen()->availableGeometry());
+    window->resize(at.size() - frame);
+    window->move(at.topLeft());
 }
 
 void showStop() {
@@ -624,18 +618,31 @@ void showStop() {
 
 } // namespace
 
-QPoint placeBeside(const QRect& beside, const QSize& size, const QRect& room) {
-    const int right = beside.right() + 1 + WINDOW_GAP, left = beside.left() - WINDOW_GAP - size.width();
-    int x;
-    if (right + size.width() <= room.right() + 1)
-        x = right;
-    else if (left >= room.left())
-        x = left;
-    else // no room on either side: on the side with more room, as far from the window as fits
-        x = room.right() + 1 - beside.right() >= beside.left() - room.left() ? room.right() + 1 - size.width()
-                                                                             : room.left();
-    const int y = std::min(beside.top(), room.bottom() + 1 - size.height());
-    return {std::max(x, room.left()), std::max(y, room.top())};
+QRect placeBeside(const QRect& beside, const QSize& least, const QSize& wanted, const QRect& room) {
+    const int rightRoom = room.right() - beside.right() - WINDOW_GAP;
+    const int leftRoom = beside.left() - room.left() - WINDOW_GAP;
+    const int belowRoom = room.bottom() - beside.bottom() - WINDOW_GAP;
+    const int aboveRoom = beside.top() - room.top() - WINDOW_GAP;
+    QSize size = wanted.boundedTo(room.size()).expandedTo(least);
+    QPoint at;
+    if (std::max(rightRoom, leftRoom) >= least.width()) {
+        size.setWidth(std::min(size.width(), std::max(rightRoom, leftRoom)));
+        at.setX(rightRoom >= size.width() ? beside.right() + 1 + WINDOW_GAP
+                                          : beside.left() - WINDOW_GAP - size.width());
+        at.setY(beside.top());
+    } else if (std::max(belowRoom, aboveRoom) >= least.height()) {
+        size.setHeight(std::min(size.height(), std::max(belowRoom, aboveRoom)));
+        at.setY(belowRoom >= size.height() ? beside.bottom() + 1 + WINDOW_GAP
+                                           : beside.top() - WINDOW_GAP - size.height());
+        at.setX(beside.left());
+    } else { // no room on any side: over it, as far to the side with more room as fits
+        at.setX(rightRoom >= leftRoom ? room.right() + 1 - size.width() : room.left());
+        at.setY(beside.top());
+    }
+    // On the screen, as far as the window fits on it.
+    at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - size.width())));
+    at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - size.height())));
+    return {at, size};
 }
 
 void installDebugger() {

@@ -17,7 +17,8 @@ void openDebuggerWindow();
 // The window, or null while it is closed.
 QWidget* debuggerWindow();
 
-// Where a window of `size` (its frame included) goes beside the window at `beside` within the
-// screen's `room`: to its right where that fits, else to its left, else over it on the side with
-// more room; always on the screen, its top level with the other's top where it fits.
-QPoint placeBeside(const QRect& beside, const QSize& size, const QRect& room);
+// Where the debugger goes beside the window at `beside` within the screen's `room`, sizes with
+// their frames: to its right where the least size fits there, else to its left, else below it,
+// else above it, each as near the wanted size as the room allows; with no room on any side, over
+// it on the side with more room. Always on the screen where it fits.
+QRect placeBeside(const QRect& beside, const QSize& least, const QSize& wanted, const QRect& room);

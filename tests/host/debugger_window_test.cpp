@@ -285,27 +285,33 @@ TEST_F(DebuggerWindowTest, TheMemoryViewShowsEveryColumnAtTheDefaultSize) {
     }
 }
 
-// Beside the main window on its screen: right of it, else left of it, else as far to the side
-// with more room as fits, and never off the screen.
+// Beside the main window on its screen: right of it, else left, below or above it, as large as
+// the room there allows down to the least size; over it only when no side has room; never off
+// the screen.
 TEST(DebuggerPlace, BesideTheWindowAndOnTheScreen) {
-    const QRect room(0, 0, 1600, 1000);
+    const QRect screen(0, 0, 1600, 1000);
+    const QSize least(900, 400), wanted(1050, 600);
     struct Case {
         const char* name;
         QRect beside;
-        QSize size;
-        QPoint at;
+        QRect at;
+        QRect room;
     };
     const Case cases[] = {
-        {"right of it", {10, 20, 330, 280}, {900, 600}, {348, 20}},
-        {"left of it", {1200, 20, 330, 280}, {900, 600}, {292, 20}},
-        {"no room either side, more to the right", {100, 20, 700, 280}, {1000, 600}, {600, 20}},
-        {"no room either side, more to the left", {800, 20, 700, 280}, {1000, 600}, {0, 20}},
-        {"low on the screen", {10, 900, 330, 280}, {900, 600}, {348, 400}},
-        {"larger than the screen", {10, 20, 330, 280}, {1700, 1100}, {0, 0}},
+        {"right of it, as wanted", {10, 20, 330, 280}, {348, 20, 1050, 600}, screen},
+        {"right of it, narrower", {10, 20, 600, 280}, {618, 20, 982, 600}, screen},
+        {"left of it", {1200, 20, 330, 280}, {142, 20, 1050, 600}, screen},
+        {"right of it, low on the screen", {10, 900, 330, 100}, {348, 400, 1050, 600}, screen},
+        {"below it", {300, 20, 1000, 280}, {300, 308, 1050, 600}, screen},
+        {"below it, lower", {300, 20, 1000, 500}, {300, 528, 1050, 472}, screen},
+        {"above it, at the screen's edge", {600, 520, 1000, 480}, {550, 0, 1050, 512}, screen},
+        {"no room on any side", {300, 200, 1000, 600}, {550, 200, 1050, 600}, screen},
+        {"a screen smaller than the least", {0, 0, 330, 280}, {0, 0, 900, 400}, {0, 0, 800, 300}},
     };
     for (const Case& c : cases) {
-        const QPoint at = placeBeside(c.beside, c.size, room);
-        EXPECT_EQ(at, c.at) << c.name << ": " << at.x() << "," << at.y();
+        const QRect at = placeBeside(c.beside, least, wanted, c.room);
+        EXPECT_EQ(at, c.at) << c.name << ": " << at.x() << "," << at.y() << " " << at.width() << "x"
+                            << at.height();
     }
 }
 
