@@ -1,11 +1,15 @@
 #include "libretro/content.h"
 
+#include "libretro/recording_levels.h"
+#include "machine/machine_state.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -79,5 +83,83 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
         error = std::strerror(errno);
         return false;
     }
+    return true;
+}
+
+// The content by its kind into the record: what to load or restore, the recordings for the deck.
+// False with the reason when it is none of them.
+bool takeContent(CoreRecord& core, const retro::GameInfo& game, std::string& error) {
+    const std::string path = game.path != nullptr ? game.path : "";
+    std::vector<uint8_t> bytes;
+    if (game.data != nullptr)
+        bytes.assign(static_cast<const uint8_t*>(game.data),
+                     static_cast<const uint8_t*>(game.data) + game.size);
+    core.content.name = fileName(path);
+    if (game.data == nullptr && !readWholeFile(path, bytes, error)) {
+        error = core.content.name + ": " + error;
+        return false;
+    }
+    switch (contentKind(path)) {
+    case ContentKind::PROGRAM: {
+        // Tried on a copy of the session as it will be when the program loads (a program's text
+        // tokenised as its BASIC program file), so that what the loader refuses is refused now,
+        // not once the machine has booted.
+        auto trial = std::make_unique<Session>(core.session);
+        if (!loadSessionProgram(*trial, bytes, core.content.name, error)) return false; // names the file
+        core.content.program = std::move(bytes);
+        return true;
+    }
+    case ContentKind::STATE: {
+        auto state = std::make_unique<MachineState>();
+        if (!readStateBytes(bytes, *state, error)) {
+            error = core.content.name + ": " + error;
+            return false;
+        }
+        core.content.state = std::move(bytes);
+        return true;
+    }
+    case ContentKind::RECORDING: {
+        TapeImage image{path, core.content.name, {}};
+        if (!recordingLevels(bytes, image.recording, error)) {
+            error = core.content.name + " " + error;
+            return false;
+        }
+        core.tapes.images.push_back(std::move(image));
+        break;
+    }
+    case ContentKind::LIST: {
+        for (const std::string& entry : listEntries(bytes, path)) {
+            TapeImage image{entry, fileName(entry), {}};
+            std::vector<uint8_t> recording;
+            if (contentKind(entry) != ContentKind::RECORDING) {
+                error = core.content.name + " lists " + image.label +
+                        ", which is not a recording (.wav, .flac, .ogg)";
+                return false;
+            }
+            if (!readWholeFile(entry, recording, error) ||
+                !recordingLevels(recording, image.recording, error)) {
+                error = core.content.name + " lists " + image.label + ", which " + error;
+                return false;
+            }
+            core.tapes.images.push_back(std::move(image));
+        }
+        if (core.tapes.images.empty()) {
+            error = core.content.name + " lists no recording";
+            return false;
+        }
+        break;
+    }
+    case ContentKind::UNKNOWN:
+        error = core.content.name +
+                " is not a VZ program (.vz, .bas), a state (.vzs) or a recording (.wav, .flac, .ogg, .m3u)";
+        return false;
+    }
+    // The recordings go into the deck: the one the front end last had in it, else the first.
+    CoreTapes& tapes = core.tapes;
+    tapes.index = 0;
+    if (tapes.initialIndex < tapes.images.size() &&
+        tapes.images[tapes.initialIndex].path == tapes.initialPath)
+        tapes.index = tapes.initialIndex;
+    tapes.ejected = false;
     return true;
 }

@@ -2,6 +2,9 @@
 // of recordings; anything else is refused with the reason.
 #pragma once
 
+#include "libretro/core_record.h"
+#include "libretro/libretro_api.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -22,3 +25,8 @@ std::vector<std::string> listEntries(std::span<const uint8_t> text, const std::s
 
 // A whole regular file; false with the reason.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+
+// The content by its kind into the record: the program to load once the machine has booted or the
+// state to restore, the recordings for the deck. False with the reason, naming the content, when
+// it is none of them or does not load.
+bool takeContent(CoreRecord& core, const retro::GameInfo& game, std::string& error);

@@ -1,11 +1,14 @@
 #include "libretro/core_record.h"
 
+#include "libretro/content.h"
 #include "libretro/front_end.h"
+#include "libretro/memory_maps.h"
 #include "libretro/tape_images.h"
 #include "machine/memory_size.h"
 #include "session/boot_timing.h"
 
 #include <cstdio>
+#include <cstring>
 
 std::unique_ptr<CoreRecord> coreRecord;
 
@@ -16,6 +19,22 @@ void holdKey(CoreRecord& core, uint8_t dik, KeySource source, bool down) {
     if ((holders != 0) != wasDown) sessionKeyEvent(core.session, dik, down);
 }
 
+namespace {
+
+constexpr char VZ_ROM_FILE[] = "vzrom.v20";
+constexpr char VZ_FONT_FILE[] = "vz200.fnt";
+
+void takeSpeaker(void* context, const int16_t* samples, int32_t count) {
+    auto& core = *static_cast<CoreRecord*>(static_cast<Session*>(context)->frontEnd);
+    core.stereo.resize(2 * static_cast<std::size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        core.stereo[2 * i] = core.stereo[2 * i + 1] = samples[i];
+    if (frontEnd.audioSampleBatch != nullptr)
+        frontEnd.audioSampleBatch(core.stereo.data(), static_cast<std::size_t>(count));
+}
+
+// What the content asked for, on a freshly started session: the program's boot schedule or the
+// state; the tape in the deck again from its beginning, waiting for its cue.
 bool startContent(CoreRecord& core, std::string& error) {
     Session& s = core.session;
     if (!core.content.state.empty() && !restoreSessionState(s, core.content.state, core.content.name, error))
@@ -30,8 +49,6 @@ bool startContent(CoreRecord& core, std::string& error) {
     insertChosenTape(core);
     return true;
 }
-
-namespace {
 
 std::string noticeText(const SessionNotice& notice) {
     switch (notice.kind) {
@@ -70,4 +87,38 @@ void showSessionNotices(CoreRecord& core) {
         showMessage(noticeText(notice), notice.kind == NoticeKind::PROGRAM_FILE_ODD ? retro::LogLevel::WARN
                                                                                     : retro::LogLevel::INFO);
     }
+}
+
+// The VZ ROM and character set from the system directory when they are there, Pelmo's open ones
+// otherwise; a message says which.
+void takeSystemImages(CoreRecord& core) {
+    core.images = SessionImages{};
+    std::string romError = "no system directory", fontError = romError;
+    std::vector<uint8_t> bytes;
+    if (!core.systemDirectory.empty()) {
+        if (readWholeFile(core.systemDirectory + "/" + VZ_ROM_FILE, bytes, romError)) {
+            core.images.rom = std::move(bytes);
+            core.images.romName = VZ_ROM_FILE;
+        }
+        if (readWholeFile(core.systemDirectory + "/" + VZ_FONT_FILE, bytes, fontError)) {
+            core.images.font = std::move(bytes);
+            core.images.fontName = VZ_FONT_FILE;
+        }
+    }
+    std::string text = core.images.rom ? "The VZ ROM (vzrom.v20) from the system directory"
+                                       : "Pelmo's open ROM (vzrom.v20: " + romError + ")";
+    text += core.images.font ? ", the VZ character set (vz200.fnt)"
+                             : ", Pelmo's open character set (vz200.fnt: " + fontError + ")";
+    showMessage(text);
+}
+
+// A fresh session of the images and the machine options, and the content started in it.
+bool startCoreSession(CoreRecord& core, std::string& error) {
+    startSession(core.session, core.images, chosenHardware(core.settings.machine));
+    core.session.frontEnd = &core;
+    core.session.machine.host.speakerSamples = takeSpeaker;
+    std::memset(core.keyHolders, 0, sizeof core.keyHolders);
+    core.romCallTold = false;
+    announceMemoryMaps(frontEnd.environment, core.session.machine);
+    return startContent(core, error);
 }

@@ -61,9 +61,14 @@ extern std::unique_ptr<CoreRecord> coreRecord;
 // source holds it and when the last lets go.
 void holdKey(CoreRecord& core, uint8_t dik, KeySource source, bool down);
 
-// Starts what the content asked for on a freshly started session: the program's boot schedule or
-// the state; the tape in the deck again from its beginning, waiting for its cue.
-bool startContent(CoreRecord& core, std::string& error);
+// The VZ ROM and character set from the system directory when they are there, Pelmo's open ones
+// otherwise; a message says which.
+void takeSystemImages(CoreRecord& core);
+
+// A fresh session of the images and the machine options, and what the content asked for started
+// in it: the program's boot schedule or the state, the deck's tape waiting for its cue. False with
+// the reason when the state does not restore.
+bool startCoreSession(CoreRecord& core, std::string& error);
 
 // The messages of the session's notices since the last call.
 void showSessionNotices(CoreRecord& core);
