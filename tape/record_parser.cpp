@@ -29,7 +29,12 @@ void keepWeakBits(RecordParser& p, uint32_t index, const BitEvidence* evidence, 
     for (int k = 0; k < 8; ++k) {
         const float margin = evidence[k].margin;
         if (weak.size() == WEAK_BITS && !(margin < p.weakest)) continue;
-        const WeakBit bit{index, static_cast<uint8_t>(7 - k), margin, byteEnd};
+        const WeakBit bit{index,
+                          static_cast<uint8_t>(7 - k),
+                          margin,
+                          byteEnd,
+                          index >= p.length ? RecordPart::Checksum : RecordPart::Data,
+                          evidence[k].presence};
         if (weak.size() < WEAK_BITS) {
             weak.push_back(bit);
         } else {
@@ -70,8 +75,11 @@ void weighEvidence(RecordParser& p, const BitEvidence* evidence, double byteEnd)
 } // namespace
 
 bool uncertainBit(const BitEvidence& evidence, double typicalMargin) {
-    return evidence.margin < UNCERTAIN_MARGIN_SHARE * typicalMargin || evidence.presence < LEAST_PRESENCE ||
-           evidence.presence > MOST_PRESENCE;
+    return evidence.margin < UNCERTAIN_MARGIN_SHARE * typicalMargin || !signalPresent(evidence.presence);
+}
+
+bool signalPresent(float presence) {
+    return presence >= LEAST_PRESENCE && presence <= MOST_PRESENCE;
 }
 
 void startRecord(RecordParser& parser, double start, double cellLength, int leaderBytes) {

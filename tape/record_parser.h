@@ -30,6 +30,7 @@ struct WeakBit {
     float margin = 0;   // how clearly the signal said it: 0 not at all, about 1 a clean cell
     double byteEnd = 0; // where its byte's last cell ends, in samples of the reader
     RecordPart part = RecordPart::Data; // Type, Name, Addresses, Data or Checksum
+    float presence = 1;                 // the size of its cell's signal (BitEvidence)
 };
 
 // What the signal said about one bit besides its value: the margin of the decision (0 none, about
@@ -91,5 +92,7 @@ ParseStep parseByte(RecordParser& parser, uint8_t byte, double at, RecordFault& 
 
 // Whether the evidence marks a bit as uncertain, against the typical margin of the record.
 bool uncertainBit(const BitEvidence& evidence, double typicalMargin);
+// Whether a cell's signal has the size of the cells before it: not a dropout, not a jump in level.
+bool signalPresent(float presence);
 
 } // namespace tape

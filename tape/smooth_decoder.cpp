@@ -19,6 +19,9 @@ constexpr int PLACES = 24;       // cell starts tried within a cell when locking
 constexpr uint64_t RETRY_CELLS = LEADER_CELLS;
 constexpr uint64_t BURST = 8;
 constexpr double MAX_PAUSE_CELLS = 120; // how long the reader waits for the signal after the name
+// A record without the pause is taken only when its start fits this much better than any after
+// the pause.
+constexpr double NO_PAUSE_SHARE = 0.83;
 using Shape = SmoothDecoder::Shape;
 
 struct Trig {
@@ -222,10 +225,13 @@ Resume resumeAfterPause(SmoothDecoder& d, const SignalHistory& history, double a
     if (onset < 0) return Resume::Lost;
     // A 1 cell through a low-pass is nearly silence, so the start is where silence up to it and
     // the best bits from it on fit the signal best, from a few cells before the first loud one.
-    // The VZ ROM's pause is the shortest there is: no start before the most of it has passed.
+    // Two kinds of record: with the VZ ROM's pause (no start before the most of it has passed)
+    // and without it (a start within half a cell of the name's end), which must fit clearly
+    // better to be taken.
     const double to = std::max(onset, d.cellStart + d.pauseLength) + d.cell;
-    const double from =
+    const double pauseFrom =
         std::min(to - 2 * d.cell, std::max(d.cellStart + 0.7 * d.pauseLength, onset - 8 * d.cell));
+    const double from = d.cellStart - 0.5 * d.cell;
     const int pieces = static_cast<int>((to - from) / step) + 1;
     std::vector<double> quiet(static_cast<std::size_t>(pieces) + 1, 0.0);
     for (int i = 0; i < pieces; ++i) {
@@ -235,14 +241,12 @@ Resume resumeAfterPause(SmoothDecoder& d, const SignalHistory& history, double a
     // Every start is weighed over the same stretch, up to four cells past the last start: silence
     // before it, bits from it on, the last cell counted by the part of it inside the stretch.
     const double end = to + 4 * d.cell;
-    const double expected = d.cellStart + d.pauseLength * d.cell / d.nominal;
     const double usual = meanShapeEnergy(d);
-    double best = onset, bestCost = -1;
-    for (int i = 0; i < pieces; ++i) {
+    const auto costOf = [&](int i, double expected) {
         const double start = from + i * step;
-        // A 1 cell and silence differ little through a low-pass: the ROM's pause (as long as the
-        // tape's speed makes it) decides between starts a cell apart, unless the signal says
-        // clearly otherwise.
+        // A 1 cell and silence differ little through a low-pass: where the kind of record puts the
+        // start (after the pause, as long as the tape's speed makes it) decides between starts a
+        // cell apart, unless the signal says clearly otherwise.
         const double off = (start - expected) / d.cell;
         double cost = quiet[static_cast<std::size_t>(i)] + 0.5 * usual * off * off;
         int previous = 0;
@@ -254,11 +258,27 @@ Resume resumeAfterPause(SmoothDecoder& d, const SignalHistory& history, double a
             cost += std::min(e0, e1) * std::min(1.0, (end - at) / d.cell);
             previous = e1 < e0 ? 1 : 0;
         }
-        if (bestCost < 0 || cost < bestCost) {
-            bestCost = cost;
-            best = start;
+        return cost;
+    };
+    const double expected = d.cellStart + d.pauseLength * d.cell / d.nominal;
+    double best = onset, bestCost = -1, bare = d.cellStart, bareCost = -1;
+    for (int i = 0; i < pieces; ++i) {
+        const double start = from + i * step;
+        if (start >= pauseFrom) {
+            const double cost = costOf(i, expected);
+            if (bestCost < 0 || cost < bestCost) {
+                bestCost = cost;
+                best = start;
+            }
+        } else if (start <= d.cellStart + 0.5 * d.cell) {
+            const double cost = costOf(i, d.cellStart);
+            if (bareCost < 0 || cost < bareCost) {
+                bareCost = cost;
+                bare = start;
+            }
         }
     }
+    if (bareCost >= 0 && (bestCost < 0 || bareCost < NO_PAUSE_SHARE * bestCost)) best = bare;
     d.cellStart = best;
     d.previous = 0;
     d.pause = false;
@@ -313,10 +333,14 @@ Step readCell(SmoothDecoder& d, const SignalHistory& history, int& bit, BitEvide
     // The best start is where the errors' parabola has its lowest point.
     const double curve = errors[0] - 2 * errors[1] + errors[2];
     double moved = 0;
-    // Only a 0 cell places the clock: a 1 through a low-pass is nearly flat, its best start noise.
-    if (curve > 0 && bit == 0) moved = std::clamp(0.5 * (errors[0] - errors[2]) / curve, -1.0, 1.0) * shift;
-    d.cellStart += d.cell + 0.3 * moved;
-    d.cell += 0.02 * moved;
+    // A 0 cell places the clock. A 1 through a low-pass is nearly flat, its best start noise: in a
+    // run of them, a clear one nudges the clock a little, so that a long run cannot let it drift.
+    const bool nudges =
+        bit == 1 && d.previous == 1 && size > 0.1f * usual && margin > 0.5f && errors[1] < 0.3f * apart;
+    if (curve > 0 && (bit == 0 || nudges))
+        moved = std::clamp(0.5 * (errors[0] - errors[2]) / curve, -1.0, 1.0) * shift;
+    d.cellStart += d.cell + (bit == 0 ? 0.3 : 0.1) * moved;
+    d.cell += (bit == 0 ? 0.02 : 0.005) * moved;
     if (margin > 0.3f) {
         float* shape = d.shapes[d.previous][bit];
         for (int k = 0; k < PARTS; ++k)

@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <fontconfig/fontconfig.h>
 #include <fstream>
-#include <sndfile.h>
+
+#include "tape/recording_source.h"
 
 namespace {
 
@@ -18,35 +19,29 @@ struct Window {
     std::vector<float> samples;
 };
 
+// Read through the one recording reader, as the tape was: the window's frames are read from the
+// start, block by block (a report draws only a few pictures).
 Window readWindow(const ReportSource& source, double from, double to) {
     Window w;
     w.from = std::max(0.0, from);
     w.to = to;
-    SF_INFO info{};
-    SNDFILE* sound = source.raw ? nullptr : sf_open(source.recording.c_str(), SFM_READ, &info);
-    if (sound) {
-        w.rate = info.samplerate;
-        const sf_count_t first = static_cast<sf_count_t>(std::lround(w.from * info.samplerate));
-        const sf_count_t count = static_cast<sf_count_t>((w.to - w.from) * info.samplerate) + 1;
-        std::vector<float> frames(static_cast<std::size_t>(count * info.channels));
-        if (sf_seek(sound, first, SEEK_SET) >= 0) {
-            const sf_count_t got = sf_readf_float(sound, frames.data(), count);
-            for (sf_count_t i = 0; i < got; ++i)
-                w.samples.push_back(frames[static_cast<std::size_t>(i * info.channels)]);
-        }
-        sf_close(sound);
+    tape::Recording recording;
+    std::string notice, error;
+    if (!tape::openRecording(source.recording, source.raw, source.rawRate, recording, notice, error))
         return w;
+    w.rate = recording.sampleRate;
+    const int64_t first = static_cast<int64_t>(std::lround(w.from * recording.sampleRate));
+    const int64_t last = first + static_cast<int64_t>((w.to - w.from) * recording.sampleRate) + 1;
+    const std::size_t channels = static_cast<std::size_t>(recording.channels);
+    for (int64_t at = 0; at < last;) {
+        const long got = tape::readFloats(recording, 65536);
+        if (got <= 0) break;
+        for (long i = 0; i < got; ++i, ++at) {
+            if (at >= first && at < last)
+                w.samples.push_back(recording.samples[static_cast<std::size_t>(i) * channels]);
+        }
     }
-    if (std::FILE* raw = std::fopen(source.recording.c_str(), "rb")) {
-        w.rate = source.rawRate;
-        const long first = static_cast<long>(w.from * source.rawRate);
-        const std::size_t count = static_cast<std::size_t>((w.to - w.from) * source.rawRate) + 1;
-        std::vector<unsigned char> bytes(count);
-        if (std::fseek(raw, first, SEEK_SET) == 0) bytes.resize(std::fread(bytes.data(), 1, count, raw));
-        for (const unsigned char b : bytes)
-            w.samples.push_back((static_cast<float>(b) - 128.0f) / 128.0f);
-        std::fclose(raw);
-    }
+    tape::closeRecording(recording);
     return w;
 }
 
@@ -159,25 +154,41 @@ uint8_t byteValue(const tape::DecodedRecord& d, uint32_t byte) {
     return static_cast<uint8_t>(byte == d.record.data.size() ? d.checksumRead : d.checksumRead >> 8);
 }
 
-// The picture of one byte: its eight cells with their bits, the weak ones with their margins,
-// the repaired ones red.
+// The picture of one byte: its eight cells with their bits, the weak and the uncertain ones with
+// their margins (a dropout or a jump in level said so), the uncertain and the flipped ones red.
 bool drawByte(const std::string& path, const ReportSource& source, const tape::FoundRecord& f, uint32_t byte,
               double byteEnd) {
     const tape::DecodedRecord& d = f.decoded;
     const double cell = d.cellLength / f.rate, end = byteEnd / f.rate, start = end - 8 * cell;
     std::vector<Mark> cells;
     const uint8_t value = byteValue(d, byte);
+    const bool checksummed = byte >= d.record.data.size();
+    const auto ofByte = [&](const tape::WeakBit& w, int bit) {
+        const bool inPart =
+            checksummed ? w.part == tape::RecordPart::Checksum : w.part == tape::RecordPart::Data;
+        return inPart && w.byte == byte && w.bit == bit;
+    };
     for (int k = 0; k < 8; ++k) {
         const int bit = 7 - k;
         Mark m{start + k * cell, std::to_string(value >> bit & 1), "", false};
+        const auto note = [&](const tape::WeakBit& w) {
+            char text[48];
+            std::snprintf(text, sizeof text, "margin %.2f%s", w.margin,
+                          w.presence < 1 && !tape::signalPresent(w.presence) ? ", dropout"
+                          : !tape::signalPresent(w.presence)                 ? ", level jump"
+                                                                             : "");
+            m.note = text;
+        };
         for (const tape::WeakBit& w : d.weakBits) {
-            if (w.byte != byte || w.bit != bit) continue;
-            char note[32];
-            std::snprintf(note, sizeof note, "margin %.2f", w.margin);
-            m.note = note;
+            if (ofByte(w, bit)) note(w);
+        }
+        for (const tape::WeakBit& w : d.uncertain) {
+            if (!ofByte(w, bit)) continue;
+            note(w);
+            m.alarm = true;
         }
         for (const tape::WeakBit& w : d.repaired) {
-            if (w.byte == byte && w.bit == bit) {
+            if (ofByte(w, bit)) {
                 m.alarm = true;
                 m.label += " (flipped)";
             }
@@ -235,19 +246,25 @@ bool writeReportFiles(const std::string& directory, const ReportSource& source,
             return true;
         };
         const std::string prefix = "record-" + std::to_string(i + 1);
-        // A repaired record: each byte changed. A failed checksum: the bytes of its three least
-        // certain bits, where the fault most likely is. Any other damage: where the reading stopped.
+        // The bytes the evidence marked, the first read first (a slip shows where it began), and
+        // each byte a repair changed. A failed checksum without them: the bytes of its three least
+        // certain bits, where the fault most likely is. Damage that stopped the reading: where.
         std::vector<tape::WeakBit> bytes = d.repaired;
-        if (d.fault == tape::RecordFault::Checksum) {
+        for (const tape::WeakBit& w : d.uncertain) {
+            if (w.part == tape::RecordPart::Data || w.part == tape::RecordPart::Checksum) bytes.push_back(w);
+        }
+        if (bytes.empty() && d.fault == tape::RecordFault::Checksum) {
             std::vector<tape::WeakBit> weak = d.weakBits;
             std::sort(weak.begin(), weak.end(),
                       [](const tape::WeakBit& a, const tape::WeakBit& b) { return a.margin < b.margin; });
             weak.resize(std::min<std::size_t>(3, weak.size()));
             bytes = weak;
         }
+        constexpr std::size_t MOST_PICTURES = 8;
         std::vector<uint32_t> drawnBytes;
         for (const tape::WeakBit& w : bytes) {
             if (std::find(drawnBytes.begin(), drawnBytes.end(), w.byte) != drawnBytes.end()) continue;
+            if (drawnBytes.size() == MOST_PICTURES) break;
             drawnBytes.push_back(w.byte);
             const std::string name = prefix + "-byte-" + std::to_string(w.byte) + ".png";
             if (!picture(name, drawByte(directory + "/" + name, source, f, w.byte, w.byteEnd))) return false;
