@@ -1,6 +1,7 @@
 #include "basic/interpreter.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "basic/basic_ram.h"
@@ -394,6 +395,133 @@ bool doClear(Interpreter& in) {
     return true;
 }
 
+bool doDim(Interpreter& in) {
+    do {
+        uint8_t first = 0, second = 0;
+        ValueType type = ValueType::SINGLE;
+        uint16_t element = 0;
+        if (!readVariableName(in, first, second, type) ||
+            !findArrayElement(in, first, second, type, true, element))
+            return false;
+    } while (in.accept(','));
+    return true;
+}
+
+// The next DATA item's first byte, searched for from the data pointer on: inside a DATA's list,
+// or at a colon or line end from which the next DATA is looked for (0: from the program's start).
+bool nextDataItem(Interpreter& in, uint16_t& at) {
+    at = in.record.dataPointer;
+    if (at == 0) {
+        at = in.peekWord(PROGRAM_START_POINTER);
+        if (in.peekWord(at) == 0) return in.fail(BasicError::OUT_OF_DATA);
+        at = static_cast<uint16_t>(at + 4);
+    } else if (in.peek(at) != ':' && in.peek(at) != 0) {
+        return true;
+    }
+    bool quoted = false;
+    for (;;) {
+        const uint8_t c = in.peek(at);
+        in.charge(BASIC_COSTS.character);
+        if (c == 0) {
+            const uint16_t next = static_cast<uint16_t>(at + 1);
+            if (in.peekWord(next) == 0 || next < at) return in.fail(BasicError::OUT_OF_DATA);
+            at = static_cast<uint16_t>(next + 4);
+            quoted = false;
+            continue;
+        }
+        ++at;
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == TOKEN_DATA) return true;
+        if (c == TOKEN_REM) {
+            while (in.peek(at) != 0)
+                ++at;
+        }
+    }
+}
+
+bool doRead(Interpreter& in) {
+    do {
+        uint16_t address = 0;
+        ValueType type = ValueType::SINGLE;
+        uint16_t item = 0;
+        if (!findVariable(in, address, type) || !nextDataItem(in, item)) return false;
+        while (in.peek(item) == ' ')
+            ++item;
+        // The item: a quoted string, or the text up to a comma, a colon or the line's end.
+        const bool quoted = in.peek(item) == '"';
+        if (quoted) ++item;
+        uint16_t end = item;
+        while (in.peek(end) != 0 &&
+               (quoted ? in.peek(end) != '"' : in.peek(end) != ',' && in.peek(end) != ':'))
+            ++end;
+        uint16_t after = end;
+        if (quoted && in.peek(after) == '"') ++after;
+        while (in.peek(after) == ' ')
+            ++after;
+        in.record.dataPointer = in.peek(after) == ',' ? static_cast<uint16_t>(after + 1) : after;
+        in.charge(BASIC_COSTS.character * (after - item + 1));
+        BasicValue value;
+        if (type == ValueType::STRING) {
+            uint16_t last = end;
+            while (!quoted && last > item && in.peek(static_cast<uint16_t>(last - 1)) == ' ')
+                --last;
+            value.type = ValueType::STRING;
+            value.address = item;
+            value.length = static_cast<uint8_t>(std::min(last - item, 255));
+        } else {
+            // A number, its sign as text; an empty item is 0.
+            std::string text;
+            for (uint16_t i = item; i < end; ++i)
+                text += static_cast<char>(in.peek(i));
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            bool negative = false;
+            std::string_view rest = text;
+            if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
+                negative = rest.front() == '-';
+                rest.remove_prefix(1);
+            }
+            const ParsedNumber parsed = parseNumber(rest);
+            if (parsed.length != rest.size() && !rest.empty()) return in.fail(BasicError::SYNTAX);
+            if (parsed.overflow) return in.fail(BasicError::OVERFLOW);
+            value.type = parsed.type == ValueType::DOUBLE ? ValueType::DOUBLE : ValueType::SINGLE;
+            value.number = negative ? negated(parsed.value) : parsed.value;
+            in.charge(BASIC_COSTS.constant + static_cast<int32_t>(rest.size()) * BASIC_COSTS.constantDigit);
+        }
+        if (!storeValue(in, address, type, value)) return false;
+    } while (in.accept(','));
+    return true;
+}
+
+bool doOn(Interpreter& in) {
+    int32_t choice = 0;
+    if (!evaluateInteger(in, -32768, 32767, choice)) return false;
+    if (choice < 0 || choice > 255) return in.fail(BasicError::ILLEGAL_FUNCTION_CALL);
+    const uint8_t how = in.skipSpaces();
+    if (how != TOKEN_GOTO && how != TOKEN_GOSUB) return in.fail(BasicError::SYNTAX);
+    ++in.record.textPointer;
+    for (int index = 1;; ++index) {
+        uint16_t number = 0;
+        if (!readLineNumber(in, number)) return false;
+        if (index == choice) {
+            // To the end of the list, where a GOSUB comes back to.
+            while (in.accept(',')) {
+                uint16_t passed = 0;
+                if (!readLineNumber(in, passed)) return false;
+            }
+            if (how == TOKEN_GOTO) return goToLine(in, number);
+            const uint16_t line = currentLine(in), text = in.record.textPointer;
+            if (!pushFrame(in,
+                           {TOKEN_GOSUB, static_cast<uint8_t>(line & 0xFF), static_cast<uint8_t>(line >> 8),
+                            static_cast<uint8_t>(text & 0xFF), static_cast<uint8_t>(text >> 8)}))
+                return false;
+            return goToLine(in, number);
+        }
+        if (!in.accept(',')) return true; // no such entry: on with the next statement
+    }
+}
+
 // One statement from the text pointer, or the step to the next line at a line's end.
 void step(Interpreter& in) {
     const uint8_t c = in.skipSpaces();
@@ -448,6 +576,10 @@ void step(Interpreter& in) {
     case TOKEN_LIST: done = doList(in); break;
     case TOKEN_POKE: done = doPoke(in); break;
     case TOKEN_CLEAR: done = doClear(in); break;
+    case TOKEN_DIM: done = doDim(in); break;
+    case TOKEN_READ: done = doRead(in); break;
+    case TOKEN_RESTORE: in.record.dataPointer = 0; break;
+    case TOKEN_ON: done = doOn(in); break;
     default:
         if (c >= 'A' && c <= 'Z')
             done = doLet(in);

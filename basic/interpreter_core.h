@@ -82,6 +82,12 @@ bool readLineNumber(Interpreter& in, uint16_t& number);
 // Variables (variables.cpp).
 // Reads a name at the text pointer: the address of the variable's value (made when new) and its type.
 bool findVariable(Interpreter& in, uint16_t& address, ValueType& type);
+// A name and its type mark at the text pointer: its two characters (the second 0 for a name of one).
+bool readVariableName(Interpreter& in, uint8_t& first, uint8_t& second, ValueType& type);
+// The element the subscripts at the text pointer name, the array made when new (dimensioning:
+// made as the subscripts give its bounds, ?DD when it exists).
+bool findArrayElement(Interpreter& in, uint8_t first, uint8_t second, ValueType type, bool dimensioning,
+                      uint16_t& address);
 bool storeValue(Interpreter& in, uint16_t address, ValueType type, const BasicValue& value);
 BasicValue loadValue(Interpreter& in, uint16_t address, ValueType type);
 void clearVariables(Interpreter& in);

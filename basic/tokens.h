@@ -53,13 +53,17 @@ constexpr uint8_t TOKEN_END = 0x80;
 constexpr uint8_t TOKEN_FOR = 0x81;
 constexpr uint8_t TOKEN_CLS = 0x84;
 constexpr uint8_t TOKEN_NEXT = 0x87;
+constexpr uint8_t TOKEN_DIM = 0x8A;
+constexpr uint8_t TOKEN_READ = 0x8B;
 constexpr uint8_t TOKEN_LET = 0x8C;
 constexpr uint8_t TOKEN_GOTO = 0x8D;
 constexpr uint8_t TOKEN_RUN = 0x8E;
 constexpr uint8_t TOKEN_IF = 0x8F;
+constexpr uint8_t TOKEN_RESTORE = 0x90;
 constexpr uint8_t TOKEN_GOSUB = 0x91;
 constexpr uint8_t TOKEN_RETURN = 0x92;
 constexpr uint8_t TOKEN_STOP = 0x94;
+constexpr uint8_t TOKEN_ON = 0xA1;
 constexpr uint8_t TOKEN_POKE = 0xB1;
 constexpr uint8_t TOKEN_LIST = 0xB4;
 constexpr uint8_t TOKEN_CLEAR = 0xB8;
@@ -102,7 +106,9 @@ constexpr std::string_view keywordOf(uint8_t byte) {
 }
 
 static_assert(keywordOf(TOKEN_END) == "END" && keywordOf(TOKEN_NEXT) == "NEXT" &&
-              keywordOf(TOKEN_LET) == "LET" && keywordOf(TOKEN_RETURN) == "RETURN" &&
+              keywordOf(TOKEN_LET) == "LET" && keywordOf(TOKEN_DIM) == "DIM" &&
+              keywordOf(TOKEN_READ) == "READ" && keywordOf(TOKEN_RESTORE) == "RESTORE" &&
+              keywordOf(TOKEN_ON) == "ON" && keywordOf(TOKEN_RETURN) == "RETURN" &&
               keywordOf(TOKEN_STOP) == "STOP" && keywordOf(TOKEN_POKE) == "POKE" &&
               keywordOf(TOKEN_CLEAR) == "CLEAR" && keywordOf(TOKEN_NEW) == "NEW" &&
               keywordOf(TOKEN_TAB) == "TAB(" && keywordOf(TOKEN_THEN) == "THEN" &&

@@ -17,14 +17,106 @@ bool isDigit(uint8_t c) {
     return c >= '0' && c <= '9';
 }
 
+// Arrays: type, name (second character first), the offset from the byte after it to the next
+// array, the number of dimensions, each dimension's size (2 bytes, the first subscript's first),
+// then the elements, the first subscript counting fastest. An array used before a DIM gets 11
+// elements (0 to 10) in each dimension.
+constexpr int MOST_DIMENSIONS = 8;
+constexpr int DEFAULT_DIMENSION_SIZE = 11;
+
+// Makes the array at the end of the arrays; false with ?OM when memory is short.
+bool makeArray(Interpreter& in, uint8_t first, uint8_t second, ValueType type, const int* sizes,
+               int dimensions, uint16_t& at) {
+    int64_t elements = 1;
+    for (int i = 0; i < dimensions; ++i)
+        elements *= sizes[i];
+    const int64_t bodySize = 1 + 2 * dimensions + elements * valueSize(type);
+    const int64_t whole = 5 + bodySize; // type, name and offset, then the body
+    const uint16_t free = in.peekWord(FREE_MEMORY_POINTER);
+    if (free + whole + STACK_RESERVE > in.record.stackPointer) return in.fail(BasicError::OUT_OF_MEMORY);
+    at = free;
+    in.poke(at, static_cast<uint8_t>(type));
+    in.poke(static_cast<uint16_t>(at + 1), second);
+    in.poke(static_cast<uint16_t>(at + 2), first);
+    in.pokeWord(static_cast<uint16_t>(at + 3), static_cast<uint16_t>(bodySize));
+    in.poke(static_cast<uint16_t>(at + 5), static_cast<uint8_t>(dimensions));
+    for (int i = 0; i < dimensions; ++i)
+        in.pokeWord(static_cast<uint16_t>(at + 6 + 2 * i), static_cast<uint16_t>(sizes[i]));
+    for (int64_t i = 6 + 2 * dimensions; i < whole; ++i)
+        in.poke(static_cast<uint16_t>(at + i), 0);
+    in.pokeWord(FREE_MEMORY_POINTER, static_cast<uint16_t>(free + whole));
+    in.charge(BASIC_COSTS.stringOperation + static_cast<int32_t>(whole) * BASIC_COSTS.character / 4);
+    return true;
+}
+
+// The array of that name and type, or 0.
+uint16_t findArray(Interpreter& in, uint8_t first, uint8_t second, ValueType type) {
+    const uint16_t end = in.peekWord(FREE_MEMORY_POINTER);
+    for (uint16_t at = in.peekWord(ARRAYS_START_POINTER); at < end;) {
+        if (static_cast<ValueType>(in.peek(at)) == type && in.peek(static_cast<uint16_t>(at + 1)) == second &&
+            in.peek(static_cast<uint16_t>(at + 2)) == first)
+            return at;
+        const uint16_t next = static_cast<uint16_t>(at + 5 + in.peekWord(static_cast<uint16_t>(at + 3)));
+        if (next <= at) return 0;
+        at = next;
+        in.charge(BASIC_COSTS.variablePassed);
+    }
+    return 0;
+}
+
+// The subscripts in parentheses at the text pointer; false on an error.
+bool readSubscripts(Interpreter& in, int* subscripts, int& count) {
+    if (!in.expect('(')) return false;
+    count = 0;
+    do {
+        int32_t subscript = 0;
+        if (count == MOST_DIMENSIONS) return in.fail(BasicError::SUBSCRIPT);
+        if (!evaluateInteger(in, -32768, 32767, subscript)) return false;
+        if (subscript < 0) return in.fail(BasicError::SUBSCRIPT);
+        subscripts[count++] = subscript;
+    } while (in.accept(','));
+    return in.expect(')');
+}
+
 } // namespace
 
-bool findVariable(Interpreter& in, uint16_t& address, ValueType& type) {
-    const uint8_t first = in.skipSpaces();
+bool findArrayElement(Interpreter& in, uint8_t first, uint8_t second, ValueType type, bool dimensioning,
+                      uint16_t& address) {
+    int subscripts[MOST_DIMENSIONS];
+    int count = 0;
+    if (!readSubscripts(in, subscripts, count)) return false;
+    uint16_t at = findArray(in, first, second, type);
+    if (dimensioning) {
+        if (at != 0) return in.fail(BasicError::REDIMENSIONED);
+        int sizes[MOST_DIMENSIONS];
+        for (int i = 0; i < count; ++i)
+            sizes[i] = subscripts[i] + 1;
+        return makeArray(in, first, second, type, sizes, count, at);
+    }
+    if (at == 0) {
+        int sizes[MOST_DIMENSIONS];
+        for (int i = 0; i < count; ++i)
+            sizes[i] = DEFAULT_DIMENSION_SIZE;
+        if (!makeArray(in, first, second, type, sizes, count, at)) return false;
+    }
+    const int dimensions = in.peek(static_cast<uint16_t>(at + 5));
+    if (dimensions != count) return in.fail(BasicError::SUBSCRIPT);
+    int64_t index = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        const int size = in.peekWord(static_cast<uint16_t>(at + 6 + 2 * i));
+        if (subscripts[i] >= size) return in.fail(BasicError::SUBSCRIPT);
+        index = index * size + subscripts[i];
+    }
+    in.charge(BASIC_COSTS.singleMultiply * count);
+    address = static_cast<uint16_t>(at + 6 + 2 * dimensions + index * valueSize(type));
+    return true;
+}
+
+bool readVariableName(Interpreter& in, uint8_t& first, uint8_t& second, ValueType& type) {
+    first = in.skipSpaces();
     if (!isLetter(first)) return in.fail(BasicError::SYNTAX);
     ++in.record.textPointer;
-    uint8_t second = 0;
-    // Only two characters count; the rest of the name is passed over.
+    second = 0;
     for (uint8_t c = in.current(); isLetter(c) || isDigit(c); c = in.current()) {
         if (second == 0) second = c;
         ++in.record.textPointer;
@@ -40,7 +132,14 @@ bool findVariable(Interpreter& in, uint16_t& address, ValueType& type) {
     } else {
         type = static_cast<ValueType>(in.peek(static_cast<uint16_t>(LETTER_TYPES + first - 'A')));
     }
+    return true;
+}
+
+bool findVariable(Interpreter& in, uint16_t& address, ValueType& type) {
+    uint8_t first = 0, second = 0;
+    if (!readVariableName(in, first, second, type)) return false;
     in.charge(BASIC_COSTS.variableLookup);
+    if (in.current() == '(') return findArrayElement(in, first, second, type, false, address);
     const uint16_t end = in.peekWord(ARRAYS_START_POINTER);
     uint16_t at = in.peekWord(VARIABLES_START_POINTER);
     while (at < end) {
@@ -154,7 +253,7 @@ void clearVariables(Interpreter& in) {
         in.poke(static_cast<uint16_t>(LETTER_TYPES + letter), static_cast<uint8_t>(ValueType::SINGLE));
     in.record.stackPointer = in.peekWord(STRING_SPACE_POINTER);
     in.record.stringTop = in.peekWord(MEMORY_TOP_POINTER);
-    in.record.dataPointer = in.peekWord(PROGRAM_START_POINTER);
+    in.record.dataPointer = 0;
 }
 
 bool makeString(Interpreter& in, const uint8_t* bytes, uint8_t length, BasicValue& value) {

@@ -112,6 +112,14 @@ TEST(Interpreter, ImmediateStatementsShowWhatTheBasicShows) {
         {"FOR I=0 TO 1 STEP .25:PRINT I;:NEXT I", " 0  .25  .5  .75  1 "},
         {"FOR I=1 TO 2:FOR J=1 TO 2:PRINT I*10+J;:NEXT J,I", " 11  12  21  22 "},
         {"FOR I=5 TO 1:PRINT I;:NEXT", " 5 "},
+        {"DIM A(3):A(2)=5:PRINT A(2);A(3);A(0)", " 5  0  0 \n"},
+        {"B(10)=1:PRINT B(10)", " 1 \n"},
+        {"DIM S$(2,3):S$(1,2)=\"X\":S$(2,3)=\"Y\":PRINT S$(1,2);S$(2,3);LEN(S$(2,2))", "XY 0 \n"},
+        {"DIM A(3):PRINT A(4)", "?BS ERROR\n"},
+        {"PRINT B(11)", "?BS ERROR\n"},
+        {"DIM A(2,2):PRINT A(1)", "?BS ERROR\n"},
+        {"DIM A(3):DIM A(2)", "?DD ERROR\n"},
+        {"READ A", "?OD ERROR\n"},
     };
     for (const Case& c : cases) {
         FlatBasic basic;
@@ -144,6 +152,23 @@ TEST(Interpreter, ProgramsAreStoredListedAndRun) {
     EXPECT_EQ(basic.type("RUN"), " 1 \nBREAK IN 10\nREADY\n>");
 }
 
+TEST(Interpreter, ReadsDataAndChoosesWithOn) {
+    FlatBasic basic;
+    for (const char* line :
+         {"10 READ A,B$,C,D:PRINT A;B$;C;D", "20 DATA 1,\"HI, THERE\",,-2.5", "30 RESTORE:READ X:PRINT X",
+          "40 READ Y$, Z, W:PRINT Y$;Z;W", "50 READ V", "60 DATA  SPACED OUT ,7"})
+        basic.type(line);
+    EXPECT_EQ(basic.type("RUN"), " 1 HI, THERE 0 -2.5 \n 1 \nHI, THERE 0 -2.5 \n?SN ERROR IN 50\nREADY\n>");
+    basic.type("50 READ V$,U:PRINT V$;U:READ T");
+    EXPECT_EQ(basic.type("RUN"),
+              " 1 HI, THERE 0 -2.5 \n 1 \nHI, THERE 0 -2.5 \nSPACED OUT 7 \n?OD ERROR IN 50\nREADY\n>");
+    basic.type("NEW");
+    for (const char* line : {"10 FOR I=0 TO 3:ON I GOSUB 100,200:NEXT:ON 2 GOTO 20,30", "20 PRINT \"NO\"",
+                             "30 END", "100 PRINT \"A\";:RETURN", "200 PRINT \"B\";:RETURN"})
+        basic.type(line);
+    EXPECT_EQ(basic.type("RUN"), "AB\nREADY\n>");
+}
+
 TEST(Interpreter, KeepsItsStateInRamWhereTheBasicDoes) {
     FlatBasic basic;
     basic.type("10 PRINT");
@@ -167,6 +192,12 @@ TEST(Interpreter, KeepsItsStateInRamWhereTheBasicDoes) {
     EXPECT_EQ(basic.memory[0xFFFE], 'H');
     EXPECT_EQ(basic.type("PRINT PEEK(30969)+PEEK(30970)*256"),
               " " + std::to_string(variables) + " \nREADY\n>");
+    // An array after the simple variables: type, name, the offset to the next, its dimensions and
+    // their sizes, the elements.
+    basic.type("DIM Q%(2):Q%(1)=-1");
+    const uint16_t arrays = basic.memory[ARRAYS_START_POINTER] | basic.memory[ARRAYS_START_POINTER + 1] << 8;
+    const std::vector<uint8_t> array(basic.memory.begin() + arrays, basic.memory.begin() + arrays + 14);
+    EXPECT_EQ(array, (std::vector<uint8_t>{2, 0, 'Q', 9, 0, 1, 3, 0, 0, 0, 0xFF, 0xFF, 0, 0}));
 }
 
 // An empty FOR/NEXT pass costs about 3,500 T-states, as the real BASIC's did: within half and twice that.
