@@ -130,6 +130,9 @@ bool retro_load_game(const retro::GameInfo* game) {
         return false;
     }
     if (core.tapes.images.empty()) announceTapeControl(frontEnd.environment, false);
+    // The memory map is all achievements need of a core.
+    bool achievements = true;
+    frontEnd.environment(retro::ENV_SET_SUPPORT_ACHIEVEMENTS, &achievements);
     showSessionNotices(core);
     core.stateSize = largestState(core);
     return true;

@@ -27,7 +27,7 @@ constexpr unsigned ENV_SET_SUPPORT_NO_GAME = 18;
 constexpr unsigned ENV_GET_LOG_INTERFACE = 27;
 constexpr unsigned ENV_SET_CONTROLLER_INFO = 35;
 constexpr unsigned ENV_SET_MEMORY_MAPS = 36 | ENV_EXPERIMENTAL;
-constexpr unsigned ENV_SET_SERIALIZATION_QUIRKS = 44;
+constexpr unsigned ENV_SET_SUPPORT_ACHIEVEMENTS = 42 | ENV_EXPERIMENTAL;
 constexpr unsigned ENV_GET_CORE_OPTIONS_VERSION = 52;
 constexpr unsigned ENV_SET_CORE_OPTIONS = 53;
 constexpr unsigned ENV_GET_DISK_CONTROL_INTERFACE_VERSION = 57;
@@ -109,7 +109,6 @@ enum class LogLevel : int { DEBUG = 0, INFO = 1, WARN = 2, ERROR = 3 };
 enum class Region : unsigned { NTSC = 0, PAL = 1 };
 
 // The memories a front end may read through retro_get_memory_data.
-constexpr unsigned MEMORY_SAVE_RAM = 0;
 constexpr unsigned MEMORY_SYSTEM_RAM = 2;
 constexpr unsigned MEMORY_VIDEO_RAM = 3;
 
@@ -117,9 +116,6 @@ constexpr unsigned MEMORY_VIDEO_RAM = 3;
 constexpr uint64_t MEMDESC_CONST = 1 << 0;
 constexpr uint64_t MEMDESC_SYSTEM_RAM = 1 << 2;
 constexpr uint64_t MEMDESC_VIDEO_RAM = 1 << 4;
-
-// Flags of ENV_SET_SERIALIZATION_QUIRKS.
-constexpr uint64_t SERIALIZATION_QUIRK_INCOMPLETE = 1 << 0;
 
 // The records.
 struct SystemInfo {

@@ -96,6 +96,38 @@ TEST_F(LibretroTest, PadsAndTheKeyboardReachTheMachineAsPelmosInputDoes) {
     }
 }
 
+// The front end shows what each button does in each pad's mode, and a port set to no controller
+// holds nothing.
+TEST_F(LibretroTest, TheControlsFollowThePadsModes) {
+    const std::string probe = put("probe.vz", probeProgram());
+    startCore("", {{"pelmo_pad1", "keys"}});
+    ASSERT_TRUE(loadContent(probe, probeProgram()));
+    auto described = [](unsigned port, unsigned id) {
+        for (const retro::InputDescriptor& d : frontEnd.inputDescriptors)
+            if (d.port == port && d.device == retro::DEVICE_JOYPAD && d.id == id)
+                return std::string(d.description);
+        return std::string("(none)");
+    };
+    EXPECT_EQ(described(0, retro::JOYPAD_B), "Key RETURN");
+    EXPECT_EQ(described(0, retro::JOYPAD_START), "Key S");
+    EXPECT_EQ(described(1, retro::JOYPAD_B), "Fire");
+    EXPECT_EQ(described(1, retro::JOYPAD_LEFT), "Joystick left");
+    EXPECT_EQ(described(1, retro::JOYPAD_START), "(none)");
+    frontEnd.optionValues["pelmo_pad2"] = "both";
+    frontEnd.optionsChanged = true;
+    runFrames(1);
+    EXPECT_EQ(described(1, retro::JOYPAD_B), "Fire, key RETURN");
+    ASSERT_EQ(frontEnd.controllerTypes.size(), 2u);
+    EXPECT_EQ(frontEnd.controllerTypes[0], (std::vector<std::string>{"VZ joystick", "None"}));
+    // Unplugged, pad 2 holds nothing, in either mode.
+    core().setControllerPortDevice(1, retro::DEVICE_NONE);
+    for (int frame = 1; frame < 200; ++frame) {
+        holdFor({{0, 199, 1, button(retro::JOYPAD_RIGHT) | button(retro::JOYPAD_B), 0}}, frame);
+        runFrames(1);
+    }
+    expectPelmoAt(folder.path.string(), 200, {probe});
+}
+
 // Jump Car reads only the keyboard: with pad 1 on its keys, Start begins the game as S does.
 TEST_F(LibretroTest, JumpCarStartsFromThePad) {
     const std::vector<uint8_t> game = jumpCar();
