@@ -5,16 +5,15 @@
 #include "host/hardware_choice.h"
 #include "host/input_recording.h"
 #include "host/joystick_input.h"
-#include "host/program_notes.h"
-#include "host/rom_trap_notice.h"
 #include "host/screenshot.h"
+#include "host/session_notices.h"
 #include "host/sound_and_tape.h"
 #include "host/state_files.h"
 #include <cstdio>
 
-VzMachine hostMachine;
+Session hostSession;
+VzMachine& hostMachine = hostSession.machine;
 FrameRun frameRun;
-KeyboardSource keyboardSource;
 bool appActive = true;
 
 namespace {
@@ -38,22 +37,10 @@ void waitForPacedSlot(void*) {
 
 int speedPercent = 100;
 
-// The load, the typing and the tape's start due before this frame.
+// What the schedule had due, and the session's other notices since the last frame.
 bool runScheduleOfFrame(std::string& error) {
-    bool loaded = true;
-    if (frameRun.framesDone == frameRun.loadAfterFrames && !frameRun.programFile.empty()) {
-        loaded = loadVzFile(hostMachine, frameRun.programFile, error);
-        if (loaded) {
-            reportLoadedProgram(frameRun.programFile);
-            recordInputEvent(InputKind::Load, frameRun.programFile);
-        }
-    }
-    const int64_t typingStart = frameRun.loadAfterFrames + frameRun.typeDelayFrames;
-    if (frameRun.framesDone == typingStart) startTyping(frameRun.typing, frameRun.typedText);
-    // The tape plays once the typed text (LOAD, say) has gone in, or from the load on without one.
-    const int64_t tapeEarliest = frameRun.typedText.empty() ? frameRun.loadAfterFrames : typingStart;
-    if (tapeWaitingToStart() && frameRun.framesDone >= tapeEarliest && typingFinished(frameRun.typing))
-        restartTape();
+    const bool loaded = runSessionSchedule(hostSession, error);
+    showSessionNotices();
     return loaded;
 }
 
@@ -63,13 +50,19 @@ void setUpFrameRun(const HostOptions& options, bool paced) {
     frameRun.paced = paced;
     frameRun.framesDone = 0;
     frameRun.frameLimit = options.frameLimit;
-    frameRun.loadAfterFrames = options.loadAfterFrames;
-    frameRun.programFile = options.programFile;
-    frameRun.typedText = options.typedText;
-    frameRun.typeDelayFrames = options.typeDelayFrames;
-    startTyping(frameRun.typing, "");
-    hostMachine.host.context = &keyboardSource;
-    hostMachine.host.readKeyboardState = readKeyboardState;
+    BootPlan plan;
+    plan.loadAfterFrames = options.loadAfterFrames;
+    plan.programName = options.programFile;
+    // Read now, loaded when due; a file that cannot be read fails the load then, as it always has.
+    if (!options.programFile.empty() && !readVzFile(options.programFile, plan.program, plan.programError))
+        plan.program.clear();
+    plan.typeDelayFrames = options.typeDelayFrames;
+    plan.typedText = options.typedText;
+    // A tape a start state has put in place is where the state left it.
+    plan.tapeAfterTyping = hostSession.tape.inserted && !tapePlacedByState();
+    startTyping(hostSession.typing, "");
+    // A replay's recording stands in for the schedule.
+    if (!replaying()) scheduleBoot(hostSession, std::move(plan));
     hostMachine.host.waitForFrameSlot = paced ? waitForPacedSlot : nullptr;
     speedPercent = 100;
     setPacingSpeed(frameRun.pacing, speedPercent);
@@ -88,9 +81,10 @@ int frameSpeed() {
 
 bool frameStep() {
     const bool starting = !debugSession.insideFrame && !debugSession.paused;
-    if (starting && appActive) advanceTyping(frameRun.typing, keyboardSource);
+    hostSession.scanKeys = appActive;
+    if (starting) beginSessionFrame(hostSession);
     if (!runHostMachineFrame(hostMachine, appActive)) return false;
-    if (appActive) finishKeyboardScan(keyboardSource);
+    endSessionFrame(hostSession);
     return true;
 }
 
@@ -109,15 +103,16 @@ bool runScheduledFrame(std::string& error) {
     } else if (replaying()) {
         // The recording's loads and rows stand in for the schedule and the keyboard.
         loaded = replayFrameInput(error);
+        hostSession.scanKeys = false;
         runMachineFrame(hostMachine, false);
+        endSessionFrame(hostSession);
     } else {
         loaded = runScheduleOfFrame(error);
         holdJoysticks(frameRun.framesDone, appActive);
         finished = frameStep();
     }
     if (finished) {
-        noticeRomTrap();
-        noticeHardwareWanted();
+        showSessionNotices();
         ++frameRun.framesDone;
         recordFrameInput(hostMachine.keyboardRows, hostMachine.joysticksHeld);
     }

@@ -1,13 +1,12 @@
 // One frame of the emulated machine, from keyboard scan to the picture, and the schedule of a
 // run around it: the program file and the typed text given on the command line come in once the
-// machine has booted, and --frames ends the run.
+// machine has booted (the session's boot schedule), and --frames ends the run.
 #pragma once
 
 #include "host/host_options.h"
 #include "host/pacing.h"
 #include "machine/vz_machine.h"
-#include "session/keyboard_source.h"
-#include "session/typing.h"
+#include "session/session.h"
 
 #include <chrono>
 #include <cstdint>
@@ -18,28 +17,25 @@ struct FrameRun {
     bool paced = true; // false in the headless runner: frames as fast as they run
     int64_t framesDone = 0;
     int64_t frameLimit = 0; // 0: no limit
-    int64_t loadAfterFrames = DEFAULT_LOAD_AFTER_FRAMES;
-    int64_t typeDelayFrames = 0; // typing starts this many frames after the load
-    std::string programFile;     // loaded when framesDone reaches loadAfterFrames
-    std::string typedText;       // typed from typeDelayFrames after the load on
-    TypingFeed typing;
     std::chrono::steady_clock::time_point firstFrameStart;
     std::chrono::system_clock::time_point firstFrameWallClock;
 };
 
-// The machine the program runs; the host reaches it only through this record.
-extern VzMachine hostMachine;
+// The session the program drives, and its machine, which the host reaches only through it.
+extern Session hostSession;
+extern VzMachine& hostMachine;
 extern FrameRun frameRun;
-extern KeyboardSource keyboardSource; // the machine's key state in
-extern bool appActive;                // the application is the active one; the keyboard is scanned only then
+extern bool appActive; // the application is the active one; the keyboard is scanned only then
 
-// Takes the schedule from the options and gives the machine the keyboard source and, when paced,
-// the wait for the frame's slot; the clock of the pacing is set up by initPacing.
+// Gives the session the boot schedule of the options (a --tape waiting for its start plays after
+// the typed text) and the machine, when paced, the wait for the frame's slot; the clock of the
+// pacing is set up by initPacing.
 void setUpFrameRun(const HostOptions& options, bool paced);
 
 // The typed key for this frame, the machine's frame (runMachineFrame, or the debugger's watched
 // frame; the keyboard is scanned only while appActive), then the end of the keyboard source's
-// scan. False when the debugger stopped the machine inside the frame or holds it stopped.
+// scan and the frame's notices. False when the debugger stopped the machine inside the frame or
+// holds it stopped.
 bool frameStep();
 
 // The load, the typing and the tape's start due before this frame, then frameStep and the open

@@ -1,7 +1,5 @@
 #include "host/hardware_choice.h"
 
-#include "host/frame_loop.h"
-#include "host/notices.h"
 #include "machine/extended_graphics.h"
 #include "machine/memory_size.h"
 #include "session/machine_profiles.h"
@@ -93,11 +91,4 @@ void finishHardwareChoice(HardwareChoice& choice) {
     machine.speakerRule = choice.speakerRule.value_or(machine.speakerRule);
     for (int stick = 0; stick < 2; ++stick)
         choice.joysticks[stick] = choice.joystickGiven[stick].value_or(choice.joysticks[stick]);
-}
-
-void noticeHardwareWanted() {
-    static bool told = false;
-    if (told || !hostMachine.graphicsPortWritten) return;
-    told = true;
-    showNotice("the program uses the extended graphics of port 0x20; run with --extended-graphics");
 }

@@ -34,6 +34,3 @@ bool applyHardwareOption(std::string_view name, std::string_view value, Hardware
                          std::string& message);
 // Merges the profile with the options given, once all are read.
 void finishHardwareChoice(HardwareChoice& choice);
-
-// After a frame: the once-per-run line on stderr when the program used hardware the run lacks.
-void noticeHardwareWanted();

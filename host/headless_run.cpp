@@ -55,7 +55,7 @@ int runHeadless(HostOptions& options) {
         finishSoundAndTape();
         return EXIT_SOUND_FILE_FAILED;
     }
-    createHeadlessKeyboard(keyboardSource);
+    createHeadlessKeyboard(hostSession.keys);
     powerOnWithFallbacks(options);
     if (startState) applyHostState(*startState);
     if (!startInputRecording(options, error)) {
@@ -69,7 +69,7 @@ int runHeadless(HostOptions& options) {
            !debugSession.traceFailed) {
         if (!runScheduledFrame(error)) {
             std::fprintf(stderr, "pelmo: %s\n", error.c_str());
-            releaseKeyboardDevice(keyboardSource);
+            releaseKeyboardDevice(hostSession.keys);
             finishSoundAndTape();
             finishDebugSession(error);
             std::string recordError;
@@ -77,6 +77,6 @@ int runHeadless(HostOptions& options) {
             return EXIT_LOAD_FAILED;
         }
     }
-    releaseKeyboardDevice(keyboardSource);
+    releaseKeyboardDevice(hostSession.keys);
     return finishHeadless(options, debugSession.paused ? EXIT_BREAK : EXIT_DONE);
 }

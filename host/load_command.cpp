@@ -4,7 +4,7 @@
 #include "host/frame_timer.h"
 #include "host/input_recording.h"
 #include "host/main_window.h"
-#include "host/program_notes.h"
+#include "host/session_notices.h"
 #include "host/settings_store.h"
 
 #include <QFileDialog>
@@ -40,8 +40,9 @@ void setProgramFileChooser(ProgramFileChooser chooser) {
 bool loadProgramNamed(const QString& name, std::string& error) {
     programFileName = name;
     const std::string path = QFile::encodeName(name).toStdString();
-    if (!loadVzFile(hostMachine, path, error)) return false;
-    reportLoadedProgram(path);
+    std::vector<uint8_t> file;
+    if (!readVzFile(path, file, error) || !loadSessionProgram(hostSession, file, path, error)) return false;
+    showSessionNotices();
     recordInputEvent(InputKind::Load, path);
     showProgramInTitle(name);
     return true;

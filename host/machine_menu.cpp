@@ -76,11 +76,11 @@ void buildMachineMenu(QMenu* menu) {
     }
 
     QMenu* tape = menu->addMenu(QStringLiteral("Tape"));
-    tape->addAction(QStringLiteral("Play"), playTape);
+    tape->addAction(QStringLiteral("Play"), [] { playSessionTape(hostSession); });
     // F9 has no VZ key; it has always started the tape again from its beginning.
     tape->addAction(QStringLiteral("Play from the Beginning"), restartTape)->setShortcut(Qt::Key_F9);
-    tape->addAction(QStringLiteral("Stop"), stopTape);
-    tape->addAction(QStringLiteral("Rewind"), rewindTape);
+    tape->addAction(QStringLiteral("Stop"), [] { stopSessionTape(hostSession); });
+    tape->addAction(QStringLiteral("Rewind"), [] { rewindSessionTape(hostSession); });
     QObject::connect(tape, &QMenu::aboutToShow, [tape] {
         for (QAction* action : tape->actions())
             action->setEnabled(tapeInserted());

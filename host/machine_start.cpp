@@ -7,7 +7,9 @@
 #include "session/session.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,7 +22,6 @@ void reportShortFile(const std::string& path, const std::string& error, std::siz
 }
 
 HostOptions lastOptions;
-MachineImagesInUse imagesInUse;
 
 } // namespace
 
@@ -32,18 +33,26 @@ void powerOnWithFallbacks(const HostOptions& options) {
         options.fontNamed ? options.fontPath : findDataFile(options.fontPath, processEnvironment);
     files.romFallback = openRomImage();
     files.fontFallback = openFontImage();
+    // The session powers on from the images read; one that failed is its built-in one.
+    std::vector<uint8_t> rom;
+    std::vector<uint8_t> font;
+    const PowerOnReport report = readMachineImages(files, rom, font);
+    SessionImages& images = hostSession.images;
+    images.rom = report.romError.empty() ? std::optional(std::move(rom)) : std::nullopt;
+    images.romName = files.romPath;
+    images.font = report.fontError.empty() ? std::optional(std::move(font)) : std::nullopt;
+    images.fontName = files.fontPath;
     hostMachine.hardware = options.hardware.machine;
-    PowerOnReport report = powerOnMachine(hostMachine, files);
+    resetSession(hostSession);
     if (!report.romError.empty()) showNotice(report.romError + "; using " + OPEN_ROM_NAME + " instead");
     if (!report.fontError.empty()) showNotice(report.fontError + "; using " + OPEN_FONT_NAME + " instead");
     reportShortFile(files.romPath, report.romError, report.romBytes, ROM_SIZE);
-    imagesInUse.romFile = report.romError.empty() ? files.romPath : std::string();
-    imagesInUse.fontFile = report.fontError.empty() ? files.fontPath : std::string();
     reportShortFile(files.fontPath, report.fontError, report.fontBytes, FONT_DATA_SIZE);
 }
 
-const MachineImagesInUse& machineImagesInUse() {
-    return imagesInUse;
+MachineImagesInUse machineImagesInUse() {
+    const SessionImages& images = hostSession.images;
+    return {images.rom ? images.romName : std::string(), images.font ? images.fontName : std::string()};
 }
 
 void resetMachine() {

@@ -13,7 +13,7 @@ struct MachineImagesInUse {
     std::string romFile;
     std::string fontFile;
 };
-const MachineImagesInUse& machineImagesInUse();
+MachineImagesInUse machineImagesInUse();
 
 // Powers the machine on again from the same files, with the hardware it has now (Machine / Reset).
 void resetMachine();

@@ -95,7 +95,7 @@ class FrameView final : public QWidget {
 
     // A release that happens while a menu has the keyboard never reaches this view.
     void focusOutEvent(QFocusEvent*) override {
-        forgetHeldKeys(keyboardSource);
+        forgetHeldKeys(hostSession.keys);
         holdRewind(false);
     }
 
@@ -107,7 +107,7 @@ class FrameView final : public QWidget {
         event->accept();
         // Auto-repeat comes as release and press pairs while the key stays down.
         if (event->isAutoRepeat()) return;
-        keyboardKeyEvent(keyboardSource, dikForKeyEvent(scanCodes_, event->nativeScanCode(), event->key()),
+        keyboardKeyEvent(hostSession.keys, dikForKeyEvent(scanCodes_, event->nativeScanCode(), event->key()),
                          down);
     }
 
@@ -304,7 +304,7 @@ void destroyMainWindow() {
 
 void shutdownHost() {
     setNoticeShower(nullptr);
-    releaseKeyboardDevice(keyboardSource);
+    releaseKeyboardDevice(hostSession.keys);
     hostMachine.host.showFrame = nullptr;
     frameView = nullptr;
 }

@@ -24,7 +24,7 @@ void setUpRewind(int seconds) {
 
 void keepRewindState() {
     if (held || frameRun.framesDone % history.settings.framesPerEntry != 0) return;
-    keepState(history, hostMachine, cassettePosition());
+    keepState(history, hostMachine, sessionCassettePosition(hostSession));
 }
 
 void holdRewind(bool down) {
@@ -37,7 +37,7 @@ bool rewindInsteadOfFrame() {
     if (ticksToStep == 0) {
         CassettePosition tape;
         if (stepBack(history, hostMachine, tape)) {
-            setCassettePosition(tape);
+            setSessionCassettePosition(hostSession, tape);
             if (inputRecordingOn()) {
                 std::string error;
                 showNotice(finishInputRecording(error) ? "the rewind ended the input recording" : error);

@@ -7,7 +7,6 @@
 #include "host/tape_reader.h"
 #include "host/wav_writer.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -15,22 +14,16 @@ namespace {
 struct OutputFile {
     WavWriter writer;
     bool reported = false; // its failure is on stderr already
-    int64_t samples = 0;   // samples since power-on, for a saved state: the file's and a state's before it
 };
 
 struct SoundAndTape {
     OutputFile soundOut;
     OutputFile record;
     bool playing = false; // --sound found an audio output
-    bool tapeGiven = false;
-    bool tapeStarted = false;
-    std::string tapePath;
-    int64_t tapeStoppedAt = 0; // T-states into the recording where a stopped tape stands
 };
 
 SoundAndTape sound;
-CassettePlayer tapePlayer;
-TapeLevels tapeLevels; // the player's source
+TapeLevels tapeLevels; // the source of the session's tape
 
 void report(OutputFile& file) {
     if (file.reported) return;
@@ -39,7 +32,6 @@ void report(OutputFile& file) {
 }
 
 template <typename Sample> void write(OutputFile& file, const Sample* samples, int32_t count) {
-    file.samples += count;
     if (file.writer.file != nullptr && !writeWav(file.writer, samples, count)) report(file);
 }
 
@@ -48,17 +40,15 @@ void takeSpeaker(void*, const int16_t* samples, int32_t count) {
     if (sound.playing) pushAudio(samples, count);
 }
 
+// The count since the recording began goes into a saved state.
 void takeCassette(void*, const uint8_t* samples, int32_t count) {
+    hostSession.tape.recordedSamples += count;
     write(sound.record, samples, count);
 }
 
 void connectSpeaker() {
     const bool wanted = sound.playing || sound.soundOut.writer.file != nullptr;
     hostMachine.host.speakerSamples = wanted ? takeSpeaker : nullptr;
-}
-
-int64_t tapeElapsed() {
-    return tapePlayer.playing ? machineTime(hostMachine) - tapePlayer.startTime : sound.tapeStoppedAt;
 }
 
 } // namespace
@@ -68,32 +58,29 @@ bool startSoundAndTape(const HostOptions& options, std::string& error) {
     MachineHost& host = hostMachine.host;
     host.speakerSamples = nullptr;
     host.cassetteSamples = nullptr;
-    host.cassetteIn = nullptr;
-    tapePlayer = CassettePlayer{};
+    ejectSessionTape(hostSession);
+    hostSession.tape.recordedSamples = 0;
     closeTape(tapeLevels);
+    // The --tape recording waits for the boot schedule to start it.
     if (!options.tapePath.empty()) {
-        if (!openTape(options.tapePath, options.tapeRate, tapeLevels, error)) return false;
-        tapePlayer.source = tapeSource(tapeLevels);
-        tapePlayer.sampleRate = static_cast<int32_t>(tapeLevels.recording.sampleRate);
-        sound.tapeGiven = true;
-        sound.tapePath = options.tapePath;
+        if (!insertTape(options.tapePath, options.tapeRate, error)) return false;
+        cueSessionTape(hostSession, TapeCue::SCHEDULE);
     }
     if (!options.soundOutPath.empty() &&
         !openWav16(sound.soundOut.writer, options.soundOutPath, SPEAKER_SAMPLE_RATE)) {
         error = sound.soundOut.writer.error;
-        closeTape(tapeLevels);
+        ejectTape();
         return false;
     }
     if (!options.recordPath.empty() &&
         !openWav8(sound.record.writer, options.recordPath, CASSETTE_OUT_SAMPLE_RATE)) {
         error = sound.record.writer.error;
         closeWav(sound.soundOut.writer);
-        closeTape(tapeLevels);
+        ejectTape();
         return false;
     }
     if (options.sound || !options.soundOutPath.empty()) host.speakerSamples = takeSpeaker;
     if (!options.recordPath.empty()) host.cassetteSamples = takeCassette;
-    if (sound.tapeGiven) host.cassetteIn = &tapePlayer;
     return true;
 }
 
@@ -125,54 +112,23 @@ bool insertTape(const std::string& path, int32_t rawRate, std::string& error) {
     if (!openTape(path, rawRate, opened, error)) return false;
     closeTape(tapeLevels);
     tapeLevels = std::move(opened);
-    tapePlayer = CassettePlayer{};
-    tapePlayer.source = tapeSource(tapeLevels);
-    tapePlayer.sampleRate = static_cast<int32_t>(tapeLevels.recording.sampleRate);
-    sound.tapeGiven = true;
-    sound.tapeStarted = true; // the schedule of --tape does not start it: Play does
-    sound.tapeStoppedAt = 0;
-    sound.tapePath = path;
-    hostMachine.host.cassetteIn = &tapePlayer;
+    insertTapeSource(hostSession, tapeSource(tapeLevels),
+                     static_cast<int32_t>(tapeLevels.recording.sampleRate), tapeLevels.recording.frames, path,
+                     TapeCue::NONE);
     return true;
 }
 
 void ejectTape() {
-    hostMachine.host.cassetteIn = nullptr;
-    tapePlayer = CassettePlayer{};
+    ejectSessionTape(hostSession);
     closeTape(tapeLevels);
-    sound.tapeGiven = false;
-    sound.tapeStoppedAt = 0;
 }
 
 bool tapeInserted() {
-    return sound.tapeGiven;
-}
-
-void playTape() {
-    if (!sound.tapeGiven || tapePlayer.playing) return;
-    sound.tapeStarted = true;
-    startCassette(tapePlayer, machineTime(hostMachine) - sound.tapeStoppedAt);
-}
-
-void stopTape() {
-    if (!tapePlayer.playing) return;
-    sound.tapeStoppedAt = tapeElapsed();
-    tapePlayer.playing = false;
-    tapePlayer.runBegin = tapePlayer.runEnd = 0;
-}
-
-void rewindTape() {
-    sound.tapeStoppedAt = 0;
-    if (tapePlayer.playing) startCassette(tapePlayer, machineTime(hostMachine));
+    return hostSession.tape.inserted;
 }
 
 TapePosition tapePosition() {
-    TapePosition position{tapePlayer.playing, 0.0, 0.0};
-    if (!sound.tapeGiven || tapePlayer.sampleRate <= 0) return position;
-    position.length = static_cast<double>(tapeLevels.recording.frames) / tapePlayer.sampleRate;
-    position.seconds =
-        std::clamp(static_cast<double>(tapeElapsed()) / T_STATES_PER_SECOND, 0.0, position.length);
-    return position;
+    return sessionTapePlace(hostSession);
 }
 
 bool startRecording(const std::string& path, std::string& error) {
@@ -181,6 +137,7 @@ bool startRecording(const std::string& path, std::string& error) {
         return false;
     }
     sound.record = OutputFile{};
+    hostSession.tape.recordedSamples = 0;
     if (!openWav8(sound.record.writer, path, CASSETTE_OUT_SAMPLE_RATE)) {
         error = sound.record.writer.error;
         return false;
@@ -201,34 +158,10 @@ bool recordingTape() {
     return sound.record.writer.file != nullptr;
 }
 
-bool tapeWaitingToStart() {
-    return sound.tapeGiven && !sound.tapeStarted;
-}
-
 void restartTape() {
-    if (!sound.tapeGiven) return;
-    sound.tapeStarted = true;
-    startCassette(tapePlayer, machineTime(hostMachine));
+    if (!hostSession.tape.inserted) return;
+    restartSessionTape(hostSession);
     recordInputEvent(InputKind::Tape);
-}
-
-// A stopped tape is saved as the start it would have if it played on from where it stands.
-CassettePosition cassettePosition() {
-    const bool playing = sound.tapeGiven && tapePlayer.playing;
-    const int64_t start = playing ? tapePlayer.startTime : machineTime(hostMachine) - sound.tapeStoppedAt;
-    return {sound.tapeGiven ? sound.tapePath : std::string(), playing, start, sound.record.samples};
-}
-
-void setCassettePosition(const CassettePosition& position) {
-    sound.record.samples = position.recordedSamples;
-    // A state saved without a tape leaves this run's tape to the schedule.
-    if (!sound.tapeGiven || position.tapeName.empty()) return;
-    sound.tapeStarted = true;
-    tapePlayer.playing = position.playing;
-    tapePlayer.startTime = position.startTime;
-    sound.tapeStoppedAt = position.playing ? 0 : machineTime(hostMachine) - position.startTime;
-    // The run of levels the player looked at last belongs to the old position.
-    tapePlayer.runBegin = tapePlayer.runEnd = 0;
 }
 
 bool soundFileFailed() {
@@ -240,14 +173,12 @@ bool finishSoundAndTape() {
     sound.playing = false;
     hostMachine.host.speakerSamples = nullptr;
     hostMachine.host.cassetteSamples = nullptr;
-    hostMachine.host.cassetteIn = nullptr;
     // A program that never drove the cassette output leaves a WAV of no samples: kept, since it
     // is a true recording, but said, since it looks like a failure.
     if (sound.record.writer.file != nullptr && sound.record.writer.dataBytes == 0)
         std::fprintf(stderr, "pelmo: %s: nothing was recorded; the program never drove the cassette output\n",
                      sound.record.writer.path.c_str());
-    closeTape(tapeLevels);
-    tapePlayer = CassettePlayer{};
+    ejectTape();
     bool good = true;
     for (OutputFile* file : {&sound.soundOut, &sound.record}) {
         if (!closeWav(file->writer)) {

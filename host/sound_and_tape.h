@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/host_options.h"
-#include "machine/machine_state.h"
+#include "session/session.h"
 
 #include <cstdint>
 #include <string>
@@ -17,15 +17,9 @@ bool startSoundAndTape(const HostOptions& options, std::string& error);
 // silently. Needs a QApplication.
 void startSoundPlayback(const HostOptions& options);
 
-bool tapeWaitingToStart();
-// Plays the tape from its beginning, from the emulated time now on (the schedule and F9).
+// Plays the tape from its beginning, from the emulated time now on (F9 and the replay), and
+// records that it did.
 void restartTape();
-
-// Where the tape and the cassette recorder stand, for a saved state. Setting it from a state that
-// had a tape plays this run's tape from the saved start when that one was playing, and stops it
-// otherwise; the recorder's count goes on from the saved one.
-CassettePosition cassettePosition();
-void setCassettePosition(const CassettePosition& position);
 
 // The window's controls of the same things while the machine runs.
 
@@ -39,14 +33,7 @@ bool soundPlaying();
 bool insertTape(const std::string& path, int32_t rawRate, std::string& error);
 void ejectTape();
 bool tapeInserted();
-void playTape(); // from where it stopped
-void stopTape();
-void rewindTape(); // back to the beginning; a playing tape plays on from there
-struct TapePosition {
-    bool playing;
-    double seconds; // into the recording
-    double length;
-};
+using TapePosition = TapePlace;
 TapePosition tapePosition();
 
 // The cassette output into an 8-bit WAV file from now on, as --record does. False with error

@@ -36,7 +36,7 @@ void followApplicationActivation() {
     connected = true;
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
         appActive = state == Qt::ApplicationActive;
-        updateKeyboardAcquisition(keyboardSource, appActive);
+        updateKeyboardAcquisition(hostSession.keys, appActive);
     });
 }
 
@@ -78,7 +78,7 @@ int runWindowed(const HostOptions& options) {
     }
     initPacing(frameRun.pacing, steadyPacingClock());
     frameRun.pacing.rest = !options.pacingSpin;
-    if (createKeyboardDevice(keyboardSource, mainWindow != nullptr) < 0) {
+    if (createKeyboardDevice(hostSession.keys, mainWindow != nullptr) < 0) {
         showKeyboardError();
         destroyMainWindow();
         finishSoundAndTape();

@@ -114,6 +114,8 @@ void takeSystemImages(CoreRecord& core) {
 
 // A fresh session of the images and the machine options, and the content started in it.
 bool startCoreSession(CoreRecord& core, std::string& error) {
+    ejectSessionTape(core.session);
+    createHeadlessKeyboard(core.session.keys);
     startSession(core.session, core.images, chosenHardware(core.settings.machine));
     core.session.frontEnd = &core;
     core.session.machine.host.speakerSamples = takeSpeaker;

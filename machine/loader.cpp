@@ -40,7 +40,7 @@ void setBasicEnd(VzMachine& m, uint16_t start, std::size_t bodySize) {
 
 } // namespace
 
-bool loadVzFile(VzMachine& m, const std::string& path, std::string& error) {
+bool readVzFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
     // A FIFO or a device would block the open or never end; only a regular file is a program
     // file (a folder fails the read below with its own reason).
     std::error_code statusError;
@@ -50,14 +50,19 @@ bool loadVzFile(VzMachine& m, const std::string& path, std::string& error) {
         return fail(error, path, "not a regular file");
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return fail(error, path, std::strerror(errno));
-    std::vector<uint8_t> bytes(READ_LIMIT);
+    bytes.assign(READ_LIMIT, 0);
     const std::size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
     const bool failed = std::ferror(file) != 0;
     const int reason = errno;
     std::fclose(file);
     if (failed) return fail(error, path, std::strerror(reason));
     bytes.resize(size);
-    return loadVzBytes(m, bytes, path, error);
+    return true;
+}
+
+bool loadVzFile(VzMachine& m, const std::string& path, std::string& error) {
+    std::vector<uint8_t> bytes;
+    return readVzFile(path, bytes, error) && loadVzBytes(m, bytes, path, error);
 }
 
 bool loadVzBytes(VzMachine& m, std::span<const uint8_t> file, const std::string& name, std::string& error) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 struct VzMachine;
 
@@ -13,6 +14,9 @@ struct VzMachine;
 // outside the fitted RAM. On failure nothing at all has changed, and error names the file and
 // the reason.
 bool loadVzFile(VzMachine& m, const std::string& path, std::string& error);
+// The file part of loadVzFile: the whole file's bytes (one more than any program file holds, for
+// one that is too long); false with error naming the file and the reason.
+bool readVzFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // The same for a file's bytes already in memory (a page's upload, a snapshot); name stands for
 // the file in the error.

@@ -75,13 +75,21 @@ void powerOnFromImages(VzMachine& m, const MachineImages& images) {
     buildGlyphAtlas(m);
 }
 
-PowerOnReport powerOnMachine(VzMachine& m, const MachineFiles& files) {
+PowerOnReport readMachineImages(const MachineFiles& files, std::vector<uint8_t>& rom,
+                                std::vector<uint8_t>& font) {
     PowerOnReport report;
-    std::vector<uint8_t> rom(ROM_SIZE);
-    std::vector<uint8_t> font(FONT_DATA_SIZE);
+    rom.assign(ROM_SIZE, 0);
+    font.assign(FONT_DATA_SIZE, 0);
     loadImage(files.romPath, files.romFallback, rom.data(), ROM_SIZE, report.romError, report.romBytes);
     loadImage(files.fontPath, files.fontFallback, font.data(), FONT_DATA_SIZE, report.fontError,
               report.fontBytes);
+    return report;
+}
+
+PowerOnReport powerOnMachine(VzMachine& m, const MachineFiles& files) {
+    std::vector<uint8_t> rom;
+    std::vector<uint8_t> font;
+    const PowerOnReport report = readMachineImages(files, rom, font);
     powerOnFromImages(m, {rom, font, !report.romError.empty() && !files.romFallback.empty()});
     return report;
 }

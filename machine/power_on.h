@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 struct VzMachine;
 
@@ -43,3 +44,8 @@ struct MachineImages {
     bool openRom = false;
 };
 void powerOnFromImages(VzMachine& m, const MachineImages& images);
+
+// The file part of powerOnMachine: each image read from its file, or from the fallback (report
+// says why), padded or cut to its size.
+PowerOnReport readMachineImages(const MachineFiles& files, std::vector<uint8_t>& rom,
+                                std::vector<uint8_t>& font);

@@ -51,38 +51,16 @@ void cueTape(Session& s) {
     switch (tape.cue) {
     case TapeCue::NONE: return;
     case TapeCue::SCHEDULE:
-        if (s.schedule.tapeIn < 0 && typed) startTapeNow(s);
-        return;
+        if (s.schedule.tapeIn >= 0 || !typed) return;
+        break;
     case TapeCue::TYPING_OR_RETURN:
         if (!typed) tape.typingSeen = true;
-        if (tape.typingSeen && typed) startTapeNow(s);
-        return;
-    case TapeCue::NEXT_FRAME: startTapeNow(s); return;
+        if (!tape.typingSeen || !typed) return;
+        break;
+    case TapeCue::NEXT_FRAME: break;
     }
-}
-
-// What the schedule has due before this frame. tapeIn counts down to -1, which is "due".
-bool runSchedule(Session& s, std::string& error) {
-    BootSchedule& plan = s.schedule;
-    bool loaded = true;
-    if (plan.loadIn == 0) {
-        plan.loadIn = -1;
-        if (!plan.program.empty()) loaded = loadSessionProgram(s, plan.program, plan.programName, error);
-        plan.program.clear();
-        plan.program.shrink_to_fit();
-    } else if (plan.loadIn > 0) {
-        --plan.loadIn;
-    }
-    if (plan.typeIn == 0) {
-        plan.typeIn = -1;
-        startTyping(s.typing, plan.typedText);
-        plan.typedText.clear();
-    } else if (plan.typeIn > 0) {
-        --plan.typeIn;
-    }
-    if (plan.tapeIn >= 0) --plan.tapeIn;
-    cueTape(s);
-    return loaded;
+    startTapeNow(s);
+    notice(s, NoticeKind::TAPE_STARTED, tape.name);
 }
 
 void takeFrameNotices(Session& s) {
@@ -117,11 +95,10 @@ void insertTape(Session& s, CassettePlayer player, int64_t samples, const std::s
 } // namespace
 
 void startSession(Session& s, SessionImages images, const HardwareOptions& hardware) {
-    createHeadlessKeyboard(s.keys);
     startTyping(s.typing, "");
+    s.keys.typedKey = 0;
+    s.keys.typedShift = false;
     s.schedule = BootSchedule{};
-    ejectSessionTape(s);
-    s.tape.recordedSamples = 0;
     s.notices.clear();
     s.graphicsNoticed = false;
     s.images = std::move(images);
@@ -146,6 +123,7 @@ void scheduleBoot(Session& s, BootPlan plan) {
     schedule.loadIn = plan.loadAfterFrames;
     schedule.program = std::move(plan.program);
     schedule.programName = std::move(plan.programName);
+    schedule.programError = std::move(plan.programError);
     schedule.typeIn = plan.loadAfterFrames + plan.typeDelayFrames;
     schedule.typedText = std::move(plan.typedText);
     // The tape plays once the typed text (LOAD, say) has gone in, or from the load on without one.
@@ -156,12 +134,50 @@ void scheduleBoot(Session& s, BootPlan plan) {
     }
 }
 
-bool runSessionFrame(Session& s, std::string& error) {
-    const bool loaded = runSchedule(s, error);
+// What the schedule has due before this frame. tapeIn counts down to -1, which is "due".
+bool runSessionSchedule(Session& s, std::string& error) {
+    BootSchedule& plan = s.schedule;
+    bool loaded = true;
+    if (plan.loadIn == 0) {
+        plan.loadIn = -1;
+        if (!plan.programError.empty()) {
+            error = plan.programError;
+            loaded = false;
+        } else if (!plan.program.empty()) {
+            loaded = loadSessionProgram(s, plan.program, plan.programName, error);
+            if (loaded) notice(s, NoticeKind::PROGRAM_LOADED, plan.programName);
+        }
+        plan.program.clear();
+        plan.program.shrink_to_fit();
+    } else if (plan.loadIn > 0) {
+        --plan.loadIn;
+    }
+    if (plan.typeIn == 0) {
+        plan.typeIn = -1;
+        startTyping(s.typing, plan.typedText);
+        plan.typedText.clear();
+    } else if (plan.typeIn > 0) {
+        --plan.typeIn;
+    }
+    if (plan.tapeIn >= 0) --plan.tapeIn;
+    cueTape(s);
+    return loaded;
+}
+
+void beginSessionFrame(Session& s) {
     if (s.scanKeys) advanceTyping(s.typing, s.keys);
-    runMachineFrame(s.machine, s.scanKeys);
+}
+
+void endSessionFrame(Session& s) {
     if (s.scanKeys) finishKeyboardScan(s.keys);
     takeFrameNotices(s);
+}
+
+bool runSessionFrame(Session& s, std::string& error) {
+    const bool loaded = runSessionSchedule(s, error);
+    beginSessionFrame(s);
+    runMachineFrame(s.machine, s.scanKeys);
+    endSessionFrame(s);
     return loaded;
 }
 
@@ -289,14 +305,29 @@ std::vector<SessionNotice> takeNotices(Session& s) {
 
 // A stopped tape is saved as the start it would have if it played on from where it stands; a
 // tape that is no file is saved in the session's part instead.
-MachineState sessionState(const Session& s) {
+CassettePosition sessionCassettePosition(const Session& s) {
     const bool named = s.tape.inserted && !s.tape.name.empty();
     const bool playing = named && s.tape.player.playing;
     const int64_t start =
         playing ? s.tape.player.startTime : machineTime(s.machine) - (named ? s.tape.stoppedAt : 0);
+    return {named ? s.tape.name : std::string(), playing, start, s.tape.recordedSamples};
+}
+
+void setSessionCassettePosition(Session& s, const CassettePosition& position) {
+    TapeDeck& tape = s.tape;
+    tape.recordedSamples = position.recordedSamples;
+    if (!tape.inserted || tape.name.empty() || position.tapeName.empty()) return;
+    tape.cue = TapeCue::NONE;
+    tape.player.playing = position.playing;
+    tape.player.startTime = position.startTime;
+    tape.stoppedAt = position.playing ? 0 : machineTime(s.machine) - position.startTime;
+    // The run of levels the player looked at last belongs to the old position.
+    tape.player.runBegin = tape.player.runEnd = 0;
+}
+
+MachineState sessionState(const Session& s) {
     MachineState state =
-        saveMachineState(s.machine, romNameInForce(s), fontNameInForce(s),
-                         {named ? s.tape.name : std::string(), playing, start, s.tape.recordedSamples});
+        saveMachineState(s.machine, romNameInForce(s), fontNameInForce(s), sessionCassettePosition(s));
     if (sessionPartNeeded(s)) state.sessionPart = writeSessionPart(s);
     return state;
 }
@@ -315,8 +346,11 @@ void applySessionState(Session& s, const MachineState& state, const std::string&
         notice(s, NoticeKind::STATE_IMAGE_DIFFERS, name, warning);
     const HardwareOptions& was = s.machine.hardware;
     const HardwareOptions& saved = state.registers.hardware;
+    // A state's speaker rule counts only against one the user chose: every real program sounds under
+    // the default, and a state of either rule plays on as it was.
+    const bool ruleDiffers = s.speakerRuleChosen && *s.speakerRuleChosen != saved.speakerRule;
     if (was.extendedGraphics != saved.extendedGraphics || was.fieldSync != saved.fieldSync ||
-        was.memory != saved.memory || (s.speakerRuleChosen && *s.speakerRuleChosen != saved.speakerRule)) {
+        was.memory != saved.memory || ruleDiffers) {
         SessionNotice n;
         n.kind = NoticeKind::STATE_HARDWARE_DIFFERS;
         n.name = name;
@@ -324,17 +358,13 @@ void applySessionState(Session& s, const MachineState& state, const std::string&
         s.notices.push_back(std::move(n));
     }
     restoreMachineState(s.machine, state);
-    TapeDeck& tape = s.tape;
-    tape.recordedSamples = state.tape.recordedSamples;
-    // A state saved without a tape leaves the tape in the deck to its cue.
-    if (tape.inserted && !tape.name.empty() && !state.tape.tapeName.empty()) {
-        tape.cue = TapeCue::NONE;
-        tape.player.playing = state.tape.playing;
-        tape.player.startTime = state.tape.startTime;
-        tape.stoppedAt = state.tape.playing ? 0 : machineTime(s.machine) - state.tape.startTime;
-        tape.player.runBegin = tape.player.runEnd = 0;
-    }
+    setSessionCassettePosition(s, state.tape);
     applySessionPart(s, part);
+}
+
+bool sessionPartReads(const MachineState& state, std::string& error) {
+    SessionPart part;
+    return state.sessionPart.empty() || readSessionPart(state.sessionPart, part, error);
 }
 
 bool restoreSessionState(Session& s, std::span<const uint8_t> bytes, const std::string& name,

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+struct CassettePosition;
 struct MachineState;
 
 // What a state and the front ends call the built-in images.
@@ -51,6 +52,8 @@ enum class NoticeKind : uint8_t {
     EXTENDED_GRAPHICS_WANTED, // the program wrote port 0x20 without the extended graphics (once)
     STATE_IMAGE_DIFFERS,    // name: the state; text: "saved with ROM ..., running ROM ..." (machine_state.h)
     STATE_HARDWARE_DIFFERS, // name: the state; hardware: the state's options, now in force
+    PROGRAM_LOADED,         // name: the program the schedule loaded
+    TAPE_STARTED,           // the tape started from its beginning on its cue
 };
 
 struct SessionNotice {
@@ -87,6 +90,7 @@ struct BootSchedule {
     int64_t loadIn = -1;
     std::vector<uint8_t> program;
     std::string programName;
+    std::string programError; // not saved: a state resumes a load that can succeed
     int64_t typeIn = -1;
     std::string typedText;
     int64_t tapeIn = -1; // the earliest frame of the tape's SCHEDULE cue
@@ -100,17 +104,17 @@ struct Session {
     BootSchedule schedule;
     TapeDeck tape;
     std::vector<SessionNotice> notices;
-    bool scanKeys = true;         // false while the front end is not the active application
-    bool graphicsNoticed = false; // EXTENDED_GRAPHICS_WANTED was told
-    // The speaker rule the front end's user chose (a command line's --speaker-rule), if any: a
-    // state's own rule makes STATE_HARDWARE_DIFFERS only when it differs from this choice.
+    bool scanKeys = true; // false while the front end is not the active application
+    // The speaker rule the front end's user chose, if any: a state's rule is told only when it differs
+    // from that one.
     std::optional<SpeakerRule> speakerRuleChosen;
+    bool graphicsNoticed = false; // EXTENDED_GRAPHICS_WANTED was told
     void* frontEnd = nullptr;
 };
 
-// Powers the session on afresh: keys, typing, schedule, tape and notices forgotten, the machine
-// powered on with the images and the hardware. The keyboard source is one without a window
-// (acquired at once); a window's front end creates its own with createKeyboardDevice.
+// Powers the session on afresh: typing, schedule and notices forgotten, the machine powered on
+// with the images and the hardware. The keyboard source and the tape deck stay as the front end
+// has set them up (createHeadlessKeyboard or createKeyboardDevice; insertTape..., ejectSessionTape).
 void startSession(Session& s, SessionImages images, const HardwareOptions& hardware);
 // Machine / Reset: powers the machine on again with the same images and its hardware as it is now;
 // the rest of the session stays.
@@ -126,6 +130,7 @@ struct BootPlan {
     int64_t typeDelayFrames = 0; // typing starts this many frames after the load
     std::string typedText;
     bool tapeAfterTyping = false; // the inserted tape gets the SCHEDULE cue
+    std::string programError;     // a program file the front end could not read: the load fails so
 };
 // Counted from the next frame on.
 void scheduleBoot(Session& s, BootPlan plan);
@@ -135,6 +140,13 @@ void scheduleBoot(Session& s, BootPlan plan);
 // then the notices of the frame. False when the scheduled program failed to load (error says
 // why); the frame has run all the same.
 bool runSessionFrame(Session& s, std::string& error);
+// The same frame in its parts, for a front end that runs the machine's frame itself (the
+// desktop's debugger, which may stop inside it, and its replay): what is due (false as above),
+// the typed key; then, once the machine's frame has finished, the end of the tap scans and the
+// frame's notices.
+bool runSessionSchedule(Session& s, std::string& error);
+void beginSessionFrame(Session& s);
+void endSessionFrame(Session& s);
 
 // Key events by DIK code (machine/keyboard.h); a key tapped at all is held for TAP_SCANS scans.
 void sessionKeyEvent(Session& s, uint8_t dik, bool down);
@@ -170,6 +182,10 @@ struct TapePlace {
     double length;
 };
 TapePlace sessionTapePlace(const Session& s);
+// Where a named tape stands, as a state and the rewind history keep it. Putting one back applies
+// to the tape in the deck when both have a name; otherwise it leaves the tape to its cue.
+CassettePosition sessionCassettePosition(const Session& s);
+void setSessionCassettePosition(Session& s, const CassettePosition& position);
 
 // The notices since the last take, oldest first.
 std::vector<SessionNotice> takeNotices(Session& s);
@@ -179,10 +195,13 @@ std::vector<SessionNotice> takeNotices(Session& s);
 MachineState sessionState(const Session& s);
 std::vector<uint8_t> saveSessionState(const Session& s);
 // Puts a state that has been read into the session, with a notice for each way it differs from
-// the session (name stands for the state). Whatever was under way is replaced by the state's part;
-// a state without one leaves nothing under way. A named tape's position follows the state when the
-// state had that tape; the hardware follows the state.
+// the session (name stands for the state). A named tape's position follows the state when the
+// state had a tape; then whatever was under way is replaced by the state's part (a state without
+// one leaves nothing under way). The hardware follows the state.
 void applySessionState(Session& s, const MachineState& state, const std::string& name);
+// Whether a state's session part reads (a state from a file is checked so before it is applied);
+// false with the reason.
+bool sessionPartReads(const MachineState& state, std::string& error);
 // Reads and applies a state from its bytes; false with the reason and nothing changed.
 bool restoreSessionState(Session& s, std::span<const uint8_t> bytes, const std::string& name,
                          std::string& error);

@@ -119,6 +119,8 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_power_on() {
     images.romName = USER_ROM_NAME;
     images.font = web.userImages[1];
     images.fontName = USER_FONT_NAME;
+    ejectSessionTape(session());
+    createHeadlessKeyboard(session().keys);
     startSession(session(), std::move(images), HardwareOptions{});
     session().machine.host.speakerSamples = takeSpeaker;
     web.speaker.clear();

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     options.romNamed = true;
     options.fontPath = "/nonexistent/vz200.fnt";
     options.fontNamed = true;
-    if (!createMainWindow(2) || createKeyboardDevice(keyboardSource, mainWindow != nullptr) < 0) return 1;
+    if (!createMainWindow(2) || createKeyboardDevice(hostSession.keys, mainWindow != nullptr) < 0) return 1;
     initPacing(frameRun.pacing, steadyPacingClock());
     frameRun.pacing.rest = !spin;
     powerOnWithFallbacks(options);

@@ -40,7 +40,7 @@ class DebuggerWindowTest : public testing::Test {
         options.romPath = scratch + "/vzrom.v20";
         options.fontPath = scratch + "/vz200.fnt";
         ASSERT_TRUE(createMainWindow(1));
-        ASSERT_EQ(createKeyboardDevice(keyboardSource, mainWindow != nullptr), 0);
+        ASSERT_EQ(createKeyboardDevice(hostSession.keys, mainWindow != nullptr), 0);
         powerOnWithFallbacks(options);
         setUpFrameRun(options, false);
         appActive = true;

@@ -364,8 +364,8 @@ TEST_F(WindowTest, DroppedFilesAreLoadedOrInsertedByTheirKind) {
 TEST_F(WindowTest, PasteTypesTheClipboardsTextThatHasKeys) {
     QGuiApplication::clipboard()->setText(QStringLiteral("print \"hi\"\r\n10 goto 10{}\u00e9\n"));
     item({"Edit", "Paste"})->trigger();
-    EXPECT_EQ(frameRun.typing.text, "print \"hi\"\n10 goto 10\n");
-    EXPECT_FALSE(typingFinished(frameRun.typing));
+    EXPECT_EQ(hostSession.typing.text, "print \"hi\"\n10 goto 10\n");
+    EXPECT_FALSE(typingFinished(hostSession.typing));
 }
 
 TEST_F(WindowTest, GraphicsScaleAndFullScreen) {

@@ -89,7 +89,7 @@ void WindowTest::SetUp() {
     ASSERT_TRUE(startSoundAndTape(options, error)) << error;
     ASSERT_TRUE(createMainWindow(1));
     initPacing(frameRun.pacing, steadyPacingClock());
-    ASSERT_EQ(createKeyboardDevice(keyboardSource, mainWindow != nullptr), 0);
+    ASSERT_EQ(createKeyboardDevice(hostSession.keys, mainWindow != nullptr), 0);
     powerOnWithFallbacks(options);
     setUpFrameRun(options, false);
     appActive = true;

@@ -352,12 +352,12 @@ TEST_F(WindowTest, FramesRunWhenIdleAndStandStillWhileAMenuIsOpen) {
 }
 
 TEST_F(WindowTest, ClosingTheWindowReleasesTheKeyboardOnce) {
-    EXPECT_TRUE(keyboardSource.created);
+    EXPECT_TRUE(hostSession.keys.created);
     mainWindow->close();
     EXPECT_TRUE(processEventsUntil([] { return mainWindow == nullptr; })) << "closing destroys the window";
-    EXPECT_FALSE(keyboardSource.created);
+    EXPECT_FALSE(hostSession.keys.created);
     shutdownHost(); // the second call after the loop has ended
-    EXPECT_FALSE(keyboardSource.created);
+    EXPECT_FALSE(hostSession.keys.created);
 }
 
 TEST(KeyboardError, BoxHasTheSystemTextAndNoOwner) {
@@ -430,13 +430,13 @@ TEST_F(WindowTest, F9StartsTheTapeFromItsBeginning) {
         return (readMemory(0x68FE) & 0x40) != 0;
     };
     frameStep();
-    EXPECT_TRUE(tapeWaitingToStart()) << "the schedule starts it only at --load-after";
+    EXPECT_EQ(hostSession.tape.cue, TapeCue::SCHEDULE) << "the schedule starts it only at --load-after";
     EXPECT_FALSE(cassetteBit());
 
     QAction* f9 = item({"Machine", "Tape", "Play from the Beginning"});
     ASSERT_EQ(f9->shortcut(), QKeySequence(Qt::Key_F9));
     f9->trigger();
-    EXPECT_FALSE(tapeWaitingToStart());
+    EXPECT_EQ(hostSession.tape.cue, TapeCue::NONE);
     EXPECT_TRUE(cassetteBit()) << "the first samples play";
     frameStep();
     EXPECT_FALSE(cassetteBit()) << "a frame later the tape is past them";

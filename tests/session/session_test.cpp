@@ -35,6 +35,7 @@ const std::vector<uint8_t> IDLE_PROGRAM = vzFile(TYPE_MACHINE_CODE, PROGRAM_STAR
 
 std::unique_ptr<Session> freshSession() {
     auto s = std::make_unique<Session>();
+    createHeadlessKeyboard(s->keys);
     startSession(*s, {}, HardwareOptions{});
     return s;
 }
@@ -78,7 +79,7 @@ TEST(SessionSchedule, LoadTypingAndTapeComeAtTheirFrames) {
     for (const Case& c : cases) {
         auto s = freshSession();
         insertTapeLevels(*s, squareLevels(), 22050, "t.wav", TapeCue::NONE);
-        scheduleBoot(*s, {c.loadAfter, IDLE_PROGRAM, "idle.vz", c.typeDelay, c.text, c.tape});
+        scheduleBoot(*s, {c.loadAfter, IDLE_PROGRAM, "idle.vz", c.typeDelay, c.text, c.tape, {}});
         int loadFrame = -1, typingFrame = -1, tapeFrame = -1;
         for (int frame = 0; frame < 40; ++frame) {
             runFrames(*s, 1);
@@ -97,7 +98,7 @@ TEST(SessionSchedule, LoadTypingAndTapeComeAtTheirFrames) {
 
 TEST(SessionSchedule, AProgramThatFailsToLoadIsReportedOnceAndTheFrameRuns) {
     auto s = freshSession();
-    scheduleBoot(*s, {1, {1, 2, 3}, "short.vz", 0, "", false});
+    scheduleBoot(*s, {1, {1, 2, 3}, "short.vz", 0, "", false, {}});
     std::string error;
     EXPECT_TRUE(runSessionFrame(*s, error));
     EXPECT_FALSE(runSessionFrame(*s, error));
@@ -285,7 +286,7 @@ TEST(SessionState, ARestoredStateResumesTheRunExactly) {
         const std::vector<uint8_t> levels = squareLevels();
         auto run = freshSession();
         insertTapeLevels(*run, levels, 22050, {}, TapeCue::TYPING_OR_RETURN);
-        scheduleBoot(*run, {below(30), IDLE_PROGRAM, "idle.vz", below(20), someText(), below(2) == 0});
+        scheduleBoot(*run, {below(30), IDLE_PROGRAM, "idle.vz", below(20), someText(), below(2) == 0, {}});
         for (int frame = 0; frame < savedAt; ++frame) {
             events[static_cast<std::size_t>(frame)](*run);
             runFrames(*run, 1);
@@ -316,7 +317,7 @@ TEST(SessionState, AStateWithoutAPartLeavesNothingUnderWay) {
     runFrames(*s, 3);
     const std::vector<uint8_t> idle = saveSessionState(*freshSession());
     typeText(*s, "ABC");
-    scheduleBoot(*s, {4, IDLE_PROGRAM, "idle.vz", 0, "RUN\n", false});
+    scheduleBoot(*s, {4, IDLE_PROGRAM, "idle.vz", 0, "RUN\n", false, {}});
     std::string error;
     ASSERT_TRUE(restoreSessionState(*s, idle, "idle.vzs", error)) << error;
     EXPECT_TRUE(typingDone(*s));
