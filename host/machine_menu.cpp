@@ -50,7 +50,7 @@ void togglePause(bool paused) {
 
 } // namespace
 
-QString tapePositionText(const TapePosition& position) {
+QString tapePositionText(const TapePlace& position) {
     const bool moving = position.playing && position.seconds < position.length;
     return QStringLiteral("Tape %1/%2 %3 ")
         .arg(minutesAndSeconds(position.seconds), minutesAndSeconds(position.length),

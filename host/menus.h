@@ -19,10 +19,10 @@ void buildHelpMenu(QMenu* menu);
 // A warning box owned by the main window, frames standing still while it is open.
 void showWarning(const QString& text);
 
-struct TapePosition;
+struct TapePlace;
 // The tape's place in the menu bar's corner: "Tape 0:12/3:05 >" while it plays, without the ">"
 // while it stands or has played to its end.
-QString tapePositionText(const TapePosition& position);
+QString tapePositionText(const TapePlace& position);
 
 // Every shortcut of the menus with the item it chooses, as an HTML table (Help / Keys).
 QString shortcutTable();

@@ -72,6 +72,8 @@ std::string noticeText(const SessionNotice& notice) {
     case NoticeKind::STATE_HARDWARE_DIFFERS:
         return notice.name + ": the state was saved with other hardware options; the state's are in force (" +
                memorySizeInfo(notice.hardware.memory).name + " memory)";
+    case NoticeKind::PROGRAM_LOADED:
+    case NoticeKind::TAPE_STARTED: return {}; // for an input recording, which the core keeps none of
     }
     return {};
 }
@@ -84,8 +86,10 @@ void showSessionNotices(CoreRecord& core) {
             if (core.romCallTold) continue;
             core.romCallTold = true;
         }
-        showMessage(noticeText(notice), notice.kind == NoticeKind::PROGRAM_FILE_ODD ? retro::LogLevel::WARN
-                                                                                    : retro::LogLevel::INFO);
+        const std::string text = noticeText(notice);
+        if (text.empty()) continue;
+        showMessage(text, notice.kind == NoticeKind::PROGRAM_FILE_ODD ? retro::LogLevel::WARN
+                                                                      : retro::LogLevel::INFO);
     }
 }
 
