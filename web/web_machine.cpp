@@ -102,6 +102,8 @@ void takeWebNotices() {
                    "); the state's are in force";
             break;
         }
+        case NoticeKind::PROGRAM_LOADED:
+        case NoticeKind::TAPE_STARTED: continue; // the page keeps no input recording
         }
         web.notices += line + "\n";
     }
