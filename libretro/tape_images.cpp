@@ -43,8 +43,10 @@ unsigned getImageCount() {
     return coreRecord == nullptr ? 0 : static_cast<unsigned>(tapes().images.size());
 }
 
+// The tape in the deck is changed only with the deck open, as the interface has it.
 bool replaceImageIndex(unsigned index, const retro::GameInfo* info) {
     if (coreRecord == nullptr || index >= tapes().images.size()) return false;
+    if (index == tapes().index && !tapes().ejected) return false;
     std::vector<TapeImage>& images = tapes().images;
     if (info == nullptr) {
         images.erase(images.begin() + index);

@@ -132,6 +132,7 @@ TEST_F(LibretroTapeTest, TheDeckStartsWithTheFrontEndsTapeAndTakesNewOnes) {
     EXPECT_EQ(disk.getImageCount(), 3u);
     EXPECT_TRUE(disk.replaceImageIndex(2, nullptr));
     EXPECT_EQ(disk.getImageCount(), 2u);
+    EXPECT_FALSE(disk.replaceImageIndex(1, nullptr)) << "the tape in the deck taken out with the deck closed";
     typeLoadAndWait();
     expectPelmoLoaded(probe);
 }
