@@ -16,11 +16,14 @@ struct BasicMachine {
     // A character to the screen at the cursor, with the print routine's control codes (13 a new
     // line, 31 clear the screen ...).
     void (*print)(void* context, uint8_t character) = nullptr;
+    // The cursor to a place of the text screen, 0 to 511 (PRINT@).
+    void (*moveCursor)(void* context, uint16_t position) = nullptr;
 };
 
 enum class BasicPhase : uint8_t {
-    WAITING_FOR_LINE, // the prompt is shown; the next line typed is taken
-    RUNNING,          // statements run from textPointer
+    WAITING_FOR_LINE,  // the prompt is shown; the next line typed is taken
+    RUNNING,           // statements run from textPointer
+    WAITING_FOR_INPUT, // INPUT asked with "? "; the next line typed answers it
 };
 
 // The BASIC's state outside RAM: plain values, saved with the machine.
@@ -32,4 +35,5 @@ struct BasicRecord {
     uint16_t dataPointer =
         0; // where READ goes on: in a DATA's items, or where it looks for the next (0: the start)
     uint32_t randomSeed = 0;
+    uint16_t inputPointer = 0; // the INPUT's variables still to be given
 };

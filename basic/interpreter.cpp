@@ -15,6 +15,7 @@ constexpr uint8_t CARRIAGE_RETURN = 13;
 constexpr uint8_t CLEAR_SCREEN = 31;
 constexpr int SCREEN_COLUMNS = 32;
 constexpr int PRINT_ZONE = 16;
+constexpr int SCREEN_CELLS = 512;
 
 // The texts the BASIC shows.
 constexpr const char* START_SCREEN = "PELMO OPEN BASIC 0.1\r"
@@ -174,6 +175,15 @@ bool doPrint(Interpreter& in) {
             else
                 for (int i = column; i < next; ++i)
                     in.print(' ');
+            newLine = false;
+            continue;
+        }
+        if (c == '@') {
+            ++in.record.textPointer;
+            int32_t position = 0;
+            if (!evaluateInteger(in, 0, SCREEN_CELLS - 1, position) || !in.expect(',')) return false;
+            if (in.machine.moveCursor)
+                in.machine.moveCursor(in.machine.context, static_cast<uint16_t>(position));
             newLine = false;
             continue;
         }
@@ -522,6 +532,95 @@ bool doOn(Interpreter& in) {
     }
 }
 
+// DEFINT A-C,X and the like: the default type of names by their first letter.
+bool doDefine(Interpreter& in, ValueType type) {
+    do {
+        const uint8_t first = in.skipSpaces();
+        if (first < 'A' || first > 'Z') return in.fail(BasicError::SYNTAX);
+        ++in.record.textPointer;
+        uint8_t last = first;
+        if (in.accept(TOKEN_MINUS)) {
+            last = in.skipSpaces();
+            if (last < first || last > 'Z') return in.fail(BasicError::SYNTAX);
+            ++in.record.textPointer;
+        }
+        for (uint8_t letter = first; letter <= last; ++letter)
+            in.poke(static_cast<uint16_t>(LETTER_TYPES + letter - 'A'), static_cast<uint8_t>(type));
+    } while (in.accept(','));
+    return true;
+}
+
+bool doInput(Interpreter& in) {
+    if (currentLine(in) == DIRECT_LINE) return in.fail(BasicError::ILLEGAL_DIRECT);
+    if (in.skipSpaces() == '"') {
+        BasicValue prompt;
+        if (!evaluate(in, prompt) || !in.expect(';')) return false;
+        in.printText(printedValue(in, prompt));
+    }
+    in.printText("? ");
+    in.record.inputPointer = in.record.textPointer;
+    in.record.phase = BasicPhase::WAITING_FOR_INPUT;
+    in.jumped = true;
+    return true;
+}
+
+// The answer typed to an INPUT: its items given to the variables still wanted, "?? " for more when
+// it has too few, "?REDO" and the question again for a number it cannot read.
+void takeInput(Interpreter& in, std::span<const uint8_t> typed) {
+    std::size_t at = 0;
+    in.record.textPointer = in.record.inputPointer;
+    for (;;) {
+        uint16_t address = 0;
+        ValueType type = ValueType::SINGLE;
+        if (!findVariable(in, address, type)) return;
+        while (at < typed.size() && typed[at] == ' ')
+            ++at;
+        if (at >= typed.size()) {
+            in.printText("?? ");
+            return; // inputPointer still names this variable
+        }
+        const bool quoted = typed[at] == '"';
+        if (quoted) ++at;
+        std::size_t end = at;
+        while (end < typed.size() && (quoted ? typed[end] != '"' : typed[end] != ','))
+            ++end;
+        std::size_t last = end;
+        while (!quoted && last > at && typed[last - 1] == ' ')
+            --last;
+        BasicValue value;
+        if (type == ValueType::STRING) {
+            if (!makeString(in, typed.data() + at,
+                            static_cast<uint8_t>(std::min<std::size_t>(last - at, 255)), value))
+                return;
+        } else {
+            std::string_view text(reinterpret_cast<const char*>(typed.data()) + at, last - at);
+            bool negative = false;
+            if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+                negative = text.front() == '-';
+                text.remove_prefix(1);
+            }
+            const ParsedNumber parsed = parseNumber(text);
+            if (quoted || parsed.length != text.size() || text.empty() || parsed.overflow) {
+                in.printText("?REDO\r? ");
+                return;
+            }
+            value.type = parsed.type == ValueType::DOUBLE ? ValueType::DOUBLE : ValueType::SINGLE;
+            value.number = negative ? negated(parsed.value) : parsed.value;
+        }
+        if (!storeValue(in, address, type, value)) return;
+        if (quoted && end < typed.size()) ++end;
+        while (end < typed.size() && typed[end] == ' ')
+            ++end;
+        at = end < typed.size() && typed[end] == ',' ? end + 1 : typed.size();
+        if (!in.accept(',')) break;
+        in.record.inputPointer = in.record.textPointer;
+    }
+    while (at < typed.size() && typed[at] == ' ')
+        ++at;
+    if (at < typed.size()) in.printText("?EXTRA IGNORED\r");
+    in.record.phase = BasicPhase::RUNNING;
+}
+
 // One statement from the text pointer, or the step to the next line at a line's end.
 void step(Interpreter& in) {
     const uint8_t c = in.skipSpaces();
@@ -580,6 +679,11 @@ void step(Interpreter& in) {
     case TOKEN_READ: done = doRead(in); break;
     case TOKEN_RESTORE: in.record.dataPointer = 0; break;
     case TOKEN_ON: done = doOn(in); break;
+    case TOKEN_INPUT: done = doInput(in); break;
+    case TOKEN_DEFSTR: done = doDefine(in, ValueType::STRING); break;
+    case TOKEN_DEFINT: done = doDefine(in, ValueType::INTEGER); break;
+    case TOKEN_DEFSNG: done = doDefine(in, ValueType::SINGLE); break;
+    case TOKEN_DEFDBL: done = doDefine(in, ValueType::DOUBLE); break;
     default:
         if (c >= 'A' && c <= 'Z')
             done = doLet(in);
@@ -608,8 +712,13 @@ void startBasic(BasicMachine& machine, BasicRecord& record) {
 }
 
 void enterBasicLine(BasicMachine& machine, BasicRecord& record, std::span<const uint8_t> typed) {
-    if (record.phase != BasicPhase::WAITING_FOR_LINE) return;
     Interpreter in{machine, record};
+    if (record.phase == BasicPhase::WAITING_FOR_INPUT) {
+        takeInput(in, typed);
+        if (in.error != BasicError::NONE) reportError(in);
+        return;
+    }
+    if (record.phase != BasicPhase::WAITING_FOR_LINE) return;
     std::vector<TextUnit> units;
     for (const uint8_t byte : typed)
         units.push_back({byte, false, 0});
@@ -623,7 +732,10 @@ void enterBasicLine(BasicMachine& machine, BasicRecord& record, std::span<const 
     }
     if (line.numbered) {
         storeLine(in, line.number, line.bytes.data(), line.bytes.size());
-        if (in.error != BasicError::NONE) reportError(in);
+        if (in.error != BasicError::NONE)
+            reportError(in);
+        else
+            in.print(PROMPT);
         return;
     }
     if (line.bytes.empty()) {

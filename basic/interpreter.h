@@ -13,7 +13,7 @@
 void startBasic(BasicMachine& machine, BasicRecord& record);
 
 // The line typed at the prompt, as the screen holds it: a numbered line is stored (a number alone
-// deletes its line), any other runs. Ignored unless the BASIC waits for a line.
+// deletes its line), any other runs; or the answer to an INPUT. Ignored while a program runs.
 void enterBasicLine(BasicMachine& machine, BasicRecord& record, std::span<const uint8_t> typed);
 
 // Runs statements until about budget T-states are spent or the BASIC waits for a line; returns

@@ -53,6 +53,7 @@ constexpr uint8_t TOKEN_END = 0x80;
 constexpr uint8_t TOKEN_FOR = 0x81;
 constexpr uint8_t TOKEN_CLS = 0x84;
 constexpr uint8_t TOKEN_NEXT = 0x87;
+constexpr uint8_t TOKEN_INPUT = 0x89;
 constexpr uint8_t TOKEN_DIM = 0x8A;
 constexpr uint8_t TOKEN_READ = 0x8B;
 constexpr uint8_t TOKEN_LET = 0x8C;
@@ -63,6 +64,10 @@ constexpr uint8_t TOKEN_RESTORE = 0x90;
 constexpr uint8_t TOKEN_GOSUB = 0x91;
 constexpr uint8_t TOKEN_RETURN = 0x92;
 constexpr uint8_t TOKEN_STOP = 0x94;
+constexpr uint8_t TOKEN_DEFSTR = 0x98;
+constexpr uint8_t TOKEN_DEFINT = 0x99;
+constexpr uint8_t TOKEN_DEFSNG = 0x9A;
+constexpr uint8_t TOKEN_DEFDBL = 0x9B;
 constexpr uint8_t TOKEN_ON = 0xA1;
 constexpr uint8_t TOKEN_POKE = 0xB1;
 constexpr uint8_t TOKEN_LIST = 0xB4;
@@ -108,16 +113,17 @@ constexpr std::string_view keywordOf(uint8_t byte) {
 static_assert(keywordOf(TOKEN_END) == "END" && keywordOf(TOKEN_NEXT) == "NEXT" &&
               keywordOf(TOKEN_LET) == "LET" && keywordOf(TOKEN_DIM) == "DIM" &&
               keywordOf(TOKEN_READ) == "READ" && keywordOf(TOKEN_RESTORE) == "RESTORE" &&
-              keywordOf(TOKEN_ON) == "ON" && keywordOf(TOKEN_RETURN) == "RETURN" &&
-              keywordOf(TOKEN_STOP) == "STOP" && keywordOf(TOKEN_POKE) == "POKE" &&
-              keywordOf(TOKEN_CLEAR) == "CLEAR" && keywordOf(TOKEN_NEW) == "NEW" &&
-              keywordOf(TOKEN_TAB) == "TAB(" && keywordOf(TOKEN_THEN) == "THEN" &&
-              keywordOf(TOKEN_STEP) == "STEP" && keywordOf(TOKEN_MINUS) == "-" &&
-              keywordOf(TOKEN_POWER) == "^" && keywordOf(TOKEN_LESS) == "<" &&
-              keywordOf(TOKEN_SGN) == "SGN" && keywordOf(TOKEN_SQR) == "SQR" &&
-              keywordOf(TOKEN_RND) == "RND" && keywordOf(TOKEN_PEEK) == "PEEK" &&
-              keywordOf(TOKEN_FIX) == "FIX" && keywordOf(TOKEN_CHR) == "CHR$" &&
-              keywordOf(TOKEN_MID) == "MID$");
+              keywordOf(TOKEN_ON) == "ON" && keywordOf(TOKEN_INPUT) == "INPUT" &&
+              keywordOf(TOKEN_DEFSTR) == "DEFSTR" && keywordOf(TOKEN_DEFDBL) == "DEFDBL" &&
+              keywordOf(TOKEN_RETURN) == "RETURN" && keywordOf(TOKEN_STOP) == "STOP" &&
+              keywordOf(TOKEN_POKE) == "POKE" && keywordOf(TOKEN_CLEAR) == "CLEAR" &&
+              keywordOf(TOKEN_NEW) == "NEW" && keywordOf(TOKEN_TAB) == "TAB(" &&
+              keywordOf(TOKEN_THEN) == "THEN" && keywordOf(TOKEN_STEP) == "STEP" &&
+              keywordOf(TOKEN_MINUS) == "-" && keywordOf(TOKEN_POWER) == "^" &&
+              keywordOf(TOKEN_LESS) == "<" && keywordOf(TOKEN_SGN) == "SGN" &&
+              keywordOf(TOKEN_SQR) == "SQR" && keywordOf(TOKEN_RND) == "RND" &&
+              keywordOf(TOKEN_PEEK) == "PEEK" && keywordOf(TOKEN_FIX) == "FIX" &&
+              keywordOf(TOKEN_CHR) == "CHR$" && keywordOf(TOKEN_MID) == "MID$");
 static_assert(keywordOf(TOKEN_DATA) == "DATA" && keywordOf(TOKEN_REM) == "REM" &&
               keywordOf(TOKEN_ELSE) == "ELSE");
 static_assert(keywordOf(TOKEN_PRINT) == "PRINT" && keywordOf(TOKEN_APOSTROPHE) == "'");

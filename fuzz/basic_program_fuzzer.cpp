@@ -1,6 +1,7 @@
 // The open BASIC on any program: the input, split at its 0 bytes, is the lines of a stored
 // program, numbered 10, 20 ...; with the first byte odd it lies in memory as the bytes are, links
-// and all, as a damaged program would. The program is listed and run for a few frames, and:
+// and all, as a damaged program would. The program is listed and run for a few frames (an INPUT answered
+// once), and:
 //   - every slice ends, charging at most its budget and one statement more;
 //   - the BASIC waits for a line or runs on, its text pointer where the program or the line typed
 //     in can be;
@@ -92,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         basic.memory[BASIC_PROGRAM_START + i] = program[i];
     type("LIST");
     type("RUN");
+    if (basic.record.phase == BasicPhase::WAITING_FOR_INPUT) type("1,A, \"B\",,-2");
     if (basic.record.phase == BasicPhase::WAITING_FOR_LINE) type("PRINT 2+2");
     return 0;
 }

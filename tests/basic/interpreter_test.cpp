@@ -45,6 +45,11 @@ struct FlatBasic {
                 column = static_cast<uint8_t>((column + 1) % 32);
             }
         };
+        machine.moveCursor = [](void* context, uint16_t position) {
+            FlatBasic& self = *static_cast<FlatBasic*>(context);
+            self.screen += "@" + std::to_string(position) + ":";
+            self.memory[CURSOR_COLUMN] = static_cast<uint8_t>(position % 32);
+        };
         startBasic(machine, record);
     }
 
@@ -55,7 +60,7 @@ struct FlatBasic {
         enterBasicLine(machine, record, {reinterpret_cast<const uint8_t*>(line.data()), line.size()});
         for (int frame = 0; frame < MOST_FRAMES && record.phase == BasicPhase::RUNNING; ++frame)
             cycles += runBasic(machine, record, FRAME_CYCLES);
-        EXPECT_EQ(record.phase, BasicPhase::WAITING_FOR_LINE) << line << " still runs";
+        EXPECT_NE(record.phase, BasicPhase::RUNNING) << line << " still runs";
         return screen;
     }
 };
@@ -120,6 +125,10 @@ TEST(Interpreter, ImmediateStatementsShowWhatTheBasicShows) {
         {"DIM A(2,2):PRINT A(1)", "?BS ERROR\n"},
         {"DIM A(3):DIM A(2)", "?DD ERROR\n"},
         {"READ A", "?OD ERROR\n"},
+        {"PRINT@40,\"X\";:PRINT@511,1", "@40:X@511: 1 \n"},
+        {"PRINT@512,1", "?FC ERROR\n"},
+        {"DEFINT A-C,X:DEFSTR S:A=2.6:X=1.2:S=\"T\":PRINT A;X;S;B!+.5", " 3  1 T .5 \n"},
+        {"INPUT A", "?ID ERROR\n"},
     };
     for (const Case& c : cases) {
         FlatBasic basic;
@@ -134,21 +143,21 @@ TEST(Interpreter, ProgramsAreStoredListedAndRun) {
     for (const char* line :
          {"30 NEXT", "10 FOR I=1 TO 3", "20 PRINT I;", "40 PRINT \"DONE\":GOSUB 100", "50 END",
           "100 PRINT \"SUB\";:GOSUB 200:RETURN", "200 PRINT \"SUB2\":RETURN", "60 X", "60"})
-        EXPECT_EQ(basic.type(line), "") << line;
+        EXPECT_EQ(basic.type(line), ">") << line;
     EXPECT_EQ(basic.type("LIST"),
               "10 FOR I=1 TO 3\n20 PRINT I;\n30 NEXT\n40 PRINT \"DONE\":GOSUB 100\n50 END\n"
               "100 PRINT \"SUB\";:GOSUB 200:RETURN\n200 PRINT \"SUB2\":RETURN\nREADY\n>");
     EXPECT_EQ(basic.type("RUN"), " 1  2  3 DONE\nSUBSUB2\nREADY\n>");
     EXPECT_EQ(basic.type("LIST 20-40"), "20 PRINT I;\n30 NEXT\n40 PRINT \"DONE\":GOSUB 100\nREADY\n>");
     EXPECT_EQ(basic.type("RUN 100"), "SUBSUB2\n?RG ERROR IN 100\nREADY\n>");
-    EXPECT_EQ(basic.type("20 PRINT I*2;"), "");
+    EXPECT_EQ(basic.type("20 PRINT I*2;"), ">");
     EXPECT_EQ(basic.type("RUN"), " 2  4  6 DONE\nSUBSUB2\nREADY\n>");
     EXPECT_EQ(basic.type("NEW"), "READY\n>");
     EXPECT_EQ(basic.type("LIST"), "READY\n>");
     EXPECT_EQ(basic.memory[BASIC_PROGRAM_START] | basic.memory[BASIC_PROGRAM_START + 1], 0);
-    EXPECT_EQ(basic.type("10 X=1/0"), "");
+    EXPECT_EQ(basic.type("10 X=1/0"), ">");
     EXPECT_EQ(basic.type("RUN"), "?/0 ERROR IN 10\nREADY\n>");
-    EXPECT_EQ(basic.type("10 PRINT 1:STOP:PRINT 2"), "");
+    EXPECT_EQ(basic.type("10 PRINT 1:STOP:PRINT 2"), ">");
     EXPECT_EQ(basic.type("RUN"), " 1 \nBREAK IN 10\nREADY\n>");
 }
 
@@ -167,6 +176,20 @@ TEST(Interpreter, ReadsDataAndChoosesWithOn) {
                              "30 END", "100 PRINT \"A\";:RETURN", "200 PRINT \"B\";:RETURN"})
         basic.type(line);
     EXPECT_EQ(basic.type("RUN"), "AB\nREADY\n>");
+}
+
+TEST(Interpreter, InputAsksUntilItHasItsAnswers) {
+    FlatBasic basic;
+    basic.type("10 INPUT \"NAME\";N$:INPUT A,B:PRINT N$;A+B");
+    EXPECT_EQ(basic.type("RUN"), "NAME? ");
+    EXPECT_EQ(basic.record.phase, BasicPhase::WAITING_FOR_INPUT);
+    EXPECT_EQ(basic.type("\"SMITH, J\""), "? ");
+    EXPECT_EQ(basic.type("X"), "?REDO\n? ");
+    EXPECT_EQ(basic.type("1.5"), "?? ");
+    EXPECT_EQ(basic.type(" -4 , 9"), "?EXTRA IGNORED\nSMITH, J-2.5 \nREADY\n>");
+    basic.type("10 INPUT A$,B$:PRINT A$;\"/\";B$");
+    basic.type("RUN");
+    EXPECT_EQ(basic.type("  LEFT ,RIGHT  "), "LEFT/RIGHT\nREADY\n>");
 }
 
 TEST(Interpreter, KeepsItsStateInRamWhereTheBasicDoes) {
