@@ -6,6 +6,7 @@
 #include "tape/byte_samples.h"
 #include "tape/encoder.h"
 #include "tape/reader.h"
+#include "tape/record_repair.h"
 #include "tape_cases.h"
 
 namespace {
@@ -63,6 +64,38 @@ TEST(TapeReader, CleanAtEveryRate) {
             ASSERT_EQ(found.size(), 1u);
             EXPECT_EQ(found[0].decoded.fault, tape::RecordFault::None) << describe(found[0]);
             EXPECT_EQ(found[0].decoded.record.data, record.data);
+        }
+    }
+}
+
+// A clean recording read by either path, with the VZ ROM's pause after the name and without it:
+// every cell has a clear margin (the shapes learnt from a clean leader fit every cell), so no bit
+// is uncertain and the record is ok.
+TEST(TapeReader, CleanCellsHaveClearMarginsOnEitherPath) {
+    const tape::TapeRecord record = madeUpRecord("MARGINS", tape::TYPE_MACHINE_CODE, 0x8000, 200, 9);
+    for (const tape::ReadPath path : {tape::ReadPath::Edges, tape::ReadPath::Shapes}) {
+        for (const double rate : {22050.0, 44100.0}) {
+            for (const bool pause : {true, false}) {
+                SCOPED_TRACE(std::string(path == tape::ReadPath::Edges ? "edges" : "shapes") + " at " +
+                             std::to_string(rate) + (pause ? " Hz" : " Hz, no pause"));
+                tape::SignalTiming timing = tape::vzTiming(rate);
+                if (!pause) timing.pause = 0;
+                tape::Signal signal;
+                tape::appendSilence(signal, 1000);
+                tape::appendRecord(signal, tape::recordBytes(record), timing);
+                tape::appendSilence(signal, 1000);
+                tape::TapeReader reader = tape::newTapeReader(rate, 1, path);
+                tape::feedSamples(reader, signal.samples.data(), signal.samples.size());
+                const std::vector<tape::FoundRecord> found = tape::finishReading(reader);
+                ASSERT_EQ(found.size(), 1u);
+                const tape::DecodedRecord& d = found[0].decoded;
+                EXPECT_EQ(tape::recordStatus(d), tape::RecordStatus::Ok) << describe(found[0]);
+                EXPECT_EQ(d.record.data, record.data);
+                EXPECT_EQ(d.uncertainCount, 0u);
+                ASSERT_FALSE(d.weakBits.empty());
+                for (const tape::WeakBit& w : d.weakBits)
+                    EXPECT_GT(w.margin, 0.7f) << "bit " << int{w.bit} << " of byte " << w.byte;
+            }
         }
     }
 }

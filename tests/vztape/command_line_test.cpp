@@ -1,8 +1,16 @@
 // vztape's command line, exit statuses and files, as a user meets them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <regex>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
+#include "child_process.h"
 #include "sound_file.h"
 #include "tape/encoder.h"
 #include "tape/vz_file.h"
@@ -162,3 +170,63 @@ TEST(VztapeFiles, RawSamples) {
 }
 
 } // namespace
+
+// Each record's line goes out as soon as its file is written, so that a run stopped before the
+// end (Ctrl-C, with stdout a file or a pipe) keeps the lines of what it wrote: a stream whose
+// writer is still there shows the first record's line before its end comes.
+TEST(VztapeFiles, ALineGoesOutAsItsRecordIsWritten) {
+    ScratchFolder scratch;
+    const fs::path fifo = scratch.path / "tape.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Held open for writing from the start, so that vztape never meets a FIFO without a writer.
+    const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    // The record, and silence enough to fill the reader's block after it.
+    std::vector<float> recording = cleanRecording({HELLO}, 22050);
+    recording.resize(recording.size() + 3 * 22050, 0.0f);
+    const std::vector<uint8_t> samples = tape::unsignedSamples(recording, 90);
+    const int lines =
+        open((scratch.path / "lines.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(lines, 0);
+    ChildSetup setup;
+    setup.argv = {VZTAPE_PATH, "--raw", "tape.fifo", "-o", "out"};
+    setup.workingDirectory = scratch.path.string();
+    setup.outputFd = lines;
+    RunningChild child = startChild(setup);
+    close(lines);
+    ChildStopper stopper{child};
+    ASSERT_EQ(write(writer, samples.data(), samples.size()), static_cast<ssize_t>(samples.size()));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_TIMEOUT_SECONDS);
+    std::string shown;
+    while (shown.find("-> out/HELLO.vz\n") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        shown = readWholeFile((scratch.path / "lines.txt").string());
+    }
+    EXPECT_NE(shown.find("  1 "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("ok  -> out/HELLO.vz\n"), std::string::npos) << shown;
+    close(writer);
+    EXPECT_EQ(waitForChild(child, RUN_TIMEOUT_SECONDS), 0);
+    EXPECT_EQ(readWholeFile((scratch.path / "lines.txt").string()), shown);
+}
+
+// A file that cannot be written is named once, and the record is not tried again under another
+// name: here every file stops at 110 bytes, more than the lines take and less than the record's.
+TEST(VztapeFiles, AFailedFileIsNamedOnce) {
+    ScratchFolder scratch;
+    writeTape(scratch.path / "tape.wav", {HELLO});
+    ChildSetup setup;
+    setup.argv = {VZTAPE_PATH, "tape.wav", "-o", "out"};
+    setup.workingDirectory = scratch.path.string();
+    setup.inChild = [] {
+        const rlimit limit{110, 110};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_IGN);
+    };
+    const ChildResult run = runChild(setup, RUN_TIMEOUT_SECONDS);
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_NE(run.errors.find("vztape: out/HELLO.vz: File too large\n"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("HELLO"), run.errors.rfind("HELLO")) << run.errors;
+    EXPECT_FALSE(fs::exists(scratch.path / "out" / "HELLO.vz"));
+    EXPECT_FALSE(fs::exists(scratch.path / "out" / "HELLO_1.vz"));
+}
