@@ -2,13 +2,13 @@
 
 #include "host/audio_output.h"
 #include "host/debug_session.h"
-#include "host/hardware_choice.h"
 #include "host/input_recording.h"
 #include "host/joystick_input.h"
 #include "host/screenshot.h"
 #include "host/session_notices.h"
 #include "host/sound_and_tape.h"
 #include "host/state_files.h"
+#include "session/hardware_choice.h"
 #include <cstdio>
 
 Session hostSession;

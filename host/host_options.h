@@ -3,8 +3,8 @@
 #pragma once
 
 #include "host/debug_options.h"
-#include "host/hardware_choice.h"
 #include "host/host_options_table.h"
+#include "session/hardware_choice.h"
 
 #include <cstdint>
 #include <string>

@@ -19,18 +19,6 @@ namespace {
 // Far more than any script needs (a line a range of frames), so that the read is bounded.
 constexpr std::size_t JOY_SCRIPT_LIMIT = 64u << 20;
 
-constexpr uint8_t DIK_NUMPAD8 = 0x48, DIK_NUMPAD4 = 0x4B, DIK_NUMPAD5 = 0x4C, DIK_NUMPAD6 = 0x4D;
-constexpr uint8_t DIK_NUMPAD2 = 0x50, DIK_NUMPAD0 = 0x52;
-
-struct KeyInput {
-    uint8_t key;
-    uint8_t input;
-};
-constexpr KeyInput KEYPAD[] = {
-    {DIK_NUMPAD8, JOY_UP},    {DIK_NUMPAD2, JOY_DOWN}, {DIK_NUMPAD4, JOY_LEFT},
-    {DIK_NUMPAD6, JOY_RIGHT}, {DIK_NUMPAD0, JOY_FIRE}, {DIK_NUMPAD5, JOY_ARM},
-};
-
 struct InputName {
     std::string_view name;
     uint8_t input;
@@ -105,13 +93,6 @@ uint8_t scriptHeldAt(const std::vector<JoyScriptLine>& lines, int64_t frame, int
     uint8_t held = 0;
     for (const JoyScriptLine& line : lines)
         if (line.stick == stick && frame >= line.first && frame <= line.last) held |= line.inputs;
-    return held;
-}
-
-uint8_t keypadHeld(const uint8_t* keys) {
-    uint8_t held = 0;
-    for (const KeyInput& key : KEYPAD)
-        if (keys[key.key] & 0x80) held |= key.input;
     return held;
 }
 

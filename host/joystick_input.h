@@ -2,7 +2,7 @@
 // (game_pad.h), and the --joy-script of headless runs and tests.
 #pragma once
 
-#include "host/hardware_choice.h"
+#include "session/hardware_choice.h"
 
 #include <cstdint>
 #include <string>
@@ -24,9 +24,6 @@ bool parseJoyScript(const std::string& text, std::vector<JoyScriptLine>& lines, 
 
 // What one joystick holds at a frame under the script.
 uint8_t scriptHeldAt(const std::vector<JoyScriptLine>& lines, int64_t frame, int stick);
-
-// The keypad as a joystick: 8 4 6 2 up, left, right, down; 0 fire; 5 arm.
-uint8_t keypadHeld(const uint8_t* keyState);
 
 // Reads the script and opens the game controllers the choice names; false with error (naming
 // the file) when the script cannot be read or is malformed.

@@ -4,7 +4,7 @@
 // Without the file, or with --no-settings, every value is the plain program's.
 #pragma once
 
-#include "host/hardware_choice.h"
+#include "session/hardware_choice.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,9 +3,9 @@
 // key, and the file's hardware yields to the command line's.
 #include "fixture_files.h"
 
-#include "host/hardware_choice.h"
 #include "host/settings_store.h"
 #include "host/settings_store_text.h"
+#include "session/hardware_choice.h"
 
 #include <QSettings>
 #include <filesystem>

@@ -1,14 +1,24 @@
-#include "host/hardware_choice.h"
+#include "session/hardware_choice.h"
 
-#include "machine/extended_graphics.h"
+#include "machine/joysticks.h"
 #include "machine/memory_size.h"
 #include "session/machine_profiles.h"
-
-#include <cstdio>
 
 #include <charconv>
 
 namespace {
+
+constexpr uint8_t DIK_NUMPAD8 = 0x48, DIK_NUMPAD4 = 0x4B, DIK_NUMPAD5 = 0x4C, DIK_NUMPAD6 = 0x4D;
+constexpr uint8_t DIK_NUMPAD2 = 0x50, DIK_NUMPAD0 = 0x52;
+
+struct KeyInput {
+    uint8_t key;
+    uint8_t input;
+};
+constexpr KeyInput KEYPAD[] = {
+    {DIK_NUMPAD8, JOY_UP},    {DIK_NUMPAD2, JOY_DOWN}, {DIK_NUMPAD4, JOY_LEFT},
+    {DIK_NUMPAD6, JOY_RIGHT}, {DIK_NUMPAD0, JOY_FIRE}, {DIK_NUMPAD5, JOY_ARM},
+};
 
 bool parseJoystickSource(std::string_view text, JoystickSource& source) {
     if (text == "keys") {
@@ -91,4 +101,11 @@ void finishHardwareChoice(HardwareChoice& choice) {
     machine.speakerRule = choice.speakerRule.value_or(machine.speakerRule);
     for (int stick = 0; stick < 2; ++stick)
         choice.joysticks[stick] = choice.joystickGiven[stick].value_or(choice.joysticks[stick]);
+}
+
+uint8_t keypadHeld(const uint8_t* keys) {
+    uint8_t held = 0;
+    for (const KeyInput& key : KEYPAD)
+        if (keys[key.key] & 0x80) held |= key.input;
+    return held;
 }

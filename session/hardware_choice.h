@@ -1,6 +1,7 @@
-// The command line's choice of the optional hardware: the options of each piece, the machine
-// profiles that set several at once, and the joysticks' sources. host_options.cpp hands every
-// option that host_options_table.h gives to the hardware to applyHardwareOption.
+// The choice of the optional hardware by the command line's option names and values: the options
+// of each piece, the machine profiles that set several at once, and the joysticks' sources. The
+// desktop's parser hands every option its table gives to the hardware to applyHardwareOption; the
+// page hands it the options of its settings.
 #pragma once
 
 #include "machine/hardware_options.h"
@@ -34,3 +35,7 @@ bool applyHardwareOption(std::string_view name, std::string_view value, Hardware
                          std::string& message);
 // Merges the profile with the options given, once all are read.
 void finishHardwareChoice(HardwareChoice& choice);
+
+// The keypad as a joystick: 8 4 6 2 up, left, right, down; 0 fire; 5 arm. keys by DIK code, a key
+// down having bit 7 set.
+uint8_t keypadHeld(const uint8_t* keys);
