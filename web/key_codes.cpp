@@ -41,6 +41,17 @@ constexpr CodeEntry KEY_CODES[] = {
     {"End", DIK_END},
     {"Insert", DIK_INSERT},
     {"Delete", DIK_DELETE},
+    // The keypad, which a joystick may be on.
+    {"Numpad7", 0x47},
+    {"Numpad8", 0x48},
+    {"Numpad9", 0x49},
+    {"Numpad4", 0x4B},
+    {"Numpad5", 0x4C},
+    {"Numpad6", 0x4D},
+    {"Numpad1", 0x4F},
+    {"Numpad2", 0x50},
+    {"Numpad3", 0x51},
+    {"Numpad0", 0x52},
 };
 
 } // namespace

@@ -10,7 +10,18 @@
   const MAX_CATCH_UP_MS = 5 * FRAME_MS; // after a stall (a hidden tab) the page does not race
   const SPEAKER_RATE = 44100;
   const SPEAKER_KEPT = SPEAKER_RATE * 60; // samples kept for speakerSamples(): a minute
-  const STORED = { rom: "pelmo.rom", font: "pelmo.font" };
+  const STORED = { rom: "pelmo.rom", font: "pelmo.font", options: "pelmo.options" };
+  // The settings, by the command line's option names; "" in a choice is "as the machine has it".
+  const OPTION_CHOICES = {
+    machine: null, // from the machine's profiles
+    memory: null, // from the machine's memory sizes
+    "extended-graphics": ["true", "false"],
+    "field-sync": ["true", "false"],
+    "speaker-rule": ["unequal", "difference"],
+    joystick1: ["none", "keys", "pad"],
+    joystick2: ["none", "keys", "pad"],
+  };
+  const CHOICE_TEXT = { true: "on", false: "off", keys: "keypad (8 4 6 2, 0 fire, 5 arm)", pad: "game pad" };
 
   const $ = (id) => document.getElementById(id);
   const canvas = $("screen");
@@ -28,6 +39,8 @@
   let speakerChunks = [];
   let speakerKeptCount = 0;
   let program = null; // the loaded program's name without its extension, for the saved state's
+  let options = {}; // the settings in force: option name -> value as the command line writes it
+  let touchStick = 0; // what the touch joystick holds (JOY_* bits), on joystick 1
   let holdFrames = 3; // frames each key state lasts at least: the machine's tap plus one scan
 
   // Key events in the order they came. Each frame applies them in order, but a key changes state
@@ -124,7 +137,28 @@
     $("notices").textContent = "";
   }
 
+  // The joysticks' inputs besides the keypad, before each frame: a game pad where the settings put
+  // one, and the touch joystick on joystick 1.
+  const JOY = { up: 1, down: 2, left: 4, right: 8, fire: 16, arm: 32 };
+  function padHeld(number) {
+    const pad = navigator.getGamepads ? navigator.getGamepads()[number - 1] : null;
+    if (!pad) return 0;
+    const pressed = (i) => pad.buttons[i] !== undefined && pad.buttons[i].pressed;
+    const [x = 0, y = 0] = pad.axes;
+    return (y < -0.5 || pressed(12) ? JOY.up : 0) | (y > 0.5 || pressed(13) ? JOY.down : 0) |
+      (x < -0.5 || pressed(14) ? JOY.left : 0) | (x > 0.5 || pressed(15) ? JOY.right : 0) |
+      (pressed(0) ? JOY.fire : 0) | (pressed(1) ? JOY.arm : 0);
+  }
+  function holdJoysticks() {
+    for (const stick of [0, 1]) {
+      const source = m._pelmo_joystick_source(stick);
+      const held = ((source & 0xff) === 2 ? padHeld(source >> 8) : 0) | (stick === 0 ? touchStick : 0);
+      m._pelmo_hold_joystick(stick, held);
+    }
+  }
+
   function runFrame(play) {
+    holdJoysticks();
     applyKeyQueue();
     m._pelmo_run_frames(1);
     drainSpeaker(play);
@@ -396,6 +430,80 @@
     $("sound").textContent = "Sound on";
   }
 
+  // Gives the machine the options wanted, all at once: false with nothing changed when one is
+  // refused (the reason thrown), else true when the new memory started the machine again.
+  function applyOptions(wanted) {
+    m._pelmo_clear_options();
+    for (const [name, value] of Object.entries(wanted)) {
+      const namePointer = cString(name);
+      const valuePointer = cString(value);
+      const given = m._pelmo_set_option(namePointer, valuePointer);
+      m._free(namePointer);
+      m._free(valuePointer);
+      if (!given) throw new Error(m.UTF8ToString(m._pelmo_error()));
+    }
+    return m._pelmo_apply_options() === 1;
+  }
+
+  function setOptions(given) {
+    const wanted = { ...options };
+    for (const [name, value] of Object.entries(given)) {
+      if (value === null || value === undefined || value === "") delete wanted[name];
+      else wanted[name] = String(value);
+    }
+    const reset = applyOptions(wanted);
+    options = wanted;
+    try {
+      localStorage.setItem(STORED.options, JSON.stringify(options));
+    } catch (e) {
+      notice(`the browser refused to keep the settings (${e.message})`);
+    }
+    if (reset) afterPowerOn();
+    showSettings();
+    status(reset ? "Settings: the new memory is fitted; the machine started again" : "Settings: in force");
+    return reset;
+  }
+
+  function showSettings() {
+    for (const select of document.querySelectorAll("#settings select[data-option]"))
+      select.value = options[select.dataset.option] || "";
+    $("in-force").textContent = `In force: ${m.UTF8ToString(m._pelmo_hardware_text())}.`;
+  }
+
+  function buildSettings() {
+    for (const select of document.querySelectorAll("#settings select[data-option]")) {
+      const name = select.dataset.option;
+      const choices = OPTION_CHOICES[name] || m.UTF8ToString(m._pelmo_option_words(cStringOnce(name))).split(" ");
+      select.appendChild(new Option(name === "machine" ? "plain (all memory)" : "as the machine has it", ""));
+      for (const choice of choices) select.appendChild(new Option(CHOICE_TEXT[choice] || choice, choice));
+      select.addEventListener("change", () => {
+        try {
+          setOptions({ [name]: select.value });
+        } catch (e) {
+          showError(e.message);
+          showSettings();
+        }
+      });
+    }
+  }
+
+  // The settings kept from an earlier visit; ones this page refuses are dropped with a notice.
+  function restoreOptions() {
+    let stored = {};
+    try {
+      stored = JSON.parse(localStorage.getItem(STORED.options) || "{}") || {};
+    } catch (e) {
+      stored = {};
+    }
+    try {
+      applyOptions(stored);
+      options = stored;
+    } catch (e) {
+      applyOptions({});
+      notice(`the settings kept from before were not used: ${e.message}`);
+    }
+  }
+
   function wirePage() {
     keys.addEventListener("keydown", (event) => {
       // Ctrl+V (Cmd+V) pastes, as in any text field; the VZ's CTRL is let go so that the pasted
@@ -513,6 +621,7 @@
     // n frames at once, whatever the pacing; their sound is not played.
     runFrames(n) {
       // Frame by frame while key events wait, then the rest in one call into the machine.
+      holdJoysticks();
       let left = n;
       for (; left > 0 && keyQueue.length > 0; left--) runFrame(false);
       if (left > 0) {
@@ -525,6 +634,18 @@
     },
     load,
     saveState,
+    // The settings by the command line's option names and values ({"memory": "vz300",
+    // "extended-graphics": true}; null: as the machine has it); kept for the next visit. Other
+    // memory starts the machine again, as the window's menu does. Returns whether it did; throws
+    // the reason, changing nothing, when an option is refused.
+    setOptions(given) {
+      const reset = setOptions(given);
+      if (reset) draw();
+      return reset;
+    },
+    options() {
+      return { ...options };
+    },
     // Queued after what is being typed; '\n' is RETURN. Returns the number of characters without
     // a VZ key, which are skipped.
     type(text) {
@@ -585,7 +706,10 @@
     m = module;
     holdFrames = m._pelmo_tap_scans() + 1;
     wirePage();
+    buildSettings();
+    restoreOptions();
     powerOn();
+    showSettings();
     const bench = Number(new URLSearchParams(location.search).get("bench"));
     if (bench > 0) {
       pelmo.pause();

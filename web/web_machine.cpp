@@ -3,6 +3,8 @@
 #include "machine/key_legend.h"
 #include "machine/machine_state.h"
 #include "machine/memory_size.h"
+#include "session/hardware_choice.h"
+#include "session/machine_profiles.h"
 #include "session/session.h"
 #include "session/tape_levels.h"
 #include "web/key_codes.h"
@@ -15,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -44,6 +47,9 @@ struct WebPage {
     std::vector<uint8_t> state; // the last saved state's bytes, for the page to take
     std::string notices;        // the session's notices not yet taken by the page, one a line
     std::string noticesTaken;   // what the page took last
+    HardwareChoice hardware;    // the settings' options in force, by the command line's names
+    HardwareChoice pending;     // the options being given, put in force by pelmo_apply_options
+    uint8_t joystickExtra[2]{}; // what the page holds on each joystick (its game pad, the touch stick)
 };
 
 WebPage web;
@@ -63,6 +69,10 @@ void takeSpeaker(void*, const int16_t* samples, int32_t count) {
 
 std::string onOff(bool on) {
     return on ? "on" : "off";
+}
+
+const char* speakerRuleText(SpeakerRule rule) {
+    return rule == SpeakerRule::Difference ? "difference" : "unequal";
 }
 
 // The session's notices as the page says them, one a line; where the desktop names an option,
@@ -98,8 +108,7 @@ void takeWebNotices() {
                    ": warning: the state was saved with other hardware options than the page's " +
                    "(memory " + memorySizeInfo(h.memory).name + ", extended graphics " +
                    onOff(h.extendedGraphics) + ", field sync " + onOff(h.fieldSync) + ", speaker rule " +
-                   (h.speakerRule == SpeakerRule::Difference ? "difference" : "unequal") +
-                   "); the state's are in force";
+                   speakerRuleText(h.speakerRule) + "); the state's are in force";
             break;
         }
         case NoticeKind::PROGRAM_LOADED:
@@ -123,7 +132,7 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_power_on() {
     images.fontName = USER_FONT_NAME;
     ejectSessionTape(session());
     createHeadlessKeyboard(session().keys);
-    startSession(session(), std::move(images), HardwareOptions{});
+    startSession(session(), std::move(images), web.hardware.machine);
     session().machine.host.speakerSamples = takeSpeaker;
     web.speaker.clear();
     web.notices.clear();
@@ -136,6 +145,9 @@ EMSCRIPTEN_KEEPALIVE void pelmo_reset() {
     resetSession(session());
     web.speaker.clear();
     web.notices.clear();
+    // The page's list of notices starts afresh with the machine, so the extended graphics are
+    // told again.
+    session().graphicsNoticed = false;
 }
 
 // Stores (size > 0) or forgets (size 0) the user's ROM (kind 0) or character set (kind 1) for
@@ -154,10 +166,111 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_image_size(int32_t kind) {
     return kind == 0 ? ROM_SIZE : FONT_DATA_SIZE;
 }
 
+// Starts giving the settings' options afresh: pelmo_set_option for each, then pelmo_apply_options.
+EMSCRIPTEN_KEEPALIVE void pelmo_clear_options() {
+    web.pending = HardwareChoice{};
+}
+
+// One option of the settings by the command line's name without its dashes ("memory") and value
+// ("vz300"); a switch takes "true" or "false", and "none" is a joystick without a source. False
+// with the reason in pelmo_error.
+EMSCRIPTEN_KEEPALIVE int32_t pelmo_set_option(const char* name, const char* value) {
+    const std::string option = std::string("--") + name;
+    const std::string_view given = value;
+    HardwareChoice& choice = web.pending;
+    if (option == "--extended-graphics" || option == "--field-sync") {
+        if (given != "true" && given != "false") {
+            web.error = option + ": '" + value + "' is not true or false";
+            return 0;
+        }
+        (option == "--field-sync" ? choice.fieldSync : choice.extendedGraphics) = given == "true";
+        return 1;
+    }
+    if ((option == "--joystick1" || option == "--joystick2") && given == "none") {
+        choice.joystickGiven[option == "--joystick2"] = JoystickSource{};
+        return 1;
+    }
+    const bool known = option == "--machine" || option == "--memory" || option == "--speaker-rule" ||
+                       option == "--joystick1" || option == "--joystick2";
+    if (!known) {
+        web.error = std::string(name) + ": the page has no such option";
+        return 0;
+    }
+    return applyHardwareOption(option, given, choice, web.error) ? 1 : 0;
+}
+
+// Puts the options given in force, as the window's menus do: the extended graphics, field sync
+// and the speaker rule at once, other memory with a reset. Returns 1 when the machine was reset.
+EMSCRIPTEN_KEEPALIVE int32_t pelmo_apply_options() {
+    web.hardware = web.pending;
+    finishHardwareChoice(web.hardware);
+    HardwareOptions& now = session().machine.hardware;
+    const HardwareOptions& wanted = web.hardware.machine;
+    const bool powerOn = now.memory != wanted.memory;
+    now = wanted;
+    if (!powerOn) return 0;
+    pelmo_reset();
+    return 1;
+}
+
+// A joystick's source under the settings: 0 none, 1 the keypad, 2 a game pad; the pad's number
+// (from 1) in the bits above.
+EMSCRIPTEN_KEEPALIVE int32_t pelmo_joystick_source(int32_t stick) {
+    const JoystickSource& source = web.hardware.joysticks[stick == 1 ? 1 : 0];
+    return static_cast<int32_t>(source.kind) | source.padNumber << 8;
+}
+
+// What the page holds on a joystick besides the keypad (JOY_* bits), from the next frame on.
+EMSCRIPTEN_KEEPALIVE void pelmo_hold_joystick(int32_t stick, int32_t inputs) {
+    web.joystickExtra[stick == 1 ? 1 : 0] = static_cast<uint8_t>(inputs);
+}
+
+// The hardware in force and the joysticks' sources, as the settings show them.
+EMSCRIPTEN_KEEPALIVE const char* pelmo_hardware_text() {
+    static std::string text;
+    const HardwareOptions& h = session().machine.hardware;
+    const MemorySizeInfo& memory = memorySizeInfo(h.memory);
+    char ramEnd[8];
+    std::snprintf(ramEnd, sizeof ramEnd, "%04X", static_cast<unsigned>(memory.ramEnd - 1));
+    text = std::string("memory ") + memory.name + " (RAM to 0x" + ramEnd + "), extended graphics " +
+           onOff(h.extendedGraphics) + ", field sync " + onOff(h.fieldSync) + ", speaker rule " +
+           speakerRuleText(h.speakerRule);
+    for (int stick = 0; stick < 2; ++stick) {
+        const JoystickSource& source = web.hardware.joysticks[stick];
+        text += stick == 0 ? "; joystick 1 " : ", joystick 2 ";
+        text += source.kind == JoystickSourceKind::Keys  ? "on the keypad"
+                : source.kind == JoystickSourceKind::Pad ? "on game pad " + std::to_string(source.padNumber)
+                                                         : "none";
+    }
+    return text.c_str();
+}
+
+// The words an option of the settings takes, separated by spaces.
+EMSCRIPTEN_KEEPALIVE const char* pelmo_option_words(const char* name) {
+    static std::string words;
+    words.clear();
+    const std::string_view option = name;
+    if (option == "machine")
+        for (const MachineProfile& profile : MACHINE_PROFILES)
+            words += std::string(profile.name) + " ";
+    if (option == "memory")
+        for (const MemorySizeInfo& size : MEMORY_SIZES)
+            words += std::string(size.name) + " ";
+    if (!words.empty()) words.pop_back();
+    return words.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE void pelmo_run_frames(int32_t count) {
     std::string ignored; // the page loads no program by the schedule
-    for (int32_t i = 0; i < count; ++i)
-        runSessionFrame(session(), ignored);
+    Session& s = session();
+    for (int32_t i = 0; i < count; ++i) {
+        for (int stick = 0; stick < 2; ++stick) {
+            const bool keypad = web.hardware.joysticks[stick].kind == JoystickSourceKind::Keys;
+            s.machine.joysticksHeld[stick] =
+                static_cast<uint8_t>(web.joystickExtra[stick] | (keypad ? keypadHeld(s.keys.heldKeys) : 0));
+        }
+        runSessionFrame(s, ignored);
+    }
     takeWebNotices();
 }
 

@@ -602,6 +602,82 @@ test("the open ROM's trap is shown on the page", async (page) => {
   await shoot(page, "rom_trap");
 });
 
+// Each option of the settings against the desktop's same option: the frame after a program (or
+// the boot screen), the memory's end, the speaker's samples.
+const OPTION_CASES = [
+  { options: { "extended-graphics": true }, args: ["--extended-graphics"], program: "variant_magic_VCF0_print64.vz" },
+  { options: { machine: "vz300-shrg" }, args: ["--machine", "vz300-shrg"], program: "variant_magic_VCF0_print64.vz", ramEnd: 0xf800 },
+  // An option given beside a profile wins over it; the command line has no "off", so the desktop
+  // gets the profile's other parts one by one.
+  { options: { machine: "vz300-shrg", "extended-graphics": false }, args: ["--memory", "vz300+16k", "--field-sync"],
+    program: "variant_magic_VCF0_print64.vz" },
+  { options: { machine: "vz300" }, args: ["--machine", "vz300"], ramEnd: 0xb800 },
+  { options: { memory: "vz200" }, args: ["--memory", "vz200"], ramEnd: 0x9000 },
+  { options: { machine: "vz200", memory: "vz300+16k" }, args: ["--machine", "vz200", "--memory", "vz300+16k"], ramEnd: 0xf800 },
+  { options: { "field-sync": true }, args: ["--field-sync"] },
+  { options: { "speaker-rule": "difference" }, args: ["--speaker-rule", "difference"], program: "variant_magic2020_tri_mad.vz", sound: true },
+];
+
+test("every option of the settings gives the desktop's frame, memory and sound", async (page) => {
+  const setOptions = (o) => page.evaluate((given) => window.pelmo.setOptions(given), o);
+  const cleared = { machine: null, memory: null, "extended-graphics": null, "field-sync": null, "speaker-rule": null };
+  try {
+    for (const c of OPTION_CASES) {
+      const what = JSON.stringify(c.options);
+      await setOptions({ ...cleared, ...c.options });
+      await freshMachine(page);
+      const frames = c.program ? LOAD_AT + 150 : 100;
+      await runFrames(page, c.program ? LOAD_AT : frames);
+      if (c.program) {
+        await loadIntoPage(page, c.program, fs.readFileSync(fixture(c.program)));
+        await runFrames(page, frames - LOAD_AT);
+      }
+      const native = c.program ? [fixture(c.program)] : [];
+      if (c.sound) {
+        const samples = await page.evaluate(() => Array.from(window.pelmo.speakerSamples()));
+        const wav = path.join(scratch, "option-sound.wav");
+        await run(pelmoPath, ["--headless", "--frames", String(frames), "--load-after", String(LOAD_AT), "--sound-out", wav,
+          ...c.args, ...native]);
+        const want = readWavSamples(fs.readFileSync(wav));
+        if (samples.length !== want.length || samples.some((v, i) => v !== want[i])) throw new Error(`${what}: other sound than the desktop's`);
+      }
+      const frame = await pageFrame(page);
+      sameFrame(frame, await nativeFrame(frames, [...c.args, ...native]), what);
+      if (c.ramEnd && (await page.evaluate((end) => window.pelmo.peek(end), c.ramEnd)) !== 255)
+        throw new Error(`${what}: 0x${c.ramEnd.toString(16)} is RAM`);
+    }
+    // Other memory starts the machine again, as the window's menu does; the rest comes at once.
+    await setOptions(cleared);
+    await freshMachine(page);
+    await runFrames(page, 20);
+    const resets = [await setOptions({ "field-sync": true }), await runFrames(page, 0),
+      await setOptions({ memory: "vz300" }), await runFrames(page, 0)];
+    if (JSON.stringify(resets) !== JSON.stringify([false, 20, true, 0])) throw new Error(`setOptions and the frames: ${resets}`);
+    // Kept in the browser: a reloaded page has them in force and in its panel.
+    await setOptions({ ...cleared, memory: "vz300", "speaker-rule": "difference" });
+    await page.reload({ waitUntil: "load" });
+    await page.evaluate(() => window.pelmo.ready.then(() => true));
+    const shown = await page.evaluate(() => [document.querySelector('select[data-option="memory"]').value,
+      document.getElementById("in-force").textContent]);
+    if (shown[0] !== "vz300" || !/memory vz300 .*speaker rule difference/.test(shown[1]))
+      throw new Error(`after a reload the settings show ${shown.join(" / ")}`);
+    await shoot(page, "settings");
+    // A refused option changes nothing.
+    const refused = await page.evaluate(() => {
+      try {
+        window.pelmo.setOptions({ memory: "vz100" });
+        return "taken";
+      } catch (e) {
+        return e.message;
+      }
+    });
+    if (!refused.startsWith("--memory: 'vz100' is not")) throw new Error(`the refusal said: ${refused}`);
+    if ((await page.evaluate(() => window.pelmo.options().memory)) !== "vz300") throw new Error("a refused option changed the settings");
+  } finally {
+    await setOptions(cleared);
+  }
+}, ["variant_magic_VCF0_print64.vz", "variant_magic2020_tri_mad.vz"]);
+
 // A VZ program file: the header (magic, name, type, start) and the body.
 function vzFile(magic, type, start, body) {
   const file = new Uint8Array(24 + body.length);
