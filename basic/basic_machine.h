@@ -32,6 +32,7 @@ struct BasicRecord {
     uint16_t textPointer = 0;  // the next byte of the statement to run
     uint16_t stackPointer = 0; // the lowest byte of the FOR and GOSUB stack
     uint16_t stringTop = 0;    // the highest byte of the string space not yet used: strings grow down
+    uint16_t collectedTop = 0; // stringTop after the last collection of the string space's garbage
     uint16_t dataPointer =
         0; // where READ goes on: in a DATA's items, or where it looks for the next (0: the start)
     uint32_t randomSeed = 0;

@@ -16,6 +16,7 @@ constexpr uint8_t CLEAR_SCREEN = 31;
 constexpr int SCREEN_COLUMNS = 32;
 constexpr int PRINT_ZONE = 16;
 constexpr int SCREEN_CELLS = 512;
+constexpr int LONGEST_STRING = 255;
 
 // The texts the BASIC shows.
 constexpr const char* START_SCREEN = "PELMO OPEN BASIC 0.1\r"
@@ -641,6 +642,12 @@ void step(Interpreter& in) {
     }
     in.charge(BASIC_COSTS.statement);
     in.jumped = false;
+    // Before a statement that may want a string as long as any, the garbage left by those before
+    // it is collected, as the string space has little room left. (The temporary strings of an
+    // expression live in C++ while it is worked out, so no collection runs inside one.)
+    if (in.record.stringTop != in.record.collectedTop &&
+        in.record.stringTop + 1 - in.peekWord(STRING_SPACE_POINTER) < LONGEST_STRING)
+        collectStrings(in);
     if (c >= FIRST_TOKEN) ++in.record.textPointer;
     bool done = true;
     switch (c) {

@@ -93,6 +93,8 @@ BasicValue loadValue(Interpreter& in, uint16_t address, ValueType type);
 void clearVariables(Interpreter& in);
 // A string of length bytes made in the string space, the bytes copied from source.
 bool makeString(Interpreter& in, const uint8_t* bytes, uint8_t length, BasicValue& value);
+// Gathers the strings still in use at the top of the string space, which frees the rest.
+void collectStrings(Interpreter& in);
 
 // The program in RAM (program_lines.cpp).
 // The address of the line with number, or of the first after it (its link 0 at the end).

@@ -3,6 +3,9 @@
 #include "basic/basic_ram.h"
 #include "basic/interpreter_core.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 int valueSize(ValueType type) {
@@ -253,6 +256,7 @@ void clearVariables(Interpreter& in) {
         in.poke(static_cast<uint16_t>(LETTER_TYPES + letter), static_cast<uint8_t>(ValueType::SINGLE));
     in.record.stackPointer = in.peekWord(STRING_SPACE_POINTER);
     in.record.stringTop = in.peekWord(MEMORY_TOP_POINTER);
+    in.record.collectedTop = in.record.stringTop;
     in.record.dataPointer = 0;
 }
 
@@ -268,4 +272,57 @@ bool makeString(Interpreter& in, const uint8_t* bytes, uint8_t length, BasicValu
     value.length = length;
     value.address = static_cast<uint16_t>(start);
     return true;
+}
+
+void collectStrings(Interpreter& in) {
+    // Every string of a variable or an array element that lies in the string space, highest first,
+    // moved up against the top of memory in that order; the rest of the space is free again.
+    const uint16_t bottom = in.peekWord(STRING_SPACE_POINTER), top = in.peekWord(MEMORY_TOP_POINTER);
+    std::vector<uint16_t> descriptors; // the address of each string's length byte
+    const uint16_t arrays = in.peekWord(ARRAYS_START_POINTER), free = in.peekWord(FREE_MEMORY_POINTER);
+    for (uint16_t at = in.peekWord(VARIABLES_START_POINTER); at < arrays;) {
+        const auto type = static_cast<ValueType>(in.peek(at));
+        if (type == ValueType::STRING) descriptors.push_back(static_cast<uint16_t>(at + 3));
+        at = static_cast<uint16_t>(at + 3 + valueSize(type));
+    }
+    for (uint16_t at = arrays; at < free;) {
+        const auto type = static_cast<ValueType>(in.peek(at));
+        const uint16_t next = static_cast<uint16_t>(at + 5 + in.peekWord(static_cast<uint16_t>(at + 3)));
+        if (type == ValueType::STRING) {
+            const uint16_t elements =
+                static_cast<uint16_t>(at + 6 + 2 * in.peek(static_cast<uint16_t>(at + 5)));
+            for (uint16_t element = elements; element + 3 <= next;
+                 element = static_cast<uint16_t>(element + 3))
+                descriptors.push_back(element);
+        }
+        if (next <= at) break;
+        at = next;
+    }
+    const auto addressOf = [&](uint16_t descriptor) {
+        return in.peekWord(static_cast<uint16_t>(descriptor + 1));
+    };
+    std::erase_if(descriptors,
+                  [&](uint16_t d) { return in.peek(d) == 0 || addressOf(d) < bottom || addressOf(d) > top; });
+    std::sort(descriptors.begin(), descriptors.end(),
+              [&](uint16_t a, uint16_t b) { return addressOf(a) > addressOf(b); });
+    int target = top + 1; // the lowest byte kept so far
+    uint16_t lastSource = 0, lastTarget = 0;
+    for (const uint16_t descriptor : descriptors) {
+        const uint8_t length = in.peek(descriptor);
+        const uint16_t source = addressOf(descriptor);
+        // Two variables may share one string: it is moved once.
+        if (source == lastSource && target <= top) {
+            in.pokeWord(static_cast<uint16_t>(descriptor + 1), lastTarget);
+            continue;
+        }
+        target -= length;
+        for (int i = length - 1; i >= 0; --i)
+            in.poke(static_cast<uint16_t>(target + i), in.peek(static_cast<uint16_t>(source + i)));
+        in.pokeWord(static_cast<uint16_t>(descriptor + 1), static_cast<uint16_t>(target));
+        lastSource = source;
+        lastTarget = static_cast<uint16_t>(target);
+        in.charge(BASIC_COSTS.stringOperation + length * BASIC_COSTS.character / 4);
+    }
+    in.record.stringTop = static_cast<uint16_t>(target - 1);
+    in.record.collectedTop = in.record.stringTop;
 }

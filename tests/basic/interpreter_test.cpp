@@ -108,6 +108,9 @@ TEST(Interpreter, ImmediateStatementsShowWhatTheBasicShows) {
         // The string space holds what CLEAR gives it, a byte at least.
         {"CLEAR 2:A$=\"X\"+\"Y\":PRINT A$", "XY\n"},
         {"CLEAR 0:A$=\"X\"+\"Y\"", "?OS ERROR\n"},
+        // The garbage of the strings made before is collected when room runs short.
+        {"CLEAR 50:A$=\"\":FOR I=1 TO 100:A$=RIGHT$(A$+STR$(I),20):NEXT:PRINT A$", "4 95 96 97 98 99 100\n"},
+        {"CLEAR 10:A$=\"0123456789\":B$=A$+\"X\"", "?OS ERROR\n"},
         {"PRINT 1:PRINT 2 : REM PRINT 3", " 1 \n 2 \n"},
         {"X=1:IF X=1 THEN PRINT \"YES\" ELSE PRINT \"NO\"", "YES\n"},
         {"X=2:IF X=1 THEN PRINT \"YES\" ELSE PRINT \"NO\"", "NO\n"},
@@ -176,6 +179,14 @@ TEST(Interpreter, ReadsDataAndChoosesWithOn) {
                              "30 END", "100 PRINT \"A\";:RETURN", "200 PRINT \"B\";:RETURN"})
         basic.type(line);
     EXPECT_EQ(basic.type("RUN"), "AB\nREADY\n>");
+}
+
+// Strings of variables and array elements, one shared by two, survive each collection.
+TEST(Interpreter, CollectsTheGarbageOfTheStringSpace) {
+    FlatBasic basic;
+    basic.type("CLEAR 30:DIM S$(3):FOR I=0 TO 3:S$(I)=CHR$(65+I)+\"-\":NEXT:U$=S$(2)");
+    EXPECT_EQ(basic.type("FOR J=1 TO 50:T$=S$(J AND 3)+\"X\":NEXT"), "READY\n>");
+    EXPECT_EQ(basic.type("PRINT S$(0);S$(1);S$(2);S$(3);T$;U$"), "A-B-C-D-C-XC-\nREADY\n>");
 }
 
 TEST(Interpreter, InputAsksUntilItHasItsAnswers) {
