@@ -6,17 +6,12 @@
 #include "debug/breakpoints.h"
 #include "debug/symbols.h"
 #include "debug/trace_window.h"
+#include "session/debug_session.h"
 
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-enum class OnBreak : uint8_t {
-    Exit,     // stop: headless, the registers and the break line, exit status 6; in the window, the debugger
-    Dump,     // the break line, the registers and the bytes at HL, SP and PC on stderr, then go on
-    Continue, // the break line on stderr, then go on
-};
 
 struct DebugOptions {
     std::vector<std::pair<BreakKind, std::string>> breakTexts; // as given, in order

@@ -32,10 +32,7 @@ MAY_INCLUDE = {
 
 # Includes that break the rule while the code that removes them is on its way: each is
 # "including file: included file". Empty this list; never add to it lightly.
-KNOWN_UNTIL_MOVED = {
-    # The watched bus moves to session/ with the debug session.
-    "machine/vz_watched_bus.h: debug/watched_run.h",
-}
+KNOWN_UNTIL_MOVED: set[str] = set()
 
 # Facts of the VZ that the core must take from its caller, never state: the address map, the
 # frame and the clock. A comment may name them; code may not.

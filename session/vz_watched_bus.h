@@ -1,6 +1,6 @@
 // The VZ machine's bus under the debugger's eye: every access goes to the machine as VzBus takes
 // it, and is then reported to the AccessWatch of the watched frame (debug/watched_run.h). The core
-// is instantiated for this bus in files of its own (host/CMakeLists.txt), so that VzBus's own
+// is instantiated for this bus in files of its own (session/CMakeLists.txt), so that VzBus's own
 // loop, the one every plain frame runs, pays nothing for it. The reports are calls, not inlined,
 // so that the watched loop stays a loop of plain accesses and compiles quickly.
 #pragma once
