@@ -1,8 +1,7 @@
 #include "libretro/core_options.h"
 
 #include "machine/keyboard.h"
-#include "machine/memory_size.h"
-#include "session/machine_profiles.h"
+#include "session/hardware_choice.h"
 
 #include <array>
 #include <cstring>
@@ -312,15 +311,16 @@ CoreSettings defaultCoreSettings() {
 }
 
 HardwareOptions chosenHardware(const MachineChoice& choice) {
-    const MachineProfile* profile = findMachineProfile(choice.profile);
-    HardwareOptions hardware = profile != nullptr ? profileHardware(*profile) : HardwareOptions{};
-    hardware.extendedGraphics = choice.extendedGraphics.value_or(hardware.extendedGraphics);
-    hardware.fieldSync = choice.fieldSync.value_or(hardware.fieldSync);
-    if (choice.memory) hardware.memory = memorySizeNamed(*choice.memory).value_or(hardware.memory);
-    if (choice.speakerRule)
-        hardware.speakerRule =
-            *choice.speakerRule == "difference" ? SpeakerRule::Difference : SpeakerRule::Unequal;
-    return hardware;
+    // The values are the option table's own, which are the command line's: none is refused.
+    HardwareChoice hardware;
+    std::string ignored;
+    if (!choice.profile.empty()) applyHardwareOption("--machine", choice.profile, hardware, ignored);
+    if (choice.memory) applyHardwareOption("--memory", *choice.memory, hardware, ignored);
+    if (choice.speakerRule) applyHardwareOption("--speaker-rule", *choice.speakerRule, hardware, ignored);
+    hardware.extendedGraphics = choice.extendedGraphics;
+    hardware.fieldSync = choice.fieldSync;
+    finishHardwareChoice(hardware);
+    return hardware.machine;
 }
 
 const char* padKeyName(uint8_t dik) {
