@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "basic/basic_ram.h"
 #include "basic/interpreter_core.h"
 #include "basic/tokens.h"
 
@@ -265,6 +266,108 @@ bool callFunction(Interpreter& in, uint8_t token, BasicValue& value) {
             value = integerValue(static_cast<int16_t>(1 + static_cast<int64_t>(bits) * number / (1 << 24)));
         }
         return true;
+    }
+    case TOKEN_LOG:
+    case TOKEN_EXP:
+    case TOKEN_COS:
+    case TOKEN_SIN:
+    case TOKEN_TAN:
+    case TOKEN_ATN: {
+        // In single precision, through the host's library: the result rounded to 24 bits.
+        if (!in.expect('(') || !numberArgument(in, argument) || !in.expect(')')) return false;
+        in.charge(BASIC_COSTS.function);
+        const double x = toHostDouble(floatOf(argument));
+        if (token == TOKEN_LOG && x <= 0) return in.fail(BasicError::ILLEGAL_FUNCTION_CALL);
+        const double result = token == TOKEN_LOG   ? std::log(x)
+                              : token == TOKEN_EXP ? std::exp(x)
+                              : token == TOKEN_COS ? std::cos(x)
+                              : token == TOKEN_SIN ? std::sin(x)
+                              : token == TOKEN_TAN ? std::tan(x)
+                                                   : std::atan(x);
+        value.type = ValueType::SINGLE;
+        return mathResult(in, fromHostDouble(result, SINGLE_MANTISSA_BITS, value.number));
+    }
+    case TOKEN_CINT:
+    case TOKEN_CSNG:
+    case TOKEN_CDBL: {
+        if (!in.expect('(') || !numberArgument(in, argument) || !in.expect(')')) return false;
+        in.charge(BASIC_COSTS.integerOperation);
+        if (token == TOKEN_CINT) {
+            if (!toInteger(in, argument, -32768, 32767, number)) return false;
+            value = integerValue(static_cast<int16_t>(number));
+            return true;
+        }
+        value = floatValue(token == TOKEN_CSNG ? ValueType::SINGLE : ValueType::DOUBLE, floatOf(argument));
+        return token == TOKEN_CDBL ||
+               mathResult(in, roundNumber(value.number, SINGLE_MANTISSA_BITS, value.number));
+    }
+    case TOKEN_POS:
+        if (!in.expect('(') || !parseOr(in, argument) || !in.expect(')')) return false;
+        value = integerValue(in.peek(CURSOR_COLUMN));
+        return true;
+    case TOKEN_MEM:
+    case TOKEN_FRE: {
+        // MEM and FRE of a number: the free memory; FRE of a string: the free string space.
+        bool ofStrings = false;
+        if (token == TOKEN_FRE) {
+            if (!in.expect('(') || !parseOr(in, argument) || !in.expect(')')) return false;
+            ofStrings = argument.type == ValueType::STRING;
+        }
+        const int32_t free = ofStrings ? in.record.stringTop + 1 - in.peekWord(STRING_SPACE_POINTER)
+                                       : in.record.stackPointer - in.peekWord(FREE_MEMORY_POINTER);
+        value =
+            floatValue(ValueType::SINGLE, numberFromWhole(false, static_cast<uint64_t>(std::max(free, 0))));
+        return true;
+    }
+    case TOKEN_VARPTR: {
+        // The address of the variable's value, as a 16-bit integer (negative from 0x8000 on).
+        uint16_t address = 0;
+        ValueType type = ValueType::SINGLE;
+        if (!in.expect('(') || !findVariable(in, address, type) || !in.expect(')')) return false;
+        value = integerValue(static_cast<int16_t>(address));
+        return true;
+    }
+    case TOKEN_INSTR: {
+        // INSTR([start,] text, wanted): where wanted first stands in text from start on, or 0.
+        int32_t start = 1;
+        BasicValue wanted;
+        if (!in.expect('(')) return false;
+        if (!parseOr(in, argument)) return false;
+        if (argument.type != ValueType::STRING) {
+            if (!toInteger(in, argument, 1, 255, start) || !in.expect(',') || !stringArgument(in, argument))
+                return false;
+        }
+        if (!in.expect(',') || !stringArgument(in, wanted) || !in.expect(')')) return false;
+        in.charge(BASIC_COSTS.stringOperation + argument.length * BASIC_COSTS.character);
+        int found = 0;
+        for (int at = start - 1; found == 0 && at + wanted.length <= argument.length; ++at) {
+            int i = 0;
+            while (i < wanted.length && in.peek(static_cast<uint16_t>(argument.address + at + i)) ==
+                                            in.peek(static_cast<uint16_t>(wanted.address + i)))
+                ++i;
+            if (i == wanted.length && (wanted.length > 0 || at < argument.length)) found = at + 1;
+        }
+        value = integerValue(static_cast<int16_t>(found));
+        return true;
+    }
+    case TOKEN_STRING: {
+        // STRING$(count, code or text): count of the character (the text's first).
+        int32_t count = 0, code = 0;
+        if (!in.expect('(') || !evaluateInteger(in, 0, 255, count) || !in.expect(',') ||
+            !parseOr(in, argument))
+            return false;
+        if (argument.type == ValueType::STRING) {
+            if (argument.length == 0) return in.fail(BasicError::ILLEGAL_FUNCTION_CALL);
+            code = in.peek(argument.address);
+        } else if (!toInteger(in, argument, 0, 255, code)) {
+            return false;
+        }
+        if (!in.expect(')')) return false;
+        uint8_t bytes[255];
+        for (int i = 0; i < count; ++i)
+            bytes[i] = static_cast<uint8_t>(code);
+        in.charge(BASIC_COSTS.stringOperation + count * BASIC_COSTS.character / 4);
+        return makeString(in, bytes, static_cast<uint8_t>(count), value);
     }
     case TOKEN_PEEK:
         if (!in.expect('(') || !evaluateInteger(in, -32768, 65535, number) || !in.expect(')')) return false;
