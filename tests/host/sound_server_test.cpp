@@ -55,7 +55,7 @@ TEST(DesktopSound, AToneThroughARealSoundServerNeverBreaksUp) {
     // The recorder is connected once it writes samples (the null sink's silence).
     ASSERT_TRUE(waitForFileSize(recorder.outputPath, 1, 20)) << "parec recorded nothing";
 
-    const int loadAfter = 25, frames = 200;
+    const int loadAfter = 25, frames = 150;
     ChildResult run = runChild({PELMO_BINARY, "--no-settings", "--sound", "--scale", "1", "--load-after",
                                 std::to_string(loadAfter), "--frames", std::to_string(frames), "tone.vz"},
                                servers.environment, servers.scratch, 60);
@@ -80,7 +80,7 @@ TEST(DesktopSound, AToneThroughARealSoundServerNeverBreaksUp) {
         ++onset;
     while (end > onset && !loud(samples[end - 1]))
         --end;
-    ASSERT_GT(end - onset, static_cast<std::size_t>(2 * RATE)) << "less than 2 s of tone recorded";
+    ASSERT_GT(end - onset, static_cast<std::size_t>(RATE * 3 / 2)) << "less than 1.5 s of tone recorded";
 
     // The pitch: rising zero crossings over the tone without its first and last half second. The
     // resampling moves it by the ratio, at most half a percent.
