@@ -1,7 +1,6 @@
-// Rewind in the window: the last --rewind-seconds (DEFAULT_REWIND_SECONDS) of the machine's states are kept
-// as it runs (machine/state_history.h); holding the rewind key steps back through them at real
-// speed, one kept state every five frames, and letting go runs on from there. A rewind ends an
-// input recording, which could not replay it.
+// Rewind in the window: the session's rewind history (session/rewind.h) of the last
+// --rewind-seconds (DEFAULT_REWIND_SECONDS), stepped back through while the rewind key is held.
+// A rewind ends an input recording, which could not replay it.
 #pragma once
 
 constexpr int REWIND_KEY = 0x01000035; // Qt::Key_F6: held, not a menu shortcut

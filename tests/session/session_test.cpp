@@ -2,6 +2,7 @@
 // state with the session's own part, which resumes a run exactly.
 #include "format/vz_program_file.h"
 #include "machine/machine_state.h"
+#include "session/rewind.h"
 #include "session/session.h"
 #include "session/session_state.h"
 
@@ -238,6 +239,43 @@ TEST(SessionNotices, EachEventIsToldWithWhatAFrontEndShows) {
         EXPECT_EQ(kinds, c.kinds) << c.name;
         EXPECT_TRUE(takeNotices(*s).empty()) << c.name << ": taken once";
     }
+}
+
+// A counting program kept every five frames: held, the rewind steps back one kept state every
+// five slots, its tape with it; let go, the frames run on from there.
+TEST(SessionRewind, HeldItStepsBackOneKeptStateEveryFiveSlots) {
+    auto s = freshSession();
+    RewindHistory rewind;
+    startRewind(rewind, 30);
+    insertTapeLevels(*s, squareLevels(), 22050, "t.wav", TapeCue::NONE);
+    std::string error;
+    // DI / loop: INC (HL) / JR loop, counting at 0x9000.
+    ASSERT_TRUE(loadSessionProgram(*s, vzFile(TYPE_MACHINE_CODE, PROGRAM_START, {0xF3, 0x34, 0x18, 0xFD}),
+                                   "c.vz", error))
+        << error;
+    s->machine.cpu.HL = 0x9000;
+    std::vector<uint8_t> countAfter;
+    std::vector<double> tapeAfter;
+    for (int frame = 0; frame < 40; ++frame) {
+        if (frame == 20) playSessionTape(*s);
+        runFrames(*s, 1);
+        keepRewindState(rewind, *s, frame + 1);
+        countAfter.push_back(s->machine.memoryImage[0x9000]);
+        tapeAfter.push_back(sessionTapePlace(*s).seconds);
+    }
+    EXPECT_EQ(rewindInsteadOfFrame(rewind, *s), RewindStep::NOT_HELD);
+    holdRewind(rewind, true);
+    std::string steps;
+    for (int slot = 0; slot < 15; ++slot)
+        steps += rewindInsteadOfFrame(rewind, *s) == RewindStep::STEPPED ? 'S' : '.';
+    EXPECT_EQ(steps, "S....S....S....");
+    // The states kept after frames 40, 35 and 30.
+    EXPECT_EQ(s->machine.memoryImage[0x9000], countAfter[29]);
+    EXPECT_NEAR(sessionTapePlace(*s).seconds, tapeAfter[29], 0.001) << "the tape goes back with the state";
+    holdRewind(rewind, false);
+    EXPECT_EQ(rewindInsteadOfFrame(rewind, *s), RewindStep::NOT_HELD);
+    runFrames(*s, 1);
+    EXPECT_EQ(s->machine.memoryImage[0x9000], countAfter[30]) << "runs on from the state stepped back to";
 }
 
 TEST(SessionState, NothingUnderWayWritesTheMachinesStateAlone) {
