@@ -27,6 +27,7 @@ struct BasicCosts {
                      // with the limit, go back: ~500 instructions
     int32_t stackFrame;     // push or pop a FOR or GOSUB frame
     int32_t printCharacter; // PRINT's own work for a character, besides the ROM's print routine
+    int32_t graphicsPoint;  // SET, RESET, POINT: the cell or byte and the bit of a point: ~100 instructions
 };
 
 constexpr BasicCosts BASIC_COSTS = {
@@ -48,4 +49,5 @@ constexpr BasicCosts BASIC_COSTS = {
     .forStep = 2200,
     .stackFrame = 300,
     .printCharacter = 100,
+    .graphicsPoint = 400,
 };

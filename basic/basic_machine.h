@@ -37,4 +37,5 @@ struct BasicRecord {
         0; // where READ goes on: in a DATA's items, or where it looks for the next (0: the start)
     uint32_t randomSeed = 0;
     uint16_t inputPointer = 0; // the INPUT's variables still to be given
+    uint8_t colour = 1;        // COLOR's foreground, 1 to 8, for SET
 };

@@ -29,6 +29,13 @@ constexpr uint16_t LETTER_TYPES = 0x7901;
 constexpr uint16_t LINE_INPUT_BUFFER = 0x79E8;
 constexpr uint16_t LINE_INPUT_SIZE = 64;
 
+// The screen and the output latch, whose last value the ROM keeps a copy of.
+constexpr uint16_t VIDEO_RAM = 0x7000;
+constexpr uint16_t OUTPUT_LATCH = 0x6800;
+constexpr uint16_t LATCH_COPY = 0x783B;
+constexpr uint8_t LATCH_GRAPHICS = 0x08;   // MODE(1)
+constexpr uint8_t LATCH_COLOUR_SET = 0x10; // COLOR's background 1
+
 // Bytes of string space after a reset.
 constexpr uint16_t INITIAL_STRING_SPACE = 50;
 // Free memory kept below the stack for the interpreter's own needs, as the BASIC keeps some.

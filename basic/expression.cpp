@@ -369,6 +369,7 @@ bool callFunction(Interpreter& in, uint8_t token, BasicValue& value) {
         in.charge(BASIC_COSTS.stringOperation + count * BASIC_COSTS.character / 4);
         return makeString(in, bytes, static_cast<uint8_t>(count), value);
     }
+    case TOKEN_POINT: return pointValue(in, value);
     case TOKEN_PEEK:
         if (!in.expect('(') || !evaluateInteger(in, -32768, 65535, number) || !in.expect(')')) return false;
         value = integerValue(in.peek(static_cast<uint16_t>(number)));

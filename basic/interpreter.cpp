@@ -12,7 +12,7 @@
 namespace {
 
 constexpr uint8_t CARRIAGE_RETURN = 13;
-constexpr uint8_t CLEAR_SCREEN = 31;
+constexpr uint8_t CLEAR_SCREEN = CLEAR_SCREEN_CODE;
 constexpr int SCREEN_COLUMNS = 32;
 constexpr int PRINT_ZONE = 16;
 constexpr int SCREEN_CELLS = 512;
@@ -687,6 +687,10 @@ void step(Interpreter& in) {
     case TOKEN_RESTORE: in.record.dataPointer = 0; break;
     case TOKEN_ON: done = doOn(in); break;
     case TOKEN_INPUT: done = doInput(in); break;
+    case TOKEN_SET: done = doSetOrReset(in, true); break;
+    case TOKEN_RESET: done = doSetOrReset(in, false); break;
+    case TOKEN_MODE: done = doMode(in); break;
+    case TOKEN_COLOR: done = doColour(in); break;
     case TOKEN_DEFSTR: done = doDefine(in, ValueType::STRING); break;
     case TOKEN_DEFINT: done = doDefine(in, ValueType::INTEGER); break;
     case TOKEN_DEFSNG: done = doDefine(in, ValueType::SINGLE); break;

@@ -96,6 +96,13 @@ bool makeString(Interpreter& in, const uint8_t* bytes, uint8_t length, BasicValu
 // Gathers the strings still in use at the top of the string space, which frees the rest.
 void collectStrings(Interpreter& in);
 
+// The screen statements (graphics.cpp).
+constexpr uint8_t CLEAR_SCREEN_CODE = 31; // the print routine's clear screen
+bool doSetOrReset(Interpreter& in, bool set);
+bool pointValue(Interpreter& in, BasicValue& value);
+bool doMode(Interpreter& in);
+bool doColour(Interpreter& in);
+
 // The program in RAM (program_lines.cpp).
 // The address of the line with number, or of the first after it (its link 0 at the end).
 uint16_t findLine(Interpreter& in, uint16_t number);

@@ -197,6 +197,25 @@ TEST(Interpreter, CollectsTheGarbageOfTheStringSpace) {
     EXPECT_EQ(basic.type("PRINT S$(0);S$(1);S$(2);S$(3);T$;U$"), "A-B-C-D-C-XC-\nREADY\n>");
 }
 
+TEST(Interpreter, SetsAndResetsPointsInBothModes) {
+    FlatBasic basic;
+    const auto byte = [&](uint16_t address) { return static_cast<int>(basic.memory[address]); };
+    EXPECT_EQ(basic.type("SET(0,0):COLOR 3:SET(3,1):PRINT POINT(3,1);POINT(2,1)"), "-1  0 \nREADY\n>");
+    EXPECT_EQ(byte(0x7000), 0x88);
+    EXPECT_EQ(byte(0x7001), 0xA1);
+    EXPECT_EQ(basic.type("RESET(3,1):PRINT POINT(3,1):SET(64,0)"), " 0 \n?FC ERROR\nREADY\n>");
+    EXPECT_EQ(byte(0x7001), 0xA0);
+    EXPECT_EQ(basic.type("MODE(1):COLOR 2,1:SET(5,2):SET(127,63):PRINT POINT(5,2);POINT(4,2)"),
+              " 2  1 \nREADY\n>");
+    EXPECT_EQ(byte(0x6800), 0x18) << "graphics and the colour set on the latch";
+    EXPECT_EQ(byte(0x783B), 0x18) << "and in the ROM's copy";
+    EXPECT_EQ(byte(0x7041), 0x10);
+    EXPECT_EQ(byte(0x77FF), 0x01);
+    EXPECT_EQ(basic.type("COLOR ,0:MODE(0)"), "|READY\n>");
+    EXPECT_EQ(byte(0x783B), 0x00);
+    EXPECT_EQ(basic.type("COLOR 9"), "?FC ERROR\nREADY\n>");
+}
+
 TEST(Interpreter, InputAsksUntilItHasItsAnswers) {
     FlatBasic basic;
     basic.type("10 INPUT \"NAME\";N$:INPUT A,B:PRINT N$;A+B");
