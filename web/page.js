@@ -157,12 +157,18 @@
     }
   }
 
+  function afterFrames() {
+    takeNotices();
+    const bootError = m.UTF8ToString(m._pelmo_take_boot_error());
+    if (bootError !== "") showError(bootError);
+  }
+
   function runFrame(play) {
     holdJoysticks();
     applyKeyQueue();
     m._pelmo_run_frames(1);
     drainSpeaker(play);
-    takeNotices();
+    afterFrames();
   }
 
   function frameBytes() {
@@ -627,7 +633,7 @@
       if (left > 0) {
         m._pelmo_run_frames(left);
         drainSpeaker(false);
-        takeNotices();
+        afterFrames();
       }
       draw();
       return m._pelmo_frames_run();
@@ -685,6 +691,69 @@
     benchmark,
   };
 
+  // The on-screen keyboard and joystick (controls.js), shown at once on a touch screen.
+  function buildControls() {
+    const api = {
+      dik: (code) => m._pelmo_dik_for_code(cStringOnce(code)),
+      key: (dik, down) => keyQueue.push({ dik, down }),
+      shifted: (dik) => m.UTF8ToString(m._pelmo_key_shifted(dik)),
+      withCtrl: (dik) => m.UTF8ToString(m._pelmo_key_with_ctrl(dik)),
+      stick: (inputs) => (touchStick = inputs),
+    };
+    window.PelmoControls.buildKeyboard($("vz-keyboard"), api);
+    window.PelmoControls.buildJoystick($("touch-joystick"), api);
+    const touch = matchMedia("(pointer: coarse)").matches;
+    for (const [button, panel] of [["show-keyboard", "vz-keyboard"], ["show-joystick", "touch-joystick"]]) {
+      $(panel).hidden = !touch;
+      $(button).addEventListener("click", () => ($(panel).hidden = !$(panel).hidden));
+    }
+    $("full-screen").addEventListener("click", () => {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else $("machine").requestFullscreen().catch((e) => showError(`no full screen: ${e.message}`));
+    });
+  }
+
+  // index.html?program=URL loads the program (from the page's own site) and starts it as the
+  // desktop's FILE.vz does, after the same boot; ?type=TEXT types TEXT after it.
+  const LOAD_AFTER_FRAMES = 150; // the desktop's --load-after
+  async function bootFromAddress() {
+    const query = new URLSearchParams(location.search);
+    const url = query.get("program");
+    const text = query.get("type") || "";
+    if (url === null && text === "") return;
+    let name = "";
+    let bytes = new Uint8Array(0);
+    if (url !== null) {
+      const address = new URL(url, location.href);
+      name = decodeURIComponent(address.pathname.replace(/^.*\//, "")) || url;
+      if (address.origin !== location.origin) {
+        showError(`${url}: only a program from this page's own site can be loaded`);
+        return;
+      }
+      try {
+        const response = await fetch(address);
+        if (!response.ok) throw new Error(`the server answered ${response.status} ${response.statusText}`);
+        bytes = new Uint8Array(await response.arrayBuffer());
+      } catch (e) {
+        showError(`${url}: ${e.message}`);
+        return;
+      }
+    }
+    const namePointer = cString(name);
+    const textPointer = cString(text.replace(/\r\n?/g, "\n"));
+    withBytes(bytes, (pointer) => m._pelmo_schedule_boot(LOAD_AFTER_FRAMES, namePointer, pointer, bytes.length, textPointer));
+    m._free(namePointer);
+    m._free(textPointer);
+    if (url !== null) program = baseName(name);
+    status(url !== null ? `${name}: loads after the boot` : "the text is typed after the boot");
+  }
+
+  // The page, its script and the wasm kept for use without a network (sw.js).
+  function registerOffline() {
+    if (!("serviceWorker" in navigator) || location.protocol === "file:") return;
+    navigator.serviceWorker.register("sw.js").catch((e) => notice(`the page cannot be kept for offline use: ${e.message}`));
+  }
+
   // Why the page cannot run, on the page itself: a page opened as a file, whose WebAssembly the
   // browser will not fetch, or one whose pelmo.js or pelmo.wasm did not come.
   function cannotStart(reason) {
@@ -702,14 +771,17 @@
     typeof createPelmo === "function"
       ? createPelmo({ onAbort: (what) => cannotStart(String(what)) })
       : Promise.reject(new Error("pelmo.js did not load"));
-  pelmo.ready = starting.then((module) => {
+  pelmo.ready = starting.then(async (module) => {
     m = module;
     holdFrames = m._pelmo_tap_scans() + 1;
     wirePage();
     buildSettings();
+    buildControls();
     restoreOptions();
     powerOn();
     showSettings();
+    await bootFromAddress();
+    registerOffline();
     const bench = Number(new URLSearchParams(location.search).get("bench"));
     if (bench > 0) {
       pelmo.pause();

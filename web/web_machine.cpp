@@ -1,6 +1,7 @@
 // The page's interface to the session: C functions the page's JavaScript calls. Every call into
 // the session is in this one file; the rest of the page is JavaScript.
 #include "machine/key_legend.h"
+#include "machine/keyboard.h"
 #include "machine/machine_state.h"
 #include "machine/memory_size.h"
 #include "session/hardware_choice.h"
@@ -50,6 +51,7 @@ struct WebPage {
     HardwareChoice hardware;    // the settings' options in force, by the command line's names
     HardwareChoice pending;     // the options being given, put in force by pelmo_apply_options
     uint8_t joystickExtra[2]{}; // what the page holds on each joystick (its game pad, the touch stick)
+    std::string bootError;      // why the program the page's address named did not load
 };
 
 WebPage web;
@@ -260,8 +262,27 @@ EMSCRIPTEN_KEEPALIVE const char* pelmo_option_words(const char* name) {
     return words.c_str();
 }
 
+// Loads a program (or nothing: size 0) after the frames, then types the text, as the desktop's
+// FILE.vz with --load-after and --type do; the page's address gives them.
+EMSCRIPTEN_KEEPALIVE void pelmo_schedule_boot(int32_t afterFrames, const char* name, const uint8_t* bytes,
+                                              int32_t size, const char* text) {
+    BootPlan plan;
+    plan.loadAfterFrames = afterFrames;
+    plan.program.assign(bytes, bytes + std::max(size, 0));
+    plan.programName = name;
+    plan.typedText = text;
+    scheduleBoot(session(), std::move(plan));
+}
+
+// The reason the scheduled program failed to load, once; empty: none.
+EMSCRIPTEN_KEEPALIVE const char* pelmo_take_boot_error() {
+    static std::string taken;
+    taken.swap(web.bootError);
+    web.bootError.clear();
+    return taken.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE void pelmo_run_frames(int32_t count) {
-    std::string ignored; // the page loads no program by the schedule
     Session& s = session();
     for (int32_t i = 0; i < count; ++i) {
         for (int stick = 0; stick < 2; ++stick) {
@@ -269,7 +290,8 @@ EMSCRIPTEN_KEEPALIVE void pelmo_run_frames(int32_t count) {
             s.machine.joysticksHeld[stick] =
                 static_cast<uint8_t>(web.joystickExtra[stick] | (keypad ? keypadHeld(s.keys.heldKeys) : 0));
         }
-        runSessionFrame(s, ignored);
+        std::string error;
+        if (!runSessionFrame(s, error)) web.bootError = error;
     }
     takeWebNotices();
 }
@@ -289,6 +311,34 @@ EMSCRIPTEN_KEEPALIVE void pelmo_release_keys() {
 
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_dik_for_code(const char* code) {
     return dikFromKeyCode(code);
+}
+
+// The legends of a VZ key for the on-screen keyboard: the symbols SHIFT types with it, or what CTRL
+// does with it (the host keys the VZ lacks).
+EMSCRIPTEN_KEEPALIVE const char* pelmo_key_shifted(int32_t dik) {
+    static std::string symbols;
+    symbols.clear();
+    for (int c = 0x21; c < 0x7F; ++c) {
+        KeyStroke stroke{};
+        if (keyStrokeFor(static_cast<char>(c), stroke) && stroke.shift && stroke.key == dik)
+            symbols += static_cast<char>(c);
+    }
+    return symbols.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* pelmo_key_with_ctrl(int32_t dik) {
+    struct Named {
+        uint8_t hostKey;
+        const char* name;
+    };
+    static constexpr Named NAMES[] = {{DIK_LEFT, "\u2190"}, {DIK_RIGHT, "\u2192"}, {DIK_UP, "\u2191"},
+                                      {DIK_DOWN, "\u2193"}, {DIK_INSERT, "INS"},   {DIK_DELETE, "DEL"},
+                                      {DIK_END, "END"}};
+    for (const VzExtraKey& extra : VZ_EXTRA_KEYS) {
+        if (VZ_KEY_MATRIX[extra.row][5 - extra.bit] != dik) continue;
+        for (const Named& named : NAMES)
+            if (named.hostKey == extra.hostKey) return named.name;
+    }
+    return "";
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t pelmo_tap_scans() {

@@ -6,14 +6,24 @@ import path from "node:path";
 
 import puppeteer from "puppeteer-core";
 
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".css": "text/css",
+  ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json" };
 const BROWSER_TIMEOUT_MS = 30_000;
 
-export function startServer(folder) {
+// `more` serves further folders under names of their own: { programs: "/tmp/x" } serves
+// /tmp/x/a.vz as /programs/a.vz.
+export function startServer(folder, more = {}) {
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname).replace(/^\/+/, "");
-    const file = path.join(folder, path.normalize(name));
-    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    let name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname).replace(/^\/+/, "");
+    let root = folder;
+    const [first, ...rest] = name.split("/");
+    if (rest.length > 0 && Object.hasOwn(more, first)) {
+      root = more[first];
+      name = rest.join("/");
+    }
+    // A folder is its index.html, as static servers have it.
+    const file = path.join(root, path.normalize(name === "" || name.endsWith("/") ? `${name}index.html` : name));
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }

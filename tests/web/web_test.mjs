@@ -678,6 +678,152 @@ test("every option of the settings gives the desktop's frame, memory and sound",
   }
 }, ["variant_magic_VCF0_print64.vz", "variant_magic2020_tri_mad.vz"]);
 
+let origin = ""; // the test server's
+
+// Another page of the same browser, its errors collected, closed when `use` ends.
+async function withPage(browser, url, setUp, use) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  try {
+    await setUp(page);
+    await page.goto(url, { waitUntil: "load" });
+    await page.evaluate(() => window.pelmo.ready.then(() => true));
+    await use(page);
+    if (errors.length > 0) throw new Error(`the page reported: ${errors.join("; ")}`);
+  } finally {
+    await page.close();
+  }
+}
+
+// Touches the middle of an element and lets go after `frames` frames of the paused machine.
+async function touchFor(page, selector, frames) {
+  const box = await (await page.$(selector)).boundingBox();
+  await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+  await runFrames(page, frames);
+  await page.touchscreen.touchEnd();
+}
+
+// Typed on the on-screen keyboard with the typing's own pace (a key down for three frames, up for
+// three), SHIFT latched for the characters above the keys.
+const SHIFTED = { "+": ";", "!": "1", '"': "2", "=": "-", "*": ":" };
+async function typeOnScreen(page, text) {
+  for (const character of text) {
+    const name = character === "\n" ? "RETURN" : character === " " ? "SPACE" : SHIFTED[character] || character;
+    if (SHIFTED[character]) await page.tap('[data-vz-key="SHIFT"]');
+    await touchFor(page, `[data-vz-key="${name}"]`, 3);
+    await runFrames(page, 3);
+  }
+}
+
+test("on a phone the screen fills the width and the on-screen keyboard types as --type does", async (page, browser) => {
+  await withPage(browser, `${origin}/index.html`, (phone) =>
+    phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true }), async (phone) => {
+    const layout = await phone.evaluate(() => ({
+      screen: document.getElementById("screen").getBoundingClientRect().width,
+      page: document.documentElement.clientWidth,
+      keyboard: !document.getElementById("vz-keyboard").hidden,
+      keys: [...document.querySelectorAll("[data-vz-key]")].map((k) => k.dataset.vzKey).join(" "),
+      widest: Math.max(...[...document.querySelectorAll("#machine *")].map((e) => e.getBoundingClientRect().right)),
+    }));
+    if (layout.page !== 390 || layout.screen < 370) throw new Error(`the screen is ${layout.screen} of ${layout.page} pixels wide`);
+    if (layout.widest > 390) throw new Error(`the controls reach ${layout.widest} pixels, past the width`);
+    if (!layout.keyboard) throw new Error("the on-screen keyboard is hidden on a touch screen");
+    for (const key of ["P", "RETURN", "SHIFT", "CTRL", "SPACE", ":", "-"])
+      if (!layout.keys.split(" ").includes(key)) throw new Error(`no key ${key}: ${layout.keys}`);
+    await freshMachine(phone);
+    await runFrames(phone, LOAD_AT);
+    await typeOnScreen(phone, "PRINT 2+2\n");
+    const typed = await runFrames(phone, 100);
+    sameFrame(await pageFrame(phone), await nativeFrame(typed, ["--type", "PRINT 2+2\\n"]), "typed on the on-screen keyboard");
+    // SHIFT and CTRL latch for the next key alone, and tapped again let go.
+    for (const modifier of ["SHIFT", "CTRL"]) {
+      const latched = () => phone.$eval(`[data-vz-key="${modifier}"]`, (k) => k.classList.contains("latched"));
+      await phone.tap(`[data-vz-key="${modifier}"]`);
+      const once = await latched();
+      await phone.tap(`[data-vz-key="${modifier}"]`);
+      const twice = await latched();
+      await phone.tap(`[data-vz-key="${modifier}"]`);
+      await touchFor(phone, '[data-vz-key="Q"]', 3);
+      if (!once || twice || (await latched())) throw new Error(`${modifier} does not latch for one key`);
+    }
+    await shoot(phone, "phone");
+  });
+});
+
+test("the touch joystick holds joystick 1's directions and fire", async (page, browser) => {
+  await withPage(browser, `${origin}/index.html`, (phone) =>
+    phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true }), async (phone) => {
+    // A program that keeps copying joystick 1's port to 0x7800.
+    const reader = vzFile("VZF0", 0xf1, 0x8000, [0xdb, 0x2e, 0x32, 0x00, 0x78, 0x18, 0xf9]);
+    await freshMachine(phone);
+    await runFrames(phone, LOAD_AT);
+    await loadIntoPage(phone, "stick.vz", reader);
+    const pad = await (await phone.$('[data-joy="pad"]')).boundingBox();
+    const held = async (dx, dy, button) => {
+      if (button) {
+        const box = await (await phone.$(`[data-joy="${button}"]`)).boundingBox();
+        await phone.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+      } else {
+        await phone.touchscreen.touchStart(pad.x + pad.width * (0.5 + dx), pad.y + pad.height * (0.5 + dy));
+      }
+      await runFrames(phone, 2);
+      const read = await phone.evaluate(() => window.pelmo.peek(0x7800));
+      await phone.touchscreen.touchEnd();
+      await runFrames(phone, 2);
+      return read;
+    };
+    const cases = [[0, -0.4, null, 0xfe], [0, 0.4, null, 0xfd], [-0.4, 0, null, 0xfb], [0.4, 0, null, 0xf7],
+      [0.3, -0.3, null, 0xf6], [0, 0, null, 0xff], [0, 0, "fire", 0xef]];
+    for (const [dx, dy, button, want] of cases) {
+      const read = await held(dx, dy, button);
+      if (read !== want) throw new Error(`at ${dx}, ${dy} ${button || ""}: the port reads 0x${read.toString(16)}, not 0x${want.toString(16)}`);
+    }
+    const after = await phone.evaluate(() => window.pelmo.peek(0x7800));
+    if (after !== 0xff) throw new Error(`let go, the port reads 0x${after.toString(16)}`);
+  });
+});
+
+test("?program= loads and starts a program of the page's site and ?type= types after it", async (page, browser) => {
+  const name = "mc_jumpcar.vz";
+  await withPage(browser, `${origin}/index.html?program=programs/${name}&type=${encodeURIComponent("1\n")}`, async () => {}, async (linked) => {
+    await linked.evaluate(() => window.pelmo.pause());
+    const at = await runFrames(linked, 0);
+    const frames = LOAD_AT + 120;
+    if (at >= frames) throw new Error(`the page ran ${at} frames before it paused`);
+    await runFrames(linked, frames - at);
+    sameFrame(await pageFrame(linked), await nativeFrame(frames, [fixture(name), "--type", "1\\n"]), "?program= with ?type=");
+  });
+  for (const [query, said] of [["program=http://example.invalid/a.vz", /only a program from this page's own site/],
+    ["program=programs/none.vz", /programs\/none\.vz: the server answered 404/]]) {
+    await withPage(browser, `${origin}/index.html?${query}`, async () => {}, async (linked) => {
+      const shown = await linked.$eval("#error", (e) => e.textContent);
+      if (!said.test(shown)) throw new Error(`?${query}: the page says "${shown}"`);
+    });
+  }
+}, ["mc_jumpcar.vz"]);
+
+test("the page starts offline from its service worker's cache", async (page, browser) => {
+  await withPage(browser, `${origin}/index.html`, async () => {}, async (offline) => {
+    await offline.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      const cache = await caches.open("pelmo");
+      // The worker's install has kept every file once ready.
+      if (!(await cache.match("pelmo.wasm"))) throw new Error("pelmo.wasm is not kept");
+    });
+    await offline.setOfflineMode(true);
+    try {
+      await offline.reload({ waitUntil: "load" });
+      await offline.evaluate(() => window.pelmo.ready.then(() => true));
+      await freshMachine(offline);
+      await runFrames(offline, 100);
+      sameFrame(await pageFrame(offline), await nativeFrame(100), "the boot screen offline");
+    } finally {
+      await offline.setOfflineMode(false);
+    }
+  });
+});
+
 // A VZ program file: the header (magic, name, type, start) and the body.
 function vzFile(magic, type, start, body) {
   const file = new Uint8Array(24 + body.length);
@@ -732,8 +878,9 @@ async function main() {
     process.exit(2);
   }
   if (screenshots) fs.mkdirSync(screenshots, { recursive: true });
-  const server = await startServer(pageDir);
-  const browser = await openPage(`http://127.0.0.1:${server.address().port}/index.html`, scratch);
+  const server = await startServer(pageDir, { programs: fixtures });
+  origin = `http://127.0.0.1:${server.address().port}`;
+  const browser = await openPage(`${origin}/index.html`, scratch);
   let passed = 0;
   let failed = 0;
   let skipped = 0;
