@@ -12,6 +12,20 @@ namespace {
 // Characters of a constant looked at, at most: digits, a point, an exponent and a mark.
 constexpr std::size_t LONGEST_CONSTANT = 48;
 
+// Levels of the evaluator (three to a parenthesis) beyond this are ?OM, as the BASIC's stack would run out.
+constexpr int DEEPEST_NESTING = 128;
+
+// One level of nesting, for as long as it lives.
+struct Nesting {
+    Interpreter& in;
+    bool allowed;
+    explicit Nesting(Interpreter& interpreter)
+        : in(interpreter), allowed(++interpreter.nesting <= DEEPEST_NESTING) {}
+    ~Nesting() { --in.nesting; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+};
+
 bool isNumeric(const BasicValue& v) {
     return v.type != ValueType::STRING;
 }
@@ -470,6 +484,8 @@ bool parsePower(Interpreter& in, BasicValue& value) {
 }
 
 bool parseUnary(Interpreter& in, BasicValue& value) {
+    const Nesting nesting(in);
+    if (!nesting.allowed) return in.fail(BasicError::OUT_OF_MEMORY);
     if (in.accept(TOKEN_PLUS)) return parseUnary(in, value);
     if (!in.accept(TOKEN_MINUS)) return parsePower(in, value);
     if (!parseUnary(in, value)) return false;
@@ -528,6 +544,8 @@ bool parseComparison(Interpreter& in, BasicValue& value) {
 }
 
 bool parseNot(Interpreter& in, BasicValue& value) {
+    const Nesting nesting(in);
+    if (!nesting.allowed) return in.fail(BasicError::OUT_OF_MEMORY);
     if (!in.accept(TOKEN_NOT)) return parseComparison(in, value);
     int32_t number = 0;
     if (!parseNot(in, value) || !toInteger(in, value, -32768, 32767, number)) return false;
@@ -550,6 +568,8 @@ bool parseAnd(Interpreter& in, BasicValue& value) {
 }
 
 bool parseOr(Interpreter& in, BasicValue& value) {
+    const Nesting nesting(in);
+    if (!nesting.allowed) return in.fail(BasicError::OUT_OF_MEMORY);
     if (!parseAnd(in, value)) return false;
     while (in.accept(TOKEN_OR)) {
         BasicValue right;

@@ -25,6 +25,7 @@ struct Interpreter {
     int32_t spent = 0;
     BasicError error = BasicError::NONE;
     bool jumped = false; // the statement moved the text pointer to another place
+    int nesting = 0;     // expressions inside expressions being worked out
 
     uint8_t peek(uint16_t address) const { return machine.read(machine.context, address); }
     void poke(uint16_t address, uint8_t value) const { machine.write(machine.context, address, value); }

@@ -76,7 +76,7 @@ TEST(Interpreter, StartsWithItsScreenAndThePrompt) {
 
 TEST(Interpreter, ImmediateStatementsShowWhatTheBasicShows) {
     struct Case {
-        const char* typed;
+        std::string typed;
         const char* shown; // before READY
     };
     const Case cases[] = {
@@ -105,6 +105,8 @@ TEST(Interpreter, ImmediateStatementsShowWhatTheBasicShows) {
         {"RETURN", "?RG ERROR\n"},
         {"NEXT", "?NF ERROR\n"},
         {"PRINT 1 2", " 12 \n"},
+        {"PRINT ((((((((((1))))))))));-----2;NOT NOT 3", " 1 -2  3 \n"},
+        {"PRINT " + std::string(60, '(') + "1", "?OM ERROR\n"},
         // The string space holds what CLEAR gives it, a byte at least.
         {"CLEAR 2:A$=\"X\"+\"Y\":PRINT A$", "XY\n"},
         {"CLEAR 0:A$=\"X\"+\"Y\"", "?OS ERROR\n"},
