@@ -114,7 +114,7 @@ bool runScheduledFrame(std::string& error) {
     if (finished) {
         showSessionNotices();
         ++frameRun.framesDone;
-        recordFrameInput(hostMachine.keyboardRows, hostMachine.joysticksHeld);
+        recordFrameInput();
     }
     return loaded;
 }
