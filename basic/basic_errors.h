@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -25,10 +26,14 @@ enum class BasicError : uint8_t {
     CANT_CONTINUE,
     NEXT_WITHOUT_FOR,
     UNPRINTABLE,
+    DISK_ONLY, // a disk word, which the VZ's BASIC without a disk does not have
 };
 
-// The two letters of each, in the order above.
-constexpr std::array<std::string_view, 19> BASIC_ERROR_CODES = {
+// The two letters of each, in the order above; L3 is the TRS-80 Level II's answer to a word of its
+// disk BASIC.
+constexpr std::array<std::string_view, 20> BASIC_ERROR_CODES = {
     "",   "SN", "RG", "OD", "FC", "OV", "OM", "UL", "BS", "DD",
-    "/0", "ID", "TM", "OS", "LS", "ST", "CN", "NF", "UE",
+    "/0", "ID", "TM", "OS", "LS", "ST", "CN", "NF", "UE", "L3",
 };
+static_assert(BASIC_ERROR_CODES.size() == static_cast<std::size_t>(BasicError::DISK_ONLY) + 1,
+              "every error has its two letters");

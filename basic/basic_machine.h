@@ -38,4 +38,6 @@ struct BasicRecord {
     uint32_t randomSeed = 0;
     uint16_t inputPointer = 0; // the INPUT's variables still to be given
     uint8_t colour = 1;        // COLOR's foreground, 1 to 8, for SET
+    uint16_t contPointer = 0;  // where CONT goes on after STOP (0: it cannot)
+    uint16_t contLine = 0;
 };

@@ -447,7 +447,7 @@ bool callFunction(Interpreter& in, uint8_t token, BasicValue& value) {
         if (!in.expect(')')) return false;
         return substring(in, argument, first - 1, length, value);
     }
-    default: return in.fail(BasicError::SYNTAX);
+    default: return in.fail(isDiskToken(token) ? BasicError::DISK_ONLY : BasicError::SYNTAX);
     }
 }
 

@@ -47,6 +47,7 @@ void showReady(Interpreter& in) {
 }
 
 void reportError(Interpreter& in) {
+    in.record.contPointer = 0;
     newLineIfNeeded(in);
     std::string text = "?" + std::string(BASIC_ERROR_CODES[static_cast<int>(in.error)]) + " ERROR";
     if (currentLine(in) != DIRECT_LINE) text += " IN " + std::to_string(currentLine(in));
@@ -669,10 +670,28 @@ void step(Interpreter& in) {
     case TOKEN_DATA: skipRest(in, true); break;
     case TOKEN_END: showReady(in); return;
     case TOKEN_STOP:
+        if (currentLine(in) != DIRECT_LINE) {
+            in.record.contPointer = in.record.textPointer;
+            in.record.contLine = currentLine(in);
+        }
         newLineIfNeeded(in);
         in.printText("BREAK IN " + std::to_string(currentLine(in)) + "\r");
         showReady(in);
         return;
+    case TOKEN_CONT:
+        if (in.record.contPointer == 0) {
+            done = in.fail(BasicError::CANT_CONTINUE);
+            break;
+        }
+        in.record.textPointer = in.record.contPointer;
+        in.pokeWord(CURRENT_LINE_POINTER, in.record.contLine);
+        in.record.contPointer = 0;
+        in.jumped = true;
+        break;
+    case TOKEN_RANDOM:
+        // A new start for RND, the same on every run so that a replay gives the same numbers.
+        in.record.randomSeed = in.record.randomSeed * 69069u + 1u;
+        break;
     case TOKEN_CLS: in.print(CLEAR_SCREEN); break;
     case TOKEN_NEW:
         clearProgram(in);
@@ -696,7 +715,9 @@ void step(Interpreter& in) {
     case TOKEN_DEFSNG: done = doDefine(in, ValueType::SINGLE); break;
     case TOKEN_DEFDBL: done = doDefine(in, ValueType::DOUBLE); break;
     default:
-        if (c >= 'A' && c <= 'Z')
+        if (isDiskToken(c))
+            done = in.fail(BasicError::DISK_ONLY);
+        else if (c >= 'A' && c <= 'Z')
             done = doLet(in);
         else
             done = in.fail(BasicError::SYNTAX);

@@ -54,6 +54,7 @@ constexpr uint8_t TOKEN_FOR = 0x81;
 constexpr uint8_t TOKEN_RESET = 0x82;
 constexpr uint8_t TOKEN_SET = 0x83;
 constexpr uint8_t TOKEN_CLS = 0x84;
+constexpr uint8_t TOKEN_RANDOM = 0x86;
 constexpr uint8_t TOKEN_NEXT = 0x87;
 constexpr uint8_t TOKEN_INPUT = 0x89;
 constexpr uint8_t TOKEN_DIM = 0x8A;
@@ -74,6 +75,7 @@ constexpr uint8_t TOKEN_DEFDBL = 0x9B;
 constexpr uint8_t TOKEN_MODE = 0x9D;
 constexpr uint8_t TOKEN_ON = 0xA1;
 constexpr uint8_t TOKEN_POKE = 0xB1;
+constexpr uint8_t TOKEN_CONT = 0xB3;
 constexpr uint8_t TOKEN_LIST = 0xB4;
 constexpr uint8_t TOKEN_CLEAR = 0xB8;
 constexpr uint8_t TOKEN_NEW = 0xBB;
@@ -123,6 +125,12 @@ constexpr uint8_t TOKEN_CHR = 0xF7;
 constexpr uint8_t TOKEN_LEFT = 0xF8;
 constexpr uint8_t TOKEN_RIGHT = 0xF9;
 constexpr uint8_t TOKEN_MID = 0xFA;
+
+// The disk words, which only a disk BASIC has: OPEN to SAVE but VERIFY and COPY, and CVI to MKD$.
+constexpr bool isDiskToken(uint8_t token) {
+    return (token >= 0xA2 && token <= 0xAD && token != 0xA8 && token != 0xA9) ||
+           (token >= 0xE6 && token <= 0xEE);
+}
 
 // The keyword of a byte from 0x80, or an empty view when the byte is no token.
 constexpr std::string_view keywordOf(uint8_t byte) {

@@ -258,6 +258,7 @@ void clearVariables(Interpreter& in) {
     in.record.stringTop = in.peekWord(MEMORY_TOP_POINTER);
     in.record.collectedTop = in.record.stringTop;
     in.record.dataPointer = 0;
+    in.record.contPointer = 0; // after RUN, CLEAR, NEW or a line stored, CONT cannot go on
 }
 
 bool makeString(Interpreter& in, const uint8_t* bytes, uint8_t length, BasicValue& value) {

@@ -142,6 +142,10 @@ TEST(Interpreter, ImmediateStatementsShowWhatTheBasicShows) {
         {"PRINT@512,1", "?FC ERROR\n"},
         {"DEFINT A-C,X:DEFSTR S:A=2.6:X=1.2:S=\"T\":PRINT A;X;S;B!+.5", " 3  1 T .5 \n"},
         {"INPUT A", "?ID ERROR\n"},
+        {"OPEN \"F\"", "?L3 ERROR\n"},
+        {"PRINT EOF(1)", "?L3 ERROR\n"},
+        {"CONT", "?CN ERROR\n"},
+        {"RANDOM:X=RND(6):PRINT X>0 AND X<7", "-1 \n"},
     };
     for (const Case& c : cases) {
         FlatBasic basic;
@@ -172,6 +176,11 @@ TEST(Interpreter, ProgramsAreStoredListedAndRun) {
     EXPECT_EQ(basic.type("RUN"), "?/0 ERROR IN 10\nREADY\n>");
     EXPECT_EQ(basic.type("10 PRINT 1:STOP:PRINT 2"), ">");
     EXPECT_EQ(basic.type("RUN"), " 1 \nBREAK IN 10\nREADY\n>");
+    EXPECT_EQ(basic.type("CONT"), " 2 \nREADY\n>");
+    EXPECT_EQ(basic.type("CONT"), "?CN ERROR\nREADY\n>");
+    basic.type("RUN");
+    basic.type("20 END");
+    EXPECT_EQ(basic.type("CONT"), "?CN ERROR\nREADY\n>") << "a line stored ends what could go on";
 }
 
 TEST(Interpreter, ReadsDataAndChoosesWithOn) {
