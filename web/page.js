@@ -178,6 +178,7 @@
 
   function draw() {
     context.putImageData(new ImageData(frameBytes(), WIDTH, HEIGHT), 0, 0);
+    showTape();
   }
 
   // Fixed steps of 20 ms from the page's clock: as many frames as the time that has passed holds.
@@ -347,10 +348,14 @@
   }
 
   function downloadState() {
-    const url = URL.createObjectURL(new Blob([saveState()], { type: "application/octet-stream" }));
+    download(saveState(), `${program === null ? "pelmo" : program}.vzs`, "application/octet-stream");
+  }
+
+  function download(bytes, name, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
     const link = document.createElement("a");
     link.href = url;
-    link.download = `${program === null ? "pelmo" : program}.vzs`;
+    link.download = name;
     document.body.appendChild(link);
     link.click();
     link.remove();
@@ -370,6 +375,8 @@
         throw new Error(`${name}: not a recording this page can read`);
       }
       insertRecording(name, recording);
+      tapeName = name;
+      showTape();
       const seconds = (recording.frames / recording.rate).toFixed(1);
       return `${name}: ${seconds} s recording in the cassette; type the load command, it plays when RETURN is let go`;
     }
@@ -578,10 +585,67 @@
       downloadState();
       keys.focus();
     });
-    $("tape-play").addEventListener("click", () => {
-      if (!m._pelmo_play_tape()) showError("no recording in the cassette: drop a WAV file first");
+    for (const [button, action] of [["tape-play", 0], ["tape-stop", 1], ["tape-rewind", 2], ["tape-eject", 3]]) {
+      $(button).addEventListener("click", () => {
+        if (!m._pelmo_tape_control(action)) showError("no tape in the deck: drop a recording or choose one first");
+        else if (action === 3) tapeName = "";
+        showTape();
+        keys.focus();
+      });
+    }
+    $("tape-record").addEventListener("click", () => {
+      m._pelmo_record(m._pelmo_recording() ? 0 : 1);
+      showTape();
       keys.focus();
     });
+    $("tape-save").addEventListener("click", () => {
+      download(recordingWav(), `${program === null ? "pelmo" : program}.wav`, "audio/wav");
+      keys.focus();
+    });
+  }
+
+  // The deck's line: the tape's name, where it stands, whether it plays, and the recording's.
+  let tapeName = "";
+  let tapeShown = "";
+  function showTape() {
+    const at = m._pelmo_tape_place() >> 3;
+    const [playing, seconds, length] = m.HEAPF64.subarray(at, at + 3);
+    const recorded = m._pelmo_recorded_count() / CASSETTE_RATE;
+    const text =
+      (length > 0 || m._pelmo_tape_inserted()
+        ? `${tapeName || "tape"} ${seconds.toFixed(1)} / ${length.toFixed(1)} s, ${playing ? "playing" : "stopped"}`
+        : "no tape") +
+      (m._pelmo_recording() ? `; recording ${recorded.toFixed(1)} s` : recorded > 0 ? `; recorded ${recorded.toFixed(1)} s` : "");
+    if (text === tapeShown) return;
+    tapeShown = text;
+    $("tape-place").textContent = text;
+    $("tape-record").textContent = m._pelmo_recording() ? "Stop recording" : "Record";
+    $("tape-save").disabled = recorded === 0;
+  }
+
+  // The cassette output recorded so far as the WAV file the desktop's --record writes: 8-bit
+  // unsigned mono at 22050 Hz.
+  const CASSETTE_RATE = 22050;
+  function recordingWav() {
+    const count = m._pelmo_recorded_count();
+    const start = m._pelmo_recorded_data();
+    const wav = new Uint8Array(44 + count);
+    const view = new DataView(wav.buffer);
+    const text = (at, word) => [...word].forEach((c, i) => (wav[at + i] = c.charCodeAt(0)));
+    text(0, "RIFF");
+    view.setUint32(4, 36 + count, true);
+    text(8, "WAVEfmt ");
+    view.setUint32(16, 16, true);
+    view.setUint16(20, 1, true); // PCM
+    view.setUint16(22, 1, true); // mono
+    view.setUint32(24, CASSETTE_RATE, true);
+    view.setUint32(28, CASSETTE_RATE, true); // bytes a second
+    view.setUint16(32, 1, true); // bytes a frame
+    view.setUint16(34, 8, true);
+    text(36, "data");
+    view.setUint32(40, count, true);
+    wav.set(m.HEAPU8.subarray(start, start + count), 44);
+    return wav;
   }
 
   // Key codes are short; one buffer serves every lookup.
@@ -640,6 +704,13 @@
     },
     load,
     saveState,
+    // The deck: where the tape stands, its buttons, and the recording of the cassette output.
+    tape() {
+      const at = m._pelmo_tape_place() >> 3;
+      const [playing, seconds, length] = m.HEAPF64.subarray(at, at + 3);
+      return { inserted: m._pelmo_tape_inserted() === 1, playing: playing === 1, seconds, length };
+    },
+    recording: recordingWav,
     // The settings by the command line's option names and values ({"memory": "vz300",
     // "extended-graphics": true}; null: as the machine has it); kept for the next visit. Other
     // memory starts the machine again, as the window's menu does. Returns whether it did; throws

@@ -32,6 +32,9 @@ constexpr std::size_t SPEAKER_KEPT = std::size_t{SPEAKER_SAMPLE_RATE} * 60;
 constexpr std::size_t SPEAKER_DROPPED = std::size_t{SPEAKER_SAMPLE_RATE} * 10;
 
 constexpr int32_t TAPE_CHUNK_FRAMES = 16384;
+// The longest cassette recording the page keeps: far beyond a program's, bounded by the memory.
+constexpr int RECORDING_MINUTES = 30;
+constexpr std::size_t RECORDING_KEPT = std::size_t{CASSETTE_OUT_SAMPLE_RATE} * 60 * RECORDING_MINUTES;
 constexpr int32_t MAX_TAPE_CHANNELS = 8;
 
 struct WebPage {
@@ -45,13 +48,15 @@ struct WebPage {
     std::vector<int16_t> speaker;
     std::vector<uint8_t> rgba = std::vector<uint8_t>(std::size_t{FRAME_WIDTH} * FRAME_HEIGHT * 4);
     std::string error;
-    std::vector<uint8_t> state; // the last saved state's bytes, for the page to take
-    std::string notices;        // the session's notices not yet taken by the page, one a line
-    std::string noticesTaken;   // what the page took last
-    HardwareChoice hardware;    // the settings' options in force, by the command line's names
-    HardwareChoice pending;     // the options being given, put in force by pelmo_apply_options
-    uint8_t joystickExtra[2]{}; // what the page holds on each joystick (its game pad, the touch stick)
-    std::string bootError;      // why the program the page's address named did not load
+    std::vector<uint8_t> state;    // the last saved state's bytes, for the page to take
+    std::string notices;           // the session's notices not yet taken by the page, one a line
+    std::string noticesTaken;      // what the page took last
+    HardwareChoice hardware;       // the settings' options in force, by the command line's names
+    HardwareChoice pending;        // the options being given, put in force by pelmo_apply_options
+    uint8_t joystickExtra[2]{};    // what the page holds on each joystick (its game pad, the touch stick)
+    std::string bootError;         // why the program the page's address named did not load
+    bool recording = false;        // the cassette output goes to `recorded`
+    std::vector<uint8_t> recorded; // 8-bit unsigned samples at CASSETTE_OUT_SAMPLE_RATE
 };
 
 WebPage web;
@@ -67,6 +72,20 @@ void takeSpeaker(void*, const int16_t* samples, int32_t count) {
     if (web.speaker.size() > SPEAKER_KEPT)
         web.speaker.erase(web.speaker.begin(),
                           web.speaker.end() - static_cast<std::ptrdiff_t>(SPEAKER_KEPT - SPEAKER_DROPPED));
+}
+
+// The cassette output while the deck records, up to RECORDING_KEPT samples.
+void takeCassette(void*, const uint8_t* samples, int32_t count) {
+    if (!web.recording) return;
+    const std::size_t room = RECORDING_KEPT - std::min(RECORDING_KEPT, web.recorded.size());
+    const std::size_t taken = std::min(room, static_cast<std::size_t>(std::max(count, 0)));
+    web.recorded.insert(web.recorded.end(), samples, samples + taken);
+    session().tape.recordedSamples += static_cast<int64_t>(taken);
+    if (taken < static_cast<std::size_t>(count)) {
+        web.recording = false;
+        web.notices += "the recording stopped at its longest, " + std::to_string(RECORDING_MINUTES) +
+                       " minutes; save it and record on\n";
+    }
 }
 
 std::string onOff(bool on) {
@@ -136,6 +155,7 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_power_on() {
     createHeadlessKeyboard(session().keys);
     startSession(session(), std::move(images), web.hardware.machine);
     session().machine.host.speakerSamples = takeSpeaker;
+    session().machine.host.cassetteSamples = takeCassette;
     web.speaker.clear();
     web.notices.clear();
     return (web.userImages[0] ? 1 : 0) | (web.userImages[1] ? 2 : 0);
@@ -144,7 +164,11 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_power_on() {
 // Machine / Reset: the machine powers on again with the same images and hardware; the tape stays
 // in the deck.
 EMSCRIPTEN_KEEPALIVE void pelmo_reset() {
+    // A playing tape goes on from where it stood, in the new power-on's time.
+    const bool playing = session().tape.player.playing;
+    stopSessionTape(session());
     resetSession(session());
+    if (playing) playSessionTape(session());
     web.speaker.clear();
     web.notices.clear();
     // The page's list of notices starts afresh with the machine, so the extended graphics are
@@ -435,11 +459,46 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_tape_inserted() {
     return session().tape.inserted ? 1 : 0;
 }
 
-// Plays the inserted recording from its start from the next frame on.
-EMSCRIPTEN_KEEPALIVE int32_t pelmo_play_tape() {
-    if (!session().tape.inserted) return 0;
-    cueSessionTape(session(), TapeCue::NEXT_FRAME);
+// The deck: 0 play (from where the tape stands), 1 stop, 2 rewind, 3 eject. False without a tape.
+EMSCRIPTEN_KEEPALIVE int32_t pelmo_tape_control(int32_t action) {
+    Session& s = session();
+    if (!s.tape.inserted) return 0;
+    switch (action) {
+    case 0: playSessionTape(s); break;
+    case 1: stopSessionTape(s); break;
+    case 2: rewindSessionTape(s); break;
+    case 3: ejectSessionTape(s); break;
+    default: return 0;
+    }
     return 1;
+}
+
+// Where the tape stands: [playing (0 or 1), seconds into it, its length in seconds].
+EMSCRIPTEN_KEEPALIVE const double* pelmo_tape_place() {
+    static double place[3];
+    const TapePlace now = sessionTapePlace(session());
+    place[0] = now.playing ? 1 : 0;
+    place[1] = now.seconds;
+    place[2] = now.length;
+    return place;
+}
+
+// Recording the cassette output: on (afresh) or off; the samples so far at pelmo_recorded_data.
+EMSCRIPTEN_KEEPALIVE void pelmo_record(int32_t on) {
+    if (on != 0) {
+        web.recorded.clear();
+        session().tape.recordedSamples = 0;
+    }
+    web.recording = on != 0;
+}
+EMSCRIPTEN_KEEPALIVE int32_t pelmo_recording() {
+    return web.recording ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* pelmo_recorded_data() {
+    return web.recorded.data();
+}
+EMSCRIPTEN_KEEPALIVE int32_t pelmo_recorded_count() {
+    return static_cast<int32_t>(web.recorded.size());
 }
 
 // Saves the session's state (.vzs) at this frame boundary and returns its size; its bytes are at

@@ -481,6 +481,82 @@ test("a recording chosen in the file input stays over Reset and plays when RETUR
   if (inMemory.some((byte, i) => byte !== body[i])) throw new Error("the program is not in memory after LOAD");
 }, ["mc_memmap_7200.vz"]);
 
+test("the tape deck plays, stops, rewinds and ejects, and says where the tape stands", async (page) => {
+  const wav = path.join(scratch, "deck.wav");
+  await run(vzwavPath, [fixture("mc_memmap_7200.vz"), wav]);
+  await freshMachine(page);
+  await loadIntoPage(page, "deck.wav", fs.readFileSync(wav));
+  const deck = () => page.evaluate(() => [window.pelmo.tape(), document.getElementById("tape-place").textContent]);
+  const press = async (button) => {
+    await page.click(`#tape-${button}`);
+    await runFrames(page, 0);
+  };
+  const [inserted, shownInserted] = await deck();
+  if (!inserted.inserted || inserted.playing || inserted.seconds !== 0 || !(inserted.length > 1))
+    throw new Error(`inserted: ${JSON.stringify(inserted)}`);
+  if (!shownInserted.startsWith(`deck.wav 0.0 / ${inserted.length.toFixed(1)} s, stopped`)) throw new Error(`the deck says ${shownInserted}`);
+  // Each step: the button, the frames after it, whether it plays and how far in it stands then.
+  const steps = [["play", 100, true, 2], ["stop", 50, false, 2], ["play", 50, true, 3], ["rewind", 25, true, 0.5],
+    ["stop", 0, false, 0.5], ["rewind", 0, false, 0]];
+  for (const [button, frames, playing, seconds] of steps) {
+    await press(button);
+    await runFrames(page, frames);
+    const [place, shown] = await deck();
+    if (place.playing !== playing || Math.abs(place.seconds - seconds) > 0.001)
+      throw new Error(`after ${button} and ${frames} frames: ${JSON.stringify(place)}`);
+    if (!shown.includes(`${seconds.toFixed(1)} / `) || !shown.includes(playing ? "playing" : "stopped"))
+      throw new Error(`after ${button} the deck says ${shown}`);
+  }
+  await press("play");
+  await runFrames(page, 10);
+  await page.click("#reset");
+  await runFrames(page, 40);
+  const [afterReset] = await deck();
+  if (!afterReset.playing || Math.abs(afterReset.seconds - 1) > 0.001) throw new Error(`after Reset: ${JSON.stringify(afterReset)}`);
+  await press("eject");
+  const [ejected, shownEjected] = await deck();
+  if (ejected.inserted || shownEjected !== "no tape") throw new Error(`ejected: ${JSON.stringify(ejected)}, ${shownEjected}`);
+  await press("play");
+  if (!(await page.$eval("#error", (e) => e.textContent)).startsWith("no tape in the deck")) throw new Error("Play without a tape says nothing");
+}, ["mc_memmap_7200.vz"]);
+
+test("the cassette output recorded on the page is the desktop's --record, and vztape reads it", async (page) => {
+  const command = "SAVE 7000 7100 SCREEN\n";
+  const frames = 900;
+  await freshMachine(page);
+  await page.click("#tape-record");
+  await runFrames(page, LOAD_AT);
+  await page.evaluate((text) => window.pelmo.type(text), command);
+  await runFrames(page, frames - LOAD_AT);
+  await page.click("#tape-record");
+  // Save recording's download, caught at the link the page clicks.
+  const downloaded = await page.evaluate(async () => {
+    const click = HTMLAnchorElement.prototype.click;
+    let link = null;
+    HTMLAnchorElement.prototype.click = function () { link = { name: this.download, href: this.href }; };
+    try {
+      document.getElementById("tape-save").click();
+    } finally {
+      HTMLAnchorElement.prototype.click = click;
+    }
+    return { name: link.name, bytes: Array.from(new Uint8Array(await (await fetch(link.href)).arrayBuffer())) };
+  });
+  if (downloaded.name !== "pelmo.wav") throw new Error(`the recording is named ${downloaded.name}`);
+  const recorded = Buffer.from(downloaded.bytes);
+  const native = path.join(scratch, "record-native.wav");
+  await run(pelmoPath, ["--headless", "--frames", String(frames), "--load-after", String(LOAD_AT), "--type", "SAVE 7000 7100 SCREEN\\n",
+    "--record", native]);
+  const want = fs.readFileSync(native);
+  if (Buffer.compare(recorded, want) !== 0) throw new Error(`the page's recording (${recorded.length} bytes) is not --record's (${want.length})`);
+  const wav = path.join(scratch, "recorded.wav");
+  fs.writeFileSync(wav, recorded);
+  const out = path.join(scratch, "recorded");
+  fs.mkdirSync(out);
+  await run(path.join(path.dirname(pelmoPath), "vztape"), ["-o", out, wav]);
+  const file = fs.readFileSync(path.join(out, "SCREEN.vz"));
+  if (file.length !== 24 + 0x100 || file.readUInt16LE(22) !== 0x7000) throw new Error(`vztape read ${file.length} bytes`);
+});
+
 test("the speaker samples of a tone program equal --sound-out", async (page) => {
   const name = "variant_magic2020_tri_mad.vz";
   const frames = 400;
