@@ -18,6 +18,8 @@ struct BasicMachine {
     void (*print)(void* context, uint8_t character) = nullptr;
     // The cursor to a place of the text screen, 0 to 511 (PRINT@).
     void (*moveCursor)(void* context, uint16_t position) = nullptr;
+    // The character of a key pressed since the last call, or 0 (INKEY$).
+    uint8_t (*takeKey)(void* context) = nullptr;
 };
 
 enum class BasicPhase : uint8_t {

@@ -384,6 +384,11 @@ bool callFunction(Interpreter& in, uint8_t token, BasicValue& value) {
         return makeString(in, bytes, static_cast<uint8_t>(count), value);
     }
     case TOKEN_POINT: return pointValue(in, value);
+    case TOKEN_INKEY: {
+        const uint8_t key = in.machine.takeKey ? in.machine.takeKey(in.machine.context) : 0;
+        in.charge(BASIC_COSTS.stringOperation);
+        return makeString(in, &key, key == 0 ? 0 : 1, value);
+    }
     case TOKEN_PEEK:
         if (!in.expect('(') || !evaluateInteger(in, -32768, 65535, number) || !in.expect(')')) return false;
         value = integerValue(in.peek(static_cast<uint16_t>(number)));

@@ -86,6 +86,7 @@ constexpr uint8_t TOKEN_STRING = 0xC4;
 constexpr uint8_t TOKEN_INSTR = 0xC5;
 constexpr uint8_t TOKEN_POINT = 0xC6;
 constexpr uint8_t TOKEN_MEM = 0xC8;
+constexpr uint8_t TOKEN_INKEY = 0xC9;
 constexpr uint8_t TOKEN_THEN = 0xCA;
 constexpr uint8_t TOKEN_NOT = 0xCB;
 constexpr uint8_t TOKEN_STEP = 0xCC;

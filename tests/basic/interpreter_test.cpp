@@ -17,6 +17,7 @@ constexpr int MOST_FRAMES = 500;
 struct FlatBasic {
     std::array<uint8_t, 65536> memory{};
     std::string screen; // what was printed, a new line as '\n', a clear screen as '|'
+    std::string keys;   // the keys INKEY$ finds pressed, one a call
     BasicMachine machine;
     BasicRecord record;
     int64_t cycles = 0;
@@ -49,6 +50,12 @@ struct FlatBasic {
             FlatBasic& self = *static_cast<FlatBasic*>(context);
             self.screen += "@" + std::to_string(position) + ":";
             self.memory[CURSOR_COLUMN] = static_cast<uint8_t>(position % 32);
+        };
+        machine.takeKey = [](void* context) {
+            std::string& keys = static_cast<FlatBasic*>(context)->keys;
+            const uint8_t key = keys.empty() ? 0 : static_cast<uint8_t>(keys.front());
+            if (!keys.empty()) keys.erase(0, 1);
+            return key;
         };
         startBasic(machine, record);
     }
@@ -225,6 +232,12 @@ TEST(Interpreter, SetsAndResetsPointsInBothModes) {
     EXPECT_EQ(basic.type("COLOR ,0:MODE(0)"), "|READY\n>");
     EXPECT_EQ(byte(0x783B), 0x00);
     EXPECT_EQ(basic.type("COLOR 9"), "?FC ERROR\nREADY\n>");
+}
+
+TEST(Interpreter, InkeyGivesTheKeyPressedSinceTheLastCall) {
+    FlatBasic basic;
+    basic.keys = "AB";
+    EXPECT_EQ(basic.type("PRINT INKEY$;INKEY$;LEN(INKEY$)"), "AB 0 \nREADY\n>");
 }
 
 TEST(Interpreter, InputAsksUntilItHasItsAnswers) {
