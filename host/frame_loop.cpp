@@ -1,5 +1,6 @@
 #include "host/frame_loop.h"
 
+#include "files/whole_file.h"
 #include "host/audio_output.h"
 #include "host/debug_session.h"
 #include "host/input_recording.h"
@@ -8,6 +9,7 @@
 #include "host/session_notices.h"
 #include "host/sound_and_tape.h"
 #include "host/state_files.h"
+#include "machine/screen_text.h"
 #include "session/hardware_choice.h"
 #include <cstdio>
 
@@ -156,6 +158,14 @@ int finishFrameRun(const HostOptions& options, int exitCode) {
         std::string error;
         if (!writeScreenshot(hostMachine.frameBitmap, options.screenshotPath, error)) {
             std::fprintf(stderr, "pelmo: %s\n", error.c_str());
+            return EXIT_SCREENSHOT_FAILED;
+        }
+    }
+    if (!options.screenTextPath.empty()) {
+        const std::string text = screenText(hostMachine);
+        std::string error;
+        if (!writeWholeFile(options.screenTextPath, {text.begin(), text.end()}, error)) {
+            std::fprintf(stderr, "pelmo: %s: %s\n", options.screenTextPath.c_str(), error.c_str());
             return EXIT_SCREENSHOT_FAILED;
         }
     }

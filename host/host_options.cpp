@@ -122,6 +122,7 @@ std::string* fileOption(std::string_view name, HostOptions& options) {
     if (name == "--rom") return &options.romPath;
     if (name == "--font") return &options.fontPath;
     if (name == "--screenshot") return &options.screenshotPath;
+    if (name == "--screen-text") return &options.screenTextPath;
     if (name == "--sound-out") return &options.soundOutPath;
     if (name == "--tape") return &options.tapePath;
     if (name == "--record") return &options.recordPath;

@@ -98,6 +98,12 @@ inline constexpr HostOptionSpec HOST_OPTIONS[] = {
      .value = OptionValue::File,
      .valueName = "FILE",
      .help = "write the last 320 x 240 frame to FILE as PNG at the end"},
+    {.name = "--screen-text",
+     .value = OptionValue::File,
+     .valueName = "FILE",
+     .help = "write the screen at the end to FILE as UTF-8 text: 16 lines of 32\n"
+             "characters, inverse letters in lower case, block graphics as\n"
+             "quadrant blocks; in graphics mode 32 lines of 64 blocks"},
     {.name = "--sound", .help = "play the speaker through the default audio output (window only)"},
     {.name = "--sound-out",
      .value = OptionValue::File,

@@ -57,7 +57,8 @@ bool checkEndOutputs(const HostOptions& options, int& exitCode, std::string& mes
         int exitCode;
     };
     for (const EndOutput& output : {EndOutput{options.stateOutPath, EXIT_STATE_FAILED},
-                                    EndOutput{options.screenshotPath, EXIT_SCREENSHOT_FAILED}}) {
+                                    EndOutput{options.screenshotPath, EXIT_SCREENSHOT_FAILED},
+                                    EndOutput{options.screenTextPath, EXIT_SCREENSHOT_FAILED}}) {
         if (output.path.empty() || canBeMade(output.path, message)) continue;
         exitCode = output.exitCode;
         return false;
@@ -100,6 +101,7 @@ bool checkCommandLineFiles(const HostOptions& options, std::string& message) {
                            {"--symbols", options.debug.symbolsLoadedFrom},
                            {"--replay", options.replayPath}},
                           {{"--screenshot", options.screenshotPath},
+                           {"--screen-text", options.screenTextPath},
                            {"--sound-out", options.soundOutPath},
                            {"--record", options.recordPath},
                            {"--trace", options.debug.tracePath},

@@ -61,7 +61,7 @@ expect() {
 }
 
 cd "$work" || exit 1
-expect "option names" "--scale|--screenshot" pelmo "--sc"
+expect "option names" "--scale|--screen-text|--screenshot" pelmo "--sc"
 expect "options by prefix" "--headless|--help" pelmo "--h"
 expect "the short help" "-h" pelmo "-h"
 expect "a new option" "--type|--type-delay" pelmo "--ty"

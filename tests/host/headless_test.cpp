@@ -245,6 +245,8 @@ TEST_F(HeadlessTest, AnOutputNeverReplacesAnInputOrAnotherOutput) {
          "pelmo: --sound-out tape.wav is the same file as --joy-script; it would be overwritten\n"},
         {{"--font", "pattern.fnt", "--sound-out", "pattern.fnt"},
          "pelmo: --sound-out pattern.fnt is the same file as --font; it would be overwritten\n"},
+        {{"keys.vz", "--screen-text", "soft.wav"},
+         "pelmo: --screen-text soft.wav is the same file as the program file; it would be overwritten\n"},
         {{"--record", "both.wav", "--sound-out", "both.wav"},
          "pelmo: --record both.wav is the same file as --sound-out; two outputs cannot share one file\n"},
     };
@@ -276,6 +278,7 @@ TEST_F(HeadlessTest, EndOutputsAreCheckedBeforeTheFirstFrame) {
         {{"--state-out", "folder.png"}, 7, "pelmo: folder.png: is a directory\n"},
         {{"--screenshot", "absent/shot.png"}, 4, "pelmo: absent/shot.png: No such file or directory\n"},
         {{"--screenshot", "folder.png"}, 4, "pelmo: folder.png: is a directory\n"},
+        {{"--screen-text", "absent/screen.txt"}, 4, "pelmo: absent/screen.txt: No such file or directory\n"},
         {{"--state-out", "made.vzs", "--screenshot", "absent/shot.png"},
          4,
          "pelmo: absent/shot.png: No such file or directory\n"},
@@ -311,6 +314,22 @@ TEST_F(HeadlessTest, TheScreenshotTakesTheFormatOfItsExtension) {
         ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.errors;
         EXPECT_EQ(readWholeFile(scratch + "/" + c.name).substr(0, c.magic.size()), c.magic) << c.name;
     }
+}
+
+// The screen as text: the code chart ROM's screen, the codes 0-255 twice, each as it reads.
+TEST_F(HeadlessTest, TheScreenTextIsTheScreenAsItReads) {
+    ChildResult run = pelmo({"--headless", "--frames", "3", "--rom", "chart.rom", "--font", "pattern.fnt",
+                             "--screen-text", "screen.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string quadrants = " \u2597\u2596\u2584\u259D\u2590\u259E\u259F\u2598\u259A\u258C\u2599\u2580"
+                                  "\u259C\u259B\u2588";
+    const std::string chart = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]\u2191\u2190\n"
+                              " !\"#$%&'()*+,-./0123456789:;<=>?\n"
+                              "@abcdefghijklmnopqrstuvwxyz[\\]\u2191\u2190\n"
+                              " !\"#$%&'()*+,-./0123456789:;<=>?\n" +
+                              quadrants + quadrants + "\n" + quadrants + quadrants + "\n" + quadrants +
+                              quadrants + "\n" + quadrants + quadrants + "\n";
+    EXPECT_EQ(readWholeFile(scratch + "/screen.txt"), chart + chart);
 }
 
 // An odd program file loads, with a line for what is odd; a BASIC program under the open ROM
