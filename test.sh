@@ -25,5 +25,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
   -DPELMO_WERROR=ON
 cmake --build build-asan -j "$jobs"
 step "its tests"
+# The optimised run's times of each test, so that the sanitizers' run starts its longest tests
+# first instead of ending on them.
+mkdir -p build-asan/Testing/Temporary
+cp build/Testing/Temporary/CTestCostData.txt build-asan/Testing/Temporary/ 2>/dev/null || true
 ctest --test-dir build-asan --output-on-failure --timeout 600 -j "$test_jobs"
 step "done"
