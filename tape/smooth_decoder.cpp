@@ -173,11 +173,15 @@ bool lockOnLeader(SmoothDecoder& d, const SignalHistory& history) {
     d.stage = SmoothDecoder::Stage::Record;
     d.cell = cell;
     d.cellStart = base + LEADER_CELLS * cell;
-    std::copy(zero, zero + PARTS, d.shapes[0][0]);
-    std::copy(one, one + PARTS, d.shapes[0][1]);
-    std::copy(afterOne, afterOne + PARTS, d.shapes[1][0]);
-    for (int k = 0; k < PARTS; ++k)
-        d.shapes[1][1][k] = one[k] + afterOne[k] - zero[k];
+    // The leader has its 1 cells at the starts of bytes and its 0 cells inside them: each is the
+    // first guess of the other place too, until cells read there teach it.
+    for (Shape(&place)[2][2] : d.shapes) {
+        std::copy(zero, zero + PARTS, place[0][0]);
+        std::copy(one, one + PARTS, place[0][1]);
+        std::copy(afterOne, afterOne + PARTS, place[1][0]);
+        for (int k = 0; k < PARTS; ++k)
+            place[1][1][k] = one[k] + afterOne[k] - zero[k];
+    }
     d.previous = 0;
     d.pause = false;
     d.quietCells = d.poorCells = 0;
@@ -202,8 +206,10 @@ void search(SmoothDecoder& d, const SignalHistory& history, double available) {
 }
 
 float meanShapeEnergy(const SmoothDecoder& d) {
-    return 0.25f * (energy(d.shapes[0][0]) + energy(d.shapes[0][1]) + energy(d.shapes[1][0]) +
-                    energy(d.shapes[1][1]));
+    float sum = 0;
+    for (const Shape(&place)[2][2] : d.shapes)
+        sum += energy(place[0][0]) + energy(place[0][1]) + energy(place[1][0]) + energy(place[1][1]);
+    return sum / 8;
 }
 
 // After the name: the first start from which a cell has the signal's size, then the start near it
@@ -249,12 +255,12 @@ Resume resumeAfterPause(SmoothDecoder& d, const SignalHistory& history, double a
         // cell apart, unless the signal says clearly otherwise.
         const double off = (start - expected) / d.cell;
         double cost = quiet[static_cast<std::size_t>(i)] + 0.5 * usual * off * off;
-        int previous = 0;
-        for (double at = start; at < end; at += d.cell) {
+        int previous = 0, place = 0;
+        for (double at = start; at < end; at += d.cell, ++place) {
             Shape shape;
             measure(history, at, d.cell, shape);
-            const float e0 = distance(shape, d.shapes[previous][0]),
-                        e1 = distance(shape, d.shapes[previous][1]);
+            const Shape(&shapes)[2][2] = d.shapes[place % 8 == 0 ? 1 : 0];
+            const float e0 = distance(shape, shapes[previous][0]), e1 = distance(shape, shapes[previous][1]);
             cost += std::min(e0, e1) * std::min(1.0, (end - at) / d.cell);
             previous = e1 < e0 ? 1 : 0;
         }
@@ -306,6 +312,7 @@ enum class Step { Bit, NeedMore, Lost };
 // Reads the cell at the clock: the bit, its margin, and the clock moved on to the next cell.
 Step readCell(SmoothDecoder& d, const SignalHistory& history, int& bit, BitEvidence& evidence) {
     const double shift = d.cell / PLACES;
+    Shape(&shapes)[2][2] = d.shapes[d.bitCount == 0 ? 1 : 0];
     float errors[3];
     Shape centre;
     int bits[3];
@@ -313,14 +320,14 @@ Step readCell(SmoothDecoder& d, const SignalHistory& history, int& bit, BitEvide
         Shape shape;
         measure(history, d.cellStart + (i - 1) * shift, d.cell, i == 1 ? centre : shape);
         const float* s = i == 1 ? centre : shape;
-        const float e0 = distance(s, d.shapes[d.previous][0]), e1 = distance(s, d.shapes[d.previous][1]);
+        const float e0 = distance(s, shapes[d.previous][0]), e1 = distance(s, shapes[d.previous][1]);
         bits[i] = e1 < e0 ? 1 : 0;
         errors[i] = std::min(e0, e1);
     }
     bit = bits[1];
-    const float* wanted = d.shapes[d.previous][bit];
-    const float apart = distance(d.shapes[d.previous][0], d.shapes[d.previous][1]) + 1e-12f;
-    const float margin = (distance(centre, d.shapes[d.previous][1 - bit]) - errors[1]) / apart;
+    const float* wanted = shapes[d.previous][bit];
+    const float apart = distance(shapes[d.previous][0], shapes[d.previous][1]) + 1e-12f;
+    const float margin = (distance(centre, shapes[d.previous][1 - bit]) - errors[1]) / apart;
     const float size = energy(centre), usual = meanShapeEnergy(d);
     // The cell's energy against its bit's own shape's: silence or a jump in level. A shape that a
     // low-pass has left nearly silent says nothing of either.
@@ -342,7 +349,7 @@ Step readCell(SmoothDecoder& d, const SignalHistory& history, int& bit, BitEvide
     d.cellStart += d.cell + (bit == 0 ? 0.3 : 0.1) * moved;
     d.cell += (bit == 0 ? 0.02 : 0.005) * moved;
     if (margin > 0.3f) {
-        float* shape = d.shapes[d.previous][bit];
+        float* shape = shapes[d.previous][bit];
         for (int k = 0; k < PARTS; ++k)
             shape[k] += 0.1f * (centre[k] - wanted[k]);
     }

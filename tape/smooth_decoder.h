@@ -9,9 +9,9 @@
 // half a cell the one whose 1 and 0 cells differ most places the clock.
 //
 // Reading: the leader's cells are the shapes of a 0 and a 1 as this recording has them, after
-// either bit (a low-pass carries a cell into the next), and each cell is the bit whose shape it is
-// nearer; its margin says how much nearer. The clock follows the start, a little earlier or later,
-// at which the cell fits best, and the shapes follow the cells read.
+// either bit (a low-pass carries a cell into the next), at the start of a byte and inside one, and
+// each cell is the bit whose shape it is nearer; its margin says how much nearer. The clock follows the
+// start, a little earlier or later, at which the cell fits best, and the shapes follow the cells read.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +40,9 @@ struct SmoothDecoder {
 
     // Record
     double cellStart = 0, cell = 0;
-    Shape shapes[2][2] = {}; // by the bit before and the bit
+    // By whether the cell starts its byte (a writer's work between bytes may stretch that cell),
+    // the bit before and the bit.
+    Shape shapes[2][2][2] = {};
     int previous = 0;
     bool pause = false;
     int quietCells = 0, poorCells = 0;

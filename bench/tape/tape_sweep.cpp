@@ -64,7 +64,11 @@ int main(int argc, char** argv) {
     std::printf("%-34s %-18s %6s  %s\n", "tape", "effect", "rate", "recovered, statuses, datasift's first");
     const TapeWriter writers[] = {TapeWriter::Vzwav, TapeWriter::VzwavWithoutPause, TapeWriter::OpenRom};
     const char* writerNames[] = {"vzwav", "vzwav --no-pause", "open ROM SAVE"};
-    std::map<std::string, std::pair<std::size_t, std::size_t>> byEffect; // recovered of records
+    struct Counts {
+        std::size_t recovered = 0, records = 0, suspect = 0, repaired = 0;
+        int tapes = 0, datasiftFirst = 0, vztapeFirst = 0;
+    };
+    std::map<std::string, Counts> byEffect;
     for (int w = 0; w < 3; ++w) {
         for (unsigned seed = 1; seed <= 2; ++seed) {
             // A tape of three records, the longest up to 20 KB, and one of a single short one.
@@ -73,11 +77,17 @@ int main(int argc, char** argv) {
                 generatedRecords(100 * (w + 1) + seed, seed == 1 ? 3 : 1, seed == 1 ? 20480 : 500)};
             for (const TapeEffect& effect : tapeEffects()) {
                 for (const int rate : {22050, 44100, 48000}) {
-                    const PropertyOutcome o = checkTape(tape, effect, rate, scratch.path);
+                    const PropertyOutcome o = checkTape(tape, effect, rate, scratch.path, true);
                     const bool wrong = o.wrongGood > 0 || (o.datasiftFirst && !o.vztapeFirst);
                     failed |= wrong || !o.problem.empty();
-                    byEffect[effect.name].first += o.recovered;
-                    byEffect[effect.name].second += o.records;
+                    Counts& c = byEffect[effect.name];
+                    c.recovered += o.recovered;
+                    c.records += o.records;
+                    c.suspect += o.suspect;
+                    c.repaired += o.repaired;
+                    ++c.tapes;
+                    c.datasiftFirst += o.datasiftFirst ? 1 : 0;
+                    c.vztapeFirst += o.vztapeFirst ? 1 : 0;
                     std::printf(
                         "%-34s %-18s %6d  %zu of %zu, %zu repaired, %zu suspect, %zu wrong called good; "
                         "datasift %s%s%s\n",
@@ -90,9 +100,12 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("\n%-18s %s\n", "effect", "records recovered (every writer, tape and rate)");
-    for (const auto& [name, counts] : byEffect)
-        std::printf("%-18s %zu of %zu\n", name.c_str(), counts.first, counts.second);
+    std::printf(
+        "\n| effect | datasift: first records, any hint | vztape: first records | vztape: all records "
+        "(repaired, suspect) |\n| --- | --- | --- | --- |\n");
+    for (const auto& [name, c] : byEffect)
+        std::printf("| %s | %d of %d | %d of %d | %zu of %zu (%zu, %zu) |\n", name.c_str(), c.datasiftFirst,
+                    c.tapes, c.vztapeFirst, c.tapes, c.recovered, c.records, c.repaired, c.suspect);
 
     std::map<std::string, int> dropouts;
     for (unsigned seed = 1; seed <= seeds; ++seed)

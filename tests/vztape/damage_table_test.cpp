@@ -1,6 +1,7 @@
-// Every damaged recording of the table, written as a sound file: vztape gets each record back or
-// reports it damaged, with the exit status that says so. datasift is run on the same file, and
-// what it makes of it is part of each case.
+// Every damaged recording of the table, written as a sound file: vztape gets each record back (ok,
+// or suspect where a click or a dropout left a bit uncertain) or reports it damaged, with the exit
+// status that says so. datasift is run on the same file, and what it makes of it is part of each
+// case.
 #include <gtest/gtest.h>
 
 #include "sound_file.h"
@@ -24,18 +25,22 @@ void checkCase(const TapeCase& c) {
     const ToolRun run = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "-o", "out"});
     ASSERT_FALSE(run.timedOut);
     const bool allGood = std::find(c.good.begin(), c.good.end(), false) == c.good.end();
-    EXPECT_EQ(run.exitStatus, allGood ? 0 : 4) << listOf(run);
     std::size_t written = 0;
+    bool suspect = false;
     for (std::size_t i = 0; i < c.records.size(); ++i) {
         if (!c.good[i]) continue;
         ++written;
-        const std::string file = c.records[i].name.empty()       ? "NONAME.vz"
-                                 : c.records[i].name == "GAME/2" ? "GAME_2.vz"
-                                                                 : c.records[i].name + ".vz";
+        const std::string base = c.records[i].name.empty()       ? "NONAME"
+                                 : c.records[i].name == "GAME/2" ? "GAME_2"
+                                                                 : c.records[i].name;
+        const bool ok = std::filesystem::exists(scratch.path / "out" / (base + ".vz"));
+        suspect |= !ok;
+        const std::string file = base + (ok ? ".vz" : "-suspect.vz");
         EXPECT_EQ(fileBytes(scratch.path / "out" / file), tape::vzFileFromRecord(c.records[i]))
             << file << "\n"
             << listOf(run);
     }
+    EXPECT_EQ(run.exitStatus, allGood && !suspect ? 0 : 4) << listOf(run);
     // The folder is made with the first file.
     std::size_t files = 0;
     EXPECT_EQ(std::filesystem::exists(scratch.path / "out"), written > 0);

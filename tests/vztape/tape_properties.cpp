@@ -114,6 +114,7 @@ std::vector<TapeEffect> tapeEffects() {
     // A brick wall leaves too little of the short cycles at some rates; datasift reads none.
     effects.push_back({"sinc -1500", {"sinc", "-1500"}, 0, "", false});
     effects.push_back({"noise 0.3", {}, 0.3});
+    effects.push_back({"noise 0.6", {}, 0.6});
     effects.push_back({"speed 1.04", {"speed", "1.04"}});
     effects.push_back({"speed 0.96", {"speed", "0.96"}});
     effects.push_back({"gain 12 (clipped)", {"gain", "12"}});
@@ -125,7 +126,7 @@ std::vector<TapeEffect> tapeEffects() {
 }
 
 PropertyOutcome checkTape(const PropertyTape& tape, const TapeEffect& effect, int rate,
-                          const fs::path& folder) {
+                          const fs::path& folder, bool allHints) {
     PropertyOutcome outcome;
     outcome.records = tape.records.size();
     const std::string rateText = std::to_string(rate);
@@ -211,7 +212,7 @@ PropertyOutcome checkTape(const PropertyTape& tape, const TapeEffect& effect, in
     outcome.vztapeFirst = !recovered.empty() && recovered[0];
     // datasift reads the first record only; its hints matter only where vztape misses it.
     const std::vector<std::vector<std::string>> hints =
-        outcome.vztapeFirst ? std::vector<std::vector<std::string>>{{}} : datasiftHints();
+        outcome.vztapeFirst && !allHints ? std::vector<std::vector<std::string>>{{}} : datasiftHints();
     for (const std::vector<std::string>& hint : hints) {
         std::vector<std::string> datasiftArguments = {"tape.wav"};
         datasiftArguments.insert(datasiftArguments.end(), hint.begin(), hint.end());

@@ -48,7 +48,7 @@ struct PropertyOutcome {
     std::string vztapeOut;      // vztape's lines
 };
 
-// Writes the tape clean at the rate, applies the effect, and runs vztape (and datasift, where
-// vztape misses the first record) in folder.
+// Writes the tape clean at the rate, applies the effect, and runs vztape and datasift in folder:
+// datasift with every hint where vztape misses the first record, or everywhere with allHints.
 PropertyOutcome checkTape(const PropertyTape& tape, const TapeEffect& effect, int rate,
-                          const std::filesystem::path& folder);
+                          const std::filesystem::path& folder, bool allHints = false);
