@@ -20,6 +20,11 @@ struct BasicMachine {
     void (*moveCursor)(void* context, uint16_t position) = nullptr;
     // The character of a key pressed since the last call, or 0 (INKEY$).
     uint8_t (*takeKey)(void* context) = nullptr;
+    // The I/O ports (INP, OUT); without them every port reads 255, as on the plain machine.
+    uint8_t (*readPort)(void* context, uint8_t port) = nullptr;
+    void (*writePort)(void* context, uint8_t port, uint8_t value) = nullptr;
+    // A character to the printer (LPRINT, LLIST); without a printer it is dropped.
+    void (*printerOut)(void* context, uint8_t character) = nullptr;
 };
 
 enum class BasicPhase : uint8_t {
@@ -42,4 +47,5 @@ struct BasicRecord {
     uint8_t colour = 1;        // COLOR's foreground, 1 to 8, for SET
     uint16_t contPointer = 0;  // where CONT goes on after STOP (0: it cannot)
     uint16_t contLine = 0;
+    uint8_t printerColumn = 0; // where the printer's head stands, for LPRINT's TAB and commas
 };

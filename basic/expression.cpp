@@ -384,6 +384,12 @@ bool callFunction(Interpreter& in, uint8_t token, BasicValue& value) {
         return makeString(in, bytes, static_cast<uint8_t>(count), value);
     }
     case TOKEN_POINT: return pointValue(in, value);
+    case TOKEN_INP:
+        if (!in.expect('(') || !evaluateInteger(in, 0, 255, number) || !in.expect(')')) return false;
+        value = integerValue(in.machine.readPort
+                                 ? in.machine.readPort(in.machine.context, static_cast<uint8_t>(number))
+                                 : 255);
+        return true;
     case TOKEN_INKEY: {
         const uint8_t key = in.machine.takeKey ? in.machine.takeKey(in.machine.context) : 0;
         in.charge(BASIC_COSTS.stringOperation);

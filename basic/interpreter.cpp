@@ -14,6 +14,8 @@ namespace {
 constexpr uint8_t CARRIAGE_RETURN = 13;
 constexpr uint8_t CLEAR_SCREEN = CLEAR_SCREEN_CODE;
 constexpr int SCREEN_COLUMNS = 32;
+// A line of the printer's paper, for LPRINT's commas and TAB (not known for the VZ's printers).
+constexpr int PRINTER_COLUMNS = 80;
 constexpr int PRINT_ZONE = 16;
 constexpr int SCREEN_CELLS = 512;
 constexpr int LONGEST_STRING = 255;
@@ -170,9 +172,9 @@ bool doPrint(Interpreter& in) {
         }
         if (c == ',') {
             ++in.record.textPointer;
-            const int column = in.peek(CURSOR_COLUMN);
+            const int column = in.column();
             const int next = (column / PRINT_ZONE + 1) * PRINT_ZONE;
-            if (next >= SCREEN_COLUMNS)
+            if (next >= (in.toPrinter ? PRINTER_COLUMNS : SCREEN_COLUMNS))
                 in.print(CARRIAGE_RETURN);
             else
                 for (int i = column; i < next; ++i)
@@ -184,7 +186,7 @@ bool doPrint(Interpreter& in) {
             ++in.record.textPointer;
             int32_t position = 0;
             if (!evaluateInteger(in, 0, SCREEN_CELLS - 1, position) || !in.expect(',')) return false;
-            if (in.machine.moveCursor)
+            if (in.machine.moveCursor && !in.toPrinter)
                 in.machine.moveCursor(in.machine.context, static_cast<uint16_t>(position));
             newLine = false;
             continue;
@@ -193,7 +195,7 @@ bool doPrint(Interpreter& in) {
             ++in.record.textPointer;
             int32_t column = 0;
             if (!evaluateInteger(in, 0, 255, column) || !in.expect(')')) return false;
-            for (int i = in.peek(CURSOR_COLUMN); i < column % SCREEN_COLUMNS; ++i)
+            for (int i = in.column(); i < column % (in.toPrinter ? PRINTER_COLUMNS : SCREEN_COLUMNS); ++i)
                 in.print(' ');
             newLine = false;
             continue;
@@ -706,6 +708,19 @@ void step(Interpreter& in) {
     case TOKEN_RESTORE: in.record.dataPointer = 0; break;
     case TOKEN_ON: done = doOn(in); break;
     case TOKEN_INPUT: done = doInput(in); break;
+    case TOKEN_LPRINT:
+    case TOKEN_LLIST:
+        in.toPrinter = true;
+        done = c == TOKEN_LPRINT ? doPrint(in) : doList(in);
+        in.toPrinter = false;
+        break;
+    case TOKEN_OUT: {
+        int32_t port = 0, value = 0;
+        done = evaluateInteger(in, 0, 255, port) && in.expect(',') && evaluateInteger(in, 0, 255, value);
+        if (done && in.machine.writePort)
+            in.machine.writePort(in.machine.context, static_cast<uint8_t>(port), static_cast<uint8_t>(value));
+        break;
+    }
     case TOKEN_SET: done = doSetOrReset(in, true); break;
     case TOKEN_RESET: done = doSetOrReset(in, false); break;
     case TOKEN_MODE: done = doMode(in); break;

@@ -8,6 +8,7 @@
 #include "basic/basic_costs.h"
 #include "basic/basic_errors.h"
 #include "basic/basic_machine.h"
+#include "basic/basic_ram.h"
 #include "basic/ms_number.h"
 #include "basic/number_text.h"
 
@@ -61,7 +62,17 @@ struct Interpreter {
     }
     bool expect(uint8_t byte) { return accept(byte) || fail(BasicError::SYNTAX); }
 
-    void print(uint8_t character) { machine.print(machine.context, character); }
+    bool toPrinter = false; // LPRINT and LLIST: print goes to the printer
+    void print(uint8_t character) {
+        if (!toPrinter) {
+            machine.print(machine.context, character);
+            return;
+        }
+        if (machine.printerOut) machine.printerOut(machine.context, character);
+        record.printerColumn = character == '\r' ? 0 : static_cast<uint8_t>(record.printerColumn + 1);
+    }
+    // The column the next character goes to, on the screen or the printer.
+    int column() const { return toPrinter ? record.printerColumn : peek(CURSOR_COLUMN); }
     void printText(const std::string& text) {
         for (const char c : text)
             print(static_cast<uint8_t>(c));

@@ -16,8 +16,10 @@ constexpr int MOST_FRAMES = 500;
 
 struct FlatBasic {
     std::array<uint8_t, 65536> memory{};
-    std::string screen; // what was printed, a new line as '\n', a clear screen as '|'
-    std::string keys;   // the keys INKEY$ finds pressed, one a call
+    std::string screen;  // what was printed, a new line as '\n', a clear screen as '|'
+    std::string keys;    // the keys INKEY$ finds pressed, one a call
+    std::string printed; // what went to the printer
+    std::array<uint8_t, 256> ports{};
     BasicMachine machine;
     BasicRecord record;
     int64_t cycles = 0;
@@ -56,6 +58,15 @@ struct FlatBasic {
             const uint8_t key = keys.empty() ? 0 : static_cast<uint8_t>(keys.front());
             if (!keys.empty()) keys.erase(0, 1);
             return key;
+        };
+        machine.readPort = [](void* context, uint8_t port) {
+            return static_cast<FlatBasic*>(context)->ports[port];
+        };
+        machine.writePort = [](void* context, uint8_t port, uint8_t value) {
+            static_cast<FlatBasic*>(context)->ports[port] = value;
+        };
+        machine.printerOut = [](void* context, uint8_t c) {
+            static_cast<FlatBasic*>(context)->printed += c == 13 ? '\n' : static_cast<char>(c);
         };
         startBasic(machine, record);
     }
@@ -238,6 +249,18 @@ TEST(Interpreter, InkeyGivesTheKeyPressedSinceTheLastCall) {
     FlatBasic basic;
     basic.keys = "AB";
     EXPECT_EQ(basic.type("PRINT INKEY$;INKEY$;LEN(INKEY$)"), "AB 0 \nREADY\n>");
+}
+
+TEST(Interpreter, ReachesThePortsAndThePrinter) {
+    FlatBasic basic;
+    EXPECT_EQ(basic.type("OUT 32,7:PRINT INP(32)+1"), " 8 \nREADY\n>");
+    EXPECT_EQ(basic.ports[32], 7);
+    basic.type("10 LPRINT \"A\",1;TAB(20);\"B\"");
+    EXPECT_EQ(basic.type("RUN"), "READY\n>") << "nothing on the screen";
+    EXPECT_EQ(basic.type("LLIST"), "READY\n>");
+    EXPECT_EQ(basic.printed, "A                1  B\n10 LPRINT \"A\",1;TAB(20);\"B\"\n");
+    basic.machine.printerOut = nullptr;
+    EXPECT_EQ(basic.type("LPRINT \"NOWHERE\""), "READY\n>") << "without a printer the text is dropped";
 }
 
 TEST(Interpreter, InputAsksUntilItHasItsAnswers) {
