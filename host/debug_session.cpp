@@ -6,16 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-DebugSession debugSession;
-
 namespace {
 
-struct TraceFile {
-    std::string path;
-    std::FILE* file = nullptr; // open while the trace may still write
-};
-
-TraceFile trace;
+TraceFile& trace = desktop.trace;
 
 bool writeTraceLine(void*, const std::string& line) {
     return trace.file != nullptr && std::fputs(line.c_str(), trace.file) != EOF;

@@ -4,11 +4,12 @@
 #pragma once
 
 #include "host/debug_options.h"
+#include "host/desktop_host.h"
 #include "session/debug_session.h"
 
 #include <string>
 
-extern DebugSession debugSession;
+inline DebugSession& debugSession = desktop.debug;
 
 const SymbolTable* sessionSymbols();
 

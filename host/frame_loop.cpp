@@ -13,10 +13,7 @@
 #include "session/hardware_choice.h"
 #include <cstdio>
 
-Session hostSession;
-VzMachine& hostMachine = hostSession.machine;
-FrameRun frameRun;
-bool appActive = true;
+DesktopHost desktop;
 
 namespace {
 
@@ -36,8 +33,6 @@ void formatUtcTime(std::chrono::system_clock::time_point when, char* text, std::
 void waitForPacedSlot(void*) {
     waitForFrameSlot(frameRun.pacing, steadyPacingClock());
 }
-
-int speedPercent = 100;
 
 // What the schedule had due, and the session's other notices since the last frame.
 bool runScheduleOfFrame(std::string& error) {
@@ -66,19 +61,19 @@ void setUpFrameRun(const HostOptions& options, bool paced) {
     // A replay's recording stands in for the schedule.
     if (!replaying()) scheduleBoot(hostSession, std::move(plan));
     hostMachine.host.waitForFrameSlot = paced ? waitForPacedSlot : nullptr;
-    speedPercent = 100;
-    setPacingSpeed(frameRun.pacing, speedPercent);
+    frameRun.speedPercent = 100;
+    setPacingSpeed(frameRun.pacing, frameRun.speedPercent);
 }
 
 void setFrameSpeed(int percent) {
     if (!frameRun.paced) return;
-    speedPercent = percent;
+    frameRun.speedPercent = percent;
     hostMachine.host.waitForFrameSlot = percent > 0 ? waitForPacedSlot : nullptr;
     if (percent > 0) setPacingSpeed(frameRun.pacing, percent);
 }
 
 int frameSpeed() {
-    return speedPercent;
+    return frameRun.speedPercent;
 }
 
 bool frameStep() {

@@ -3,6 +3,7 @@
 // machine has booted (the session's boot schedule), and --frames ends the run.
 #pragma once
 
+#include "host/desktop_host.h"
 #include "host/host_options.h"
 #include "host/pacing.h"
 #include "machine/vz_machine.h"
@@ -12,20 +13,12 @@
 #include <cstdint>
 #include <string>
 
-struct FrameRun {
-    PacingState pacing;
-    bool paced = true; // false in the headless runner: frames as fast as they run
-    int64_t framesDone = 0;
-    int64_t frameLimit = 0; // 0: no limit
-    std::chrono::steady_clock::time_point firstFrameStart;
-    std::chrono::system_clock::time_point firstFrameWallClock;
-};
-
-// The session the program drives, and its machine, which the host reaches only through it.
-extern Session hostSession;
-extern VzMachine& hostMachine;
-extern FrameRun frameRun;
-extern bool appActive; // the application is the active one; the keyboard is scanned only then
+// The session the program drives, its machine, which the host reaches only through it, and the
+// run's frames: the desktop's record's.
+inline Session& hostSession = desktop.session;
+inline VzMachine& hostMachine = desktop.session.machine;
+inline FrameRun& frameRun = desktop.frameRun;
+inline bool& appActive = desktop.appActive;
 
 // Gives the session the boot schedule of the options (a --tape waiting for its start plays after
 // the typed text) and the machine, when paced, the wait for the frame's slot; the clock of the

@@ -12,21 +12,8 @@
 
 namespace {
 
-struct Recorder {
-    std::FILE* file = nullptr;
-    std::string path;
-    std::string error; // the first failure
-    InputRecorder lines;
-};
-
-Recorder recorder;
-
-struct Replayer {
-    bool on = false;
-    InputReplay replay;
-};
-
-Replayer replayer;
+InputRecorderFile& recorder = desktop.recorder;
+InputReplayer& replayer = desktop.replayer;
 
 void writeLine(const std::string& line) {
     if (recorder.file == nullptr || !recorder.error.empty() || line.empty()) return;
@@ -48,7 +35,7 @@ bool readInputRecording(const std::string& path, InputRecording& recording, std:
 }
 
 bool startInputRecording(const HostOptions& options, std::string& error) {
-    recorder = Recorder{};
+    recorder = InputRecorderFile{};
     if (options.recordInputPath.empty()) return true;
     const std::string& path = options.recordInputPath;
     const std::string& fromState = options.stateInPath;
@@ -93,7 +80,7 @@ bool finishInputRecording(std::string& error) {
 }
 
 bool startReplay(HostOptions& options, std::string& error) {
-    replayer = Replayer{};
+    replayer = InputReplayer{};
     if (options.replayPath.empty()) return true;
     InputRecording& recording = replayer.replay.recording;
     if (!readInputRecording(options.replayPath, recording, error)) return false;

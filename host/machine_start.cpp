@@ -21,12 +21,10 @@ void reportShortFile(const std::string& path, const std::string& error, std::siz
                "; the rest reads as 255");
 }
 
-HostOptions lastOptions;
-
 } // namespace
 
 void powerOnWithFallbacks(const HostOptions& options) {
-    lastOptions = options;
+    desktop.lastOptions = options;
     MachineFiles files;
     files.romPath = options.romNamed ? options.romPath : findDataFile(options.romPath, processEnvironment);
     files.fontPath =
@@ -57,7 +55,7 @@ MachineImagesInUse machineImagesInUse() {
 
 void resetMachine() {
     // The hardware as the menus have left it.
-    HostOptions options = lastOptions;
+    HostOptions options = desktop.lastOptions;
     options.hardware.machine = hostMachine.hardware;
     powerOnWithFallbacks(options);
 }

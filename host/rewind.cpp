@@ -5,26 +5,20 @@
 #include "host/notices.h"
 #include "session/rewind.h"
 
-namespace {
-
-RewindHistory windowRewind;
-
-} // namespace
-
 void setUpRewind(int seconds) {
-    startRewind(windowRewind, seconds);
+    startRewind(desktop.rewind, seconds);
 }
 
 void keepRewindState() {
-    keepRewindState(windowRewind, hostSession, frameRun.framesDone);
+    keepRewindState(desktop.rewind, hostSession, frameRun.framesDone);
 }
 
 void holdRewind(bool down) {
-    holdRewind(windowRewind, down);
+    holdRewind(desktop.rewind, down);
 }
 
 bool rewindInsteadOfFrame() {
-    const RewindStep step = rewindInsteadOfFrame(windowRewind, hostSession);
+    const RewindStep step = rewindInsteadOfFrame(desktop.rewind, hostSession);
     if (step == RewindStep::NOT_HELD) return false;
     if (step == RewindStep::STEPPED && inputRecordingOn()) {
         std::string error;

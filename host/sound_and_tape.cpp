@@ -11,19 +11,8 @@
 
 namespace {
 
-struct OutputFile {
-    WavWriter writer;
-    bool reported = false; // its failure is on stderr already
-};
-
-struct SoundAndTape {
-    OutputFile soundOut;
-    OutputFile record;
-    bool playing = false; // --sound found an audio output
-};
-
-SoundAndTape sound;
-TapeLevels tapeLevels; // the source of the session's tape
+SoundAndTape& sound = desktop.sound;
+TapeLevels& tapeLevels = desktop.sound.tapeLevels;
 
 void report(OutputFile& file) {
     if (file.reported) return;
@@ -54,13 +43,13 @@ void connectSpeaker() {
 } // namespace
 
 bool startSoundAndTape(const HostOptions& options, std::string& error) {
+    ejectSessionTape(hostSession);
+    closeTape(tapeLevels);
     sound = SoundAndTape{};
     MachineHost& host = hostMachine.host;
     host.speakerSamples = nullptr;
     host.cassetteSamples = nullptr;
-    ejectSessionTape(hostSession);
     hostSession.tape.recordedSamples = 0;
-    closeTape(tapeLevels);
     // The --tape recording waits for the boot schedule to start it.
     if (!options.tapePath.empty()) {
         if (!insertTape(options.tapePath, options.tapeRate, error)) return false;

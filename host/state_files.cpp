@@ -10,9 +10,6 @@
 
 namespace {
 
-// The session's tape was put where the start state had it.
-bool tapePlaced = false;
-
 // A state file whose session part reads too; error names the file.
 bool readSessionStateFile(const std::string& path, MachineState& state, std::string& error) {
     if (!readStateFile(path, state, error)) return false;
@@ -48,13 +45,14 @@ bool readStartState(HostOptions& options, std::unique_ptr<MachineState>& state, 
 }
 
 void applyHostState(const MachineState& state) {
-    tapePlaced = hostSession.tape.inserted && !hostSession.tape.name.empty() && !state.tape.tapeName.empty();
+    desktop.tapePlacedByState =
+        hostSession.tape.inserted && !hostSession.tape.name.empty() && !state.tape.tapeName.empty();
     applySessionState(hostSession, state, {});
     showSessionNotices();
 }
 
 bool tapePlacedByState() {
-    return tapePlaced;
+    return desktop.tapePlacedByState;
 }
 
 bool loadHostState(const std::string& path, std::string& error) {
