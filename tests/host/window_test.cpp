@@ -75,10 +75,7 @@ TEST_F(WindowTest, EveryMenuShowsAtScaleOne) {
             std::string error;
             ASSERT_TRUE(insertTape(writeProgram("tape.pcm", std::vector<uint8_t>(22050, 50)), 22050, error))
                 << error;
-            QElapsedTimer waited;
-            waited.start();
-            while (corner->isHidden() && waited.elapsed() < 10000)
-                processEventsFor(20);
+            EXPECT_TRUE(processEventsUntil([&] { return !corner->isHidden(); })) << "the tape's corner shows";
         }
         processEventsFor(20);
         ASSERT_EQ(corner->isVisible(), tape) << "the corner shows only while a tape is in";
