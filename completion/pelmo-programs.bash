@@ -93,7 +93,7 @@ _pelmo() {
     local cur prev
     _pelmo_programs_words || return
     case $prev in
-    --rom | --font | --tape | --screenshot | --screen-text | --sound-out | --record | --joy-script | --trace | --symbols | \
+    --rom | --font | --tape | --screenshot | --screen-text | --sound-out | --record | --printer | --joy-script | --trace | --symbols | \
         --record-input | --replay)
         _pelmo_programs_files -f
         return ;;
@@ -109,7 +109,7 @@ _pelmo() {
     esac
     if [[ $cur == -* ]]; then
         _pelmo_programs_choose "$cur" --load-after --type-delay --rom --font --scale --headless --frames --type \
-            --screenshot --screen-text --sound --sound-out --tape --tape-rate --record --state-in --state-out --record-input \
+            --screenshot --screen-text --sound --sound-out --tape --tape-rate --record --printer --state-in --state-out --record-input \
             --rewind-seconds --replay --no-settings --pacing --machine --extended-graphics --field-sync --memory \
             --speaker-rule --joystick1 --joystick2 --joy-script --break --break-write --break-read --break-in \
             --break-out --on-break --trace --trace-frames --trace-count --symbols -h --help --version

@@ -1,10 +1,11 @@
 // File: Load, Save, Exit, then the saved states (state_actions.h), the recent files, the tape's insert and
-// eject, recording the cassette output and a screenshot of the frame.
+// eject, recording the cassette output, the printer's file and a screenshot of the frame.
 #include "host/file_choice.h"
 #include "host/frame_loop.h"
 #include "host/load_command.h"
 #include "host/main_window.h"
 #include "host/menus.h"
+#include "host/printer_output.h"
 #include "host/screenshot.h"
 #include "host/settings_store.h"
 #include "host/sound_and_tape.h"
@@ -52,6 +53,22 @@ void endRecording() {
     if (!stopRecording(error)) showWarning(QString::fromStdString(error));
 }
 
+void choosePrinterFile() {
+    const QString path = chooseFile({QStringLiteral("Print To"),
+                                     {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")},
+                                     true,
+                                     QStringLiteral("txt")});
+    if (path.isEmpty()) return;
+    std::string error;
+    if (!startPrinter(QFile::encodeName(path).toStdString(), error))
+        showWarning(QString::fromStdString(error));
+}
+
+void detachPrinter() {
+    std::string error;
+    if (!stopPrinter(error) && !error.empty()) showWarning(QString::fromStdString(error));
+}
+
 void chooseScreenshot() {
     const QString path = chooseFile({QStringLiteral("Save Screenshot"),
                                      {QStringLiteral("PNG Images (*.png)"), QStringLiteral("All Files (*)")},
@@ -88,10 +105,14 @@ void buildFileMenu(QMenu* menu) {
     QAction* eject = menu->addAction(QStringLiteral("Eject Tape"), ejectTape);
     QAction* record = menu->addAction(QStringLiteral("Record Tape To..."), chooseRecording);
     QAction* stop = menu->addAction(QStringLiteral("Stop Recording"), endRecording);
-    QObject::connect(menu, &QMenu::aboutToShow, [eject, record, stop] {
+    QAction* print = menu->addAction(QStringLiteral("Print To..."), choosePrinterFile);
+    QAction* detach = menu->addAction(QStringLiteral("Detach Printer"), detachPrinter);
+    QObject::connect(menu, &QMenu::aboutToShow, [eject, record, stop, print, detach] {
         eject->setEnabled(tapeInserted());
         record->setEnabled(!recordingTape());
         stop->setEnabled(recordingTape());
+        print->setEnabled(!printerAttached());
+        detach->setEnabled(printerAttached());
     });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Screenshot..."), chooseScreenshot)->setShortcut(Qt::Key_F12);

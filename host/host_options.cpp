@@ -126,6 +126,7 @@ std::string* fileOption(std::string_view name, HostOptions& options) {
     if (name == "--sound-out") return &options.soundOutPath;
     if (name == "--tape") return &options.tapePath;
     if (name == "--record") return &options.recordPath;
+    if (name == "--printer") return &options.printerPath;
     if (name == "--state-in") return &options.stateInPath;
     if (name == "--state-out") return &options.stateOutPath;
     if (name == "--record-input") return &options.recordInputPath;

@@ -20,6 +20,7 @@ struct HostOptions {
     std::string screenTextPath;       // the screen as UTF-8 text (machine/screen_text.h), written at the end
     std::string soundOutPath;         // the speaker as 16-bit mono 44100 Hz WAV; empty: none
     std::string tapePath;             // recording played into the cassette input; empty: none
+    std::string printerPath;          // the printer's output as text (printer_output.h); empty: no printer
     std::string recordPath;           // the cassette output as 8-bit mono 22050 Hz WAV; empty: none
     int tapeRate = DEFAULT_TAPE_RATE; // sample rate of a raw .pcm tape
     bool tapeRateGiven = false;
@@ -58,7 +59,7 @@ constexpr int EXIT_WINDOW_CLOSED = 1;
 constexpr int EXIT_USAGE = 2;       // unknown option or bad value
 constexpr int EXIT_LOAD_FAILED = 3; // the program file, --state-in state or --replay recording did not load
 constexpr int EXIT_SCREENSHOT_FAILED = 4; // the --screenshot or --screen-text file could not be written
-constexpr int EXIT_SOUND_FILE_FAILED = 5; // a --tape, --sound-out, --record or --trace file failed
+constexpr int EXIT_SOUND_FILE_FAILED = 5; // a --tape, --sound-out, --record, --printer or --trace file failed
 constexpr int EXIT_BREAK = 6;             // headless: a breakpoint ended the run (--on-break exit)
 constexpr int EXIT_STATE_FAILED = 7;      // the --state-out or --record-input file could not be written
 constexpr int EXIT_START_FAILED = -1;

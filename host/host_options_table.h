@@ -128,6 +128,11 @@ inline constexpr HostOptionSpec HOST_OPTIONS[] = {
      .value = OptionValue::File,
      .valueName = "FILE",
      .help = "write the cassette output to FILE as 8-bit mono 22050 Hz WAV"},
+    {.name = "--printer",
+     .value = OptionValue::File,
+     .valueName = "FILE",
+     .help = "attach a printer that writes what the machine prints (port 0x0E)\n"
+             "to FILE as text, as it comes"},
     {.name = "--state-in",
      .value = OptionValue::File,
      .valueName = "FILE",

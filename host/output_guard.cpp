@@ -104,6 +104,7 @@ bool checkCommandLineFiles(const HostOptions& options, std::string& message) {
                            {"--screen-text", options.screenTextPath},
                            {"--sound-out", options.soundOutPath},
                            {"--record", options.recordPath},
+                           {"--printer", options.printerPath},
                            {"--trace", options.debug.tracePath},
                            {"--state-out", options.stateOutPath},
                            {"--record-input", options.recordInputPath}});

@@ -4,6 +4,7 @@
 #include "host/frame_loop.h"
 #include "host/input_recording.h"
 #include "host/notices.h"
+#include "host/printer_output.h"
 #include "host/tape_reader.h"
 #include "host/wav_writer.h"
 
@@ -64,6 +65,12 @@ bool startSoundAndTape(const HostOptions& options, std::string& error) {
     if (!options.recordPath.empty() &&
         !openWav8(sound.record.writer, options.recordPath, CASSETTE_OUT_SAMPLE_RATE)) {
         error = sound.record.writer.error;
+        closeWav(sound.soundOut.writer);
+        ejectTape();
+        return false;
+    }
+    if (!options.printerPath.empty() && !startPrinter(options.printerPath, error)) {
+        closeWav(sound.record.writer);
         closeWav(sound.soundOut.writer);
         ejectTape();
         return false;
@@ -154,7 +161,7 @@ void restartTape() {
 }
 
 bool soundFileFailed() {
-    return sound.soundOut.reported || sound.record.reported;
+    return sound.soundOut.reported || sound.record.reported || printerFailed();
 }
 
 bool finishSoundAndTape() {
@@ -174,6 +181,11 @@ bool finishSoundAndTape() {
             good = false;
             report(*file);
         }
+    }
+    std::string printerError;
+    if (!stopPrinter(printerError)) {
+        good = false;
+        if (!printerError.empty()) showNotice(printerError);
     }
     return good;
 }

@@ -1,6 +1,6 @@
-// The machine's speaker and cassette on the host's side: --sound, --sound-out, --record and
-// --tape connected to the machine's host callbacks, the tape's start by the schedule of the
-// run, F9, and the end of the run, which closes the files.
+// The machine's speaker, cassette and printer on the host's side: --sound, --sound-out, --record,
+// --tape and --printer (printer_output.h) connected to the machine's host callbacks, the tape's start by the
+// schedule of the run, F9, and the end of the run, which closes the files.
 #pragma once
 
 #include "host/host_options.h"
@@ -43,7 +43,7 @@ bool startRecording(const std::string& path, std::string& error);
 bool stopRecording(std::string& error);
 bool recordingTape();
 
-// True once writing a --sound-out or --record file has failed (the failure was reported).
+// True once writing a --sound-out, --record or --printer file has failed (the failure was reported).
 bool soundFileFailed();
 
 // Stops the audio output and closes the files. False when a write or the close failed; every

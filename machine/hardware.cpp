@@ -1,6 +1,7 @@
 #include "machine/hardware.h"
 
 #include "machine/joysticks.h"
+#include "machine/printer.h"
 #include "machine/vz_machine.h"
 
 #include <algorithm>
@@ -15,10 +16,15 @@ void powerOnHardware(VzMachine& m) {
 }
 
 uint8_t readHardwarePort(const VzMachine& m, uint16_t port) {
+    if (isPrinterStatusPort(port) && m.host.printerCharacter != nullptr) return PRINTER_READY_STATUS;
     return isJoystickPort(port) ? readJoystickPort(port, m.joysticksHeld) : 0xFF;
 }
 
 void writeHardwarePort(VzMachine& m, uint16_t port, uint8_t value) {
+    if (isPrinterDataPort(port) && m.host.printerCharacter != nullptr) {
+        m.host.printerCharacter(m.host.context, value);
+        return;
+    }
     if (!isGraphicsControlPort(port)) return;
     if (m.hardware.extendedGraphics)
         writeGraphicsControl(m.extendedVideo, videoRam(m), value);

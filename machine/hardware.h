@@ -1,6 +1,6 @@
 // Where the optional hardware (hardware_options.h) meets the machine: what power-on does for it,
 // and the hooks' slow paths. Its state is in VzMachine; the pieces themselves are pure functions
-// in extended_graphics.h, joysticks.h, field_sync.h and memory_size.h.
+// in extended_graphics.h, joysticks.h, field_sync.h, memory_size.h and printer.h.
 #pragma once
 
 #include <cstdint>

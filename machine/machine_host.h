@@ -26,6 +26,10 @@ struct MachineHost {
     // first write since power-on that drives a cassette output bit on: the rest of that frame,
     // then CASSETTE_OUT_SAMPLES_PER_FRAME each frame.
     void (*cassetteSamples)(void* context, const uint8_t* samples, int32_t count) = nullptr;
+    // Printer out: each character the program writes to the printer's data port (printer.h).
+    // Left empty, no printer is attached: its ports read 255, busy, as every port of the plain
+    // machine does.
+    void (*printerCharacter)(void* context, uint8_t character) = nullptr;
     // Cassette level in: the recording the host plays into bit 6 of keyboard reads, read at the
     // emulated time of each read (machineTime). The host owns the player.
     CassettePlayer* cassetteIn = nullptr;

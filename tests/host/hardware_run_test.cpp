@@ -1,6 +1,6 @@
 // The optional hardware as a headless run meets it: the extended graphics of a real 64-column
 // program, the joysticks driven by a script, the notice for a port the run lacks, the loader's
-// refusal on a smaller machine.
+// refusal on a smaller machine, the printer.
 #include "child_process.h"
 #include "fixture_files.h"
 #include "golden_image.h"
@@ -19,12 +19,20 @@ const std::vector<uint8_t> FIRE_SHOWN = {0xF3, 0xDB, 0x2E, 0xE6, 0x10, 0x3E, 0x0
                                          0x02, 0x3E, 0x08, 0x32, 0x00, 0x68, 0x18, 0xF1};
 constexpr uint32_t GREEN = 0xFF00FF00, BLACK = 0xFF000000;
 
+// LD HL,text / next: LD A,(HL) / OR A / JR Z,done / wait: IN A,(00h) / AND 01h / JR NZ,wait /
+// LD A,(HL) / OUT (0Eh),A / INC HL / JR next / done: JR done / text: "HI", CR, LF, "OK", 8Fh, LF, 0:
+// prints through the printer port, waiting while it is busy.
+const std::vector<uint8_t> PRINTS = {0x21, 0x15, 0x80, 0x7E, 0xB7, 0x28, 0x0C, 0xDB, 0x00, 0xE6,
+                                     0x01, 0x20, 0xFA, 0x7E, 0xD3, 0x0E, 0x23, 0x18, 0xF0, 0x18,
+                                     0xFE, 'H',  'I',  13,   10,   'O',  'K',  0x8F, 10,   0};
+
 class HardwareRun : public testing::Test {
   protected:
     void SetUp() override {
         scratch = makeScratchDirectory("hardware");
         ASSERT_FALSE(scratch.empty());
         ASSERT_TRUE(writeBytes(scratch + "/fire.vz", vzFile(0xF1, 0x8000, FIRE_SHOWN)));
+        ASSERT_TRUE(writeBytes(scratch + "/prints.vz", vzFile(0xF1, 0x8000, PRINTS)));
     }
     void TearDown() override { std::filesystem::remove_all(scratch); }
 
@@ -123,6 +131,31 @@ TEST_F(HardwareRun, ASmallerMachineRefusesAProgramBeyondItsRam) {
               std::string::npos)
         << run.errors;
     EXPECT_EQ(pelmo({"--machine", "vz300", "--load-after", "2", "--frames", "5", "big.vz"}).exitCode, 0);
+}
+
+// --printer attaches a printer whose file gets what the program prints, as text; a file that
+// cannot be made or written ends the run with status 5, and one that is an input is refused.
+TEST_F(HardwareRun, ThePrinterWritesWhatTheProgramPrints) {
+    struct Case {
+        std::string printer;
+        int exitCode;
+        const char* written; // the file's text, or nullptr
+        const char* errors;
+    };
+    const Case cases[] = {
+        {"printed.txt", 0, "HI\nOK{8F}\n", ""},
+        {"absent/printed.txt", 5, nullptr, "pelmo: absent/printed.txt: No such file or directory\n"},
+        {"/dev/full", 5, nullptr, "pelmo: /dev/full: No space left on device\n"},
+        {"prints.vz", 2, nullptr, "pelmo: --printer prints.vz is the same file as the program file"},
+    };
+    for (const Case& c : cases) {
+        ChildResult run = pelmo({"--load-after", "2", "--frames", "12", "--printer", c.printer, "prints.vz"});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.printer << ": " << run.errors;
+        EXPECT_NE(run.errors.find(c.errors), std::string::npos) << c.printer << ": " << run.errors;
+        if (c.written != nullptr) {
+            EXPECT_EQ(readWholeFile(scratch + "/" + c.printer), c.written);
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "host/load_command.h"
 #include "host/main_window.h"
 #include "host/menus.h"
+#include "host/printer_output.h"
 #include "host/settings_store.h"
 #include "host/sound_and_tape.h"
 #include "host/window_run.h"
@@ -279,6 +280,26 @@ TEST_F(WindowTest, RecordingWritesTheCassetteOutputUntilStopped) {
     item({"File", "Record Tape To..."})->trigger();
     EXPECT_TRUE(box.seen && box.text.contains("no-such-folder")) << box.text.toStdString();
     EXPECT_FALSE(recordingTape());
+}
+
+TEST_F(WindowTest, PrintToWritesThePrintersOutputUntilDetached) {
+    // LD A,'P' / OUT (0Eh),A / LD A,13 / OUT (0Eh),A / JR $: a line to the printer.
+    const std::string program = writeProgram(
+        "print.vz", vzFile(0xF1, 0x8000, {0x3E, 'P', 0xD3, 0x0E, 0x3E, 0x0D, 0xD3, 0x0E, 0x18, 0xFE}));
+    chooserAnswer = QString::fromStdString(scratch + "/printed.txt");
+    item({"File", "Print To..."})->trigger();
+    ASSERT_EQ(fileRequests.size(), 1u);
+    EXPECT_TRUE(fileRequests[0].save);
+    ASSERT_TRUE(printerAttached());
+    std::string error;
+    ASSERT_TRUE(loadVzFile(hostMachine, program, error)) << error;
+    frameStep();
+    EXPECT_EQ(readWholeFile(scratch + "/printed.txt"), "P\n") << "a line is in the file once it ends";
+    item({"File", "Detach Printer"})->trigger();
+    EXPECT_FALSE(printerAttached());
+    ASSERT_TRUE(loadVzFile(hostMachine, program, error)) << error;
+    frameStep();
+    EXPECT_EQ(readWholeFile(scratch + "/printed.txt"), "P\n") << "nothing is printed without a printer";
 }
 
 TEST_F(WindowTest, ScreenshotWritesTheFrameAsItIs) {

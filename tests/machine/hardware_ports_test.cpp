@@ -5,6 +5,7 @@
 #include "machine/hardware_options.h"
 #include "machine/joysticks.h"
 #include "machine/power_on.h"
+#include "machine/printer.h"
 #include "machine/vz_bus.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,32 @@ TEST_F(HardwarePorts, FieldSyncIsLowForItsPulseAfterTheInterrupt) {
     EXPECT_EQ(fieldSyncBit(FIELD_SYNC_LOW_T_STATES - 1), 0);
     EXPECT_EQ(fieldSyncBit(FIELD_SYNC_LOW_T_STATES), FIELD_SYNC_BIT);
     EXPECT_EQ(fieldSyncBit(T_STATES_PER_FRAME + 10), FIELD_SYNC_BIT) << "the frame's last instruction";
+}
+
+// A program that prints through the port: with a printer attached its characters reach the host
+// as it writes them; with none the status reads 255, busy, and the program waits, as on a VZ with
+// no printer.
+TEST_F(HardwarePorts, TheProgramPrintsThroughThePrinterPort) {
+    struct Printed {
+        std::string characters;
+    };
+    for (const bool attached : {true, false}) {
+        powerOnForTest();
+        Printed printed;
+        machine.host.context = &printed;
+        if (attached) {
+            machine.host.printerCharacter = [](void* context, uint8_t c) {
+                static_cast<Printed*>(context)->characters += static_cast<char>(c);
+            };
+        }
+        startProgram("print_text", 0x8000);
+        runFrame(machine);
+        EXPECT_EQ(printed.characters, attached ? "HI\r" : "") << "attached " << attached;
+        EXPECT_EQ(VzBus{machine}.in(PRINTER_STATUS_PORT), attached ? PRINTER_READY_STATUS : 0xFF);
+        EXPECT_EQ(printerBusy(VzBus{machine}.in(0x0100)), !attached) << "the low byte decodes";
+        EXPECT_EQ(VzBus{machine}.in(0x01), 0xFF) << "only port 0x00 is the printer's status";
+        machine.host = MachineHost{};
+    }
 }
 
 } // namespace
