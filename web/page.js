@@ -830,6 +830,10 @@
   function cannotStart(reason) {
     const fromFile = location.protocol === "file:";
     $("start-error").hidden = false;
+    if (!hasSimd) {
+      $("start-error").textContent = `This browser cannot run the emulator: ${reason}. Open the page in a current browser.`;
+      return;
+    }
     $("start-error").textContent =
       (fromFile
         ? "This page was opened as a file, and the browser does not load its WebAssembly from a file:// address. "
@@ -838,8 +842,14 @@
       "or open the page at the address where it is published.";
   }
 
-  const starting =
-    typeof createPelmo === "function"
+  // The wasm is built with WebAssembly's SIMD; a browser without it is told so rather than
+  // failing on the module. (A function returning i8x16.splat of 0.)
+  const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 8, 1, 6, 0,
+    65, 0, 253, 15, 11]);
+  const hasSimd = typeof WebAssembly === "object" && WebAssembly.validate(SIMD_PROBE);
+  const starting = !hasSimd
+    ? Promise.reject(new Error("this browser lacks WebAssembly SIMD: Chrome 91, Firefox 89, Safari 16.4 or later have it"))
+    : typeof createPelmo === "function"
       ? createPelmo({ onAbort: (what) => cannotStart(String(what)) })
       : Promise.reject(new Error("pelmo.js did not load"));
   pelmo.ready = starting.then(async (module) => {
@@ -861,6 +871,7 @@
     lastTick = performance.now();
     requestAnimationFrame(tick);
     keys.focus();
+    pelmo.readyAt = performance.now(); // milliseconds from the navigation's start
     return pelmo;
   }, (error) => {
     cannotStart(error && error.message ? error.message : String(error));

@@ -1,7 +1,9 @@
 // The browser page's speed: frames per second unthrottled in headless chromium (the page's
 // ?bench mode for the boot screen, window.pelmo.runFrames for programs, each after a run that
-// warms the engine up), beside the native
-// headless pelmo's rate for the same frames. Uses the browser test's node modules (tests/web).
+// warms the engine up), beside the native headless pelmo's rate for the same frames, without and
+// with its speaker's samples (which the page always makes), measured in turn in one run; and the
+// time from the navigation's start until the page is ready (window.pelmo.ready), the first
+// visit's and then reloads'. Uses the browser test's node modules (tests/web).
 //
 //   node bench/web/web_bench.mjs --page build-web/web --pelmo build/bin/pelmo [--frames 3000]
 //                                [--fixtures ../shared/fixtures/vz]
@@ -24,6 +26,7 @@ const pelmoPath = path.resolve(option("pelmo", path.join(root, "build/bin/pelmo"
 const fixtures = path.resolve(option("fixtures", path.join(root, "../shared/fixtures/vz")));
 const frames = Number(option("frames", "3000"));
 const LOAD_AT = 150;
+const READY_RELOADS = 9;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "pelmo-web-bench-"));
 
 function nativeRate(extra) {
@@ -64,24 +67,39 @@ const server = await startServer(pageDir);
 const port = server.address().port;
 try {
   const rows = [];
+  const withSound = (extra) => [...extra, "--sound-out", path.join(scratch, "speaker.wav")];
+  // Ready: the first visit (nothing kept yet), then reloads, the service worker's cache filled.
+  const benchPage = await openPage(`http://127.0.0.1:${port}/index.html`, scratch);
+  const readyTimes = [await benchPage.page.evaluate(() => window.pelmo.readyAt)];
+  for (let i = 0; i < READY_RELOADS; i++) {
+    await benchPage.page.reload({ waitUntil: "load" });
+    readyTimes.push(await benchPage.page.evaluate(() => window.pelmo.ready.then(() => window.pelmo.readyAt)));
+  }
   // The page's own benchmark mode: the boot screen from power-on, after a run to warm up.
-  const benchPage = await openPage(`http://127.0.0.1:${port}/index.html?bench=${frames}`, scratch);
-  rows.push(["boot screen (?bench)", await benchPage.page.evaluate(() => window.pelmo.benchResult), await nativeRate([])]);
+  await benchPage.page.goto(`http://127.0.0.1:${port}/index.html?bench=${frames}`, { waitUntil: "load" });
+  await benchPage.page.evaluate(() => window.pelmo.ready.then(() => true));
+  rows.push(["boot screen (?bench)", await benchPage.page.evaluate(() => window.pelmo.benchResult), await nativeRate([]),
+    await nativeRate(withSound([]))]);
   for (const name of ["mc_jumpcar.vz", "variant_magic2020_tri_mad.vz", "variant_magic_VCF0_print64.vz"]) {
     const file = path.join(fixtures, name);
     if (!fs.existsSync(file)) {
       console.log(`${name}: not in ${fixtures}, left out`);
       continue;
     }
-    rows.push([name, await pageRate(benchPage.page, file), await nativeRate([file])]);
+    rows.push([name, await pageRate(benchPage.page, file), await nativeRate([file]), await nativeRate(withSound([file]))]);
   }
   await closeBrowser(benchPage);
-  console.log(`${frames} frames each, unthrottled, frames per second (the page after a run to warm up; ` +
-    "it keeps the speaker's samples, the native run without --sound-out does not):");
-  for (const [name, web, native] of rows) {
-    console.log(`  ${name.padEnd(32)} page ${web.toFixed(0).padStart(7)}   native ${native.toFixed(0).padStart(7)}   ` +
-      `page/native ${((100 * web) / native).toFixed(0)} %`);
+  console.log(`${frames} frames each, unthrottled, frames per second (the page after a run to warm up, making the ` +
+    "speaker's samples; native without and with --sound-out, which makes them too):");
+  const percent = (a, b) => `${((100 * a) / b).toFixed(0)} %`.padStart(5);
+  for (const [name, web, native, nativeSound] of rows) {
+    console.log(`  ${name.padEnd(30)} page ${web.toFixed(0).padStart(7)}   native ${native.toFixed(0).padStart(7)}` +
+      `   with sound ${nativeSound.toFixed(0).padStart(7)}   page/native ${percent(web, native)}` +
+      `   page/with sound ${percent(web, nativeSound)}`);
   }
+  const sorted = readyTimes.slice(1).sort((x, y) => x - y);
+  console.log(`ready after the navigation: first visit ${readyTimes[0].toFixed(0)} ms; ${READY_RELOADS} reloads: ` +
+    `median ${sorted[Math.floor(sorted.length / 2)].toFixed(0)} ms, slowest ${sorted[sorted.length - 1].toFixed(0)} ms`);
 } finally {
   server.close();
   fs.rmSync(scratch, { recursive: true, force: true });

@@ -942,6 +942,14 @@ test("opened as a file, the page says why it cannot run and what to do", async (
     const said = await filePage.$eval("#start-error", (e) => e.textContent);
     if (!said.includes("file://") || !said.includes("python3 -m http.server")) throw new Error(`the page says: ${said}`);
     await shoot(filePage, "file_url");
+    // A browser without WebAssembly's SIMD, which the wasm is built with, is told so.
+    await filePage.evaluateOnNewDocument(() => {
+      WebAssembly.validate = () => false;
+    });
+    await filePage.goto(`${origin}/index.html`, { waitUntil: "load" });
+    await filePage.waitForFunction(() => !document.getElementById("start-error").hidden, { timeout: 20_000 });
+    const simd = await filePage.$eval("#start-error", (e) => e.textContent);
+    if (!simd.includes("lacks WebAssembly SIMD")) throw new Error(`without SIMD the page says: ${simd}`);
   } finally {
     await filePage.close();
   }
