@@ -3,6 +3,8 @@
 // as NAME-suspect.vz and draws the byte in --report; --no-repair reports it damaged.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "sound_file.h"
 #include "tape/vz_file.h"
 #include "tape_cases.h"
@@ -43,6 +45,52 @@ TEST(VztapeRepair, SaysWhatItChangedAndNoRepairTurnsItOff) {
     EXPECT_EQ(plain.exitStatus, 4) << plain.out << plain.errors;
     EXPECT_NE(plain.out.find("damaged: checksum"), std::string::npos) << plain.out;
     EXPECT_FALSE(std::filesystem::exists(scratch.path / "plain" / "HELLO-suspect.vz"));
+}
+
+} // namespace
+
+namespace {
+
+// A millisecond's dropout in the data leaves one bit uncertain: where the sum needs it flipped the
+// record is repaired (exit status 1), where the sum holds as read it is suspect (4), and a shorter
+// one that leaves every cell clear is ok (0). Each is written under the name its status gives,
+// with the right bytes, and --report draws the uncertain byte.
+TEST(VztapeRepair, EachStatusOfADropout) {
+    const tape::TapeRecord basic = madeUpRecord("HELLO", tape::TYPE_BASIC, 0x7AE9, 300, 1);
+    struct Case {
+        double at, length; // seconds
+        const char* status;
+        int exitStatus;
+        const char* file;
+    };
+    const Case cases[] = {
+        {3.0, 0.0005, "ok", 0, "HELLO.vz"},
+        {3.3, 0.001, "repaired: changed bit ", 1, "HELLO-repaired.vz"},
+        {4.1, 0.001, "suspect: uncertain ", 4, "HELLO-suspect.vz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScratchFolder scratch;
+        const tape::DamagedRecording recording =
+            tape::applyDamage(cleanRecording({basic}, 22050), 22050,
+                              {.dropoutAt = c.at, .dropoutLength = c.length, .dropoutResidual = 0.0});
+        ASSERT_TRUE(writeSoundFile(scratch.path / "tape.wav", recording.samples, 22050, 1, "u8"));
+        const ToolRun run =
+            runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "-o", "out", "--report", "report"});
+        EXPECT_EQ(run.exitStatus, c.exitStatus) << run.out << run.errors;
+        const std::size_t status = run.out.find(c.status);
+        ASSERT_NE(status, std::string::npos) << run.out;
+        EXPECT_EQ(fileBytes(scratch.path / "out" / c.file), tape::vzFileFromRecord(basic)) << run.out;
+        if (c.exitStatus == 0) continue;
+        // The byte named on the line ("... of 7B16", "uncertain 7B16") has its picture.
+        const std::size_t of = run.out.find(" of ", status);
+        const std::size_t address = c.exitStatus == 1 ? of + 4 : status + std::strlen(c.status);
+        ASSERT_LT(address + 4, run.out.size()) << run.out;
+        const unsigned byte = std::stoul(run.out.substr(address, 4), nullptr, 16) - basic.start;
+        EXPECT_TRUE(std::filesystem::exists(scratch.path / "report" /
+                                            ("record-1-byte-" + std::to_string(byte) + ".png")))
+            << run.out;
+    }
 }
 
 } // namespace

@@ -139,34 +139,68 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
-std::string byteName(const tape::DecodedRecord& d, uint32_t byte) {
-    char name[40];
-    if (byte < d.record.data.size())
+// A byte of the record by its part and its place there, as WeakBit holds them.
+struct BytePlace {
+    tape::RecordPart part;
+    uint32_t byte;
+    bool operator==(const BytePlace&) const = default;
+};
+
+std::string byteName(const tape::DecodedRecord& d, BytePlace place) {
+    using tape::RecordPart;
+    static const char* const ADDRESS_BYTES[] = {"start address low byte", "start address high byte",
+                                                "end address low byte", "end address high byte"};
+    char name[48];
+    switch (place.part) {
+    case RecordPart::Type: return "type byte";
+    case RecordPart::Name: std::snprintf(name, sizeof name, "name byte %u", place.byte + 1); return name;
+    case RecordPart::Addresses: return ADDRESS_BYTES[place.byte & 3];
+    case RecordPart::Checksum:
+        return place.byte == d.record.data.size() ? "checksum low byte" : "checksum high byte";
+    default:
         std::snprintf(name, sizeof name, "byte %04X",
-                      static_cast<unsigned>(static_cast<uint16_t>(d.record.start + byte)));
-    else
-        std::snprintf(name, sizeof name, "checksum %s byte", byte == d.record.data.size() ? "low" : "high");
-    return name;
+                      static_cast<unsigned>(static_cast<uint16_t>(d.record.start + place.byte)));
+        return name;
+    }
 }
 
-uint8_t byteValue(const tape::DecodedRecord& d, uint32_t byte) {
-    if (byte < d.record.data.size()) return d.record.data[byte];
-    return static_cast<uint8_t>(byte == d.record.data.size() ? d.checksumRead : d.checksumRead >> 8);
+uint8_t byteValue(const tape::DecodedRecord& d, BytePlace place) {
+    using tape::RecordPart;
+    const uint16_t addresses[] = {d.record.start, d.end};
+    switch (place.part) {
+    case RecordPart::Type: return d.record.type;
+    case RecordPart::Name:
+        return place.byte < d.record.name.size() ? static_cast<uint8_t>(d.record.name[place.byte]) : 0;
+    case RecordPart::Addresses:
+        return static_cast<uint8_t>(addresses[(place.byte >> 1) & 1] >> (8 * (place.byte & 1)));
+    case RecordPart::Checksum:
+        return static_cast<uint8_t>(place.byte == d.record.data.size() ? d.checksumRead
+                                                                       : d.checksumRead >> 8);
+    default: return place.byte < d.record.data.size() ? d.record.data[place.byte] : 0;
+    }
+}
+
+// The picture's file: a data or checksum byte by its number, the others by their part.
+std::string pictureName(const std::string& prefix, BytePlace place) {
+    using tape::RecordPart;
+    switch (place.part) {
+    case RecordPart::Type: return prefix + "-type.png";
+    case RecordPart::Name: return prefix + "-name-" + std::to_string(place.byte) + ".png";
+    case RecordPart::Addresses: return prefix + "-address-" + std::to_string(place.byte) + ".png";
+    default: return prefix + "-byte-" + std::to_string(place.byte) + ".png";
+    }
 }
 
 // The picture of one byte: its eight cells with their bits, the weak and the uncertain ones with
 // their margins (a dropout or a jump in level said so), the uncertain and the flipped ones red.
-bool drawByte(const std::string& path, const ReportSource& source, const tape::FoundRecord& f, uint32_t byte,
-              double byteEnd) {
+bool drawByte(const std::string& path, const ReportSource& source, const tape::FoundRecord& f,
+              BytePlace place, double byteEnd) {
     const tape::DecodedRecord& d = f.decoded;
     const double cell = d.cellLength / f.rate, end = byteEnd / f.rate, start = end - 8 * cell;
     std::vector<Mark> cells;
-    const uint8_t value = byteValue(d, byte);
-    const bool checksummed = byte >= d.record.data.size();
+    const uint8_t value = byteValue(d, place);
     const auto ofByte = [&](const tape::WeakBit& w, int bit) {
-        const bool inPart =
-            checksummed ? w.part == tape::RecordPart::Checksum : w.part == tape::RecordPart::Data;
-        return inPart && w.byte == byte && w.bit == bit;
+        return BytePlace{w.part, w.byte} == place && w.bit == bit;
     };
     for (int k = 0; k < 8; ++k) {
         const int bit = 7 - k;
@@ -197,7 +231,7 @@ bool drawByte(const std::string& path, const ReportSource& source, const tape::F
     }
     char title[200];
     std::snprintf(title, sizeof title, "record \"%s\", %s = %02X, at %.3f s", escaped(d.record.name).c_str(),
-                  byteName(d, byte).c_str(), value, start);
+                  byteName(d, place).c_str(), value, start);
     return drawPicture(path, title, readWindow(source, start - cell, end + cell), cell, cells, -1);
 }
 
@@ -246,13 +280,12 @@ bool writeReportFiles(const std::string& directory, const ReportSource& source,
             return true;
         };
         const std::string prefix = "record-" + std::to_string(i + 1);
-        // The bytes the evidence marked, the first read first (a slip shows where it began), and
-        // each byte a repair changed. A failed checksum without them: the bytes of its three least
-        // certain bits, where the fault most likely is. Damage that stopped the reading: where.
+        // The bytes the evidence marked, the first read first (a slip after the name shows in the
+        // addresses, where it began), and each byte a repair changed. A failed checksum without
+        // them: the bytes of its three least certain bits, where the fault most likely is. Damage
+        // that stopped the reading: where.
         std::vector<tape::WeakBit> bytes = d.repaired;
-        for (const tape::WeakBit& w : d.uncertain) {
-            if (w.part == tape::RecordPart::Data || w.part == tape::RecordPart::Checksum) bytes.push_back(w);
-        }
+        bytes.insert(bytes.end(), d.uncertain.begin(), d.uncertain.end());
         if (bytes.empty() && d.fault == tape::RecordFault::Checksum) {
             std::vector<tape::WeakBit> weak = d.weakBits;
             std::sort(weak.begin(), weak.end(),
@@ -261,13 +294,14 @@ bool writeReportFiles(const std::string& directory, const ReportSource& source,
             bytes = weak;
         }
         constexpr std::size_t MOST_PICTURES = 8;
-        std::vector<uint32_t> drawnBytes;
+        std::vector<BytePlace> drawnBytes;
         for (const tape::WeakBit& w : bytes) {
-            if (std::find(drawnBytes.begin(), drawnBytes.end(), w.byte) != drawnBytes.end()) continue;
+            const BytePlace place{w.part, w.byte};
+            if (std::find(drawnBytes.begin(), drawnBytes.end(), place) != drawnBytes.end()) continue;
             if (drawnBytes.size() == MOST_PICTURES) break;
-            drawnBytes.push_back(w.byte);
-            const std::string name = prefix + "-byte-" + std::to_string(w.byte) + ".png";
-            if (!picture(name, drawByte(directory + "/" + name, source, f, w.byte, w.byteEnd))) return false;
+            drawnBytes.push_back(place);
+            const std::string name = pictureName(prefix, place);
+            if (!picture(name, drawByte(directory + "/" + name, source, f, place, w.byteEnd))) return false;
         }
         if (d.fault != tape::RecordFault::None && d.fault != tape::RecordFault::Checksum &&
             d.cellLength > 0) {
