@@ -160,6 +160,7 @@ bool doLet(Interpreter& in) {
 }
 
 bool doPrint(Interpreter& in) {
+    if (in.accept(TOKEN_USING)) return doPrintUsing(in);
     bool newLine = true;
     for (;;) {
         const uint8_t c = in.skipSpaces();

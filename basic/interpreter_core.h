@@ -11,6 +11,7 @@
 #include "basic/basic_ram.h"
 #include "basic/ms_number.h"
 #include "basic/number_text.h"
+#include "basic/tokens.h"
 
 struct BasicValue {
     ValueType type = ValueType::INTEGER;
@@ -107,6 +108,9 @@ void clearVariables(Interpreter& in);
 bool makeString(Interpreter& in, const uint8_t* bytes, uint8_t length, BasicValue& value);
 // Gathers the strings still in use at the top of the string space, which frees the rest.
 void collectStrings(Interpreter& in);
+
+// PRINT USING after its USING (print_using.cpp).
+bool doPrintUsing(Interpreter& in);
 
 // The screen statements (graphics.cpp).
 constexpr uint8_t CLEAR_SCREEN_CODE = 31; // the print routine's clear screen

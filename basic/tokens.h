@@ -84,6 +84,7 @@ constexpr uint8_t TOKEN_CLEAR = 0xB8;
 constexpr uint8_t TOKEN_NEW = 0xBB;
 constexpr uint8_t TOKEN_TAB = 0xBC;
 constexpr uint8_t TOKEN_TO = 0xBD;
+constexpr uint8_t TOKEN_USING = 0xBF;
 constexpr uint8_t TOKEN_VARPTR = 0xC0;
 constexpr uint8_t TOKEN_STRING = 0xC4;
 constexpr uint8_t TOKEN_INSTR = 0xC5;
