@@ -737,7 +737,9 @@ test("every option of the settings gives the desktop's frame, memory and sound",
       document.getElementById("in-force").textContent]);
     if (shown[0] !== "vz300" || !/memory vz300 .*speaker rule difference/.test(shown[1]))
       throw new Error(`after a reload the settings show ${shown.join(" / ")}`);
+    await page.evaluate(() => (document.getElementById("settings").open = true));
     await shoot(page, "settings");
+    await page.evaluate(() => (document.getElementById("settings").open = false));
     // A refused option changes nothing.
     const refused = await page.evaluate(() => {
       try {
