@@ -336,6 +336,7 @@
     program = baseName(name);
     clearNotices();
     takeNotices();
+    showSettings(); // the state's hardware is in force
     draw();
     return `${name}: state restored at frame ${m._pelmo_frames_run()}`;
   }

@@ -902,6 +902,46 @@ test("the page starts offline from its service worker's cache", async (page, bro
   });
 });
 
+test("joystick 1 on the keypad, as the settings put it, and a state's other hardware told", async (page) => {
+  const reader = vzFile("VZF0", 0xf1, 0x8000, [0xdb, 0x2e, 0x32, 0x00, 0x78, 0x18, 0xf9]);
+  try {
+    await page.evaluate(() => window.pelmo.setOptions({ joystick1: "keys" }));
+    await freshMachine(page);
+    await runFrames(page, LOAD_AT);
+    await loadIntoPage(page, "stick.vz", reader);
+    await page.focus("#keys");
+    const reads = [];
+    for (const key of ["Numpad8", "Numpad6", "Numpad0"]) {
+      await page.keyboard.down(key);
+      await runFrames(page, 4);
+      reads.push(await page.evaluate(() => window.pelmo.peek(0x7800)));
+      await page.keyboard.up(key);
+      await runFrames(page, 4);
+    }
+    if (JSON.stringify(reads) !== JSON.stringify([0xfe, 0xf7, 0xef])) throw new Error(`the keypad reads ${reads.map((r) => r.toString(16))}`);
+    await page.evaluate(() => window.pelmo.setOptions({ joystick1: "none" }));
+    await page.keyboard.down("Numpad8");
+    await runFrames(page, 4);
+    const none = await page.evaluate(() => window.pelmo.peek(0x7800));
+    await page.keyboard.up("Numpad8");
+    if (none !== 0xff) throw new Error(`with no joystick the keypad reads ${none.toString(16)}`);
+  } finally {
+    await page.evaluate(() => window.pelmo.setOptions({ joystick1: null }));
+  }
+  // A state of a VZ300 is restored with the desktop's warning, its memory in force.
+  const state = path.join(scratch, "vz300.vzs");
+  await run(pelmoPath, ["--headless", "--frames", "5", "--memory", "vz300", "--state-out", state]);
+  await freshMachine(page);
+  await dropOnPage(page, "vz300.vzs", fs.readFileSync(state));
+  const said = await page.$eval("#notices", (e) => e.textContent);
+  if (!/vz300\.vzs: warning: the state was saved with other hardware options than the page's \(memory vz300, extended graphics off, field sync off, speaker rule unequal\); the state's are in force/.test(said))
+    throw new Error(`the page says: ${said}`);
+  if ((await page.evaluate(() => window.pelmo.peek(0xb800))) !== 255) throw new Error("the state's memory is not in force");
+  const inForce = await page.$eval("#in-force", (e) => e.textContent);
+  if (!inForce.includes("memory vz300 ")) throw new Error(`the settings say ${inForce}`);
+  await page.evaluate(() => window.pelmo.setOptions({}));
+});
+
 // A VZ program file: the header (magic, name, type, start) and the body.
 function vzFile(magic, type, start, body) {
   const file = new Uint8Array(24 + body.length);
