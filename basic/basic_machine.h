@@ -25,6 +25,9 @@ struct BasicMachine {
     void (*writePort)(void* context, uint8_t port, uint8_t value) = nullptr;
     // A character to the printer (LPRINT, LLIST); without a printer it is dropped.
     void (*printerOut)(void* context, uint8_t character) = nullptr;
+    // A note of SOUND for the speaker, after those given before: centihertz (0 a rest) for cycles
+    // T-states. The BASIC waits that long, across as many slices as it takes, before going on.
+    void (*playNote)(void* context, int32_t centihertz, int32_t cycles) = nullptr;
 };
 
 enum class BasicPhase : uint8_t {
@@ -48,4 +51,5 @@ struct BasicRecord {
     uint16_t contPointer = 0;  // where CONT goes on after STOP (0: it cannot)
     uint16_t contLine = 0;
     uint8_t printerColumn = 0; // where the printer's head stands, for LPRINT's TAB and commas
+    int32_t waitCycles = 0;    // T-states the BASIC still waits before its next statement (SOUND)
 };

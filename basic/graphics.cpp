@@ -1,4 +1,5 @@
-// The VZ's screen statements: MODE, COLOR, SET, RESET and POINT, on the video memory and the latch.
+// The VZ's screen and speaker statements: MODE, COLOR, SET, RESET and POINT, on the video memory
+// and the latch; SOUND through the machine's speaker (sound_table.h).
 //
 // In text mode (MODE(0)) a point is a quarter of a block-graphics cell: 64 x 32 points, the cell's
 // code 0x80 + 16 x (colour - 1) + its lit quarters (8 top left, 4 top right, 2 bottom left, 1
@@ -8,6 +9,7 @@
 // gives the point's colour number, 1 to 4 (in text mode -1 for a lit point, 0 for one not).
 #include "basic/basic_ram.h"
 #include "basic/interpreter_core.h"
+#include "basic/sound_table.h"
 
 namespace {
 
@@ -108,5 +110,21 @@ bool doColour(Interpreter& in) {
         writeLatch(in,
                    static_cast<uint8_t>(background ? latch | LATCH_COLOUR_SET : latch & ~LATCH_COLOUR_SET));
     }
+    return true;
+}
+
+bool doSound(Interpreter& in) {
+    // SOUND pitch,duration; further notes after a semicolon: SOUND 16,1;18,1.
+    do {
+        int32_t pitch = 0, duration = 0;
+        if (!evaluateInteger(in, 0, HIGHEST_SOUND_PITCH, pitch) || !in.expect(',') ||
+            !evaluateInteger(in, 1, LONGEST_SOUND_DURATION, duration))
+            return false;
+        const int32_t cycles = duration * SOUND_DURATION_STEP_CYCLES;
+        if (in.machine.playNote)
+            in.machine.playNote(in.machine.context, pitch == 0 ? 0 : SOUND_PITCH_CENTIHERTZ[pitch - 1],
+                                cycles);
+        in.record.waitCycles += cycles;
+    } while (in.accept(';'));
     return true;
 }

@@ -50,6 +50,7 @@ void showReady(Interpreter& in) {
 
 void reportError(Interpreter& in) {
     in.record.contPointer = 0;
+    in.record.waitCycles = 0;
     newLineIfNeeded(in);
     std::string text = "?" + std::string(BASIC_ERROR_CODES[static_cast<int>(in.error)]) + " ERROR";
     if (currentLine(in) != DIRECT_LINE) text += " IN " + std::to_string(currentLine(in));
@@ -726,6 +727,7 @@ void step(Interpreter& in) {
     case TOKEN_RESET: done = doSetOrReset(in, false); break;
     case TOKEN_MODE: done = doMode(in); break;
     case TOKEN_COLOR: done = doColour(in); break;
+    case TOKEN_SOUND: done = doSound(in); break;
     case TOKEN_DEFSTR: done = doDefine(in, ValueType::STRING); break;
     case TOKEN_DEFINT: done = doDefine(in, ValueType::INTEGER); break;
     case TOKEN_DEFSNG: done = doDefine(in, ValueType::SINGLE); break;
@@ -805,6 +807,13 @@ void enterBasicLine(BasicMachine& machine, BasicRecord& record, std::span<const 
 int32_t runBasic(BasicMachine& machine, BasicRecord& record, int32_t budget) {
     Interpreter in{machine, record};
     while (record.phase == BasicPhase::RUNNING && in.spent < budget) {
+        // A wait (the notes of a SOUND) takes the slice's time before the next statement.
+        if (record.waitCycles > 0) {
+            const int32_t waited = std::min(budget - in.spent, record.waitCycles);
+            record.waitCycles -= waited;
+            in.spent += waited;
+            continue;
+        }
         step(in);
         if (in.error != BasicError::NONE) reportError(in);
     }

@@ -118,6 +118,7 @@ bool doSetOrReset(Interpreter& in, bool set);
 bool pointValue(Interpreter& in, BasicValue& value);
 bool doMode(Interpreter& in);
 bool doColour(Interpreter& in);
+bool doSound(Interpreter& in);
 
 // The program in RAM (program_lines.cpp).
 // The address of the line with number, or of the first after it (its link 0 at the end).

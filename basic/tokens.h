@@ -74,6 +74,7 @@ constexpr uint8_t TOKEN_DEFSNG = 0x9A;
 constexpr uint8_t TOKEN_DEFDBL = 0x9B;
 constexpr uint8_t TOKEN_MODE = 0x9D;
 constexpr uint8_t TOKEN_OUT = 0xA0;
+constexpr uint8_t TOKEN_SOUND = 0x9E;
 constexpr uint8_t TOKEN_ON = 0xA1;
 constexpr uint8_t TOKEN_LPRINT = 0xAF;
 constexpr uint8_t TOKEN_POKE = 0xB1;

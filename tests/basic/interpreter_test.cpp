@@ -20,6 +20,7 @@ struct FlatBasic {
     std::string keys;    // the keys INKEY$ finds pressed, one a call
     std::string printed; // what went to the printer
     std::array<uint8_t, 256> ports{};
+    std::vector<std::pair<int32_t, int32_t>> notes; // centihertz, T-states
     BasicMachine machine;
     BasicRecord record;
     int64_t cycles = 0;
@@ -67,6 +68,9 @@ struct FlatBasic {
         };
         machine.printerOut = [](void* context, uint8_t c) {
             static_cast<FlatBasic*>(context)->printed += c == 13 ? '\n' : static_cast<char>(c);
+        };
+        machine.playNote = [](void* context, int32_t centihertz, int32_t noteCycles) {
+            static_cast<FlatBasic*>(context)->notes.emplace_back(centihertz, noteCycles);
         };
         startBasic(machine, record);
     }
@@ -271,6 +275,20 @@ TEST(Interpreter, ReachesThePortsAndThePrinter) {
     EXPECT_EQ(basic.printed, "A                1  B\n10 LPRINT \"A\",1;TAB(20);\"B\"\n");
     basic.machine.printerOut = nullptr;
     EXPECT_EQ(basic.type("LPRINT \"NOWHERE\""), "READY\n>") << "without a printer the text is dropped";
+}
+
+// SOUND's notes go to the speaker and take their time on the machine's clock.
+TEST(Interpreter, SoundPlaysItsNotesInTheirTime) {
+    FlatBasic basic;
+    basic.cycles = 0;
+    EXPECT_EQ(basic.type("SOUND 22,2;0,1;1,9"), "READY\n>");
+    const std::vector<std::pair<int32_t, int32_t>> wanted = {
+        {44000, 2 * 894886}, {0, 894886}, {13081, 9 * 894886}};
+    EXPECT_EQ(basic.notes, wanted);
+    EXPECT_GE(basic.cycles, 12 * 894886);
+    EXPECT_LT(basic.cycles, 12 * 894886 + FRAME_CYCLES) << "waited out a frame at a time";
+    EXPECT_EQ(basic.type("SOUND 32,1"), "?FC ERROR\nREADY\n>");
+    EXPECT_EQ(basic.type("SOUND 1,0"), "?FC ERROR\nREADY\n>");
 }
 
 TEST(Interpreter, InputAsksUntilItHasItsAnswers) {
