@@ -6,11 +6,14 @@
 // session reads and writes no file itself.
 //
 // A front end's part, in order:
+//   createHeadlessKeyboard or createKeyboardDevice on keys, and a tape into the deck if it has one
 //   startSession        power on afresh with the images and hardware of its choice
 //   scheduleBoot        optionally: a program to load after N frames, text to type after it, and
 //                       the inserted tape to play once that text has gone in
 //   runSessionFrame     once per frame: what is due, the typed key, the machine's frame, the notices
 //   between frames      key events, typing, loading a program or a state, the tape deck, states
+// Beside it, for the front ends that have them: the debug session (debug_session.h), the rewind
+// history (rewind.h), the input recording's format and replay (input_recording.h).
 //
 // The machine's host callbacks: the session sets machine.host.context to itself and
 // readKeyboardState to its keyboard source; a front end sets the others (speakerSamples,
