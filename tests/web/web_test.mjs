@@ -902,7 +902,7 @@ test("the page starts offline from its service worker's cache", async (page, bro
   });
 });
 
-test("joystick 1 on the keypad, as the settings put it, and a state's other hardware told", async (page) => {
+test("joystick 1 on the keypad or a game pad, as the settings put it, and a state's other hardware told", async (page) => {
   const reader = vzFile("VZF0", 0xf1, 0x8000, [0xdb, 0x2e, 0x32, 0x00, 0x78, 0x18, 0xf9]);
   try {
     await page.evaluate(() => window.pelmo.setOptions({ joystick1: "keys" }));
@@ -925,7 +925,18 @@ test("joystick 1 on the keypad, as the settings put it, and a state's other hard
     const none = await page.evaluate(() => window.pelmo.peek(0x7800));
     await page.keyboard.up("Numpad8");
     if (none !== 0xff) throw new Error(`with no joystick the keypad reads ${none.toString(16)}`);
+    // A game pad, the browser's first standing in: stick up and its first button, then its d-pad right.
+    await page.evaluate(() => window.pelmo.setOptions({ joystick1: "pad" }));
+    const padReads = [];
+    for (const pad of [{ axes: [0, -1], buttons: [{ pressed: true }] },
+      { axes: [0, 0], buttons: Array.from({ length: 16 }, (_, i) => ({ pressed: i === 15 })) }]) {
+      await page.evaluate((p) => (navigator.getGamepads = () => [p]), pad);
+      await runFrames(page, 4);
+      padReads.push(await page.evaluate(() => window.pelmo.peek(0x7800)));
+    }
+    if (JSON.stringify(padReads) !== JSON.stringify([0xee, 0xf7])) throw new Error(`the game pad reads ${padReads.map((r) => r.toString(16))}`);
   } finally {
+    await page.evaluate(() => delete navigator.getGamepads);
     await page.evaluate(() => window.pelmo.setOptions({ joystick1: null }));
   }
   // A state of a VZ300 is restored with the desktop's warning, its memory in force.
