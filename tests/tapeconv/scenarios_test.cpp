@@ -76,6 +76,18 @@ const std::vector<Scenario>& scenarios() {
         {.name = "option_value_too_large", .arguments = {"tape.pcm", "-r:70000"}, .exitStatus = 2},
         {.name = "option_value_below_width", .arguments = {"tape.pcm", "-s:-40000"}, .exitStatus = 2},
         {.name = "name_found_regardless_of_case", .arguments = {"tape"}, .programFile = "HELLO.BIN"},
+        // The VZ ROM's pause after the name (3 ms, 66 samples at 22050 Hz), at the centre (where a
+        // recorder's coupling takes a held level) or held at the level of the name's last half
+        // cycle: the record reads as it does without it.
+        {.name = "pause_after_name_at_centre",
+         .arguments = {"tape.pcm"},
+         .signal = {.pauseSamples = 66, .pauseLevel = 0},
+         .vzFile = "tape.VZ"},
+        {.name = "pause_after_name_high",
+         .arguments = {"tape.pcm"},
+         .signal = {.pauseSamples = 66, .pauseLevel = 1},
+         .vzFile = "tape.VZ"},
+
         {.name = "wildcard_taken_literally",
          .arguments = {"t*.pcm"},
          .inputName = "t*.pcm",

@@ -104,7 +104,14 @@ std::vector<uint8_t> makeRecording(const RecordOnTape& record, const SignalShape
     }
     Writer writer{signal, out};
     std::vector<uint8_t> bytes = tapeBytes(record);
+    // The name's 0 byte, after which the pause comes.
+    const std::size_t nameEnd =
+        static_cast<std::size_t>(record.leaderBytes) + record.leaderEnd.size() + 1 + record.name.size();
     for (std::size_t index = 0; index < bytes.size(); ++index) {
+        if (index == nameEnd + 1 && signal.pauseSamples > 0) {
+            const uint8_t level = signal.pauseLevel == 0 ? 128 : writer.level(signal.pauseLevel > 0, false);
+            out.insert(out.end(), static_cast<std::size_t>(signal.pauseSamples), level);
+        }
         for (int cell = 0; cell < 8; ++cell) {
             for (const CellDamage& d : damage) {
                 if (d.byteIndex == static_cast<int>(index) && d.cell == cell) {

@@ -31,6 +31,10 @@ struct SignalShape {
     int noiseSamples = 0;   // pseudo-random noise before the leader
     int noiseAmplitude = 0; // its largest distance from 128
     int silenceAfter = 200; // samples of 128 after the record
+    // The pause the VZ ROM leaves after the name's 0 byte: this many samples at the centre (0), the
+    // high level (1) or the low one (-1), as a recorder holds it.
+    int pauseSamples = 0;
+    int pauseLevel = 0;
 };
 
 // Damage to one bit cell: spurious long periods in front of its start period.

@@ -72,8 +72,11 @@ std::string uncertainText(const tape::DecodedRecord& d) {
     std::string text = "uncertain";
     for (std::size_t i = 0; i < bytes.size() && i < NAMED; ++i)
         text += (i ? ", " : " ") + bytes[i];
-    if (bytes.size() > NAMED) text += " and " + std::to_string(bytes.size() - NAMED) + " more";
-    if (d.uncertainCount > d.uncertain.size()) text += " and more";
+    // Past the bits kept, how many bytes more is not known.
+    if (d.uncertainCount > d.uncertain.size())
+        text += " and more";
+    else if (bytes.size() > NAMED)
+        text += " and " + std::to_string(bytes.size() - NAMED) + " more";
     return text;
 }
 
