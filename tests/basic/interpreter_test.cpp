@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "basic/basic_ram.h"
 #include "basic/interpreter.h"
@@ -334,6 +337,51 @@ TEST(Interpreter, KeepsItsStateInRamWhereTheBasicDoes) {
     const uint16_t arrays = basic.memory[ARRAYS_START_POINTER] | basic.memory[ARRAYS_START_POINTER + 1] << 8;
     const std::vector<uint8_t> array(basic.memory.begin() + arrays, basic.memory.begin() + arrays + 14);
     EXPECT_EQ(array, (std::vector<uint8_t>{2, 0, 'Q', 9, 0, 1, 3, 0, 0, 0, 0xFF, 0xFF, 0, 0}));
+}
+
+// The real BASIC programs run to their first screens: what each shows, in order, and whether it
+// then waits for a line or runs on (a key-scanning loop).
+TEST(Interpreter, RealProgramsRunToTheirFirstScreens) {
+    const std::filesystem::path folder = FIXTURE_DIR;
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no real program files at " << folder;
+    struct Case {
+        const char* file;
+        std::vector<std::string> shown;
+        BasicPhase phase;
+    };
+    const Case cases[] = {
+        {"basic_tone_generator.vz", {"|@8:", "ON INTERVAL ? "}, BasicPhase::WAITING_FOR_INPUT},
+        {"basic_hexutils.vz",
+         {"VZ-200", "HEX UTILITIES", "BY JIM ROWE", "1 - HEX TO DECIMAL", "5 - HEX MEMORY SCAN",
+          "WHICH DO YOU WANT? (1-5):"},
+         BasicPhase::RUNNING},
+        {"basic_musicwriter.vz",
+         {"BY", "WRITE", "PAGE O.K. (DURING WRITE)", "INSTRUCTIONS", "PLAY"},
+         BasicPhase::RUNNING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        FlatBasic basic;
+        std::ifstream in(folder / c.file, std::ios::binary);
+        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        ASSERT_GT(file.size(), 24u);
+        std::copy(file.begin() + 24, file.end(), basic.memory.begin() + BASIC_PROGRAM_START);
+        basic.screen.clear();
+        const std::string run = "RUN";
+        enterBasicLine(basic.machine, basic.record,
+                       {reinterpret_cast<const uint8_t*>(run.data()), run.size()});
+        // A minute of the machine's time: the music writer plays its tune first.
+        for (int frame = 0; frame < 3000 && basic.record.phase == BasicPhase::RUNNING; ++frame)
+            runBasic(basic.machine, basic.record, FRAME_CYCLES);
+        std::size_t at = 0;
+        for (const std::string& text : c.shown) {
+            const std::size_t found = basic.screen.find(text, at);
+            ASSERT_NE(found, std::string::npos) << "no " << text << " after " << basic.screen.substr(0, at);
+            at = found + text.size();
+        }
+        EXPECT_EQ(basic.record.phase, c.phase) << basic.screen.substr(0, 400);
+    }
 }
 
 // An empty FOR/NEXT pass costs about 3,500 T-states, as the real BASIC's did: within half and twice that.
