@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "basic/tape_signal.h"
+
 struct BasicMachine {
     void* context = nullptr; // handed to every callback
     uint8_t (*read)(void* context, uint16_t address) = nullptr;
@@ -23,6 +25,9 @@ struct BasicMachine {
     // The I/O ports (INP, OUT); without them every port reads 255, as on the plain machine.
     uint8_t (*readPort)(void* context, uint8_t port) = nullptr;
     void (*writePort)(void* context, uint8_t port, uint8_t value) = nullptr;
+    // The cassette output to its high or low level (CSAVE), atCycle T-states after the start of
+    // the slice runBasic is working on; without it the record goes nowhere, in its own time.
+    void (*cassetteOut)(void* context, bool high, int32_t atCycle) = nullptr;
     // A character to the printer (LPRINT, LLIST); without a printer it is dropped.
     void (*printerOut)(void* context, uint8_t character) = nullptr;
     // A note of SOUND for the speaker, after those given before: centihertz (0 a rest) for cycles
@@ -52,4 +57,10 @@ struct BasicRecord {
     uint16_t contLine = 0;
     uint8_t printerColumn = 0; // where the printer's head stands, for LPRINT's TAB and commas
     int32_t waitCycles = 0;    // T-states the BASIC still waits before its next statement (SOUND)
+    // A record being written to the cassette (CSAVE): where the writing stands, the record, and
+    // where the statement's text ends.
+    bool tapeBusy = false;
+    TapeWriting tapeWriting;
+    TapeHead tapeHead;
+    uint16_t tapeStatementEnd = 0;
 };

@@ -658,6 +658,7 @@ void step(Interpreter& in) {
     switch (c) {
     case TOKEN_PRINT: done = doPrint(in); break;
     case TOKEN_LET: done = doLet(in); break;
+    case TOKEN_CSAVE: done = doCsave(in); break;
     case TOKEN_GOTO: {
         uint16_t number = 0;
         done = readLineNumber(in, number) && goToLine(in, number);
@@ -806,6 +807,7 @@ void enterBasicLine(BasicMachine& machine, BasicRecord& record, std::span<const 
 
 int32_t runBasic(BasicMachine& machine, BasicRecord& record, int32_t budget) {
     Interpreter in{machine, record};
+    in.budget = budget;
     while (record.phase == BasicPhase::RUNNING && in.spent < budget) {
         // A wait (the notes of a SOUND) takes the slice's time before the next statement.
         if (record.waitCycles > 0) {

@@ -25,6 +25,7 @@ struct Interpreter {
     BasicMachine& machine;
     BasicRecord& record;
     int32_t spent = 0;
+    int32_t budget = 0; // of the slice: a long statement (CSAVE) stops once spent reaches it
     BasicError error = BasicError::NONE;
     bool jumped = false; // the statement moved the text pointer to another place
     int nesting = 0;     // expressions inside expressions being worked out
@@ -126,3 +127,7 @@ uint16_t findLine(Interpreter& in, uint16_t number);
 void storeLine(Interpreter& in, uint16_t number, const uint8_t* bytes, std::size_t size);
 void clearProgram(Interpreter& in);
 void listProgramOnScreen(Interpreter& in, uint16_t first, uint16_t last);
+
+// The cassette statements (tape_statements.cpp).
+// CSAVE "name": the program as a BASIC record on the cassette output, in as many slices as it takes.
+bool doCsave(Interpreter& in);

@@ -1,0 +1,175 @@
+// The cassette statements on a plain 64 KB memory: CSAVE's record, its signal as the BASIC
+// writes it over many slices, read back by the tape tools' reader.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "basic/basic_ram.h"
+#include "basic/interpreter.h"
+#include "tape/reader.h"
+
+namespace {
+
+constexpr int32_t FRAME_CYCLES = 71600;
+// Frames a case may run before it counts as hung: a record of a few hundred bytes takes some
+// ten seconds of tape.
+constexpr int MOST_FRAMES = 5000;
+constexpr int SAMPLE_RATE = 22050;
+
+struct Level {
+    int64_t time; // T-states since the start
+    bool high;
+};
+
+struct TapeBasic {
+    std::array<uint8_t, 65536> memory{};
+    std::string screen;
+    BasicMachine machine;
+    BasicRecord record;
+    int64_t cycles = 0; // at the start of the slice being run
+    std::vector<Level> levels;
+    int slices = 0;
+
+    TapeBasic() {
+        memory[MEMORY_TOP_POINTER] = 0xFF;
+        memory[MEMORY_TOP_POINTER + 1] = 0xFF;
+        machine.context = this;
+        machine.read = [](void* self, uint16_t address) {
+            return static_cast<TapeBasic*>(self)->memory[address];
+        };
+        machine.write = [](void* self, uint16_t address, uint8_t value) {
+            static_cast<TapeBasic*>(self)->memory[address] = value;
+        };
+        machine.print = [](void* context, uint8_t c) {
+            TapeBasic& self = *static_cast<TapeBasic*>(context);
+            self.screen += c == 13 ? '\n' : static_cast<char>(c);
+            self.memory[CURSOR_COLUMN] =
+                c == 13 || c == 31 ? 0 : static_cast<uint8_t>((self.memory[CURSOR_COLUMN] + 1) % 32);
+        };
+        machine.cassetteOut = [](void* context, bool high, int32_t atCycle) {
+            TapeBasic& self = *static_cast<TapeBasic*>(context);
+            self.levels.push_back({self.cycles + atCycle, high});
+        };
+        startBasic(machine, record);
+    }
+
+    std::string type(const std::string& line) {
+        screen.clear();
+        memory[CURSOR_COLUMN] = 0;
+        enterBasicLine(machine, record, {reinterpret_cast<const uint8_t*>(line.data()), line.size()});
+        for (int frame = 0; frame < MOST_FRAMES && record.phase == BasicPhase::RUNNING; ++frame) {
+            cycles += runBasic(machine, record, FRAME_CYCLES);
+            ++slices;
+        }
+        EXPECT_NE(record.phase, BasicPhase::RUNNING) << line << " still runs";
+        return screen;
+    }
+
+    std::vector<uint8_t> program() const {
+        const uint16_t end =
+            static_cast<uint16_t>(memory[VARIABLES_START_POINTER] | memory[VARIABLES_START_POINTER + 1] << 8);
+        return {memory.begin() + BASIC_PROGRAM_START, memory.begin() + end};
+    }
+
+    // The cassette output as samples, a second of silence on either side.
+    std::vector<float> samples() const {
+        std::vector<float> out;
+        if (levels.empty()) return out;
+        const double perSample = 3580000.0 / SAMPLE_RATE;
+        const int64_t end = levels.back().time + 3580000;
+        std::size_t next = 0;
+        bool high = false;
+        for (int64_t i = 0;; ++i) {
+            const double at = levels.front().time - 3580000 + (static_cast<double>(i) + 0.5) * perSample;
+            if (at >= static_cast<double>(end)) break;
+            while (next < levels.size() && static_cast<double>(levels[next].time) <= at)
+                high = levels[next++].high;
+            out.push_back(high ? 0.8f : -0.8f);
+        }
+        return out;
+    }
+};
+
+// The record of what CSAVE wrote, read as vztape reads a recording.
+void expectRecord(const TapeBasic& basic, const std::string& name, const std::string& label) {
+    const std::vector<tape::FoundRecord> found = tape::readRecording(basic.samples(), SAMPLE_RATE, 1);
+    ASSERT_EQ(found.size(), 1u) << label;
+    const tape::DecodedRecord& decoded = found[0].decoded;
+    EXPECT_EQ(decoded.fault, tape::RecordFault::None) << label;
+    EXPECT_EQ(decoded.record.type, TYPE_BASIC) << label;
+    EXPECT_EQ(decoded.record.name, name) << label;
+    EXPECT_EQ(decoded.record.start, BASIC_PROGRAM_START) << label;
+    EXPECT_EQ(decoded.record.data, basic.program()) << label;
+}
+
+TEST(Tape, CsaveWritesTheProgramAsABasicRecordInTheRomsTiming) {
+    TapeBasic basic;
+    basic.type("10 PRINT \"HELLO\"");
+    basic.type("20 GOTO 10");
+    const std::string shown = basic.type("CSAVE \"HELLO\"");
+    EXPECT_EQ(shown, "READY\n>");
+    EXPECT_GT(basic.slices, 100) << "a record takes seconds; the statement goes on across slices";
+    expectRecord(basic, "HELLO", "two lines");
+
+    // The first byte, 0x80: a 1 (three short cycles) and seven 0s (a short and a long cycle each);
+    // each level lasts its half cycle.
+    std::vector<int64_t> halves;
+    for (std::size_t i = 1; i < basic.levels.size() && halves.size() < 6 + 7 * 4; ++i)
+        halves.push_back(basic.levels[i].time - basic.levels[i - 1].time);
+    std::vector<int64_t> wanted(6, 992);
+    for (int bit = 0; bit < 7; ++bit)
+        wanted.insert(wanted.end(), {992, 992, 1987, 1987});
+    EXPECT_EQ(halves, wanted);
+    EXPECT_TRUE(basic.levels.front().high);
+    EXPECT_FALSE(basic.levels.back().high) << "the output ends low";
+}
+
+// A name longer than the format's is cut; a number is no name; an empty program is a record too.
+TEST(Tape, CsaveNamesAndItsErrors) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* name; // the record's, or nullptr for none
+    };
+    const Case cases[] = {
+        {"CSAVE \"ABCDEFGHIJKLMNOPQRSTU\"", "READY\n>", "ABCDEFGHIJKLMNOPQ"},
+        {"CSAVE \"\"", "READY\n>", ""},
+        {"CSAVE 5", "?TM ERROR\nREADY\n>", nullptr},
+        {"CSAVE", "?SN ERROR\nREADY\n>", nullptr},
+    };
+    for (const Case& c : cases) {
+        TapeBasic basic;
+        EXPECT_EQ(basic.type(c.typed), c.shown) << c.typed;
+        if (c.name == nullptr)
+            EXPECT_TRUE(basic.levels.empty()) << c.typed;
+        else
+            expectRecord(basic, c.name, c.typed);
+    }
+}
+
+// Any program's bytes come back from the tape as they are, over seeded programs of random lines.
+TEST(Tape, CsaveOfAnyProgramReadsBack) {
+    std::mt19937 random(35);
+    for (int program = 0; program < 3; ++program) {
+        TapeBasic basic;
+        const int lines = 1 + static_cast<int>(random() % 8);
+        for (int line = 1; line <= lines; ++line) {
+            std::string text = std::to_string(line * 10) + " PRINT \"";
+            const int length = static_cast<int>(random() % 40);
+            for (int i = 0; i < length; ++i) {
+                char printable = '"';
+                while (printable == '"')
+                    printable = static_cast<char>(' ' + random() % 95);
+                text += printable;
+            }
+            basic.type(text + "\"");
+        }
+        basic.type("CSAVE \"P" + std::to_string(program) + "\"");
+        expectRecord(basic, "P" + std::to_string(program), "program " + std::to_string(program));
+    }
+}
+
+} // namespace
