@@ -763,6 +763,30 @@
     benchmark,
   };
 
+  // The screen's size, kept with the settings: a whole multiple of 320 x 240 at most (never wider
+  // than the page), or the page's whole width.
+  const SCALE_KEY = "pelmo.scale";
+  function setScale(scale) {
+    const value = ["1", "2", "3", "4", "width"].includes(scale) ? scale : "2";
+    $("machine").style.maxWidth = value === "width" ? "none" : `${WIDTH * Number(value)}px`;
+    $("scale").value = value;
+    try {
+      localStorage.setItem(SCALE_KEY, value);
+    } catch (e) {
+      // not kept: the page's default next time
+    }
+  }
+  function wireScale() {
+    let stored = null;
+    try {
+      stored = localStorage.getItem(SCALE_KEY);
+    } catch (e) {
+      stored = null;
+    }
+    setScale(stored || "2");
+    $("scale").addEventListener("change", () => setScale($("scale").value));
+  }
+
   // The on-screen keyboard and joystick (controls.js), shown at once on a touch screen.
   function buildControls() {
     const api = {
@@ -859,6 +883,7 @@
     wirePage();
     buildSettings();
     buildControls();
+    wireScale();
     restoreOptions();
     powerOn();
     showSettings();

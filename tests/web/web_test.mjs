@@ -987,6 +987,28 @@ test("the desktop's notices about a program are shown on the page", async (page)
   await shoot(page, "notices");
 });
 
+test("the screen's size setting is kept, and Full screen gives the screen and its controls the display", async (page) => {
+  const width = () => page.$eval("#screen", (e) => e.getBoundingClientRect().width);
+  try {
+    const widths = [];
+    for (const scale of ["1", "2", "width"]) {
+      await page.select("#scale", scale);
+      widths.push(await width());
+    }
+    const page900 = await page.evaluate(() => document.documentElement.clientWidth);
+    if (widths[0] !== 320 || widths[1] !== 640 || widths[2] < page900 - 40) throw new Error(`the screen is ${widths} pixels wide`);
+    await page.reload({ waitUntil: "load" });
+    await page.evaluate(() => window.pelmo.ready.then(() => true));
+    if ((await width()) !== widths[2]) throw new Error("the screen's size is not kept");
+  } finally {
+    await page.select("#scale", "2");
+  }
+  await page.click("#full-screen");
+  await page.waitForFunction(() => document.fullscreenElement?.id === "machine", { timeout: 10_000 });
+  await page.evaluate(() => document.exitFullscreen());
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10_000 });
+});
+
 test("opened as a file, the page says why it cannot run and what to do", async (page, browser) => {
   const filePage = await browser.newPage();
   try {
