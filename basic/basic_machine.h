@@ -51,9 +51,10 @@ struct BasicRecord {
     uint16_t dataPointer =
         0; // where READ goes on: in a DATA's items, or where it looks for the next (0: the start)
     uint32_t randomSeed = 0;
-    uint16_t inputPointer = 0; // the INPUT's variables still to be given
-    uint8_t colour = 1;        // COLOR's foreground, 1 to 8, for SET
-    uint16_t contPointer = 0;  // where CONT goes on after STOP (0: it cannot)
+    uint16_t inputPointer = 0;   // the INPUT's variables still to be given
+    uint16_t inputStatement = 0; // the INPUT itself, for CONT after a BREAK while it waits
+    uint8_t colour = 1;          // COLOR's foreground, 1 to 8, for SET
+    uint16_t contPointer = 0;    // where CONT goes on after STOP (0: it cannot)
     uint16_t contLine = 0;
     uint8_t printerColumn = 0; // where the printer's head stands, for LPRINT's TAB and commas
     int32_t waitCycles = 0;    // T-states the BASIC still waits before its next statement (SOUND)

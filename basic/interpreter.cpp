@@ -558,6 +558,7 @@ bool doDefine(Interpreter& in, ValueType type) {
 
 bool doInput(Interpreter& in) {
     if (currentLine(in) == DIRECT_LINE) return in.fail(BasicError::ILLEGAL_DIRECT);
+    in.record.inputStatement = static_cast<uint16_t>(in.record.textPointer - 1); // its token
     if (in.skipSpaces() == '"') {
         BasicValue prompt;
         if (!evaluate(in, prompt) || !in.expect(';')) return false;
@@ -820,4 +821,20 @@ int32_t runBasic(BasicMachine& machine, BasicRecord& record, int32_t budget) {
         if (in.error != BasicError::NONE) reportError(in);
     }
     return in.spent;
+}
+
+void breakBasic(BasicMachine& machine, BasicRecord& record) {
+    if (record.phase == BasicPhase::WAITING_FOR_LINE) return;
+    Interpreter in{machine, record};
+    const uint16_t line = currentLine(in);
+    if (line != DIRECT_LINE) {
+        // An INPUT is asked again on CONT; a running program goes on with its next statement.
+        record.contPointer =
+            record.phase == BasicPhase::WAITING_FOR_INPUT ? record.inputStatement : record.textPointer;
+        record.contLine = line;
+    }
+    record.waitCycles = 0;
+    newLineIfNeeded(in);
+    in.printText(line == DIRECT_LINE ? "BREAK\r" : "BREAK IN " + std::to_string(line) + "\r");
+    showReady(in);
 }

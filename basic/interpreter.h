@@ -19,3 +19,7 @@ void enterBasicLine(BasicMachine& machine, BasicRecord& record, std::span<const 
 // Runs statements until about budget T-states are spent or the BASIC waits for a line; returns
 // the T-states spent.
 int32_t runBasic(BasicMachine& machine, BasicRecord& record, int32_t budget);
+
+// BREAK: a program running, or waiting for an INPUT, stops with BREAK IN n (CONT goes on where it
+// stopped); at the prompt nothing happens.
+void breakBasic(BasicMachine& machine, BasicRecord& record);

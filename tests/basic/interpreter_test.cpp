@@ -294,6 +294,30 @@ TEST(Interpreter, SoundPlaysItsNotesInTheirTime) {
     EXPECT_EQ(basic.type("SOUND 1,0"), "?FC ERROR\nREADY\n>");
 }
 
+TEST(Interpreter, BreakStopsAProgramAndContGoesOn) {
+    FlatBasic basic;
+    basic.type("10 I=I+1:GOTO 10");
+    basic.type("20 INPUT A:PRINT A*2");
+    basic.screen.clear();
+    basic.memory[CURSOR_COLUMN] = 0;
+    const std::string run = "RUN";
+    enterBasicLine(basic.machine, basic.record, {reinterpret_cast<const uint8_t*>(run.data()), run.size()});
+    runBasic(basic.machine, basic.record, FRAME_CYCLES);
+    breakBasic(basic.machine, basic.record);
+    EXPECT_EQ(basic.screen, "BREAK IN 10\nREADY\n>");
+    basic.type("10 I=1");
+    EXPECT_EQ(basic.type("CONT"), "?CN ERROR\nREADY\n>");
+    EXPECT_EQ(basic.type("RUN"), "? ");
+    basic.screen.clear();
+    breakBasic(basic.machine, basic.record);
+    EXPECT_EQ(basic.screen, "\nBREAK IN 20\nREADY\n>");
+    EXPECT_EQ(basic.type("CONT"), "? ") << "the INPUT asked again";
+    EXPECT_EQ(basic.type("21"), " 42 \nREADY\n>");
+    basic.screen.clear();
+    breakBasic(basic.machine, basic.record);
+    EXPECT_EQ(basic.screen, "") << "nothing to stop at the prompt";
+}
+
 TEST(Interpreter, InputAsksUntilItHasItsAnswers) {
     FlatBasic basic;
     basic.type("10 INPUT \"NAME\";N$:INPUT A,B:PRINT N$;A+B");
