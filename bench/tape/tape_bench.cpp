@@ -4,6 +4,7 @@
 // And the reader on 10 minutes of worn tape at 22.05 kHz, records of 1 KB low-passed to 1 kHz,
 // 10 % fast with wobble and a drifting centre, which the edges half miss: the shapes' second look
 // reads most of it again. Goal: under 2 s, a cost in proportion to the recording's length.
+// And vzwav's peak memory on a short and a long recording: the same for both.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,8 +90,10 @@ const Fixture& fixture() {
     return made;
 }
 
-// Runs a program on the recording in the fixture's directory; its exit status.
-int runOnRecording(const char* program, std::vector<std::string> arguments) {
+// Runs a program in directory; its exit status, and its peak memory in kilobytes in peakKilobytes
+// when given.
+int runProgram(const fs::path& directory, const char* program, std::vector<std::string> arguments,
+               long* peakKilobytes = nullptr) {
     std::vector<char*> argv = {const_cast<char*>(program)};
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -100,14 +104,21 @@ int runOnRecording(const char* program, std::vector<std::string> arguments) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
     const fs::path previous = fs::current_path();
-    fs::current_path(fixture().directory);
+    fs::current_path(directory);
     const int spawned = posix_spawn(&child, program, &actions, nullptr, argv.data(), environ);
     fs::current_path(previous);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (peakKilobytes) *peakKilobytes = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs a program on the recording in the fixture's directory; its exit status.
+int runOnRecording(const char* program, std::vector<std::string> arguments) {
+    return runProgram(fixture().directory, program, std::move(arguments));
 }
 
 void setMinutes(benchmark::State& state) {
@@ -132,6 +143,41 @@ void Datasift(benchmark::State& state) {
             state.SkipWithError("datasift did not read the record");
     }
     setMinutes(state);
+}
+
+// vzwav writing a 9 KB program behind a leader of the argument's bytes at 192 kHz (25 MB and
+// 279 MB of WAV): its peak memory stays the same whatever the length, as it writes the recording
+// as it makes it. It runs first, before the fixture fills this process: a child's peak counts
+// what it shared with its parent until it started the program.
+void VzwavPeakMemory(benchmark::State& state) {
+    static const fs::path directory = [] {
+        std::string pattern = (fs::temp_directory_path() / "vzwav-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        std::atexit([] { fs::remove_all(directory); });
+        return fs::path(pattern);
+    }();
+    const fs::path program = directory / "program.vz";
+    if (!fs::exists(program)) {
+        std::vector<uint8_t> file = {'V', 'Z', 'F', '0', 'B', 'E', 'N', 'C', 'H'};
+        file.resize(21, 0);
+        file.insert(file.end(), {tape::TYPE_MACHINE_CODE, 0x00, 0x7B});
+        for (int i = 0; i < 9000; ++i)
+            file.push_back(static_cast<uint8_t>(i * 37));
+        std::ofstream(program, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+    long peak = 0;
+    const std::string out = (directory / "out.wav").string();
+    for (auto _ : state) {
+        if (runProgram(
+                directory, VZWAV_PATH,
+                {"--rate", "192000", "--leader", std::to_string(state.range(0)), program.string(), out},
+                &peak) != 0)
+            state.SkipWithError("vzwav did not write the recording");
+    }
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
+    state.counters["wav_MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
+    fs::remove(out);
 }
 
 // The reader alone, on the float samples in memory: no file, no conversion.
@@ -188,6 +234,12 @@ void ReaderWornTape(benchmark::State& state) {
     state.counters["recording_minutes"] = 10;
 }
 
+BENCHMARK(VzwavPeakMemory)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(Vztape)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Datasift)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(ReaderInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
