@@ -1,5 +1,7 @@
 #include "libretro/core_record.h"
 
+#include "session/notice_text.h"
+
 #include "libretro/content.h"
 #include "libretro/front_end.h"
 #include "libretro/memory_maps.h"
@@ -50,27 +52,24 @@ bool startContent(CoreRecord& core, std::string& error) {
     return true;
 }
 
+// The sentence with its first letter a capital, as a message begins.
+std::string capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
 std::string noticeText(const SessionNotice& notice) {
+    const std::string sentence = noticeSentence(notice);
     switch (notice.kind) {
-    case NoticeKind::PROGRAM_FILE_ODD: return notice.name + ": " + notice.text;
-    case NoticeKind::BASIC_NEEDS_ROM:
-        return notice.name + ": a BASIC program needs the VZ ROM; put vzrom.v20 into the system directory";
-    case NoticeKind::VZ_ROM_CALLED: {
-        char text[160];
-        std::snprintf(
-            text, sizeof text,
-            "The program called the VZ system ROM at 0x%04X, which Pelmo's open ROM does not provide; "
-            "put vzrom.v20 into the system directory",
-            notice.address);
-        return text;
-    }
+    case NoticeKind::PROGRAM_FILE_ODD: return sentence;
+    case NoticeKind::BASIC_NEEDS_ROM: return sentence + "; put vzrom.v20 into the system directory";
+    case NoticeKind::VZ_ROM_CALLED:
+        return capitalised(sentence) + "; put vzrom.v20 into the system directory";
     case NoticeKind::EXTENDED_GRAPHICS_WANTED:
-        return "The program uses the extended graphics of port 0x20; turn on the core option Extended "
-               "graphics "
-               "and reset";
-    case NoticeKind::STATE_IMAGE_DIFFERS: return notice.name + ": the state was " + notice.text;
+        return capitalised(sentence) + "; turn on the core option Extended graphics and reset";
+    case NoticeKind::STATE_IMAGE_DIFFERS: return notice.name + ": " + sentence;
     case NoticeKind::STATE_HARDWARE_DIFFERS:
-        return notice.name + ": the state was saved with other hardware options; the state's are in force (" +
+        return notice.name + ": " + sentence + "; the state's are in force (" +
                memorySizeInfo(notice.hardware.memory).name + " memory)";
     case NoticeKind::PROGRAM_LOADED:
     case NoticeKind::TAPE_STARTED: return {}; // for an input recording, which the core keeps none of

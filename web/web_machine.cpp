@@ -6,6 +6,7 @@
 #include "machine/memory_size.h"
 #include "session/hardware_choice.h"
 #include "session/machine_profiles.h"
+#include "session/notice_text.h"
 #include "session/session.h"
 #include "session/tape_levels.h"
 #include "web/key_codes.h"
@@ -101,37 +102,23 @@ const char* speakerRuleText(SpeakerRule rule) {
 void takeWebNotices() {
     for (const SessionNotice& notice : takeNotices(session())) {
         std::string line;
+        const std::string sentence = noticeSentence(notice);
         switch (notice.kind) {
-        case NoticeKind::PROGRAM_FILE_ODD: line = notice.name + ": " + notice.text; break;
+        case NoticeKind::PROGRAM_FILE_ODD: line = sentence; break;
         case NoticeKind::BASIC_NEEDS_ROM:
-            line =
-                notice.name + ": a BASIC program needs the VZ ROM; choose your vzrom.v20 as the VZ ROM below";
+            line = sentence + "; choose your vzrom.v20 as the VZ ROM below";
             break;
-        case NoticeKind::VZ_ROM_CALLED: {
-            char text[200];
-            std::snprintf(text, sizeof text,
-                          "the program called the VZ system ROM at 0x%04X, which Pelmo's open ROM does not "
-                          "provide; choose your vzrom.v20 as the VZ ROM below and load the program again",
-                          notice.address);
-            line = text;
+        case NoticeKind::VZ_ROM_CALLED:
+            line = sentence + "; choose your vzrom.v20 as the VZ ROM below and load the program again";
             break;
-        }
         case NoticeKind::EXTENDED_GRAPHICS_WANTED:
-            line = "the program uses the extended graphics of port 0x20; switch on Extended graphics in the "
-                   "settings";
+            line = sentence + "; switch on Extended graphics in the settings";
             break;
-        case NoticeKind::STATE_IMAGE_DIFFERS:
-            line = notice.name + ": warning: the state was " + notice.text;
+        case NoticeKind::STATE_IMAGE_DIFFERS: line = notice.name + ": warning: " + sentence; break;
+        case NoticeKind::STATE_HARDWARE_DIFFERS:
+            line = notice.name + ": warning: " + sentence + " than the page's (" +
+                   hardwareText(notice.hardware) + "); the state's are in force";
             break;
-        case NoticeKind::STATE_HARDWARE_DIFFERS: {
-            const HardwareOptions& h = notice.hardware;
-            line = notice.name +
-                   ": warning: the state was saved with other hardware options than the page's " +
-                   "(memory " + memorySizeInfo(h.memory).name + ", extended graphics " +
-                   onOff(h.extendedGraphics) + ", field sync " + onOff(h.fieldSync) + ", speaker rule " +
-                   speakerRuleText(h.speakerRule) + "); the state's are in force";
-            break;
-        }
         case NoticeKind::PROGRAM_LOADED:
         case NoticeKind::TAPE_STARTED: continue; // the page keeps no input recording
         }
