@@ -24,10 +24,7 @@ bool readStartState(HostOptions& options, std::unique_ptr<MachineState>& state, 
     state.reset();
     // The speaker rule the command line chose (--speaker-rule or a --machine profile), if it chose
     // one: a state's own rule is named only when it differs from that choice.
-    const HardwareChoice& choice = options.hardware;
-    hostSession.speakerRuleChosen.reset();
-    if (choice.speakerRule || !choice.profile.empty())
-        hostSession.speakerRuleChosen = choice.machine.speakerRule;
+    hostSession.speakerRuleChosen = chosenSpeakerRule(options.hardware);
     if (options.stateInPath.empty()) return true;
     auto read = std::make_unique<MachineState>();
     if (!readSessionStateFile(options.stateInPath, *read, error)) return false;

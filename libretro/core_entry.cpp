@@ -119,7 +119,7 @@ bool retro_load_game(const retro::GameInfo* game) {
     announceInputDescriptors(frontEnd.environment, core.settings);
     takeSystemImages(core);
     // The machine as the content will find it, for trying a program on it.
-    startSession(core.session, core.images, chosenHardware(core.settings.machine));
+    startSession(core.session, core.images, chosenHardware(core.settings.machine).machine);
     std::string error;
     if (game != nullptr && !takeContent(core, *game, error)) {
         showMessage(error, retro::LogLevel::ERROR);

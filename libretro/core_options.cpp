@@ -310,7 +310,7 @@ CoreSettings defaultCoreSettings() {
     return readCoreSettings(nullptr);
 }
 
-HardwareOptions chosenHardware(const MachineChoice& choice) {
+HardwareChoice chosenHardware(const MachineChoice& choice) {
     // The values are the option table's own, which are the command line's: none is refused.
     HardwareChoice hardware;
     std::string ignored;
@@ -320,7 +320,7 @@ HardwareOptions chosenHardware(const MachineChoice& choice) {
     hardware.extendedGraphics = choice.extendedGraphics;
     hardware.fieldSync = choice.fieldSync;
     finishHardwareChoice(hardware);
-    return hardware.machine;
+    return hardware;
 }
 
 const char* padKeyName(uint8_t dik) {

@@ -5,6 +5,7 @@
 #include "libretro/libretro_api.h"
 #include "libretro/pad_input.h"
 #include "machine/hardware_options.h"
+#include "session/hardware_choice.h"
 
 #include <optional>
 #include <string>
@@ -38,7 +39,7 @@ CoreSettings defaultCoreSettings();
 
 // The hardware the machine options choose: the profile's, or the plain machine's, with each piece
 // chosen by itself over it.
-HardwareOptions chosenHardware(const MachineChoice& choice);
+HardwareChoice chosenHardware(const MachineChoice& choice);
 
 // The name the options give a VZ key ("RETURN", "A", ":"); null for a key a pad cannot press.
 const char* padKeyName(uint8_t dik);

@@ -119,7 +119,9 @@ void takeSystemImages(CoreRecord& core) {
 bool startCoreSession(CoreRecord& core, std::string& error) {
     ejectSessionTape(core.session);
     createHeadlessKeyboard(core.session.keys);
-    startSession(core.session, core.images, chosenHardware(core.settings.machine));
+    const HardwareChoice hardware = chosenHardware(core.settings.machine);
+    startSession(core.session, core.images, hardware.machine);
+    core.session.speakerRuleChosen = chosenSpeakerRule(hardware);
     core.session.frontEnd = &core;
     core.session.machine.host.speakerSamples = takeSpeaker;
     std::memset(core.keyHolders, 0, sizeof core.keyHolders);

@@ -103,6 +103,11 @@ void finishHardwareChoice(HardwareChoice& choice) {
         choice.joysticks[stick] = choice.joystickGiven[stick].value_or(choice.joysticks[stick]);
 }
 
+std::optional<SpeakerRule> chosenSpeakerRule(const HardwareChoice& choice) {
+    if (!choice.speakerRule && choice.profile.empty()) return std::nullopt;
+    return choice.machine.speakerRule;
+}
+
 uint8_t keypadHeld(const uint8_t* keys) {
     uint8_t held = 0;
     for (const KeyInput& key : KEYPAD)

@@ -35,6 +35,9 @@ bool applyHardwareOption(std::string_view name, std::string_view value, Hardware
                          std::string& message);
 // Merges the profile with the options given, once all are read.
 void finishHardwareChoice(HardwareChoice& choice);
+// The speaker rule the user chose, by the rule itself or by a profile, once the choice is finished;
+// none when the machine's default stands. A state's own rule is told only against a chosen one.
+std::optional<SpeakerRule> chosenSpeakerRule(const HardwareChoice& choice);
 
 // The keypad as a joystick: 8 4 6 2 up, left, right, down; 0 fire; 5 arm. keys by DIK code, a key
 // down having bit 7 set.

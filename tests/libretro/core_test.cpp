@@ -312,6 +312,36 @@ TEST_F(LibretroTest, MachineOptionsTakeEffectAtTheReset) {
     EXPECT_EQ(frontEnd.memoryDescriptors[2].length, 0x2000u - 0x800u);
 }
 
+// A restored state sounds under its own speaker rule; the other hardware message comes only when
+// the user chose a rule that differs from it, as on the command line.
+TEST_F(LibretroTest, AStatesSpeakerRuleIsToldOnlyAgainstAChosenRule) {
+    startCore();
+    ASSERT_TRUE(loadNoContent());
+    runFrames(5);
+    const std::vector<uint8_t> underDefault = saveCoreState();
+    auto hardwareTold = [] {
+        for (const std::string& message : frontEnd.messages)
+            if (message.find("other hardware options") != std::string::npos) return true;
+        return false;
+    };
+    struct Case {
+        const char* rule; // the option's value; null: left as the profile has it
+        bool told;
+    };
+    for (const Case c : {Case{nullptr, false}, Case{"unequal", false}, Case{"difference", true}}) {
+        SCOPED_TRACE(c.rule ? c.rule : "as the profile");
+        std::map<std::string, std::string> options;
+        if (c.rule) options["pelmo_speaker_rule"] = c.rule;
+        startCore("", options);
+        ASSERT_TRUE(loadNoContent());
+        frontEnd.messages.clear();
+        ASSERT_TRUE(restoreCoreState(underDefault));
+        EXPECT_EQ(hardwareTold(), c.told);
+        stopCore();
+    }
+    startCore();
+}
+
 // Without the VZ ROM and font in the system directory the open ones run, and a message says so;
 // with them there, theirs.
 TEST_F(LibretroTest, TheSystemDirectorysRomAndFontAreTakenWhenPresent) {
