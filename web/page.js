@@ -38,6 +38,7 @@
   let audio = null; // { context, node } once the user has switched the sound on
   let speakerChunks = [];
   let speakerKeptCount = 0;
+  let speakerAsked = false; // speakerSamples() has been called: the samples are kept from then on
   let program = null; // the loaded program's name without its extension, for the saved state's
   let options = {}; // the settings in force: option name -> value as the command line writes it
   let touchStick = 0; // what the touch joystick holds (JOY_* bits), on joystick 1
@@ -434,6 +435,7 @@
       const node = new AudioWorkletNode(audioContext, "pelmo-speaker", { outputChannelCount: [1] });
       node.connect(audioContext.destination);
       audio = { context: audioContext, node };
+      m._pelmo_keep_speaker(1);
       $("sound").textContent = "Sound off";
     }, (e) => showError(`no sound: ${e.message}`));
   }
@@ -441,6 +443,7 @@
     if (audio === null) return;
     audio.context.close();
     audio = null;
+    if (!speakerAsked) m._pelmo_keep_speaker(0);
     $("sound").textContent = "Sound on";
   }
 
@@ -747,6 +750,11 @@
     },
     // The 44100 Hz samples since the last call (at most the last minute).
     speakerSamples() {
+      // From the first call on the machine makes them whether the sound is on or not.
+      if (!speakerAsked) {
+        speakerAsked = true;
+        m._pelmo_keep_speaker(1);
+      }
       const all = new Int16Array(speakerKeptCount);
       let at = 0;
       for (const chunk of speakerChunks) {

@@ -47,6 +47,7 @@ struct WebPage {
     bool tapeChannelChosen = false; // the reader is in its second pass
     std::vector<float> tapeChunk = std::vector<float>(std::size_t{TAPE_CHUNK_FRAMES} * MAX_TAPE_CHANNELS);
     std::vector<int16_t> speaker;
+    bool speakerKept = false; // the machine makes the speaker's samples only while someone takes them
     std::vector<uint8_t> rgba = std::vector<uint8_t>(std::size_t{FRAME_WIDTH} * FRAME_HEIGHT * 4);
     std::string error;
     std::vector<uint8_t> state;    // the last saved state's bytes, for the page to take
@@ -141,7 +142,7 @@ EMSCRIPTEN_KEEPALIVE int32_t pelmo_power_on() {
     ejectSessionTape(session());
     createHeadlessKeyboard(session().keys);
     startSession(session(), std::move(images), web.hardware.machine);
-    session().machine.host.speakerSamples = takeSpeaker;
+    session().machine.host.speakerSamples = web.speakerKept ? takeSpeaker : nullptr;
     session().machine.host.cassetteSamples = takeCassette;
     web.speaker.clear();
     web.notices.clear();
@@ -376,6 +377,14 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* pelmo_frame_rgba() {
         *out++ = 0xFF;
     }
     return web.rgba.data();
+}
+
+// Whether the machine makes the speaker's samples for the page (the sound is on, or a script
+// takes them); without, it spends nothing on them, as a native run without sound does.
+EMSCRIPTEN_KEEPALIVE void pelmo_keep_speaker(int32_t on) {
+    web.speakerKept = on != 0;
+    session().machine.host.speakerSamples = web.speakerKept ? takeSpeaker : nullptr;
+    if (!web.speakerKept) web.speaker.clear();
 }
 
 // The speaker's 44100 Hz samples since the last clear: pelmo_speaker_data for

@@ -1,7 +1,7 @@
 // The browser page's speed: frames per second unthrottled in headless chromium (the page's
 // ?bench mode for the boot screen, window.pelmo.runFrames for programs, each after a run that
-// warms the engine up), beside the native headless pelmo's rate for the same frames, without and
-// with its speaker's samples (which the page always makes), measured in turn in one run; and the
+// warms the engine up), beside the native headless pelmo's rate for the same frames, both without
+// and with the speaker's samples, measured in turn in one run; and the
 // time from the navigation's start until the page is ready (window.pelmo.ready), the first
 // visit's and then reloads'. Uses the browser test's node modules (tests/web).
 //
@@ -66,8 +66,12 @@ async function pageRate(page, program) {
 const server = await startServer(pageDir);
 const port = server.address().port;
 try {
-  const rows = [];
   const withSound = (extra) => [...extra, "--sound-out", path.join(scratch, "speaker.wav")];
+  const programs = ["mc_jumpcar.vz", "variant_magic2020_tri_mad.vz", "variant_magic_VCF0_print64.vz"]
+    .map((name) => path.join(fixtures, name)).filter((file) => {
+      if (!fs.existsSync(file)) console.log(`${path.basename(file)}: not in ${fixtures}, left out`);
+      return fs.existsSync(file);
+    });
   // Ready: the first visit (nothing kept yet), then reloads, the service worker's cache filled.
   const benchPage = await openPage(`http://127.0.0.1:${port}/index.html`, scratch);
   const readyTimes = [await benchPage.page.evaluate(() => window.pelmo.readyAt)];
@@ -75,27 +79,27 @@ try {
     await benchPage.page.reload({ waitUntil: "load" });
     readyTimes.push(await benchPage.page.evaluate(() => window.pelmo.ready.then(() => window.pelmo.readyAt)));
   }
-  // The page's own benchmark mode: the boot screen from power-on, after a run to warm up.
+  // The page's own benchmark mode: the boot screen from power-on, after a run to warm up; then the
+  // programs. First without the speaker's samples, as the page runs with the sound off, against
+  // the native run without --sound-out; then with them, as with the sound on, against --sound-out.
   await benchPage.page.goto(`http://127.0.0.1:${port}/index.html?bench=${frames}`, { waitUntil: "load" });
-  await benchPage.page.evaluate(() => window.pelmo.ready.then(() => true));
-  rows.push(["boot screen (?bench)", await benchPage.page.evaluate(() => window.pelmo.benchResult), await nativeRate([]),
-    await nativeRate(withSound([]))]);
-  for (const name of ["mc_jumpcar.vz", "variant_magic2020_tri_mad.vz", "variant_magic_VCF0_print64.vz"]) {
-    const file = path.join(fixtures, name);
-    if (!fs.existsSync(file)) {
-      console.log(`${name}: not in ${fixtures}, left out`);
-      continue;
-    }
-    rows.push([name, await pageRate(benchPage.page, file), await nativeRate([file]), await nativeRate(withSound([file]))]);
-  }
+  const rows = [["boot screen (?bench)", await benchPage.page.evaluate(() => window.pelmo.ready.then((p) => p.benchResult)),
+    await nativeRate([])]];
+  for (const file of programs) rows.push([path.basename(file), await pageRate(benchPage.page, file), await nativeRate([file])]);
+  await benchPage.page.evaluate(() => window.pelmo.speakerSamples());
+  rows[0].push(await benchPage.page.evaluate((n) => window.pelmo.benchmark(n), frames), await nativeRate(withSound([])));
+  for (const [i, file] of programs.entries())
+    rows[i + 1].push(await pageRate(benchPage.page, file), await nativeRate(withSound([file])));
   await closeBrowser(benchPage);
-  console.log(`${frames} frames each, unthrottled, frames per second (the page after a run to warm up, making the ` +
-    "speaker's samples; native without and with --sound-out, which makes them too):");
+  console.log(`${frames} frames each, unthrottled, frames per second (the page after a run to warm up), measured ` +
+    "in turn in one run; without sound, and with the speaker's samples made (native: --sound-out):");
   const percent = (a, b) => `${((100 * a) / b).toFixed(0)} %`.padStart(5);
-  for (const [name, web, native, nativeSound] of rows) {
-    console.log(`  ${name.padEnd(30)} page ${web.toFixed(0).padStart(7)}   native ${native.toFixed(0).padStart(7)}` +
-      `   with sound ${nativeSound.toFixed(0).padStart(7)}   page/native ${percent(web, native)}` +
-      `   page/with sound ${percent(web, nativeSound)}`);
+  const rate = (r) => r.toFixed(0).padStart(7);
+  console.log(`  ${"".padEnd(30)} ${"page".padStart(7)} ${"native".padStart(7)} ${"ratio".padStart(5)}` +
+    `   ${"page".padStart(7)} ${"native".padStart(7)} ${"ratio".padStart(5)} (with sound)`);
+  for (const [name, page, native, pageSound, nativeSound] of rows) {
+    console.log(`  ${name.padEnd(30)} ${rate(page)} ${rate(native)} ${percent(page, native)}` +
+      `   ${rate(pageSound)} ${rate(nativeSound)} ${percent(pageSound, nativeSound)}`);
   }
   const sorted = readyTimes.slice(1).sort((x, y) => x - y);
   console.log(`ready after the navigation: first visit ${readyTimes[0].toFixed(0)} ms; ${READY_RELOADS} reloads: ` +
