@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "basic/tape_reading.h"
 #include "basic/tape_signal.h"
 
 struct BasicMachine {
@@ -28,6 +29,9 @@ struct BasicMachine {
     // The cassette output to its high or low level (CSAVE), atCycle T-states after the start of
     // the slice runBasic is working on; without it the record goes nowhere, in its own time.
     void (*cassetteOut)(void* context, bool high, int32_t atCycle) = nullptr;
+    // The cassette input's level (CLOAD, CRUN, VERIFY) atCycle T-states after the start of the
+    // slice; without it no tape plays.
+    bool (*cassetteIn)(void* context, int32_t atCycle) = nullptr;
     // A character to the printer (LPRINT, LLIST); without a printer it is dropped.
     void (*printerOut)(void* context, uint8_t character) = nullptr;
     // A note of SOUND for the speaker, after those given before: centihertz (0 a rest) for cycles
@@ -64,4 +68,11 @@ struct BasicRecord {
     TapeWriting tapeWriting;
     TapeHead tapeHead;
     uint16_t tapeStatementEnd = 0;
+    // A record being read from the cassette (CLOAD, CRUN, VERIFY; the name wanted in tapeHead,
+    // none for any): the statement, where the reading stands, and whether this record is passed
+    // by (another name or type) or differs from memory (VERIFY).
+    uint8_t tapeStatement = 0;
+    TapeReading tapeReading;
+    bool tapeSkipping = false;
+    bool tapeDiffers = false;
 };

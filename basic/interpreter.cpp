@@ -660,6 +660,9 @@ void step(Interpreter& in) {
     case TOKEN_PRINT: done = doPrint(in); break;
     case TOKEN_LET: done = doLet(in); break;
     case TOKEN_CSAVE: done = doCsave(in); break;
+    case TOKEN_CLOAD:
+    case TOKEN_CRUN:
+    case TOKEN_VERIFY: done = doTapeRead(in, c); break;
     case TOKEN_GOTO: {
         uint16_t number = 0;
         done = readLineNumber(in, number) && goToLine(in, number);

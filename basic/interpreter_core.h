@@ -131,3 +131,7 @@ void listProgramOnScreen(Interpreter& in, uint16_t first, uint16_t last);
 // The cassette statements (tape_statements.cpp).
 // CSAVE "name": the program as a BASIC record on the cassette output, in as many slices as it takes.
 bool doCsave(Interpreter& in);
+// CLOAD ["name"], CRUN ["name"], VERIFY ["name"] (statement, their token): waits for the next
+// record of that name (any without one) and loads it, loads and runs it, or compares it with
+// memory; in as many slices as it takes.
+bool doTapeRead(Interpreter& in, uint8_t statement);

@@ -32,7 +32,117 @@ bool writeTape(Interpreter& in) {
     return false;
 }
 
+// The texts the reading shows, as the open ROM's LOAD shows them.
+constexpr const char* WAITING_TEXT = "WAITING\r";
+constexpr const char* LOADED_TEXT = "LOADED ";
+constexpr const char* CHECKSUM_TEXT = "CHECKSUM ERROR\r";
+constexpr const char* VERIFY_TEXT = "VERIFY ERROR\r";
+
+bool sameName(const TapeHead& wanted, const TapeHead& found) {
+    if (wanted.nameLength == 0) return true;
+    return wanted.nameLength == found.nameLength &&
+           std::equal(wanted.name.begin(), wanted.name.begin() + wanted.nameLength, found.name.begin());
+}
+
+// A byte of the record just read: the name decides whether the record is this statement's, the
+// data goes into memory or is compared with it.
+void takeTapeByte(Interpreter& in, const TapeByte& byte) {
+    BasicRecord& r = in.record;
+    const TapeHead& found = r.tapeReading.record;
+    if (byte.part == TapePart::NAME && byte.value == 0) {
+        const bool basic = found.type == TYPE_BASIC;
+        const bool runnable = basic || found.type == TYPE_MACHINE_CODE;
+        r.tapeSkipping = !sameName(r.tapeHead, found) || !(r.tapeStatement == TOKEN_CRUN ? runnable : basic);
+        r.tapeDiffers = false;
+    }
+    if (byte.part != TapePart::DATA || r.tapeSkipping) return;
+    const uint16_t address = static_cast<uint16_t>(r.tapeReading.at - 1);
+    if (r.tapeStatement == TOKEN_VERIFY)
+        r.tapeDiffers = r.tapeDiffers || in.peek(address) != byte.value;
+    else
+        in.poke(address, byte.value);
+}
+
+// The end of a record that was this statement's: what it shows, and the program it leaves.
+void finishTapeRead(Interpreter& in) {
+    BasicRecord& r = in.record;
+    const TapeReading& reading = r.tapeReading;
+    const bool good = reading.sum == reading.checksumRead;
+    if (r.tapeStatement == TOKEN_VERIFY) {
+        if (!good || r.tapeDiffers) in.printText(VERIFY_TEXT);
+        return;
+    }
+    if (!good) {
+        in.printText(CHECKSUM_TEXT);
+    } else {
+        in.printText(LOADED_TEXT);
+        for (uint8_t i = 0; i < reading.record.nameLength; ++i)
+            in.print(reading.record.name[i]);
+        in.print('\r');
+    }
+    if (good && reading.record.type == TYPE_BASIC) {
+        // The end of the program is where the record ended, as the ROM's loader sets it.
+        in.pokeWord(VARIABLES_START_POINTER, reading.record.end);
+        clearVariables(in);
+        const uint16_t first = in.peekWord(PROGRAM_START_POINTER);
+        if (r.tapeStatement == TOKEN_CRUN && in.peekWord(first) != 0) {
+            in.pokeWord(CURRENT_LINE_POINTER, in.peekWord(static_cast<uint16_t>(first + 2)));
+            r.textPointer = static_cast<uint16_t>(first + 4);
+            in.jumped = true;
+            return;
+        }
+    }
+    // The program that ran the statement may be gone: the BASIC goes back to its prompt, as
+    // from the end of a line typed in.
+    in.poke(LINE_INPUT_BUFFER, 0);
+    in.pokeWord(CURRENT_LINE_POINTER, DIRECT_LINE);
+    r.textPointer = LINE_INPUT_BUFFER;
+    in.jumped = true;
+}
+
 } // namespace
+
+bool doTapeRead(Interpreter& in, uint8_t statement) {
+    BasicRecord& r = in.record;
+    const uint16_t token = static_cast<uint16_t>(r.textPointer - 1);
+    if (r.tapeBusy) {
+        in.spent -= BASIC_COSTS.statement; // the statement goes on: its dispatch was paid once
+    } else {
+        TapeHead wanted;
+        const uint8_t next = in.skipSpaces();
+        if (next != 0 && next != ':' && !readTapeName(in, wanted)) return false;
+        r.tapeHead = wanted;
+        r.tapeStatement = statement;
+        r.tapeReading = {};
+        r.tapeSkipping = false;
+        r.tapeDiffers = false;
+        r.tapeStatementEnd = r.textPointer;
+        r.tapeBusy = true;
+        in.printText(WAITING_TEXT);
+    }
+    TapeByte byte{};
+    while (in.spent < in.budget) {
+        const bool high = in.machine.cassetteIn && in.machine.cassetteIn(in.machine.context, in.spent);
+        in.charge(TAPE_POLL);
+        if (readTapeLevel(r.tapeReading, high, byte)) takeTapeByte(in, byte);
+        if (r.tapeReading.part != TapePart::DONE) continue;
+        if (r.tapeSkipping) {
+            // Not this statement's: on to the next record.
+            const bool level = r.tapeReading.level;
+            r.tapeReading = {};
+            r.tapeReading.level = level;
+            r.tapeSkipping = false;
+            continue;
+        }
+        r.tapeBusy = false;
+        r.textPointer = r.tapeStatementEnd;
+        finishTapeRead(in);
+        return true;
+    }
+    r.textPointer = token;
+    in.jumped = true;
+    return true;
+}
 
 bool doCsave(Interpreter& in) {
     const uint16_t token = static_cast<uint16_t>(in.record.textPointer - 1);

@@ -78,6 +78,9 @@ constexpr uint8_t TOKEN_SOUND = 0x9E;
 constexpr uint8_t TOKEN_ON = 0xA1;
 constexpr uint8_t TOKEN_LPRINT = 0xAF;
 constexpr uint8_t TOKEN_CSAVE = 0xBA;
+constexpr uint8_t TOKEN_CLOAD = 0xB9;
+constexpr uint8_t TOKEN_CRUN = 0x9C;
+constexpr uint8_t TOKEN_VERIFY = 0xA8;
 constexpr uint8_t TOKEN_POKE = 0xB1;
 constexpr uint8_t TOKEN_CONT = 0xB3;
 constexpr uint8_t TOKEN_LIST = 0xB4;
@@ -162,6 +165,7 @@ static_assert(keywordOf(TOKEN_END) == "END" && keywordOf(TOKEN_NEXT) == "NEXT" &
               keywordOf(TOKEN_CHR) == "CHR$" && keywordOf(TOKEN_MID) == "MID$");
 static_assert(keywordOf(TOKEN_DATA) == "DATA" && keywordOf(TOKEN_REM) == "REM" &&
               keywordOf(TOKEN_ELSE) == "ELSE");
-static_assert(keywordOf(TOKEN_CSAVE) == "CSAVE");
+static_assert(keywordOf(TOKEN_CSAVE) == "CSAVE" && keywordOf(TOKEN_CLOAD) == "CLOAD" &&
+              keywordOf(TOKEN_CRUN) == "CRUN" && keywordOf(TOKEN_VERIFY) == "VERIFY");
 static_assert(keywordOf(TOKEN_PRINT) == "PRINT" && keywordOf(TOKEN_APOSTROPHE) == "'");
 static_assert(keywordOf(0xB0) == "DEF" && keywordOf(0xD0) == "/" && keywordOf(0xF0) == "CSNG");

@@ -9,7 +9,9 @@
 
 #include "basic/basic_ram.h"
 #include "basic/interpreter.h"
+#include "tape/encoder.h"
 #include "tape/reader.h"
+#include "tape/record_bytes.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ struct TapeBasic {
     int64_t cycles = 0; // at the start of the slice being run
     std::vector<Level> levels;
     int slices = 0;
+    std::vector<float> tapeIn; // the recording the cassette input plays, from T-state tapeStart on
+    int64_t tapeStart = 0;
 
     TapeBasic() {
         memory[MEMORY_TOP_POINTER] = 0xFF;
@@ -53,7 +57,17 @@ struct TapeBasic {
             TapeBasic& self = *static_cast<TapeBasic*>(context);
             self.levels.push_back({self.cycles + atCycle, high});
         };
+        machine.cassetteIn = [](void* context, int32_t atCycle) {
+            const TapeBasic& self = *static_cast<TapeBasic*>(context);
+            const int64_t at = (self.cycles + atCycle - self.tapeStart) * SAMPLE_RATE / 3580000;
+            return at >= 0 && at < static_cast<int64_t>(self.tapeIn.size()) && self.tapeIn[at] > 0;
+        };
         startBasic(machine, record);
+    }
+
+    void play(std::vector<float> samples) {
+        tapeIn = std::move(samples);
+        tapeStart = cycles;
     }
 
     std::string type(const std::string& line) {
@@ -143,10 +157,11 @@ TEST(Tape, CsaveNamesAndItsErrors) {
     for (const Case& c : cases) {
         TapeBasic basic;
         EXPECT_EQ(basic.type(c.typed), c.shown) << c.typed;
-        if (c.name == nullptr)
+        if (c.name == nullptr) {
             EXPECT_TRUE(basic.levels.empty()) << c.typed;
-        else
+        } else {
             expectRecord(basic, c.name, c.typed);
+        }
     }
 }
 
@@ -169,6 +184,101 @@ TEST(Tape, CsaveOfAnyProgramReadsBack) {
         }
         basic.type("CSAVE \"P" + std::to_string(program) + "\"");
         expectRecord(basic, "P" + std::to_string(program), "program " + std::to_string(program));
+    }
+}
+
+// The program of lines typed into a BASIC of its own.
+std::vector<uint8_t> programOf(const std::vector<std::string>& lines) {
+    TapeBasic basic;
+    for (const std::string& line : lines)
+        basic.type(line);
+    return basic.program();
+}
+
+// Records one after the other as the VZ ROM writes them (speed 1; above 1 a tape that runs fast),
+// half a second of silence around each.
+std::vector<float> recording(const std::vector<tape::TapeBytes>& records, double speed = 1) {
+    tape::Signal signal;
+    tape::SignalTiming timing = tape::vzTiming(SAMPLE_RATE);
+    timing.shortCycle /= speed;
+    timing.longCycle /= speed;
+    timing.pause /= speed;
+    appendSilence(signal, SAMPLE_RATE / 2);
+    for (const tape::TapeBytes& bytes : records) {
+        appendRecord(signal, bytes, timing);
+        appendClosingEdge(signal, timing);
+        appendSilence(signal, SAMPLE_RATE / 2);
+    }
+    return takeSamples(signal);
+}
+
+tape::TapeBytes basicRecord(const std::string& name, const std::vector<uint8_t>& program) {
+    return tape::recordBytes({TYPE_BASIC, name, BASIC_PROGRAM_START, program});
+}
+
+// What CSAVE wrote, CLOAD reads back into another BASIC, and the program is there to run.
+TEST(Tape, CloadReadsWhatCsaveWrote) {
+    TapeBasic saver;
+    saver.type("10 PRINT \"SAVED\";1+1");
+    saver.type("20 END");
+    saver.type("CSAVE \"TWO\"");
+    TapeBasic loader;
+    loader.type("10 REM ANOTHER PROGRAM, LONGER THAN THE ONE TO COME");
+    loader.play(saver.samples());
+    EXPECT_EQ(loader.type("CLOAD"), "WAITING\nLOADED TWO\nREADY\n>");
+    EXPECT_EQ(loader.program(), saver.program());
+    EXPECT_EQ(loader.type("RUN"), "SAVED 2 \nREADY\n>");
+}
+
+// Each reading statement on a tape of several records: the name picks one, CRUN runs it, VERIFY
+// compares it with the program in memory, a bad checksum is told.
+TEST(Tape, TheReadingStatementsOnATapeOfRecords) {
+    const std::vector<uint8_t> first = programOf({"10 PRINT \"FIRST\""});
+    const std::vector<uint8_t> second = programOf({"10 PRINT \"SECOND\"", "20 PRINT 3*4"});
+    tape::TapeBytes damaged = basicRecord("BAD", second);
+    damaged.bytes[damaged.bytes.size() - TRAILER_COUNT - 1] ^= 0x01; // the checksum's high byte
+    const tape::TapeBytes machineCode = tape::recordBytes({TYPE_MACHINE_CODE, "SECOND", 0x9000, {0xC9}});
+    const std::vector<float> tape =
+        recording({basicRecord("FIRST", first), machineCode, basicRecord("SECOND", second), damaged,
+                   basicRecord("RUN", second)});
+    struct Case {
+        std::vector<uint8_t> inMemory; // before the statement
+        const char* typed;
+        const char* shown;
+        std::vector<uint8_t> afterwards;
+    };
+    const Case cases[] = {
+        {{}, "CLOAD", "WAITING\nLOADED FIRST\nREADY\n>", first},
+        // A machine-code record of the name is passed by: CLOAD takes BASIC.
+        {{}, "CLOAD \"SECOND\"", "WAITING\nLOADED SECOND\nREADY\n>", second},
+        {{}, "CRUN \"RUN\"", "WAITING\nLOADED RUN\nSECOND\n 12 \nREADY\n>", second},
+        {first, "VERIFY \"FIRST\"", "WAITING\nREADY\n>", first},
+        {second, "VERIFY \"FIRST\"", "WAITING\nVERIFY ERROR\nREADY\n>", second},
+        {{}, "CLOAD \"BAD\"", "WAITING\nCHECKSUM ERROR\nREADY\n>", {}},
+        {{}, "CLOAD 1", "?TM ERROR\nREADY\n>", {}},
+    };
+    for (const Case& c : cases) {
+        TapeBasic basic;
+        if (!c.inMemory.empty()) {
+            std::copy(c.inMemory.begin(), c.inMemory.end(), basic.memory.begin() + BASIC_PROGRAM_START);
+            basic.type("CLEAR 50"); // the end pointer from the lines in memory
+        }
+        basic.play(tape);
+        EXPECT_EQ(basic.type(c.typed), c.shown) << c.typed;
+        if (!c.afterwards.empty()) {
+            EXPECT_EQ(basic.program(), c.afterwards) << c.typed;
+        }
+    }
+}
+
+// A tape that runs a little fast or slow, as real decks do, reads all the same.
+TEST(Tape, CloadReadsATapeOffSpeed) {
+    const std::vector<uint8_t> program = programOf({"10 FOR I=1 TO 10:PRINT I:NEXT", "20 PRINT \"DONE\""});
+    for (const double speed : {0.85, 0.95, 1.05, 1.15}) {
+        TapeBasic basic;
+        basic.play(recording({basicRecord("SPEED", program)}, speed));
+        EXPECT_EQ(basic.type("CLOAD \"SPEED\""), "WAITING\nLOADED SPEED\nREADY\n>") << "speed " << speed;
+        EXPECT_EQ(basic.program(), program) << "speed " << speed;
     }
 }
 
