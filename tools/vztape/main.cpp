@@ -57,13 +57,13 @@ struct Output {
     struct Written {
         double placeSeconds;
         std::string path; // empty when the write failed: it is not tried again
+        std::string line; // printed for it while the recording was read
     };
     std::vector<Written> written;
-    // The lines of the records written while the recording is read, each printed at once when
+    // The lines of the records written while the recording is read are printed at once when
     // printLines is set (so that an interrupted run keeps them); the rest follow at the end.
     bool printLines = false;
     int linesPrinted = 0;
-    std::vector<std::string> lines;
 };
 
 // A record read from the same place as one written (from another view or look) is that one.
@@ -81,6 +81,8 @@ const Output::Written* writtenAt(const Output& output, double placeSeconds) {
 std::string writeRecord(Output& output, const tape::FoundRecord& found, const std::string& suffix) {
     OutputFolder& folder = output.folder;
     const std::lock_guard<std::mutex> hold(folder.lock);
+    // Every record tried is kept, written or not, so that none is tried twice.
+    output.written.push_back({found.placeSeconds, "", ""});
     if (folder.failed) {
         output.failed = true;
         return {};
@@ -104,19 +106,19 @@ std::string writeRecord(Output& output, const tape::FoundRecord& found, const st
         std::fprintf(stderr, "vztape: %s: %s\n", path.c_str(), error.c_str());
         output.failed = true;
     }
-    output.written.push_back({found.placeSeconds, written ? path : ""});
+    if (written) output.written.back().path = path;
     return written ? path : "";
 }
 
-// Prints a record's line at once, numbered in the order printed.
-void printLine(Output& output, const tape::FoundRecord& found, const std::string& path) {
+// Prints a record's line at once, numbered in the order printed; the line.
+std::string printLine(Output& output, const tape::FoundRecord& found, const std::string& path) {
     std::string line = recordLine(++output.linesPrinted, found);
     if (!path.empty()) line += "  -> " + path;
-    output.lines.push_back(line);
     if (output.printLines) {
         std::printf("%s\n", line.c_str());
         if (!flushed()) output.failed = true;
     }
+    return line;
 }
 
 // The ok records the reader completed so far, each written once, and their lines.
@@ -124,7 +126,8 @@ void writeNewRecords(Output* output, tape::TapeReader& reader) {
     if (!output) return;
     for (const tape::FoundRecord& f : tape::newGoodRecords(reader)) {
         if (writtenAt(*output, f.placeSeconds) || output->failed) continue;
-        printLine(*output, f, writeRecord(*output, f, ""));
+        const std::string path = writeRecord(*output, f, "");
+        output->written.back().line = printLine(*output, f, path);
     }
 }
 
@@ -181,7 +184,7 @@ int look(const VztapeOptions& options, tape::ReadPath path, Output* output,
 // Reads one recording, writes its records and, with printLines, prints a line for each; counts
 // what it found. The exit status of a run on this recording alone.
 int readOne(const VztapeOptions& options, OutputFolder& folder, bool printLines, BatchCounts& counts) {
-    Output output{folder, false, {}, printLines, 0, {}};
+    Output output{folder, false, {}, printLines, 0};
     Output* const writing = options.list ? nullptr : &output;
     std::vector<tape::FoundRecord> found;
     std::string description;
@@ -211,6 +214,7 @@ int readOne(const VztapeOptions& options, OutputFolder& folder, bool printLines,
     }
 
     int status = ALL_GOOD;
+    std::vector<std::string> lines; // of the records in order, for the report
     for (const tape::FoundRecord& f : found) {
         const tape::DecodedRecord& d = f.decoded;
         const tape::RecordStatus recordStatus = tape::recordStatus(d);
@@ -226,16 +230,19 @@ int readOne(const VztapeOptions& options, OutputFolder& folder, bool printLines,
         if (recordStatus == tape::RecordStatus::Suspect || recordStatus == tape::RecordStatus::Damaged)
             status = DAMAGED;
         // A record written while the recording was read has its line already.
-        if (writtenAt(output, f.placeSeconds)) continue;
+        if (const Output::Written* early = writtenAt(output, f.placeSeconds)) {
+            lines.push_back(early->line);
+            continue;
+        }
         const bool write = !options.list && (recordStatus != tape::RecordStatus::Damaged ||
                                              (options.keepDamaged && d.reached > tape::RecordPart::Name));
         const std::string suffix =
             recordStatus == tape::RecordStatus::Ok ? "" : std::string("-") + tape::statusName(recordStatus);
-        printLine(output, f, write ? writeRecord(output, f, suffix) : "");
+        lines.push_back(printLine(output, f, write ? writeRecord(output, f, suffix) : ""));
     }
     if (!options.report.empty()) {
         std::string error;
-        if (!writeReport(options.report, {options.recording, options.raw, options.rate}, found, output.lines,
+        if (!writeReport(options.report, {options.recording, options.raw, options.rate}, found, lines,
                          error)) {
             std::fprintf(stderr, "vztape: %s\n", error.c_str());
             output.failed = true;
