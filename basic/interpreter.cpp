@@ -663,6 +663,7 @@ void step(Interpreter& in) {
     case TOKEN_CLOAD:
     case TOKEN_CRUN:
     case TOKEN_VERIFY: done = doTapeRead(in, c); break;
+    case TOKEN_COPY: done = doCopy(in); break;
     case TOKEN_GOTO: {
         uint16_t number = 0;
         done = readLineNumber(in, number) && goToLine(in, number);

@@ -135,3 +135,7 @@ bool doCsave(Interpreter& in);
 // record of that name (any without one) and loads it, loads and runs it, or compares it with
 // memory; in as many slices as it takes.
 bool doTapeRead(Interpreter& in, uint8_t statement);
+
+// The printer statements beside LPRINT and LLIST (printer_statements.cpp).
+// COPY: the text screen to the printer.
+bool doCopy(Interpreter& in);

@@ -81,6 +81,7 @@ constexpr uint8_t TOKEN_CSAVE = 0xBA;
 constexpr uint8_t TOKEN_CLOAD = 0xB9;
 constexpr uint8_t TOKEN_CRUN = 0x9C;
 constexpr uint8_t TOKEN_VERIFY = 0xA8;
+constexpr uint8_t TOKEN_COPY = 0xA9;
 constexpr uint8_t TOKEN_POKE = 0xB1;
 constexpr uint8_t TOKEN_CONT = 0xB3;
 constexpr uint8_t TOKEN_LIST = 0xB4;

@@ -31,3 +31,8 @@ void writeHardwarePort(VzMachine& m, uint16_t port, uint8_t value) {
     else
         m.graphicsPortWritten = true;
 }
+
+void sendToPrinter(VzMachine& m, uint8_t character) {
+    if (!printerBusy(readHardwarePort(m, PRINTER_STATUS_PORT)))
+        writeHardwarePort(m, PRINTER_DATA_PORT, character);
+}

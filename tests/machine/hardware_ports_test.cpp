@@ -145,6 +145,8 @@ TEST_F(HardwarePorts, TheProgramPrintsThroughThePrinterPort) {
         EXPECT_EQ(VzBus{machine}.in(PRINTER_STATUS_PORT), attached ? PRINTER_READY_STATUS : 0xFF);
         EXPECT_EQ(printerBusy(VzBus{machine}.in(0x0100)), !attached) << "the low byte decodes";
         EXPECT_EQ(VzBus{machine}.in(0x01), 0xFF) << "only port 0x00 is the printer's status";
+        sendToPrinter(machine, 'X');
+        EXPECT_EQ(printed.characters, attached ? "HI\rX" : "") << "the BASIC's way drops it while busy";
         machine.host = MachineHost{};
     }
 }

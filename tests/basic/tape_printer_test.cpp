@@ -1,5 +1,6 @@
-// The cassette statements on a plain 64 KB memory: CSAVE's record, its signal as the BASIC
-// writes it over many slices, read back by the tape tools' reader.
+// The cassette and printer statements on a plain 64 KB memory: CSAVE's record, its signal as the
+// BASIC writes it over many slices, read back by the tape tools' reader; CLOAD, CRUN and VERIFY
+// on recordings of records; COPY's lines.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -34,6 +35,7 @@ struct TapeBasic {
     int64_t cycles = 0; // at the start of the slice being run
     std::vector<Level> levels;
     int slices = 0;
+    std::string printed;       // a carriage return as '\n'
     std::vector<float> tapeIn; // the recording the cassette input plays, from T-state tapeStart on
     int64_t tapeStart = 0;
 
@@ -61,6 +63,9 @@ struct TapeBasic {
             const TapeBasic& self = *static_cast<TapeBasic*>(context);
             const int64_t at = (self.cycles + atCycle - self.tapeStart) * SAMPLE_RATE / 3580000;
             return at >= 0 && at < static_cast<int64_t>(self.tapeIn.size()) && self.tapeIn[at] > 0;
+        };
+        machine.printerOut = [](void* context, uint8_t c) {
+            static_cast<TapeBasic*>(context)->printed += c == 13 ? '\n' : static_cast<char>(c);
         };
         startBasic(machine, record);
     }
@@ -280,6 +285,23 @@ TEST(Tape, CloadReadsATapeOffSpeed) {
         EXPECT_EQ(basic.type("CLOAD \"SPEED\""), "WAITING\nLOADED SPEED\nREADY\n>") << "speed " << speed;
         EXPECT_EQ(basic.program(), program) << "speed " << speed;
     }
+}
+
+// COPY prints the text screen, each row without its trailing spaces: the characters as they read,
+// the inverse ones as the same characters, the block graphics as their codes.
+TEST(Printer, CopyPrintsTheScreen) {
+    TapeBasic basic;
+    std::fill(basic.memory.begin() + 0x7000, basic.memory.begin() + 0x7200, 0x20);
+    const uint8_t row0[] = {0x12, 0x05, 0x01, 0x04, 0x19, 0x20, 0x32, 0x1E}; // READY 2 and the up arrow
+    const uint8_t row1[] = {0x3E, 0x43, 0x60};                               // > inverse C, the cursor
+    std::copy(std::begin(row0), std::end(row0), basic.memory.begin() + 0x7000);
+    std::copy(std::begin(row1), std::end(row1), basic.memory.begin() + 0x7020);
+    basic.memory[0x7040 + 31] = 0x8F;
+    EXPECT_EQ(basic.type("COPY"), "READY\n>");
+    EXPECT_EQ(basic.printed, "READY 2^\n>C\n" + std::string(31, ' ') + "\x8F\n" + std::string(13, '\n'));
+    basic.printed.clear();
+    EXPECT_EQ(basic.type("LPRINT \"A\";:COPY"), "READY\n>");
+    EXPECT_EQ(basic.printed.substr(0, 8), "A\nREADY ") << "a line begun is ended first";
 }
 
 } // namespace
