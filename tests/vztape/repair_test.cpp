@@ -81,6 +81,11 @@ TEST(VztapeRepair, EachStatusOfADropout) {
         const std::size_t status = run.out.find(c.status);
         ASSERT_NE(status, std::string::npos) << run.out;
         EXPECT_EQ(fileBytes(scratch.path / "out" / c.file), tape::vzFileFromRecord(basic)) << run.out;
+        // The report's page shows the record's own line, printed early (ok) or at the end.
+        const std::vector<uint8_t> page = fileBytes(scratch.path / "report" / "index.html");
+        const std::string line = run.out.substr(0, run.out.find('\n'));
+        const std::string shown = line.substr(line.find("BASIC"), line.find(" -> ") - line.find("BASIC"));
+        EXPECT_NE(std::string(page.begin(), page.end()).find(shown + " -&gt; "), std::string::npos) << shown;
         if (c.exitStatus == 0) continue;
         // The byte named on the line ("... of 7B16", "uncertain 7B16") has its picture.
         const std::size_t of = run.out.find(" of ", status);
@@ -91,6 +96,27 @@ TEST(VztapeRepair, EachStatusOfADropout) {
                                             ("record-1-byte-" + std::to_string(byte) + ".png")))
             << run.out;
     }
+}
+
+// The report's page pairs each record with its own line, though the line of an ok record goes
+// out while the recording is read and that of a suspect one before it only at the end.
+TEST(VztapeRepair, TheReportPairsEachRecordWithItsLine) {
+    const tape::TapeRecord first = madeUpRecord("HELLO", tape::TYPE_BASIC, 0x7AE9, 300, 1);
+    const tape::TapeRecord second = madeUpRecord("SECOND", tape::TYPE_MACHINE_CODE, 0x8000, 50, 2);
+    ScratchFolder scratch;
+    const tape::DamagedRecording recording =
+        tape::applyDamage(cleanRecording({first, second}, 22050), 22050,
+                          {.dropoutAt = 4.1, .dropoutLength = 0.001, .dropoutResidual = 0.0});
+    ASSERT_TRUE(writeSoundFile(scratch.path / "tape.wav", recording.samples, 22050, 1, "u8"));
+    const ToolRun run = runTool(VZTAPE_PATH, scratch.path, {"tape.wav", "-o", "out", "--report", "report"});
+    EXPECT_EQ(run.exitStatus, 4) << run.out << run.errors;
+    const std::vector<uint8_t> bytes = fileBytes(scratch.path / "report" / "index.html");
+    const std::string page(bytes.begin(), bytes.end());
+    const std::size_t one = page.find("<h2>Record 1</h2>"), two = page.find("<h2>Record 2</h2>");
+    ASSERT_LT(one, two) << page;
+    EXPECT_NE(page.substr(one, two - one).find("&quot;HELLO&quot;"), std::string::npos) << page;
+    EXPECT_NE(page.substr(one, two - one).find("suspect: uncertain"), std::string::npos) << page;
+    EXPECT_NE(page.substr(two).find("&quot;SECOND&quot;"), std::string::npos) << page;
 }
 
 } // namespace
