@@ -65,6 +65,7 @@ struct BasicRecord {
     // A record being written to the cassette (CSAVE): where the writing stands, the record, and
     // where the statement's text ends.
     bool tapeBusy = false;
+    uint16_t tapeStatementAt = 0; // its token: a statement stopped otherwise is not gone on with
     TapeWriting tapeWriting;
     TapeHead tapeHead;
     uint16_t tapeStatementEnd = 0;

@@ -657,12 +657,12 @@ void step(Interpreter& in) {
     if (c >= FIRST_TOKEN) ++in.record.textPointer;
     bool done = true;
     switch (c) {
-    case TOKEN_PRINT: done = doPrint(in); break;
+    case TOKEN_PRINT: done = cassetteFollows(in) ? doPrintTape(in) : doPrint(in); break;
     case TOKEN_LET: done = doLet(in); break;
     case TOKEN_CSAVE: done = doCsave(in); break;
     case TOKEN_CLOAD:
     case TOKEN_CRUN:
-    case TOKEN_VERIFY: done = doTapeRead(in, c); break;
+    case TOKEN_VERIFY: done = doTapeRead(in, c, static_cast<uint16_t>(in.record.textPointer - 1)); break;
     case TOKEN_COPY: done = doCopy(in); break;
     case TOKEN_GOTO: {
         uint16_t number = 0;
@@ -715,7 +715,7 @@ void step(Interpreter& in) {
     case TOKEN_READ: done = doRead(in); break;
     case TOKEN_RESTORE: in.record.dataPointer = 0; break;
     case TOKEN_ON: done = doOn(in); break;
-    case TOKEN_INPUT: done = doInput(in); break;
+    case TOKEN_INPUT: done = cassetteFollows(in) ? doInputTape(in) : doInput(in); break;
     case TOKEN_LPRINT:
     case TOKEN_LLIST:
         in.toPrinter = true;

@@ -131,10 +131,20 @@ void listProgramOnScreen(Interpreter& in, uint16_t first, uint16_t last);
 // The cassette statements (tape_statements.cpp).
 // CSAVE "name": the program as a BASIC record on the cassette output, in as many slices as it takes.
 bool doCsave(Interpreter& in);
-// CLOAD ["name"], CRUN ["name"], VERIFY ["name"] (statement, their token): waits for the next
-// record of that name (any without one) and loads it, loads and runs it, or compares it with
-// memory; in as many slices as it takes.
-bool doTapeRead(Interpreter& in, uint8_t statement);
+// CLOAD ["name"], CRUN ["name"], VERIFY ["name"] (statement, their token, at token in the text): waits for
+// the next record of that name (any without one) and loads it, loads and runs it, or compares it with memory;
+// in as many slices as it takes.
+bool doTapeRead(Interpreter& in, uint8_t statement, uint16_t token);
+// PRINT#"name",item,...: the items as text, parted by commas and ended by a carriage return, as a
+// data record; INPUT#"name",variable,... reads the next data record of the name into the
+// variables. Both are entered after their token, the '#' still to come.
+bool doPrintTape(Interpreter& in);
+// Whether the token just passed is a cassette statement's that goes on from the slice before.
+bool resumesTape(const Interpreter& in);
+// Whether the PRINT or INPUT whose token was just passed is PRINT# or INPUT# (a '#' comes next,
+// or it goes on from the slice before); the text pointer stays where it is.
+bool cassetteFollows(const Interpreter& in);
+bool doInputTape(Interpreter& in);
 
 // The printer statements beside LPRINT and LLIST (printer_statements.cpp).
 // COPY: the text screen to the printer.

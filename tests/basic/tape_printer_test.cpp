@@ -304,4 +304,38 @@ TEST(Printer, CopyPrintsTheScreen) {
     EXPECT_EQ(basic.printed.substr(0, 8), "A\nREADY ") << "a line begun is ended first";
 }
 
+// PRINT# writes its items as text in a data record, INPUT# reads them back into variables (items
+// beyond them are left); a record with too few items for the variables is ?OD.
+TEST(Tape, PrintAndInputDataRecords) {
+    TapeBasic writer;
+    writer.type("10 A=12.5:B$=\"HELLO, WORLD\":C%=-3");
+    writer.type("20 PRINT#\"DATA\",A,B$;C%");
+    EXPECT_EQ(writer.type("RUN"), "READY\n>");
+    EXPECT_GT(writer.slices, 100);
+    const std::vector<tape::FoundRecord> found = tape::readRecording(writer.samples(), SAMPLE_RATE, 1);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].decoded.fault, tape::RecordFault::None);
+    EXPECT_EQ(found[0].decoded.record.type, TYPE_DATA);
+    EXPECT_EQ(found[0].decoded.record.name, "DATA");
+    const std::string text = " 12.5,\"HELLO, WORLD\",-3\r";
+    EXPECT_EQ(found[0].decoded.record.data, std::vector<uint8_t>(text.begin(), text.end()));
+
+    struct Case {
+        const char* program;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"10 INPUT#\"DATA\",X,Y$,Z:PRINT X;Y$;Z", " 12.5 HELLO, WORLD-3 \nREADY\n>"},
+        {"10 INPUT#\"DATA\",X:PRINT X", " 12.5 \nREADY\n>"},
+        {"10 INPUT#\"DATA\",X,Y$,Z,W", "?OD ERROR IN 10\nREADY\n>"},
+        {"10 INPUT#\"DATA\",X,Y,Z", "?TM ERROR IN 10\nREADY\n>"},
+    };
+    for (const Case& c : cases) {
+        TapeBasic reader;
+        reader.type(c.program);
+        reader.play(writer.samples());
+        EXPECT_EQ(reader.type("RUN"), c.shown) << c.program;
+    }
+}
+
 } // namespace
