@@ -37,10 +37,12 @@ struct TapeHalfCycle {
     int32_t length = 0; // T-states
 };
 
-// Where the writing stands: the element and the half cycle within it.
+// Where the writing stands: the element, the half cycle within it, and the sum of the address
+// and data bytes written so far, which the checksum is.
 struct TapeWriting {
     uint32_t element = 0;
     uint8_t half = 0;
+    uint16_t sum = 0;
 };
 
 // The next half cycle of the record and the writing moved past it; false at the record's end.
@@ -49,14 +51,17 @@ template <typename Read>
 bool nextTapeHalfCycle(const TapeHead& head, Read read, TapeWriting& at, TapeHalfCycle& out);
 
 // The byte of element index that is a byte, or -1 for the pause, -2 for the closing cycle, -3 past
-// the end.
-template <typename Read> int tapeElementByte(const TapeHead& head, Read read, uint32_t index);
+// the end; summed tells whether the checksum counts it; sum is the checksum's so far.
+template <typename Read>
+int tapeElementByte(const TapeHead& head, Read read, uint32_t index, uint16_t sum, bool& summed);
 
 // ---------------------------------------------------------------- the templates' bodies
 
-template <typename Read> int tapeElementByte(const TapeHead& head, Read read, uint32_t index) {
+template <typename Read>
+int tapeElementByte(const TapeHead& head, Read read, uint32_t index, uint16_t sum, bool& summed) {
     const uint32_t dataLength = static_cast<uint16_t>(head.end - head.start);
     uint32_t first = 0;
+    summed = false;
     const auto within = [&](uint32_t count) {
         const bool inside = index < first + count;
         if (!inside) first += count;
@@ -71,16 +76,11 @@ template <typename Read> int tapeElementByte(const TapeHead& head, Read read, ui
     const uint8_t addresses[4] = {static_cast<uint8_t>(head.start & 0xFF),
                                   static_cast<uint8_t>(head.start >> 8),
                                   static_cast<uint8_t>(head.end & 0xFF), static_cast<uint8_t>(head.end >> 8)};
+    summed = true;
     if (within(4)) return addresses[index - first];
     if (within(dataLength)) return read(static_cast<uint16_t>(head.start + (index - first)));
-    if (within(2)) {
-        uint16_t sum = 0;
-        for (const uint8_t byte : addresses)
-            sum = static_cast<uint16_t>(sum + byte);
-        for (uint32_t i = 0; i < dataLength; ++i)
-            sum = static_cast<uint16_t>(sum + read(static_cast<uint16_t>(head.start + i)));
-        return index == first ? sum & 0xFF : sum >> 8;
-    }
+    summed = false;
+    if (within(2)) return index == first ? sum & 0xFF : sum >> 8;
     if (within(TRAILER_COUNT)) return 0;
     if (within(1)) return -2;
     return -3;
@@ -89,7 +89,8 @@ template <typename Read> int tapeElementByte(const TapeHead& head, Read read, ui
 template <typename Read>
 bool nextTapeHalfCycle(const TapeHead& head, Read read, TapeWriting& at, TapeHalfCycle& out) {
     for (;;) {
-        const int byte = tapeElementByte(head, read, at.element);
+        bool summed = false;
+        const int byte = tapeElementByte(head, read, at.element, at.sum, summed);
         if (byte == -3) return false;
         if (byte == -1 || byte == -2) {
             // The pause: the low level; the closing cycle: a last short one, so that a reader timing
@@ -117,6 +118,7 @@ bool nextTapeHalfCycle(const TapeHead& head, Read read, TapeWriting& at, TapeHal
                 passed += halves;
             }
         }
+        if (summed) at.sum = static_cast<uint16_t>(at.sum + byte);
         ++at.element;
         at.half = 0;
     }
