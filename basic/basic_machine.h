@@ -32,6 +32,9 @@ struct BasicMachine {
     // The cassette input's level (CLOAD, CRUN, VERIFY) atCycle T-states after the start of the
     // slice; without it no tape plays.
     bool (*cassetteIn)(void* context, int32_t atCycle) = nullptr;
+    // CRUN of a machine-code record: the processor goes on at its start address once the BASIC's
+    // slice ends, the BASIC at its prompt; without it the record is only loaded.
+    void (*startMachineCode)(void* context, uint16_t address) = nullptr;
     // A character to the printer (LPRINT, LLIST); without a printer it is dropped.
     void (*printerOut)(void* context, uint8_t character) = nullptr;
     // A note of SOUND for the speaker, after those given before: centihertz (0 a rest) for cycles

@@ -183,6 +183,9 @@ void finishTapeRead(Interpreter& in) {
             return;
         }
     }
+    if (good && reading.record.type == TYPE_MACHINE_CODE && r.tapeStatement == TOKEN_CRUN &&
+        in.machine.startMachineCode)
+        in.machine.startMachineCode(in.machine.context, reading.record.start);
     // The program that ran the statement may be gone: the BASIC goes back to its prompt, as
     // from the end of a line typed in.
     in.poke(LINE_INPUT_BUFFER, 0);

@@ -35,8 +35,9 @@ struct TapeBasic {
     int64_t cycles = 0; // at the start of the slice being run
     std::vector<Level> levels;
     int slices = 0;
-    std::string printed;       // a carriage return as '\n'
-    std::vector<float> tapeIn; // the recording the cassette input plays, from T-state tapeStart on
+    std::string printed;           // a carriage return as '\n'
+    std::vector<uint16_t> started; // where machine code was started
+    std::vector<float> tapeIn;     // the recording the cassette input plays, from T-state tapeStart on
     int64_t tapeStart = 0;
 
     TapeBasic() {
@@ -63,6 +64,9 @@ struct TapeBasic {
             const TapeBasic& self = *static_cast<TapeBasic*>(context);
             const int64_t at = (self.cycles + atCycle - self.tapeStart) * SAMPLE_RATE / 3580000;
             return at >= 0 && at < static_cast<int64_t>(self.tapeIn.size()) && self.tapeIn[at] > 0;
+        };
+        machine.startMachineCode = [](void* context, uint16_t address) {
+            static_cast<TapeBasic*>(context)->started.push_back(address);
         };
         machine.printerOut = [](void* context, uint8_t c) {
             static_cast<TapeBasic*>(context)->printed += c == 13 ? '\n' : static_cast<char>(c);
@@ -336,6 +340,16 @@ TEST(Tape, PrintAndInputDataRecords) {
         reader.play(writer.samples());
         EXPECT_EQ(reader.type("RUN"), c.shown) << c.program;
     }
+}
+
+// CRUN of a machine-code record loads it and starts it at its start address.
+TEST(Tape, CrunStartsAMachineCodeRecord) {
+    TapeBasic basic;
+    basic.play(recording({tape::recordBytes({TYPE_MACHINE_CODE, "GAME", 0x9000, {0x3E, 0x01, 0xC9}})}));
+    EXPECT_EQ(basic.type("CRUN \"GAME\""), "WAITING\nLOADED GAME\nREADY\n>");
+    EXPECT_EQ(basic.started, std::vector<uint16_t>{0x9000});
+    EXPECT_EQ(basic.memory[0x9000], 0x3E);
+    EXPECT_EQ(basic.memory[0x9002], 0xC9);
 }
 
 } // namespace
