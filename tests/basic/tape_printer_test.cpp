@@ -11,6 +11,9 @@
 #include "basic/basic_ram.h"
 #include "basic/interpreter.h"
 #include "tape/encoder.h"
+#ifdef DATASIFT_PATH
+#include "tool_run.h"
+#endif
 #include "tape/reader.h"
 #include "tape/record_bytes.h"
 
@@ -351,5 +354,29 @@ TEST(Tape, CrunStartsAMachineCodeRecord) {
     EXPECT_EQ(basic.memory[0x9000], 0x3E);
     EXPECT_EQ(basic.memory[0x9002], 0xC9);
 }
+
+#ifdef DATASIFT_PATH
+// datasift, which decodes exactly as the first tape tools did, reads CSAVE's record into the
+// program file it came from.
+TEST(Tape, DatasiftReadsWhatCsaveWrote) {
+    TapeBasic basic;
+    basic.type("10 PRINT \"READ BY DATASIFT\"");
+    basic.type("20 GOTO 10");
+    basic.type("CSAVE \"SIFTED\"");
+    ScratchFolder scratch;
+    std::vector<uint8_t> pcm;
+    for (const float sample : basic.samples())
+        pcm.push_back(sample > 0 ? 228 : 28);
+    putFile(scratch.path / "tape.pcm", pcm);
+    const ToolRun run = runTool(DATASIFT_PATH, scratch.path, {"tape.pcm"});
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.errors;
+    std::vector<uint8_t> wanted = {'V', 'Z', 'F', 'O', 'S', 'I', 'F', 'T', 'E', 'D'};
+    wanted.resize(4 + VZ_NAME_SIZE, 0);
+    wanted.insert(wanted.end(), {TYPE_BASIC, BASIC_PROGRAM_START & 0xFF, BASIC_PROGRAM_START >> 8});
+    const std::vector<uint8_t> program = basic.program();
+    wanted.insert(wanted.end(), program.begin(), program.end());
+    EXPECT_EQ(fileBytes(scratch.path / "tape.VZ"), wanted) << run.out;
+}
+#endif
 
 } // namespace
