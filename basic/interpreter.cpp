@@ -838,6 +838,7 @@ void breakBasic(BasicMachine& machine, BasicRecord& record) {
         record.contLine = line;
     }
     record.waitCycles = 0;
+    record.tapeBusy = false; // a cassette statement broken off starts afresh
     newLineIfNeeded(in);
     in.printText(line == DIRECT_LINE ? "BREAK\r" : "BREAK IN " + std::to_string(line) + "\r");
     showReady(in);

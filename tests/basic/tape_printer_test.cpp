@@ -355,6 +355,18 @@ TEST(Tape, CrunStartsAMachineCodeRecord) {
     EXPECT_EQ(basic.memory[0x9002], 0xC9);
 }
 
+// A cassette statement broken off is not taken up again by the next one typed at the same place.
+TEST(Tape, ABrokenOffCloadStartsAfresh) {
+    TapeBasic basic;
+    const std::string line = "CLOAD \"A\"";
+    enterBasicLine(basic.machine, basic.record, {reinterpret_cast<const uint8_t*>(line.data()), line.size()});
+    for (int frame = 0; frame < 5; ++frame)
+        basic.cycles += runBasic(basic.machine, basic.record, 71600);
+    breakBasic(basic.machine, basic.record);
+    basic.play(recording({basicRecord("B", programOf({"10 END"}))}));
+    EXPECT_EQ(basic.type("CLOAD"), "WAITING\nLOADED B\nREADY\n>");
+}
+
 #ifdef DATASIFT_PATH
 // datasift, which decodes exactly as the first tape tools did, reads CSAVE's record into the
 // program file it came from.
