@@ -11,6 +11,16 @@
 #include "machine/hardware.h"
 #include "machine/vz_machine.h"
 
+// Under emscripten, clang leaves write out of line at a few of its calls (RLD, RRD), and the
+// address of the loop's copy of the bus that such a call takes keeps all of the running
+// processor's registers in memory instead of in locals, which slows the page's loop most.
+// Natively the loop is already as wanted.
+#ifdef __EMSCRIPTEN__
+#define VZ_BUS_WRITE_INLINE [[gnu::always_inline]]
+#else
+#define VZ_BUS_WRITE_INLINE
+#endif
+
 struct VzBus {
     VzMachine& m;
     // A handle on the machine, whose processor record is part of it: the loop copies the bus and
@@ -30,7 +40,7 @@ struct VzBus {
         return static_cast<uint16_t>(pc - (KEYBOARD_WINDOW_START - 3)) >= KEYBOARD_WINDOW_SIZE + 3;
     }
     uint8_t plainByte(uint16_t address) const { return m.memoryImage[address]; }
-    void write(uint16_t address, uint8_t value) const {
+    VZ_BUS_WRITE_INLINE void write(uint16_t address, uint8_t value) const {
         if (static_cast<uint16_t>(address - RAM_START) < m.ramLength)
             m.memoryImage[address] = value;
         else if (inKeyboardWindow(address))
