@@ -1,6 +1,5 @@
 #include "host/frame_loop.h"
 
-#include "files/whole_file.h"
 #include "host/audio_output.h"
 #include "host/debug_session.h"
 #include "host/input_recording.h"
@@ -159,8 +158,8 @@ int finishFrameRun(const HostOptions& options, int exitCode) {
     if (!options.screenTextPath.empty()) {
         const std::string text = screenText(hostMachine);
         std::string error;
-        if (!writeWholeFile(options.screenTextPath, {text.begin(), text.end()}, error)) {
-            std::fprintf(stderr, "pelmo: %s: %s\n", options.screenTextPath.c_str(), error.c_str());
+        if (!writeScreenText(text, options.screenTextPath, error)) {
+            std::fprintf(stderr, "pelmo: %s\n", error.c_str());
             return EXIT_SCREENSHOT_FAILED;
         }
     }

@@ -25,10 +25,26 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &status) == 0;
 }
 
+// The bytes as the file at path, every write and the close checked: a full disk shows up at the
+// close, when the buffer goes out. A file this run makes and cannot finish goes again; one that
+// was there is left alone. A device or a FIFO (/dev/stdout) is written as it is.
+bool writeEndFile(const std::string& path, const char* bytes, std::size_t size, std::string& error) {
+    const bool existed = exists(path);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return failWithErrno(path, error);
+    const bool written = std::fwrite(bytes, 1, size, file) == size;
+    const int writeReason = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written) errno = writeReason;
+    if (written && closed) return true;
+    failWithErrno(path, error);
+    if (!existed) std::remove(path.c_str());
+    return false;
+}
+
 } // namespace
 
-// The picture is encoded in memory first and written with plain stdio, so that every write and
-// the close are checked: a full disk shows up at the close, when the buffer goes out.
+// The picture is encoded in memory first and written with plain stdio.
 bool writeScreenshot(const uint32_t* pixels, const std::string& path, std::string& error) {
     QImage frame(reinterpret_cast<const uchar*>(pixels), FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH * 4,
                  QImage::Format_RGB32);
@@ -44,17 +60,9 @@ bool writeScreenshot(const uint32_t* pixels, const std::string& path, std::strin
         error = path + ": " + writer.errorString().toStdString();
         return false;
     }
-    // A file this run makes and cannot finish goes again; one that was there is left alone.
-    const bool existed = exists(path);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return failWithErrno(path, error);
-    const std::size_t size = static_cast<std::size_t>(encoded.size());
-    const bool written = std::fwrite(encoded.constData(), 1, size, file) == size;
-    const int writeReason = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written) errno = writeReason;
-    if (written && closed) return true;
-    failWithErrno(path, error);
-    if (!existed) std::remove(path.c_str());
-    return false;
+    return writeEndFile(path, encoded.constData(), static_cast<std::size_t>(encoded.size()), error);
+}
+
+bool writeScreenText(const std::string& text, const std::string& path, std::string& error) {
+    return writeEndFile(path, text.data(), text.size(), error);
 }
