@@ -10,6 +10,7 @@
 
 #include "basic/basic_ram.h"
 #include "basic/interpreter.h"
+#include "machine/machine_clock.h"
 #include "tape/encoder.h"
 #ifdef DATASIFT_PATH
 #include "tool_run.h"
@@ -18,6 +19,8 @@
 #include "tape/record_bytes.h"
 
 namespace {
+
+static_assert(BASIC_CLOCK_RATE == T_STATES_PER_SECOND, "the BASIC's tape timing runs on the machine's clock");
 
 constexpr int32_t FRAME_CYCLES = 71600;
 // Frames a case may run before it counts as hung: a record of a few hundred bytes takes some
@@ -65,7 +68,7 @@ struct TapeBasic {
         };
         machine.cassetteIn = [](void* context, int32_t atCycle) {
             const TapeBasic& self = *static_cast<TapeBasic*>(context);
-            const int64_t at = (self.cycles + atCycle - self.tapeStart) * SAMPLE_RATE / 3580000;
+            const int64_t at = (self.cycles + atCycle - self.tapeStart) * SAMPLE_RATE / BASIC_CLOCK_RATE;
             return at >= 0 && at < static_cast<int64_t>(self.tapeIn.size()) && self.tapeIn[at] > 0;
         };
         machine.startMachineCode = [](void* context, uint16_t address) {
@@ -104,12 +107,13 @@ struct TapeBasic {
     std::vector<float> samples() const {
         std::vector<float> out;
         if (levels.empty()) return out;
-        const double perSample = 3580000.0 / SAMPLE_RATE;
-        const int64_t end = levels.back().time + 3580000;
+        const double perSample = static_cast<double>(BASIC_CLOCK_RATE) / SAMPLE_RATE;
+        const int64_t end = levels.back().time + BASIC_CLOCK_RATE;
         std::size_t next = 0;
         bool high = false;
         for (int64_t i = 0;; ++i) {
-            const double at = levels.front().time - 3580000 + (static_cast<double>(i) + 0.5) * perSample;
+            const double at = static_cast<double>(levels.front().time - BASIC_CLOCK_RATE) +
+                              (static_cast<double>(i) + 0.5) * perSample;
             if (at >= static_cast<double>(end)) break;
             while (next < levels.size() && static_cast<double>(levels[next].time) <= at)
                 high = levels[next++].high;
