@@ -10,7 +10,8 @@ constexpr std::size_t CHANGE_SIZE = 2 + HISTORY_BLOCK;
 constexpr std::size_t CHANGES_BEFORE_NEW_KEY = HISTORY_IMAGE_SIZE / 4;
 
 std::size_t entryBytes(const HistoryEntry& entry) {
-    return sizeof entry + entry.changes.capacity() + entry.tape.tapeName.capacity();
+    return sizeof entry + entry.changes.capacity() + entry.tape.tapeName.capacity() +
+           entry.sessionPart.capacity();
 }
 
 constexpr int MEMORY_BLOCKS = static_cast<int>(STATE_MEMORY_SIZE / HISTORY_BLOCK);
@@ -88,7 +89,8 @@ std::size_t historyCapacity(const HistorySettings& s) {
            static_cast<std::size_t>(s.framesPerEntry);
 }
 
-void keepState(StateHistory& h, const VzMachine& m, const CassettePosition& tape) {
+void keepState(StateHistory& h, const VzMachine& m, const CassettePosition& tape,
+               std::vector<uint8_t> sessionPart) {
     const std::size_t capacity = historyCapacity(h.settings);
     if (capacity == 0) return;
     if (h.keys.empty() || h.entriesSinceKey >= h.settings.entriesPerKey) takeKey(h, m);
@@ -96,6 +98,7 @@ void keepState(StateHistory& h, const VzMachine& m, const CassettePosition& tape
     captureRegisters(m, entry.registers);
     entry.videoControl = m.extendedVideo.control;
     entry.tape = tape;
+    entry.sessionPart = std::move(sessionPart);
     // Collected into the history's own buffer, which keeps its size, and copied once at the size
     // they have.
     if (collectChanges(h.keys.back()->image.data(), m, h.collected))
@@ -110,7 +113,7 @@ void keepState(StateHistory& h, const VzMachine& m, const CassettePosition& tape
         dropOldest(h);
 }
 
-bool stepBack(StateHistory& h, VzMachine& m, CassettePosition& tape) {
+bool stepBack(StateHistory& h, VzMachine& m, CassettePosition& tape, std::vector<uint8_t>& sessionPart) {
     if (h.entries.empty()) return false;
     HistoryEntry& entry = h.entries.back();
     const auto key =
@@ -124,8 +127,10 @@ bool stepBack(StateHistory& h, VzMachine& m, CassettePosition& tape) {
     m.extendedVideo.control = entry.videoControl;
     restoreRegisters(m, entry.registers);
     composeFrame(m);
-    tape = std::move(entry.tape);
+    // Counted off before its parts move out, which leaves them other capacities.
     h.bytes -= entryBytes(entry);
+    tape = std::move(entry.tape);
+    sessionPart = std::move(entry.sessionPart);
     h.entries.pop_back();
     // Keys newer than the entries left are of no more use: the next entry takes a fresh one.
     while (!h.keys.empty() && (h.entries.empty() || h.keys.back()->id > h.entries.back().keyId)) {

@@ -33,6 +33,7 @@ struct HistoryEntry {
     MachineRegisters registers;
     uint8_t videoControl = 0; // the extended graphics' control register
     CassettePosition tape;
+    std::vector<uint8_t> sessionPart; // what its front end's session had under way, as a state holds it
     uint64_t keyId = 0;
     std::vector<uint8_t> changes; // per changed block: its number (u16, little-endian), its bytes
 };
@@ -52,8 +53,10 @@ struct StateHistory {
 
 void clearHistory(StateHistory& history);
 std::size_t historyCapacity(const HistorySettings& settings); // entries the time allows
-// Keeps the machine's state as it is now, with the host's tape position.
-void keepState(StateHistory& history, const VzMachine& m, const CassettePosition& tape);
-// Puts the newest entry back into the machine (and its picture) and removes it; false, with the
-// machine as it was, when the history is empty.
-bool stepBack(StateHistory& history, VzMachine& m, CassettePosition& tape);
+// Keeps the machine's state as it is now, with the host's tape position and its session's part
+// (machine_state.h's sessionPart; empty for nothing under way).
+void keepState(StateHistory& history, const VzMachine& m, const CassettePosition& tape,
+               std::vector<uint8_t> sessionPart);
+// Puts the newest entry back into the machine (and its picture), gives its tape position and
+// session part, and removes it; false, with the machine as it was, when the history is empty.
+bool stepBack(StateHistory& history, VzMachine& m, CassettePosition& tape, std::vector<uint8_t>& sessionPart);

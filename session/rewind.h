@@ -1,8 +1,8 @@
 // The rewind history of a session, kept beside it by the front end that offers a rewind: the last seconds of
 // the machine's states are kept as it runs (machine/state_history.h), one every few frames; while the front
 // end holds its rewind key, the session steps back through them at real speed, one kept state every
-// framesPerEntry frames' slots, and letting go runs on from there. The tape's position goes back with each
-// state.
+// framesPerEntry frames' slots, and letting go runs on from there. The tape's position and what the session
+// had under way (typing, key taps, a pending load, the tape's cue) go back with each state.
 #pragma once
 
 #include "machine/state_history.h"

@@ -63,7 +63,7 @@ void measure(benchmark::State& state, const std::vector<uint8_t>& program, const
             const auto ran = std::chrono::steady_clock::now();
             fastestFrame = std::min(fastestFrame, std::chrono::duration<double>(ran - start).count());
             if (frame % history.settings.framesPerEntry != 0) continue;
-            keepState(history, machine, {});
+            keepState(history, machine, {}, {});
             keepTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count();
             ++keeps;
         }

@@ -37,7 +37,7 @@ TEST_F(StateHistoryTest, SteppingBackGivesTheStatesKeptNewestFirst) {
             for (int frame = 0; frame < 5; ++frame)
                 runMachineFrame(machine, true);
             const CassettePosition tape{"t.wav", true, entry, 0};
-            keepState(history, machine, tape);
+            keepState(history, machine, tape, {static_cast<uint8_t>(entry)});
             kept.push_back(std::make_unique<MachineState>(saveMachineState(machine, "", "", tape)));
         }
         EXPECT_GT(history.keys.size(), 1u);
@@ -45,10 +45,12 @@ TEST_F(StateHistoryTest, SteppingBackGivesTheStatesKeptNewestFirst) {
             for (int frame = 0; frame < 3; ++frame) // runs on from there, as a rewind does
                 runMachineFrame(machine, true);
             CassettePosition tape;
-            ASSERT_TRUE(stepBack(history, machine, tape)) << entry;
+            std::vector<uint8_t> part;
+            ASSERT_TRUE(stepBack(history, machine, tape, part)) << entry;
             const MachineState& want = *kept[static_cast<std::size_t>(entry)];
             EXPECT_TRUE(sameCpu(machine.cpu, want.registers.cpu))
                 << entry << ": " << describeCpu(machine.cpu);
+            EXPECT_EQ(part, std::vector<uint8_t>{static_cast<uint8_t>(entry)}) << entry;
             EXPECT_EQ(
                 std::memcmp(machine.memoryImage + STATE_MEMORY_START, want.memory.data(), STATE_MEMORY_SIZE),
                 0)
@@ -57,14 +59,15 @@ TEST_F(StateHistoryTest, SteppingBackGivesTheStatesKeptNewestFirst) {
             EXPECT_EQ(tape.startTime, entry);
             // Kept again and stepped back to at once: the same state.
             if (entry == 6) {
-                keepState(history, machine, tape);
-                ASSERT_TRUE(stepBack(history, machine, tape));
+                keepState(history, machine, tape, part);
+                ASSERT_TRUE(stepBack(history, machine, tape, part));
                 EXPECT_TRUE(sameCpu(machine.cpu, want.registers.cpu));
             }
         }
         CassettePosition tape;
         const CpuState before = machine.cpu;
-        EXPECT_FALSE(stepBack(history, machine, tape));
+        std::vector<uint8_t> part;
+        EXPECT_FALSE(stepBack(history, machine, tape, part));
         EXPECT_TRUE(sameCpu(machine.cpu, before));
         EXPECT_EQ(history.bytes, 0u);
         EXPECT_TRUE(history.keys.empty());
@@ -88,7 +91,7 @@ TEST_F(StateHistoryTest, TheHistoryKeepsToItsTimeAndBytes) {
         for (int entry = 0; entry < 400; ++entry) {
             for (int frame = 0; frame < 5; ++frame)
                 runMachineFrame(machine, true);
-            keepState(history, machine, {});
+            keepState(history, machine, {}, {});
             lastFrame = machine.frameStartTime / T_STATES_PER_FRAME;
             ASSERT_LE(history.bytes, c.byteLimit) << entry;
             ASSERT_LE(history.entries.size(), capacity);
@@ -122,14 +125,15 @@ TEST_F(StateHistoryTest, SteppingBackPastDroppedEntriesKeepsTheExtendedGraphics)
             runMachineFrame(machine, true);
         writePort(0x20, static_cast<uint8_t>(0x04 * (entry % 8) + entry % 4));
         writeMemory(static_cast<uint16_t>(0x7000 + entry), static_cast<uint8_t>(entry + 1));
-        keepState(history, machine, {});
+        keepState(history, machine, {}, {});
         kept.push_back(std::make_unique<MachineState>(saveMachineState(machine, "", "", {})));
     }
     ASSERT_EQ(history.entries.size(), 10u);
     for (int entry = 24; entry >= 15; --entry) {
         runMachineFrame(machine, true);
         CassettePosition tape;
-        ASSERT_TRUE(stepBack(history, machine, tape)) << entry;
+        std::vector<uint8_t> part;
+        ASSERT_TRUE(stepBack(history, machine, tape, part)) << entry;
         const MachineState& want = *kept[static_cast<std::size_t>(entry)];
         EXPECT_TRUE(sameCpu(machine.cpu, want.registers.cpu)) << entry << ": " << describeCpu(machine.cpu);
         EXPECT_EQ(machine.extendedVideo.control, want.extendedVideo.control) << entry;
@@ -140,13 +144,14 @@ TEST_F(StateHistoryTest, SteppingBackPastDroppedEntriesKeepsTheExtendedGraphics)
             << entry;
     }
     CassettePosition tape;
-    EXPECT_FALSE(stepBack(history, machine, tape)) << "the dropped entries are gone";
+    std::vector<uint8_t> part;
+    EXPECT_FALSE(stepBack(history, machine, tape, part)) << "the dropped entries are gone";
 }
 
 TEST_F(StateHistoryTest, NoTimeKeepsNothing) {
     StateHistory history;
     history.settings.seconds = 0;
-    keepState(history, machine, {});
+    keepState(history, machine, {}, {});
     EXPECT_TRUE(history.entries.empty());
     EXPECT_EQ(history.bytes, 0u);
 }

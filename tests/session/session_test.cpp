@@ -55,6 +55,49 @@ void runFrames(Session& s, int count) {
         ASSERT_TRUE(runSessionFrame(s, error)) << error;
 }
 
+using SessionEvent = std::function<void(Session&)>;
+
+// A run drawn from a seed: before each frame nothing, a key tapped, text queued or the tape's
+// cue, after a boot plan of a load, typing and the tape at frames of its own.
+class SeededRun {
+  public:
+    explicit SeededRun(uint32_t seed) : random_(seed) {}
+    int below(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+    std::string someText() {
+        const std::string letters = "AB1 \n";
+        std::string text;
+        for (int i = below(6); i > 0; --i)
+            text += letters[static_cast<std::size_t>(below(static_cast<int>(letters.size())))];
+        return text;
+    }
+    std::vector<SessionEvent> events(int frames) {
+        std::vector<SessionEvent> events(static_cast<std::size_t>(frames));
+        for (auto& event : events) {
+            switch (below(24)) {
+            case 0: {
+                const uint8_t key = VZ_KEY_MATRIX[below(8)][below(6)];
+                event = [key](Session& s) {
+                    sessionKeyEvent(s, key, true);
+                    sessionKeyEvent(s, key, false);
+                };
+                break;
+            }
+            case 1: event = [text = someText()](Session& s) { typeText(s, text); }; break;
+            case 2: event = [](Session& s) { cueSessionTape(s, TapeCue::TYPING_OR_RETURN); }; break;
+            default: event = [](Session&) {};
+            }
+        }
+        return events;
+    }
+    BootPlan bootPlan() {
+        // Drawn in this order: a braced list is evaluated left to right.
+        return {below(30), IDLE_PROGRAM, "idle.vz", below(20), someText(), below(2) == 0, {}};
+    }
+
+  private:
+    std::mt19937 random_;
+};
+
 uint64_t pictureHash(const Session& s) {
     uint64_t hash = 1469598103934665603u;
     for (const uint32_t pixel : s.machine.frameBitmap)
@@ -278,6 +321,39 @@ TEST(SessionRewind, HeldItStepsBackOneKeptStateEveryFiveSlots) {
     EXPECT_EQ(s->machine.memoryImage[0x9000], countAfter[30]) << "runs on from the state stepped back to";
 }
 
+// Any run stepped back to any kept state is as it was then, the session's part too: the typing,
+// the key taps, a pending load and the tape's cue come back with the machine, as a saved state
+// holds them.
+TEST(SessionRewind, SteppingBackBringsBackWhatWasUnderWay) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SeededRun random(seed);
+        const int keptAt = 5 * (2 + random.below(12)); // after a frame whose state is kept
+        const int stepsBack = 1 + random.below(6);
+        const int frames = keptAt + 5 * stepsBack;
+        const auto events = random.events(frames);
+        auto s = freshSession();
+        insertTapeLevels(*s, squareLevels(), 22050, {}, TapeCue::TYPING_OR_RETURN);
+        scheduleBoot(*s, random.bootPlan());
+        RewindHistory rewind;
+        startRewind(rewind, 30);
+        std::vector<uint8_t> then;
+        for (int frame = 0; frame < frames; ++frame) {
+            events[static_cast<std::size_t>(frame)](*s);
+            runFrames(*s, 1);
+            keepRewindState(rewind, *s, frame + 1);
+            if (frame + 1 == keptAt) then = saveSessionState(*s);
+        }
+        // The newest entry is the last frame's; each step back comes five slots after the last.
+        holdRewind(rewind, true);
+        int steps = 0;
+        for (int slot = 0; slot < 5 * stepsBack + 1; ++slot)
+            steps += rewindInsteadOfFrame(rewind, *s) == RewindStep::STEPPED ? 1 : 0;
+        holdRewind(rewind, false);
+        ASSERT_EQ(steps, stepsBack + 1) << "seed " << seed;
+        EXPECT_EQ(saveSessionState(*s), then) << "seed " << seed;
+    }
+}
+
 TEST(SessionState, NothingUnderWayWritesTheMachinesStateAlone) {
     auto s = freshSession();
     runFrames(*s, 10);
@@ -293,38 +369,14 @@ TEST(SessionState, NothingUnderWayWritesTheMachinesStateAlone) {
 // frame for frame as the run did: typing, key taps, the schedule and the tape all resume.
 TEST(SessionState, ARestoredStateResumesTheRunExactly) {
     for (uint32_t seed = 1; seed <= 6; ++seed) {
-        std::mt19937 random(seed);
-        const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
-        const std::string letters = "AB1 \n";
-        const auto someText = [&]() {
-            std::string text;
-            for (int i = below(6); i > 0; --i)
-                text += letters[static_cast<std::size_t>(below(static_cast<int>(letters.size())))];
-            return text;
-        };
-        // Before each frame: nothing, a key tapped, text queued or the tape's cue.
-        const int savedAt = 40 + below(120);
+        SeededRun random(seed);
+        const int savedAt = 40 + random.below(120);
         const int after = 40;
-        std::vector<std::function<void(Session&)>> events(static_cast<std::size_t>(savedAt + after));
-        for (auto& event : events) {
-            switch (below(24)) {
-            case 0: {
-                const uint8_t key = VZ_KEY_MATRIX[below(8)][below(6)];
-                event = [key](Session& s) {
-                    sessionKeyEvent(s, key, true);
-                    sessionKeyEvent(s, key, false);
-                };
-                break;
-            }
-            case 1: event = [text = someText()](Session& s) { typeText(s, text); }; break;
-            case 2: event = [](Session& s) { cueSessionTape(s, TapeCue::TYPING_OR_RETURN); }; break;
-            default: event = [](Session&) {};
-            }
-        }
+        const auto events = random.events(savedAt + after);
         const std::vector<uint8_t> levels = squareLevels();
         auto run = freshSession();
         insertTapeLevels(*run, levels, 22050, {}, TapeCue::TYPING_OR_RETURN);
-        scheduleBoot(*run, {below(30), IDLE_PROGRAM, "idle.vz", below(20), someText(), below(2) == 0, {}});
+        scheduleBoot(*run, random.bootPlan());
         for (int frame = 0; frame < savedAt; ++frame) {
             events[static_cast<std::size_t>(frame)](*run);
             runFrames(*run, 1);
