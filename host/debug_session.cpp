@@ -8,16 +8,14 @@
 
 namespace {
 
-TraceFile& trace = desktop.trace;
-
 bool writeTraceLine(void*, const std::string& line) {
-    return trace.file != nullptr && std::fputs(line.c_str(), trace.file) != EOF;
+    return desktop.trace.file != nullptr && std::fputs(line.c_str(), desktop.trace.file) != EOF;
 }
 
 // Closed as soon as the trace is done.
 bool closeTrace(void*) {
-    const bool closed = trace.file == nullptr || std::fclose(trace.file) == 0;
-    trace.file = nullptr;
+    const bool closed = desktop.trace.file == nullptr || std::fclose(desktop.trace.file) == 0;
+    desktop.trace.file = nullptr;
     return closed;
 }
 
@@ -28,11 +26,11 @@ void reportBreak(void*, const std::string& text) {
 } // namespace
 
 const SymbolTable* sessionSymbols() {
-    return debugSymbols(debugSession);
+    return debugSymbols(desktop.debug);
 }
 
 bool startDebugSession(DebugOptions& options, std::string& error) {
-    DebugSession& s = debugSession;
+    DebugSession& s = desktop.debug;
     s.symbols = std::move(options.symbols);
     s.symbolsFile = options.symbolsLoadedFrom;
     s.breakpoints = std::move(options.breakpoints);
@@ -41,11 +39,11 @@ bool startDebugSession(DebugOptions& options, std::string& error) {
     s.traceLine = writeTraceLine;
     s.traceEnded = closeTrace;
     s.reportBreak = reportBreak;
-    trace.path = options.tracePath;
-    if (trace.path.empty()) return true;
-    trace.file = std::fopen(trace.path.c_str(), "w");
-    if (trace.file == nullptr) {
-        error = "--trace " + trace.path + ": " + std::strerror(errno);
+    desktop.trace.path = options.tracePath;
+    if (desktop.trace.path.empty()) return true;
+    desktop.trace.file = std::fopen(desktop.trace.path.c_str(), "w");
+    if (desktop.trace.file == nullptr) {
+        error = "--trace " + desktop.trace.path + ": " + std::strerror(errno);
         return false;
     }
     s.traceOn = true;
@@ -53,30 +51,30 @@ bool startDebugSession(DebugOptions& options, std::string& error) {
 }
 
 bool finishDebugSession(std::string& error) {
-    DebugSession& s = debugSession;
+    DebugSession& s = desktop.debug;
     if (!closeTrace(nullptr)) s.traceFailed = true;
     s.traceOn = false;
     if (!s.traceFailed) return true;
-    error = "--trace " + trace.path + ": the trace could not be written";
+    error = "--trace " + desktop.trace.path + ": the trace could not be written";
     return false;
 }
 
 bool runHostMachineFrame(VzMachine& m, bool scanKeys) {
-    return runDebuggedFrame(debugSession, m, scanKeys);
+    return runDebuggedFrame(desktop.debug, m, scanKeys);
 }
 
 void pauseMachine() {
-    pauseDebugged(debugSession, hostMachine);
+    pauseDebugged(desktop.debug, desktop.session.machine);
 }
 
 void resumeMachine() {
-    resumeDebugged(debugSession);
+    resumeDebugged(desktop.debug);
 }
 
 void stepMachine(const StopCondition& stop) {
-    stepDebugged(debugSession, stop);
+    stepDebugged(desktop.debug, stop);
 }
 
 void machineStateReplaced() {
-    debuggedStateReplaced(debugSession);
+    debuggedStateReplaced(desktop.debug);
 }

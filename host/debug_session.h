@@ -9,8 +9,6 @@
 
 #include <string>
 
-inline DebugSession& debugSession = desktop.debug;
-
 const SymbolTable* sessionSymbols();
 
 // Takes the breakpoints, the symbols and the trace of the command line; opens the trace file.

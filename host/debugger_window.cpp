@@ -50,10 +50,11 @@ class DebuggerWindow final : public QWidget {
         addControl(controls, "run", "Run", Qt::Key_F5, [] { run(); });
         addControl(controls, "break", "Break", Qt::Key_F6, [] { pauseMachine(); });
         addControl(controls, "stepInto", "Step into", Qt::Key_F7, [] { step(stepOneCondition()); });
-        addControl(controls, "stepOver", "Step over", Qt::Key_F8,
-                   [] { step(stepOverCondition(hostMachine.cpu, machinePeek(hostMachine))); });
+        addControl(controls, "stepOver", "Step over", Qt::Key_F8, [] {
+            step(stepOverCondition(desktop.session.machine.cpu, machinePeek(desktop.session.machine)));
+        });
         addControl(controls, "stepOut", "Step out", Qt::SHIFT | Qt::Key_F8,
-                   [] { step(stepOutCondition(hostMachine.cpu)); });
+                   [] { step(stepOutCondition(desktop.session.machine.cpu)); });
         addControl(controls, "runToCursor", "Run to cursor", Qt::Key_F4, [this] { runToCursor(); });
         controls->addStretch();
 
@@ -61,8 +62,8 @@ class DebuggerWindow final : public QWidget {
         status->setObjectName("status");
         status->setWordWrap(true);
 
-        const DebuggerTarget target{debugSession,
-                                    hostMachine,
+        const DebuggerTarget target{desktop.debug,
+                                    desktop.session.machine,
                                     [this](const QString& text) { tell(text); },
                                     [this] {
                                         message.clear();
@@ -96,7 +97,7 @@ class DebuggerWindow final : public QWidget {
 
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, [this] {
-            if (!debugSession.paused) refresh();
+            if (!desktop.debug.paused) refresh();
         });
         timer->start(REFRESH_MS);
         refresh();
@@ -111,8 +112,8 @@ class DebuggerWindow final : public QWidget {
 
     // Everything read afresh from the machine and the session.
     void refresh() {
-        const bool paused = debugSession.paused;
-        const CpuState& cpu = hostMachine.cpu;
+        const bool paused = desktop.debug.paused;
+        const CpuState& cpu = desktop.session.machine.cpu;
         registers->refresh(paused);
         for (QPushButton* button : stepButtons)
             button->setEnabled(paused);
@@ -124,9 +125,9 @@ class DebuggerWindow final : public QWidget {
             status->setText(message);
         else if (!paused)
             status->setText(QStringLiteral("Running"));
-        else if (debugSession.lastBreak)
+        else if (desktop.debug.lastBreak)
             status->setText(QString::fromStdString(
-                "Stopped: " + breakLine(*debugSession.lastBreak, sessionSymbols()).substr(7)));
+                "Stopped: " + breakLine(*desktop.debug.lastBreak, sessionSymbols()).substr(7)));
         else
             status->setText(QStringLiteral("Stopped at 0x") + hex4(cpu.PC));
     }
@@ -140,7 +141,7 @@ class DebuggerWindow final : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override {
         // Nobody could go on from a stop once the window is gone.
-        if (debugSession.paused) run();
+        if (desktop.debug.paused) run();
         QWidget::closeEvent(event);
     }
 
@@ -150,7 +151,7 @@ class DebuggerWindow final : public QWidget {
         releaseFrames();
     }
     static void step(const StopCondition& stop) {
-        if (!debugSession.paused) return;
+        if (!desktop.debug.paused) return;
         stepMachine(stop);
         releaseFrames();
     }
@@ -206,8 +207,8 @@ void loadSymbolsBesideProgram() {
         window->tell(QString::fromStdString("Symbols: " + describeSymbolFileError(*path, error)));
         return;
     }
-    debugSession.symbols = std::move(table);
-    debugSession.symbolsFile = *path;
+    desktop.debug.symbols = std::move(table);
+    desktop.debug.symbolsFile = *path;
     window->refresh();
 }
 
@@ -224,8 +225,8 @@ void placeBesideMainWindow() {
 }
 
 void showStop() {
-    if (debugSession.lastBreak)
-        std::fprintf(stderr, "%s\n", breakLine(*debugSession.lastBreak, sessionSymbols()).c_str());
+    if (desktop.debug.lastBreak)
+        std::fprintf(stderr, "%s\n", breakLine(*desktop.debug.lastBreak, sessionSymbols()).c_str());
     holdFrames();
     openDebuggerWindow();
 }
@@ -260,8 +261,8 @@ QRect placeBeside(const QRect& beside, const QSize& least, const QSize& wanted, 
 }
 
 void installDebugger() {
-    debugSession.onPause = showStop;
-    debugSession.onStateReplaced = [] {
+    desktop.debug.onPause = showStop;
+    desktop.debug.onStateReplaced = [] {
         if (window != nullptr) window->refresh();
     };
 }

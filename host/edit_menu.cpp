@@ -26,7 +26,7 @@ std::string typableText(const QString& text) {
 
 void pasteClipboard() {
     const std::string text = typableText(QGuiApplication::clipboard()->text());
-    if (!text.empty()) typeTextNow(hostSession, text);
+    if (!text.empty()) typeTextNow(desktop.session, text);
 }
 
 } // namespace

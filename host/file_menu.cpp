@@ -76,7 +76,7 @@ void chooseScreenshot() {
                                      QStringLiteral("png")});
     if (path.isEmpty()) return;
     std::string error;
-    if (!writeScreenshot(hostMachine.frameBitmap, QFile::encodeName(path).toStdString(), error))
+    if (!writeScreenshot(desktop.session.machine.frameBitmap, QFile::encodeName(path).toStdString(), error))
         showWarning(QString::fromStdString(error));
 }
 

@@ -30,12 +30,12 @@ void formatUtcTime(std::chrono::system_clock::time_point when, char* text, std::
 }
 
 void waitForPacedSlot(void*) {
-    waitForFrameSlot(frameRun.pacing, steadyPacingClock());
+    waitForFrameSlot(desktop.frameRun.pacing, steadyPacingClock());
 }
 
 // What the schedule had due, and the session's other notices since the last frame.
 bool runScheduleOfFrame(std::string& error) {
-    const bool loaded = runSessionSchedule(hostSession, error);
+    const bool loaded = runSessionSchedule(desktop.session, error);
     showSessionNotices();
     return loaded;
 }
@@ -43,9 +43,9 @@ bool runScheduleOfFrame(std::string& error) {
 } // namespace
 
 void setUpFrameRun(const HostOptions& options, bool paced) {
-    frameRun.paced = paced;
-    frameRun.framesDone = 0;
-    frameRun.frameLimit = options.frameLimit;
+    desktop.frameRun.paced = paced;
+    desktop.frameRun.framesDone = 0;
+    desktop.frameRun.frameLimit = options.frameLimit;
     BootPlan plan;
     plan.loadAfterFrames = options.loadAfterFrames;
     plan.programName = options.programFile;
@@ -55,43 +55,43 @@ void setUpFrameRun(const HostOptions& options, bool paced) {
     plan.typeDelayFrames = options.typeDelayFrames;
     plan.typedText = options.typedText;
     // A tape a start state has put in place is where the state left it.
-    plan.tapeAfterTyping = hostSession.tape.inserted && !tapePlacedByState();
-    startTyping(hostSession.typing, "");
+    plan.tapeAfterTyping = desktop.session.tape.inserted && !tapePlacedByState();
+    startTyping(desktop.session.typing, "");
     // A replay's recording stands in for the schedule.
-    if (!replaying()) scheduleBoot(hostSession, std::move(plan));
-    hostMachine.host.waitForFrameSlot = paced ? waitForPacedSlot : nullptr;
-    frameRun.speedPercent = 100;
-    setPacingSpeed(frameRun.pacing, frameRun.speedPercent);
+    if (!replaying()) scheduleBoot(desktop.session, std::move(plan));
+    desktop.session.machine.host.waitForFrameSlot = paced ? waitForPacedSlot : nullptr;
+    desktop.frameRun.speedPercent = 100;
+    setPacingSpeed(desktop.frameRun.pacing, desktop.frameRun.speedPercent);
 }
 
 void setFrameSpeed(int percent) {
-    if (!frameRun.paced) return;
-    frameRun.speedPercent = percent;
-    hostMachine.host.waitForFrameSlot = percent > 0 ? waitForPacedSlot : nullptr;
-    if (percent > 0) setPacingSpeed(frameRun.pacing, percent);
+    if (!desktop.frameRun.paced) return;
+    desktop.frameRun.speedPercent = percent;
+    desktop.session.machine.host.waitForFrameSlot = percent > 0 ? waitForPacedSlot : nullptr;
+    if (percent > 0) setPacingSpeed(desktop.frameRun.pacing, percent);
 }
 
 int frameSpeed() {
-    return frameRun.speedPercent;
+    return desktop.frameRun.speedPercent;
 }
 
 bool frameStep() {
-    const bool starting = !debugSession.insideFrame && !debugSession.paused;
-    hostSession.scanKeys = appActive;
-    if (starting) beginSessionFrame(hostSession);
-    if (!runHostMachineFrame(hostMachine, appActive)) return false;
-    endSessionFrame(hostSession);
+    const bool starting = !desktop.debug.insideFrame && !desktop.debug.paused;
+    desktop.session.scanKeys = desktop.appActive;
+    if (starting) beginSessionFrame(desktop.session);
+    if (!runHostMachineFrame(desktop.session.machine, desktop.appActive)) return false;
+    endSessionFrame(desktop.session);
     return true;
 }
 
 bool runScheduledFrame(std::string& error) {
     bool loaded = true;
-    if (frameRun.framesDone == 0) {
-        frameRun.firstFrameStart = std::chrono::steady_clock::now();
-        frameRun.firstFrameWallClock = std::chrono::system_clock::now();
+    if (desktop.frameRun.framesDone == 0) {
+        desktop.frameRun.firstFrameStart = std::chrono::steady_clock::now();
+        desktop.frameRun.firstFrameWallClock = std::chrono::system_clock::now();
     }
     bool finished = true;
-    if (debugSession.insideFrame || debugSession.paused) {
+    if (desktop.debug.insideFrame || desktop.debug.paused) {
         // A frame the debugger stopped inside goes on where it stopped: what is due before a frame
         // came before its start, and must not come again. Once it finishes it counts as every
         // frame does, so that the schedule moves past it.
@@ -99,38 +99,38 @@ bool runScheduledFrame(std::string& error) {
     } else if (replaying()) {
         // The recording's loads and rows stand in for the schedule and the keyboard.
         loaded = replayFrameInput(error);
-        hostSession.scanKeys = false;
-        runMachineFrame(hostMachine, false);
-        endSessionFrame(hostSession);
+        desktop.session.scanKeys = false;
+        runMachineFrame(desktop.session.machine, false);
+        endSessionFrame(desktop.session);
     } else {
         loaded = runScheduleOfFrame(error);
-        holdJoysticks(frameRun.framesDone, appActive);
+        holdJoysticks(desktop.frameRun.framesDone, desktop.appActive);
         finished = frameStep();
     }
     if (finished) {
         showSessionNotices();
-        ++frameRun.framesDone;
+        ++desktop.frameRun.framesDone;
         recordFrameInput();
     }
     return loaded;
 }
 
 bool frameLimitReached() {
-    return frameRun.frameLimit != 0 && frameRun.framesDone >= frameRun.frameLimit;
+    return desktop.frameRun.frameLimit != 0 && desktop.frameRun.framesDone >= desktop.frameRun.frameLimit;
 }
 
 void reportFrameRate() {
-    auto elapsed = std::chrono::steady_clock::now() - frameRun.firstFrameStart;
+    auto elapsed = std::chrono::steady_clock::now() - desktop.frameRun.firstFrameStart;
     double seconds = std::chrono::duration<double>(elapsed).count();
-    auto endWallClock = frameRun.firstFrameWallClock +
+    auto endWallClock = desktop.frameRun.firstFrameWallClock +
                         std::chrono::duration_cast<std::chrono::system_clock::duration>(elapsed);
     char from[16];
     char to[16];
-    formatUtcTime(frameRun.firstFrameWallClock, from, sizeof from);
+    formatUtcTime(desktop.frameRun.firstFrameWallClock, from, sizeof from);
     formatUtcTime(endWallClock, to, sizeof to);
-    double rate = seconds > 0 ? static_cast<double>(frameRun.framesDone) / seconds : 0.0;
+    double rate = seconds > 0 ? static_cast<double>(desktop.frameRun.framesDone) / seconds : 0.0;
     std::fprintf(stderr, "pelmo: %lld frames from %s to %s UTC, %.3f s, %.2f frames per second\n",
-                 static_cast<long long>(frameRun.framesDone), from, to, seconds, rate);
+                 static_cast<long long>(desktop.frameRun.framesDone), from, to, seconds, rate);
 }
 
 int finishFrameRun(const HostOptions& options, int exitCode) {
@@ -150,13 +150,13 @@ int finishFrameRun(const HostOptions& options, int exitCode) {
     const bool soundFilesGood = finishSoundAndTape();
     if (!options.screenshotPath.empty()) {
         std::string error;
-        if (!writeScreenshot(hostMachine.frameBitmap, options.screenshotPath, error)) {
+        if (!writeScreenshot(desktop.session.machine.frameBitmap, options.screenshotPath, error)) {
             std::fprintf(stderr, "pelmo: %s\n", error.c_str());
             return EXIT_SCREENSHOT_FAILED;
         }
     }
     if (!options.screenTextPath.empty()) {
-        const std::string text = screenText(hostMachine);
+        const std::string text = screenText(desktop.session.machine);
         std::string error;
         if (!writeScreenText(text, options.screenTextPath, error)) {
             std::fprintf(stderr, "pelmo: %s\n", error.c_str());

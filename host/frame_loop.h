@@ -13,20 +13,13 @@
 #include <cstdint>
 #include <string>
 
-// The session the program drives, its machine, which the host reaches only through it, and the
-// run's frames: the desktop's record's.
-inline Session& hostSession = desktop.session;
-inline VzMachine& hostMachine = desktop.session.machine;
-inline FrameRun& frameRun = desktop.frameRun;
-inline bool& appActive = desktop.appActive;
-
 // Gives the session the boot schedule of the options (a --tape waiting for its start plays after
 // the typed text) and the machine, when paced, the wait for the frame's slot; the clock of the
 // pacing is set up by initPacing.
 void setUpFrameRun(const HostOptions& options, bool paced);
 
 // The typed key for this frame, the machine's frame (runMachineFrame, or the debugger's watched
-// frame; the keyboard is scanned only while appActive), then the end of the keyboard source's
+// frame; the keyboard is scanned only while desktop.appActive), then the end of the keyboard source's
 // scan and the frame's notices. False when the debugger stopped the machine inside the frame or
 // holds it stopped.
 bool frameStep();

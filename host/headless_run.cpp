@@ -22,9 +22,9 @@ int finishHeadless(const HostOptions& options, int exitCode) {
     const bool traced = finishDebugSession(error);
     if (!traced) std::fprintf(stderr, "pelmo: %s\n", error.c_str());
     const int finished = finishFrameRun(options, exitCode);
-    if (debugSession.lastBreak) {
-        std::fprintf(stderr, "%s\n%s\n", formatRegisterDump(hostMachine.cpu).c_str(),
-                     breakLine(*debugSession.lastBreak, sessionSymbols()).c_str());
+    if (desktop.debug.lastBreak) {
+        std::fprintf(stderr, "%s\n%s\n", formatRegisterDump(desktop.session.machine.cpu).c_str(),
+                     breakLine(*desktop.debug.lastBreak, sessionSymbols()).c_str());
     }
     return finished == exitCode && !traced ? EXIT_SOUND_FILE_FAILED : finished;
 }
@@ -55,7 +55,7 @@ int runHeadless(HostOptions& options) {
         finishSoundAndTape();
         return EXIT_SOUND_FILE_FAILED;
     }
-    createHeadlessKeyboard(hostSession.keys);
+    createHeadlessKeyboard(desktop.session.keys);
     powerOnWithFallbacks(options);
     if (startState) applyHostState(*startState);
     if (!startInputRecording(options, error)) {
@@ -65,11 +65,11 @@ int runHeadless(HostOptions& options) {
     }
     setUpFrameRun(options, false);
     // A sound or record file that can no longer be written ends the run: it would only lose more.
-    while (!frameLimitReached() && !soundFileFailed() && pendingStopSignal() == 0 && !debugSession.paused &&
-           !debugSession.traceFailed) {
+    while (!frameLimitReached() && !soundFileFailed() && pendingStopSignal() == 0 && !desktop.debug.paused &&
+           !desktop.debug.traceFailed) {
         if (!runScheduledFrame(error)) {
             std::fprintf(stderr, "pelmo: %s\n", error.c_str());
-            releaseKeyboardDevice(hostSession.keys);
+            releaseKeyboardDevice(desktop.session.keys);
             finishSoundAndTape();
             finishDebugSession(error);
             std::string recordError;
@@ -77,6 +77,6 @@ int runHeadless(HostOptions& options) {
             return EXIT_LOAD_FAILED;
         }
     }
-    releaseKeyboardDevice(hostSession.keys);
-    return finishHeadless(options, debugSession.paused ? EXIT_BREAK : EXIT_DONE);
+    releaseKeyboardDevice(desktop.session.keys);
+    return finishHeadless(options, desktop.debug.paused ? EXIT_BREAK : EXIT_DONE);
 }

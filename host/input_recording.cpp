@@ -12,13 +12,10 @@
 
 namespace {
 
-InputRecorderFile& recorder = desktop.recorder;
-InputReplayer& replayer = desktop.replayer;
-
 void writeLine(const std::string& line) {
-    if (recorder.file == nullptr || !recorder.error.empty() || line.empty()) return;
-    if (std::fwrite(line.data(), 1, line.size(), recorder.file) != line.size())
-        recorder.error = recorder.path + ": " + std::strerror(errno);
+    if (desktop.recorder.file == nullptr || !desktop.recorder.error.empty() || line.empty()) return;
+    if (std::fwrite(line.data(), 1, line.size(), desktop.recorder.file) != line.size())
+        desktop.recorder.error = desktop.recorder.path + ": " + std::strerror(errno);
 }
 
 } // namespace
@@ -35,54 +32,55 @@ bool readInputRecording(const std::string& path, InputRecording& recording, std:
 }
 
 bool startInputRecording(const HostOptions& options, std::string& error) {
-    recorder = InputRecorderFile{};
+    desktop.recorder = InputRecorderFile{};
     if (options.recordInputPath.empty()) return true;
     const std::string& path = options.recordInputPath;
     const std::string& fromState = options.stateInPath;
-    recorder.file = std::fopen(path.c_str(), "wb");
-    if (recorder.file == nullptr) {
+    desktop.recorder.file = std::fopen(path.c_str(), "wb");
+    if (desktop.recorder.file == nullptr) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    recorder.path = path;
-    startInputRecorder(recorder.lines, hostMachine);
+    desktop.recorder.path = path;
+    startInputRecorder(desktop.recorder.lines, desktop.session.machine);
     writeLine(inputRecordingHead(fromState));
     return true;
 }
 
 bool inputRecordingOn() {
-    return recorder.file != nullptr;
+    return desktop.recorder.file != nullptr;
 }
 
 void recordInputEvent(InputKind kind, const std::string& name) {
-    if (recorder.file == nullptr) return;
+    if (desktop.recorder.file == nullptr) return;
     InputEvent event;
-    event.frame = frameRun.framesDone;
+    event.frame = desktop.frameRun.framesDone;
     event.kind = kind;
     event.name = name;
     writeLine(inputEventLine(event));
 }
 
 void recordFrameInput() {
-    if (recorder.file == nullptr) return;
+    if (desktop.recorder.file == nullptr) return;
     // Called after the frame has been counted.
-    writeLine(frameInputLines(recorder.lines, frameRun.framesDone - 1, hostMachine));
+    writeLine(
+        frameInputLines(desktop.recorder.lines, desktop.frameRun.framesDone - 1, desktop.session.machine));
 }
 
 bool finishInputRecording(std::string& error) {
-    if (recorder.file == nullptr) return true;
-    writeLine(inputRecordingEnd(frameRun.framesDone));
-    if (std::fclose(recorder.file) != 0 && recorder.error.empty())
-        recorder.error = recorder.path + ": " + std::strerror(errno);
-    recorder.file = nullptr;
-    error = recorder.error;
+    if (desktop.recorder.file == nullptr) return true;
+    writeLine(inputRecordingEnd(desktop.frameRun.framesDone));
+    if (std::fclose(desktop.recorder.file) != 0 && desktop.recorder.error.empty())
+        desktop.recorder.error = desktop.recorder.path + ": " + std::strerror(errno);
+    desktop.recorder.file = nullptr;
+    error = desktop.recorder.error;
     return error.empty();
 }
 
 bool startReplay(HostOptions& options, std::string& error) {
-    replayer = InputReplayer{};
+    desktop.replayer = InputReplayer{};
     if (options.replayPath.empty()) return true;
-    InputRecording& recording = replayer.replay.recording;
+    InputRecording& recording = desktop.replayer.replay.recording;
     if (!readInputRecording(options.replayPath, recording, error)) return false;
     if (options.stateInPath.empty()) options.stateInPath = recording.fromState;
     if (options.frameLimit == 0) options.frameLimit = recording.frames;
@@ -95,19 +93,20 @@ bool startReplay(HostOptions& options, std::string& error) {
             return false;
         }
     }
-    replayer.on = true;
+    desktop.replayer.on = true;
     return true;
 }
 
 bool replaying() {
-    return replayer.on;
+    return desktop.replayer.on;
 }
 
 bool replayFrameInput(std::string& error) {
-    return replayFrameEvents(replayer.replay, frameRun.framesDone, hostMachine,
+    return replayFrameEvents(desktop.replayer.replay, desktop.frameRun.framesDone, desktop.session.machine,
                              [&error](const InputEvent& event) {
                                  switch (event.kind) {
-                                 case InputKind::Load: return loadVzFile(hostMachine, event.name, error);
+                                 case InputKind::Load:
+                                     return loadVzFile(desktop.session.machine, event.name, error);
                                  case InputKind::Tape: restartTape(); return true;
                                  case InputKind::State: return loadHostState(event.name, error);
                                  default: return true;

@@ -131,8 +131,9 @@ void holdJoysticks(int64_t frame, bool keysActive) {
     for (int stick = 0; stick < 2; ++stick) {
         const JoystickSource& source = feed.choice.joysticks[stick];
         uint8_t held = scriptHeldAt(feed.script, frame, stick);
-        if (source.kind == JoystickSourceKind::Keys && keysActive) held |= keypadHeld(hostMachine.keyState);
+        if (source.kind == JoystickSourceKind::Keys && keysActive)
+            held |= keypadHeld(desktop.session.machine.keyState);
         if (source.kind == JoystickSourceKind::Pad) held |= gamePadHeld(source.padNumber);
-        hostMachine.joysticksHeld[stick] = held;
+        desktop.session.machine.joysticksHeld[stick] = held;
     }
 }

@@ -31,5 +31,5 @@ bool startJoysticks(const HardwareChoice& choice, std::string& error);
 // The window's Options / Joysticks: one joystick's source from now on.
 JoystickSource joystickSource(int stick);
 void setJoystickSource(int stick, const JoystickSource& source);
-// Sets hostMachine's joysticksHeld for the coming frame; the keypad counts only while keysActive.
+// Sets the machine's joysticksHeld for the coming frame; the keypad counts only while keysActive.
 void holdJoysticks(int64_t frame, bool keysActive);

@@ -41,7 +41,8 @@ bool loadProgramNamed(const QString& name, std::string& error) {
     programFileName = name;
     const std::string path = QFile::encodeName(name).toStdString();
     std::vector<uint8_t> file;
-    if (!readVzFile(path, file, error) || !loadSessionProgram(hostSession, file, path, error)) return false;
+    if (!readVzFile(path, file, error) || !loadSessionProgram(desktop.session, file, path, error))
+        return false;
     showSessionNotices();
     recordInputEvent(InputKind::Load, path);
     showProgramInTitle(name);

@@ -76,11 +76,11 @@ void buildMachineMenu(QMenu* menu) {
     }
 
     QMenu* tape = menu->addMenu(QStringLiteral("Tape"));
-    tape->addAction(QStringLiteral("Play"), [] { playSessionTape(hostSession); });
+    tape->addAction(QStringLiteral("Play"), [] { playSessionTape(desktop.session); });
     // F9 has no VZ key; it has always started the tape again from its beginning.
     tape->addAction(QStringLiteral("Play from the Beginning"), restartTape)->setShortcut(Qt::Key_F9);
-    tape->addAction(QStringLiteral("Stop"), [] { stopSessionTape(hostSession); });
-    tape->addAction(QStringLiteral("Rewind"), [] { rewindSessionTape(hostSession); });
+    tape->addAction(QStringLiteral("Stop"), [] { stopSessionTape(desktop.session); });
+    tape->addAction(QStringLiteral("Rewind"), [] { rewindSessionTape(desktop.session); });
     QObject::connect(tape, &QMenu::aboutToShow, [tape] {
         for (QAction* action : tape->actions())
             action->setEnabled(tapeInserted());

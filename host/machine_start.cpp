@@ -35,13 +35,13 @@ void powerOnWithFallbacks(const HostOptions& options) {
     std::vector<uint8_t> rom;
     std::vector<uint8_t> font;
     const PowerOnReport report = readMachineImages(files, rom, font);
-    SessionImages& images = hostSession.images;
+    SessionImages& images = desktop.session.images;
     images.rom = report.romError.empty() ? std::optional(std::move(rom)) : std::nullopt;
     images.romName = files.romPath;
     images.font = report.fontError.empty() ? std::optional(std::move(font)) : std::nullopt;
     images.fontName = files.fontPath;
-    hostMachine.hardware = options.hardware.machine;
-    resetSession(hostSession);
+    desktop.session.machine.hardware = options.hardware.machine;
+    resetSession(desktop.session);
     if (!report.romError.empty()) showNotice(report.romError + "; using " + OPEN_ROM_NAME + " instead");
     if (!report.fontError.empty()) showNotice(report.fontError + "; using " + OPEN_FONT_NAME + " instead");
     reportShortFile(files.romPath, report.romError, report.romBytes, ROM_SIZE);
@@ -49,13 +49,13 @@ void powerOnWithFallbacks(const HostOptions& options) {
 }
 
 MachineImagesInUse machineImagesInUse() {
-    const SessionImages& images = hostSession.images;
+    const SessionImages& images = desktop.session.images;
     return {images.rom ? images.romName : std::string(), images.font ? images.fontName : std::string()};
 }
 
 void resetMachine() {
     // The hardware as the menus have left it.
     HostOptions options = desktop.lastOptions;
-    options.hardware.machine = hostMachine.hardware;
+    options.hardware.machine = desktop.session.machine.hardware;
     powerOnWithFallbacks(options);
 }

@@ -95,7 +95,7 @@ class FrameView final : public QWidget {
 
     // A release that happens while a menu has the keyboard never reaches this view.
     void focusOutEvent(QFocusEvent*) override {
-        forgetHeldKeys(hostSession.keys);
+        forgetHeldKeys(desktop.session.keys);
         holdRewind(false);
     }
 
@@ -107,8 +107,8 @@ class FrameView final : public QWidget {
         event->accept();
         // Auto-repeat comes as release and press pairs while the key stays down.
         if (event->isAutoRepeat()) return;
-        keyboardKeyEvent(hostSession.keys, dikForKeyEvent(scanCodes_, event->nativeScanCode(), event->key()),
-                         down);
+        keyboardKeyEvent(desktop.session.keys,
+                         dikForKeyEvent(scanCodes_, event->nativeScanCode(), event->key()), down);
     }
 
     int scale_ = 1;
@@ -231,7 +231,7 @@ bool createMainWindow(int scale, bool fullScreen) {
         mainWindow = nullptr;
         QCoreApplication::quit();
     });
-    hostMachine.host.showFrame = showFrameInWindow;
+    desktop.session.machine.host.showFrame = showFrameInWindow;
     fitWindowToMenuBar();
     setNoticeShower(showNoticeInWindow);
     if (fullScreen) {
@@ -304,8 +304,8 @@ void destroyMainWindow() {
 
 void shutdownHost() {
     setNoticeShower(nullptr);
-    releaseKeyboardDevice(hostSession.keys);
-    hostMachine.host.showFrame = nullptr;
+    releaseKeyboardDevice(desktop.session.keys);
+    desktop.session.machine.host.showFrame = nullptr;
     frameView = nullptr;
 }
 

@@ -69,9 +69,9 @@ void buildGraphicsMenu(QMenu* graphics) {
     extended->setToolTip(
         QStringLiteral("The graphics modification on port 0x20: video banks and eight modes"));
     QObject::connect(graphics, &QMenu::aboutToShow,
-                     [extended] { extended->setChecked(hostMachine.hardware.extendedGraphics); });
+                     [extended] { extended->setChecked(desktop.session.machine.hardware.extendedGraphics); });
     QObject::connect(extended, &QAction::triggered, [](bool on) {
-        hostMachine.hardware.extendedGraphics = on;
+        desktop.session.machine.hardware.extendedGraphics = on;
         windowSettings.extendedGraphics = on;
         saveSettings();
     });
@@ -113,7 +113,7 @@ void buildJoysticksMenu(QMenu* joysticks) {
 
 // A new memory size is fitted with the power off: the machine starts again once the user agrees.
 void chooseMemory(MemorySize size) {
-    if (size == hostMachine.hardware.memory) return;
+    if (size == desktop.session.machine.hardware.memory) return;
     const QString name = QString::fromLatin1(memorySizeInfo(size).name);
     QMessageBox box(
         QMessageBox::Question, QStringLiteral("Pelmo"),
@@ -125,7 +125,7 @@ void chooseMemory(MemorySize size) {
     const bool agreed = box.exec() == QMessageBox::Ok;
     resumeFrames();
     if (!agreed) return;
-    hostMachine.hardware.memory = size;
+    desktop.session.machine.hardware.memory = size;
     resetMachine();
     windowSettings.memory = size;
     saveSettings();
@@ -144,7 +144,7 @@ void buildMemoryMenu(QMenu* memory) {
     QObject::connect(memory, &QMenu::aboutToShow, [memory] {
         const QList<QAction*> actions = memory->actions();
         for (int i = 0; i < actions.size(); ++i)
-            actions[i]->setChecked(MEMORY_SIZES[i].size == hostMachine.hardware.memory);
+            actions[i]->setChecked(MEMORY_SIZES[i].size == desktop.session.machine.hardware.memory);
     });
 }
 

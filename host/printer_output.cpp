@@ -25,7 +25,7 @@ PrinterFile printer;
 
 void fail(const char* what) {
     printer.failed = true;
-    hostMachine.host.printerCharacter = nullptr;
+    desktop.session.machine.host.printerCharacter = nullptr;
     showNotice(printer.path + ": " + what);
 }
 
@@ -66,12 +66,12 @@ bool startPrinter(const std::string& path, std::string& error) {
     printer = PrinterFile{};
     printer.file = file;
     printer.path = path;
-    hostMachine.host.printerCharacter = takePrinterCharacter;
+    desktop.session.machine.host.printerCharacter = takePrinterCharacter;
     return true;
 }
 
 bool stopPrinter(std::string& error) {
-    hostMachine.host.printerCharacter = nullptr;
+    desktop.session.machine.host.printerCharacter = nullptr;
     if (printer.file == nullptr) return true;
     const bool closed = std::fclose(printer.file) == 0;
     printer.file = nullptr;

@@ -10,7 +10,7 @@ void setUpRewind(int seconds) {
 }
 
 void keepRewindState() {
-    keepRewindState(desktop.rewind, hostSession, frameRun.framesDone);
+    keepRewindState(desktop.rewind, desktop.session, desktop.frameRun.framesDone);
 }
 
 void holdRewind(bool down) {
@@ -18,14 +18,14 @@ void holdRewind(bool down) {
 }
 
 bool rewindInsteadOfFrame() {
-    const RewindStep step = rewindInsteadOfFrame(desktop.rewind, hostSession);
+    const RewindStep step = rewindInsteadOfFrame(desktop.rewind, desktop.session);
     if (step == RewindStep::NOT_HELD) return false;
     if (step == RewindStep::STEPPED && inputRecordingOn()) {
         std::string error;
         showNotice(finishInputRecording(error) ? "the rewind ended the input recording" : error);
     }
-    if (hostMachine.host.waitForFrameSlot != nullptr)
-        hostMachine.host.waitForFrameSlot(hostMachine.host.context);
-    presentFrame(hostMachine);
+    if (desktop.session.machine.host.waitForFrameSlot != nullptr)
+        desktop.session.machine.host.waitForFrameSlot(desktop.session.machine.host.context);
+    presentFrame(desktop.session.machine);
     return true;
 }

@@ -18,7 +18,7 @@ void showRomTrap(const SessionNotice& notice) {
 } // namespace
 
 void showSessionNotices() {
-    for (const SessionNotice& notice : takeNotices(hostSession)) {
+    for (const SessionNotice& notice : takeNotices(desktop.session)) {
         const std::string sentence = noticeSentence(notice);
         switch (notice.kind) {
         case NoticeKind::PROGRAM_FILE_ODD: showNotice(sentence); break;

@@ -24,7 +24,7 @@ bool readStartState(HostOptions& options, std::unique_ptr<MachineState>& state, 
     state.reset();
     // The speaker rule the command line chose (--speaker-rule or a --machine profile), if it chose
     // one: a state's own rule is named only when it differs from that choice.
-    hostSession.speakerRuleChosen = chosenSpeakerRule(options.hardware);
+    desktop.session.speakerRuleChosen = chosenSpeakerRule(options.hardware);
     if (options.stateInPath.empty()) return true;
     auto read = std::make_unique<MachineState>();
     if (!readSessionStateFile(options.stateInPath, *read, error)) return false;
@@ -43,8 +43,8 @@ bool readStartState(HostOptions& options, std::unique_ptr<MachineState>& state, 
 
 void applyHostState(const MachineState& state) {
     desktop.tapePlacedByState =
-        hostSession.tape.inserted && !hostSession.tape.name.empty() && !state.tape.tapeName.empty();
-    applySessionState(hostSession, state, {});
+        desktop.session.tape.inserted && !desktop.session.tape.name.empty() && !state.tape.tapeName.empty();
+    applySessionState(desktop.session, state, {});
     showSessionNotices();
 }
 
@@ -60,7 +60,7 @@ bool loadHostState(const std::string& path, std::string& error) {
 }
 
 MachineState currentHostState() {
-    return sessionState(hostSession);
+    return sessionState(desktop.session);
 }
 
 bool saveHostState(const std::string& path, std::string& error) {

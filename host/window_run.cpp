@@ -30,13 +30,13 @@ void showKeyboardError() {
 }
 
 void followApplicationActivation() {
-    appActive = true;
+    desktop.appActive = true;
     static bool connected = false;
     if (connected) return;
     connected = true;
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
-        appActive = state == Qt::ApplicationActive;
-        updateKeyboardAcquisition(hostSession.keys, appActive);
+        desktop.appActive = state == Qt::ApplicationActive;
+        updateKeyboardAcquisition(desktop.session.keys, desktop.appActive);
     });
 }
 
@@ -76,9 +76,9 @@ int runWindowed(const HostOptions& options) {
         finishSoundAndTape();
         return EXIT_START_FAILED;
     }
-    initPacing(frameRun.pacing, steadyPacingClock());
-    frameRun.pacing.rest = !options.pacingSpin;
-    if (createKeyboardDevice(hostSession.keys, mainWindow != nullptr) < 0) {
+    initPacing(desktop.frameRun.pacing, steadyPacingClock());
+    desktop.frameRun.pacing.rest = !options.pacingSpin;
+    if (createKeyboardDevice(desktop.session.keys, mainWindow != nullptr) < 0) {
         showKeyboardError();
         destroyMainWindow();
         finishSoundAndTape();

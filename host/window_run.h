@@ -12,7 +12,7 @@ inline constexpr char KEYBOARD_ERROR_CAPTION[] = "Pelmo";
 // sound or tape file failed.
 int runWindowed(const HostOptions& options);
 
-// From now on appActive follows the application's activation, and the keyboard source with it.
+// From now on desktop.appActive follows the application's activation, and the keyboard source with it.
 void followApplicationActivation();
 
 // The error box of a keyboard source that cannot be set up; it has no owner window.

@@ -25,35 +25,35 @@ void prepare() {
     options.romPath = "/nonexistent/vzrom.v20";
     options.fontPath = "/nonexistent/vz200.fnt";
     options.romNamed = options.fontNamed = true;
-    hostMachine.host = MachineHost{};
+    desktop.session.machine.host = MachineHost{};
     powerOnWithFallbacks(options);
     // Past the open ROM's start, then the program.
     for (int frame = 0; frame < 20; ++frame)
-        runMachineFrame(hostMachine, false);
-    std::copy(FILL.begin(), FILL.end(), hostMachine.memoryImage + 0x8000);
-    hostMachine.cpu.PC = 0x8000;
-    hostMachine.cpu.IFF =
-        static_cast<uint8_t>(hostMachine.cpu.IFF & ~IFF_HALT); // the ROM waits for a key halted
+        runMachineFrame(desktop.session.machine, false);
+    std::copy(FILL.begin(), FILL.end(), desktop.session.machine.memoryImage + 0x8000);
+    desktop.session.machine.cpu.PC = 0x8000;
+    desktop.session.machine.cpu.IFF =
+        static_cast<uint8_t>(desktop.session.machine.cpu.IFF & ~IFF_HALT); // the ROM waits for a key halted
 }
 
 void addTenBreakpoints() {
     std::string error;
     // Beside everything the program and the ROM's interrupt touch, one condition that never holds.
     for (const char* write : {"9000-91FF", "C000", "D000-D0FF=20", "E000", "8017 if A == 0x300"})
-        debugSession.breakpoints.add(*parseBreakpoint(BreakKind::Write, write, nullptr, error));
+        desktop.debug.breakpoints.add(*parseBreakpoint(BreakKind::Write, write, nullptr, error));
     for (const char* read : {"A000-A0FF", "B000"})
-        debugSession.breakpoints.add(*parseBreakpoint(BreakKind::Read, read, nullptr, error));
+        desktop.debug.breakpoints.add(*parseBreakpoint(BreakKind::Read, read, nullptr, error));
     for (const char* execute : {"4000", "5000-50FF"})
-        debugSession.breakpoints.add(*parseBreakpoint(BreakKind::Execute, execute, nullptr, error));
-    debugSession.breakpoints.add(*parseBreakpoint(BreakKind::PortOut, "20", nullptr, error));
+        desktop.debug.breakpoints.add(*parseBreakpoint(BreakKind::Execute, execute, nullptr, error));
+    desktop.debug.breakpoints.add(*parseBreakpoint(BreakKind::PortOut, "20", nullptr, error));
 }
 
 double frameSeconds(bool viaSession) {
     const auto start = std::chrono::steady_clock::now();
     if (viaSession)
-        runHostMachineFrame(hostMachine, false);
+        runHostMachineFrame(desktop.session.machine, false);
     else
-        runMachineFrame(hostMachine, false);
+        runMachineFrame(desktop.session.machine, false);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -62,14 +62,14 @@ double frameSeconds(bool viaSession) {
 // elsewhere only slows. The state moves on by a frame each time, so that all the program's
 // frames are met.
 void BM_NoBreakpoint(benchmark::State& state) {
-    debugSession = DebugSession{};
+    desktop.debug = DebugSession{};
     prepare();
     static VzMachine start;
     double fastest[2] = {1e9, 1e9};
     for (auto _ : state) {
-        start = hostMachine;
+        start = desktop.session.machine;
         for (int viaSession = 0; viaSession < 2; ++viaSession) {
-            hostMachine = start;
+            desktop.session.machine = start;
             fastest[viaSession] = std::min(fastest[viaSession], frameSeconds(viaSession != 0));
         }
     }
@@ -79,16 +79,16 @@ void BM_NoBreakpoint(benchmark::State& state) {
 }
 
 void BM_TenBreakpoints(benchmark::State& state) {
-    debugSession = DebugSession{};
+    desktop.debug = DebugSession{};
     addTenBreakpoints();
     prepare();
     double total = 0;
     for (auto _ : state) {
         total += frameSeconds(true);
-        if (debugSession.paused) state.SkipWithError("a breakpoint hit");
+        if (desktop.debug.paused) state.SkipWithError("a breakpoint hit");
     }
     state.counters["slot_percent"] = 100.0 * total / static_cast<double>(state.iterations()) / 0.020;
-    debugSession = DebugSession{};
+    desktop.debug = DebugSession{};
 }
 
 } // namespace

@@ -50,12 +50,13 @@ int main(int argc, char** argv) {
     options.romNamed = true;
     options.fontPath = "/nonexistent/vz200.fnt";
     options.fontNamed = true;
-    if (!createMainWindow(2) || createKeyboardDevice(hostSession.keys, mainWindow != nullptr) < 0) return 1;
-    initPacing(frameRun.pacing, steadyPacingClock());
-    frameRun.pacing.rest = !spin;
+    if (!createMainWindow(2) || createKeyboardDevice(desktop.session.keys, mainWindow != nullptr) < 0)
+        return 1;
+    initPacing(desktop.frameRun.pacing, steadyPacingClock());
+    desktop.frameRun.pacing.rest = !spin;
     powerOnWithFallbacks(options);
     setUpFrameRun(options, true);
-    hostMachine.host.showFrame = showAndNote;
+    desktop.session.machine.host.showFrame = showAndNote;
 
     // A second to settle (the window's first paints, the prompt), then the measured stretch.
     double startProcessor = 0;

@@ -40,17 +40,17 @@ class DebuggerWindowTest : public testing::Test {
         options.romPath = scratch + "/vzrom.v20";
         options.fontPath = scratch + "/vz200.fnt";
         ASSERT_TRUE(createMainWindow(1));
-        ASSERT_EQ(createKeyboardDevice(hostSession.keys, mainWindow != nullptr), 0);
+        ASSERT_EQ(createKeyboardDevice(desktop.session.keys, mainWindow != nullptr), 0);
         powerOnWithFallbacks(options);
         setUpFrameRun(options, false);
-        appActive = true;
-        debugSession = DebugSession{};
+        desktop.appActive = true;
+        desktop.debug = DebugSession{};
         installDebugger();
         // The test runs the frames itself: no timer, and no pause held.
         startFrameTimer();
         stopFrameTimer();
         std::string error;
-        ASSERT_TRUE(loadVzFile(hostMachine, scratch + "/scores.vz", error)) << error;
+        ASSERT_TRUE(loadVzFile(desktop.session.machine, scratch + "/scores.vz", error)) << error;
         programFileName = QString::fromStdString(scratch + "/scores.vz");
     }
 
@@ -58,7 +58,7 @@ class DebuggerWindowTest : public testing::Test {
         if (debuggerWindow() != nullptr) delete debuggerWindow();
         stopFrameTimer();
         destroyMainWindow();
-        debugSession = DebugSession{};
+        desktop.debug = DebugSession{};
         programFileName.clear();
         std::filesystem::remove_all(scratch);
     }
@@ -81,7 +81,7 @@ class DebuggerWindowTest : public testing::Test {
     }
     // Frames as the timer would run them, until the machine stops; at most `frames` of them.
     void runUntilStopped(int frames = 5) {
-        for (int i = 0; i < frames && !debugSession.paused; ++i)
+        for (int i = 0; i < frames && !desktop.debug.paused; ++i)
             frameStep();
     }
     // The disassembly line PC is on.
@@ -106,7 +106,7 @@ TEST_F(DebuggerWindowTest, WriteBreakpointStopsAndTheStepsGoOn) {
     EXPECT_EQ(open->text().toStdString(), "Debugger");
     open->trigger();
     ASSERT_NE(debuggerWindow(), nullptr);
-    EXPECT_EQ(debugSession.symbolsFile, scratch + "/scores.sym");
+    EXPECT_EQ(desktop.debug.symbolsFile, scratch + "/scores.sym");
 
     widget<QComboBox>("breakpointKind")->setCurrentText("Write");
     widget<QLineEdit>("breakpointText")->setText("lives=0");
@@ -116,8 +116,8 @@ TEST_F(DebuggerWindowTest, WriteBreakpointStopsAndTheStepsGoOn) {
               "write to 0x8025 writing 0x00");
 
     runUntilStopped();
-    ASSERT_TRUE(debugSession.paused);
-    EXPECT_TRUE(debugSession.insideFrame) << "stopped between two instructions of the frame";
+    ASSERT_TRUE(desktop.debug.paused);
+    EXPECT_TRUE(desktop.debug.insideFrame) << "stopped between two instructions of the frame";
     EXPECT_TRUE(framesPaused());
     EXPECT_EQ(text("status"), "Stopped: break at 0x8018: write of 0x00 to 0x8025 (lives)");
     EXPECT_EQ(field("registerPC"), "8019");
@@ -140,14 +140,14 @@ TEST_F(DebuggerWindowTest, WriteBreakpointStopsAndTheStepsGoOn) {
     emit widget<QLineEdit>("follow")->editingFinished();
     EXPECT_EQ(memory->verticalHeaderItem(0)->text().toStdString(), "8025");
     memory->item(0, 0)->setText("03");
-    EXPECT_EQ(hostMachine.memoryImage[0x8025], 3);
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x8025], 3);
     auto* af = widget<QLineEdit>("registerAF");
     af->setText("1234");
     emit af->editingFinished();
-    EXPECT_EQ(hostMachine.cpu.AF, 0x1234);
+    EXPECT_EQ(desktop.session.machine.cpu.AF, 0x1234);
     af->setText("12345");
     emit af->editingFinished();
-    EXPECT_EQ(hostMachine.cpu.AF, 0x1234) << "a bad value changes nothing";
+    EXPECT_EQ(desktop.session.machine.cpu.AF, 0x1234) << "a bad value changes nothing";
     EXPECT_NE(text("status").find("AF: '12345' is not a hexadecimal number"), std::string::npos)
         << text("status");
 
@@ -155,7 +155,7 @@ TEST_F(DebuggerWindowTest, WriteBreakpointStopsAndTheStepsGoOn) {
     click("stepOver");
     runUntilStopped();
     EXPECT_EQ(field("registerPC"), "800B");
-    EXPECT_EQ(hostMachine.cpu.AF >> 8, 3);
+    EXPECT_EQ(desktop.session.machine.cpu.AF >> 8, 3);
 
     // Run to cursor: to the line chosen in the disassembly, done's JR.
     auto* list = widget<QListWidget>("disassembly");
@@ -164,16 +164,16 @@ TEST_F(DebuggerWindowTest, WriteBreakpointStopsAndTheStepsGoOn) {
     click("runToCursor");
     runUntilStopped();
     EXPECT_EQ(field("registerPC"), "8010");
-    EXPECT_EQ(hostMachine.memoryImage[0x7000], '3') << "the screen's corner shows the lives";
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x7000], '3') << "the screen's corner shows the lives";
 
     // Run goes on until Break stops it between two frames.
     click("run");
-    EXPECT_FALSE(debugSession.paused);
+    EXPECT_FALSE(desktop.debug.paused);
     EXPECT_FALSE(framesPaused());
     frameStep();
     EXPECT_EQ(text("status"), "Running");
     click("break");
-    EXPECT_TRUE(debugSession.paused);
+    EXPECT_TRUE(desktop.debug.paused);
     EXPECT_TRUE(framesPaused());
     EXPECT_EQ(text("status"), "Stopped at 0x8010");
 }
@@ -195,28 +195,28 @@ TEST_F(DebuggerWindowTest, GoingOnFromAStopInTheFrameOfTheLoadDoesNotLoadAgain) 
             scheduled.programFile = scratch + "/scores.vz";
             scheduled.loadAfterFrames = 2;
             setUpFrameRun(scheduled, false);
-            debugSession = DebugSession{};
+            desktop.debug = DebugSession{};
             installDebugger();
             std::string error;
             std::optional<Breakpoint> breakpoint = parseBreakpoint(c.kind, c.breakpoint, nullptr, error);
             ASSERT_TRUE(breakpoint) << error;
-            debugSession.breakpoints.add(std::move(*breakpoint));
-            for (int i = 0; i < 5 && !debugSession.paused; ++i)
+            desktop.debug.breakpoints.add(std::move(*breakpoint));
+            for (int i = 0; i < 5 && !desktop.debug.paused; ++i)
                 ASSERT_TRUE(runScheduledFrame(error)) << error;
-            ASSERT_TRUE(debugSession.paused) << name;
-            ASSERT_EQ(frameRun.framesDone, 2) << name << ": stopped in the frame of the load";
-            ASSERT_EQ(hostMachine.cpu.PC, c.stoppedAt) << name;
+            ASSERT_TRUE(desktop.debug.paused) << name;
+            ASSERT_EQ(desktop.frameRun.framesDone, 2) << name << ": stopped in the frame of the load";
+            ASSERT_EQ(desktop.session.machine.cpu.PC, c.stoppedAt) << name;
 
             click(action);
-            for (int i = 0; i < 3 && !debugSession.paused; ++i)
+            for (int i = 0; i < 3 && !desktop.debug.paused; ++i)
                 ASSERT_TRUE(runScheduledFrame(error)) << error;
-            if (debugSession.paused) click("run");
+            if (desktop.debug.paused) click("run");
             for (int i = 0; i < 5; ++i)
                 ASSERT_TRUE(runScheduledFrame(error)) << error;
-            EXPECT_FALSE(debugSession.paused) << name << ": " << text("status");
-            EXPECT_GT(frameRun.framesDone, 5) << name;
-            EXPECT_EQ(hostMachine.cpu.PC, 0x8010) << name << ": the program's last loop";
-            EXPECT_EQ(hostMachine.memoryImage[0x7000], '0') << name;
+            EXPECT_FALSE(desktop.debug.paused) << name << ": " << text("status");
+            EXPECT_GT(desktop.frameRun.framesDone, 5) << name;
+            EXPECT_EQ(desktop.session.machine.cpu.PC, 0x8010) << name << ": the program's last loop";
+            EXPECT_EQ(desktop.session.machine.memoryImage[0x7000], '0') << name;
         }
     }
 }
@@ -225,8 +225,9 @@ TEST_F(DebuggerWindowTest, GoingOnFromAStopInTheFrameOfTheLoadDoesNotLoadAgain) 
 // however small the view.
 TEST_F(DebuggerWindowTest, TheDisassemblyAlwaysShowsPcsLine) {
     for (const int height : {400, 60}) {
-        std::fill(hostMachine.memoryImage + 0x9000, hostMachine.memoryImage + 0x9100, 0);
-        hostMachine.cpu.PC = 0x9018; // after 24 NOPs
+        std::fill(desktop.session.machine.memoryImage + 0x9000, desktop.session.machine.memoryImage + 0x9100,
+                  0);
+        desktop.session.machine.cpu.PC = 0x9018; // after 24 NOPs
         pauseMachine();
         auto* list = widget<QListWidget>("disassembly");
         ASSERT_NE(list, nullptr);
@@ -251,19 +252,19 @@ TEST_F(DebuggerWindowTest, ALoadedStateShowsAtOnce) {
     const std::string state = scratch + "/start.vzs";
     std::string error;
     ASSERT_TRUE(saveStateTo(state, error)) << error;
-    const uint16_t savedPc = hostMachine.cpu.PC;
+    const uint16_t savedPc = desktop.session.machine.cpu.PC;
     std::optional<Breakpoint> lives = parseBreakpoint(BreakKind::Write, "8025=0", nullptr, error);
     ASSERT_TRUE(lives) << error;
-    debugSession.breakpoints.add(std::move(*lives));
+    desktop.debug.breakpoints.add(std::move(*lives));
     runUntilStopped();
-    ASSERT_TRUE(debugSession.insideFrame);
+    ASSERT_TRUE(desktop.debug.insideFrame);
     ASSERT_EQ(field("registerPC"), "8019");
 
     ASSERT_TRUE(loadStateFrom(state, error)) << error;
     EXPECT_EQ(field("registerPC"), hex4(savedPc).toStdString());
     EXPECT_EQ(text("status"), "Stopped at 0x" + hex4(savedPc).toStdString());
-    EXPECT_TRUE(debugSession.paused) << "still stopped";
-    EXPECT_FALSE(debugSession.insideFrame) << "the state starts a frame";
+    EXPECT_TRUE(desktop.debug.paused) << "still stopped";
+    EXPECT_FALSE(desktop.debug.insideFrame) << "the state starts a frame";
     click("run");
     runUntilStopped();
     EXPECT_EQ(text("status"), "Stopped: break at 0x8018: write of 0x00 to 0x8025 (lives)");
@@ -323,7 +324,7 @@ TEST_F(DebuggerWindowTest, BadInputIsShownAndTheWindowGoesOn) {
     }
     openDebuggerWindow();
     EXPECT_EQ(text("status").rfind("Symbols: " + scratch + "/scores.sym:2: ", 0), 0u) << text("status");
-    EXPECT_EQ(debugSession.symbolsFile, "");
+    EXPECT_EQ(desktop.debug.symbolsFile, "");
 
     widget<QLineEdit>("breakpointText")->setText("8000 if (HL");
     click("addBreakpoint");
@@ -333,10 +334,10 @@ TEST_F(DebuggerWindowTest, BadInputIsShownAndTheWindowGoesOn) {
     emit widget<QLineEdit>("follow")->editingFinished();
     EXPECT_EQ(text("status").rfind("Follow: column ", 0), 0u) << text("status");
     // The machine runs on.
-    const uint16_t pc = hostMachine.cpu.PC;
+    const uint16_t pc = desktop.session.machine.cpu.PC;
     frameStep();
-    EXPECT_FALSE(debugSession.paused);
-    EXPECT_NE(hostMachine.cpu.PC, pc);
+    EXPECT_FALSE(desktop.debug.paused);
+    EXPECT_NE(desktop.session.machine.cpu.PC, pc);
 }
 
 } // namespace

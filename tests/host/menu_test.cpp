@@ -52,7 +52,7 @@ std::vector<QAction*> allActions() {
 }
 
 bool cassetteBit() {
-    runningMachine = &hostMachine;
+    runningMachine = &desktop.session.machine;
     return (readMemory(0x68FE) & 0x40) != 0;
 }
 
@@ -86,67 +86,67 @@ TEST_F(WindowTest, SaveAndLoadStateGoThroughTheChooser) {
     chooserAnswer =
         QString::fromStdString(writeProgram("count.vz", vzFile(0xF1, 0x8000, {0xF3, 0x34, 0x18, 0xFD})));
     command(COMMAND_LOAD)->trigger();
-    hostMachine.cpu.HL = 0x9000;
+    desktop.session.machine.cpu.HL = 0x9000;
     frameStep();
-    const uint8_t counted = hostMachine.memoryImage[0x9000];
+    const uint8_t counted = desktop.session.machine.memoryImage[0x9000];
     chooserAnswer = QString::fromStdString(scratch + "/count.vzs");
     command(COMMAND_SAVE)->trigger();
     ASSERT_TRUE(std::filesystem::exists(scratch + "/count.vzs"));
     ASSERT_EQ(fileRequests.size(), 1u);
     EXPECT_EQ(fileRequests[0].offeredPath.toStdString(), scratch + "/count.vzs") << "beside the program";
     frameStep();
-    ASSERT_NE(hostMachine.memoryImage[0x9000], counted);
+    ASSERT_NE(desktop.session.machine.memoryImage[0x9000], counted);
     item({"File", "Load State..."})->trigger();
-    EXPECT_EQ(hostMachine.memoryImage[0x9000], counted);
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x9000], counted);
 
     std::string damaged = readWholeFile(scratch + "/count.vzs");
     damaged[20000] ^= 1;
     ASSERT_TRUE(writeBytes(scratch + "/damaged.vzs", std::vector<uint8_t>(damaged.begin(), damaged.end())));
     frameStep();
-    const uint8_t before = hostMachine.memoryImage[0x9000];
+    const uint8_t before = desktop.session.machine.memoryImage[0x9000];
     chooserAnswer = QString::fromStdString(scratch + "/damaged.vzs");
     MessageBoxSeen box;
     closeNextMessageBox(box);
     item({"File", "Load State..."})->trigger();
     EXPECT_TRUE(box.seen);
     EXPECT_TRUE(box.text.contains("is damaged")) << box.text.toStdString();
-    EXPECT_EQ(hostMachine.memoryImage[0x9000], before);
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x9000], before);
 
     // The quick slot, named after the program.
     const std::string data = scratch + "/data";
     ASSERT_EQ(setenv("XDG_DATA_HOME", data.c_str(), 1), 0);
-    const uint8_t quick = hostMachine.memoryImage[0x9000];
+    const uint8_t quick = desktop.session.machine.memoryImage[0x9000];
     item({"File", "Quick Save"})->trigger();
     EXPECT_TRUE(std::filesystem::exists(data + "/pelmo/states/count.vzs"));
     frameStep();
     item({"File", "Quick Load"})->trigger();
-    EXPECT_EQ(hostMachine.memoryImage[0x9000], quick);
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x9000], quick);
     unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(WindowTest, HardwareItemsChangeTheMachine) {
     QAction* extended = item({"Options", "Graphics", "Extended Graphics"});
     extended->trigger();
-    EXPECT_TRUE(hostMachine.hardware.extendedGraphics);
+    EXPECT_TRUE(desktop.session.machine.hardware.extendedGraphics);
     extended->trigger();
-    EXPECT_FALSE(hostMachine.hardware.extendedGraphics);
+    EXPECT_FALSE(desktop.session.machine.hardware.extendedGraphics);
 
     // Joystick 1 on the keypad: keypad 8 is up.
     item({"Options", "Joysticks", "Joystick 1", "Keypad (8 4 6 2, 0 Fire, 5 Arm)"})->trigger();
     EXPECT_EQ(joystickSource(0).kind, JoystickSourceKind::Keys);
     EXPECT_EQ(joystickSource(1).kind, JoystickSourceKind::None);
     constexpr uint8_t KEYPAD_8 = 0x48; // the keypad's 8 by its scan code
-    hostMachine.keyState[KEYPAD_8] = 0x80;
+    desktop.session.machine.keyState[KEYPAD_8] = 0x80;
     holdJoysticks(0, true);
-    EXPECT_EQ(hostMachine.joysticksHeld[0], JOY_UP);
+    EXPECT_EQ(desktop.session.machine.joysticksHeld[0], JOY_UP);
     item({"Options", "Joysticks", "Joystick 1", "None"})->trigger();
     holdJoysticks(1, true);
-    EXPECT_EQ(hostMachine.joysticksHeld[0], 0);
-    hostMachine.keyState[KEYPAD_8] = 0;
+    EXPECT_EQ(desktop.session.machine.joysticksHeld[0], 0);
+    desktop.session.machine.keyState[KEYPAD_8] = 0;
 
     // The memory is fitted with a reset, once the user agrees.
     frameStep();
-    hostMachine.memoryImage[0x8000] = 0x5A;
+    desktop.session.machine.memoryImage[0x8000] = 0x5A;
     QAction* vz200 = item({"Options", "Memory", "vz200 (RAM to 0x8FFF)"});
     MessageBoxSeen cancelled;
     auto* poll = new QTimer;
@@ -160,20 +160,21 @@ TEST_F(WindowTest, HardwareItemsChangeTheMachine) {
     poll->start(10);
     vz200->trigger();
     ASSERT_TRUE(cancelled.seen);
-    EXPECT_EQ(hostMachine.hardware.memory, MemorySize::Full) << "cancelled: nothing changes";
-    EXPECT_EQ(hostMachine.memoryImage[0x8000], 0x5A);
+    EXPECT_EQ(desktop.session.machine.hardware.memory, MemorySize::Full) << "cancelled: nothing changes";
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x8000], 0x5A);
     MessageBoxSeen agreed;
     closeNextMessageBox(agreed);
     vz200->trigger();
     ASSERT_TRUE(agreed.seen);
     EXPECT_TRUE(agreed.text.contains("vz200")) << agreed.text.toStdString();
-    EXPECT_EQ(hostMachine.hardware.memory, MemorySize::Vz200);
-    EXPECT_EQ(hostMachine.cpu.PC, 0x0000) << "the machine started again";
-    EXPECT_EQ(hostMachine.memoryImage[0x8000], 0x00);
-    runningMachine = &hostMachine;
+    EXPECT_EQ(desktop.session.machine.hardware.memory, MemorySize::Vz200);
+    EXPECT_EQ(desktop.session.machine.cpu.PC, 0x0000) << "the machine started again";
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x8000], 0x00);
+    runningMachine = &desktop.session.machine;
     EXPECT_EQ(readMemory(0x9000), 0xFF) << "no RAM past the VZ200's";
     item({"Machine", "Reset"})->trigger();
-    EXPECT_EQ(hostMachine.hardware.memory, MemorySize::Vz200) << "a reset keeps the memory fitted";
+    EXPECT_EQ(desktop.session.machine.hardware.memory, MemorySize::Vz200)
+        << "a reset keeps the memory fitted";
     EXPECT_EQ(windowSettings.memory, MemorySize::Vz200);
 }
 
@@ -184,10 +185,10 @@ TEST_F(WindowTest, ExitClosesTheWindowAsTheCloseButtonDoes) {
 
 TEST_F(WindowTest, ResetPowersTheMachineOnAgain) {
     frameStep();
-    hostMachine.memoryImage[0x8000] = 0x5A;
+    desktop.session.machine.memoryImage[0x8000] = 0x5A;
     item({"Machine", "Reset"})->trigger();
-    EXPECT_EQ(hostMachine.memoryImage[0x8000], 0x00);
-    EXPECT_EQ(hostMachine.cpu.PC, 0x0000);
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x8000], 0x00);
+    EXPECT_EQ(desktop.session.machine.cpu.PC, 0x0000);
 }
 
 TEST_F(WindowTest, PauseAndSpeedChangeTheFramesPace) {
@@ -201,16 +202,16 @@ TEST_F(WindowTest, PauseAndSpeedChangeTheFramesPace) {
     EXPECT_EQ(mainWindow->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator");
 
     setUpFrameRun(options, true);
-    const uint32_t fullSpeed = frameRun.pacing.ticksPerFrame;
+    const uint32_t fullSpeed = desktop.frameRun.pacing.ticksPerFrame;
     item({"Machine", "Speed", "200 %"})->trigger();
-    EXPECT_EQ(frameRun.pacing.ticksPerFrame, fullSpeed / 2);
+    EXPECT_EQ(desktop.frameRun.pacing.ticksPerFrame, fullSpeed / 2);
     item({"Machine", "Speed", "400 %"})->trigger();
-    EXPECT_EQ(frameRun.pacing.ticksPerFrame, fullSpeed / 4);
+    EXPECT_EQ(desktop.frameRun.pacing.ticksPerFrame, fullSpeed / 4);
     item({"Machine", "Speed", "As Fast as Possible"})->trigger();
-    EXPECT_EQ(hostMachine.host.waitForFrameSlot, nullptr);
+    EXPECT_EQ(desktop.session.machine.host.waitForFrameSlot, nullptr);
     item({"Machine", "Speed", "100 %"})->trigger();
-    EXPECT_NE(hostMachine.host.waitForFrameSlot, nullptr);
-    EXPECT_EQ(frameRun.pacing.ticksPerFrame, fullSpeed);
+    EXPECT_NE(desktop.session.machine.host.waitForFrameSlot, nullptr);
+    EXPECT_EQ(desktop.frameRun.pacing.ticksPerFrame, fullSpeed);
 }
 
 TEST_F(WindowTest, TapeIsInsertedPlayedStoppedRewoundAndEjected) {
@@ -259,7 +260,7 @@ TEST_F(WindowTest, RecordingWritesTheCassetteOutputUntilStopped) {
     const std::string program =
         writeProgram("out.vz", vzFile(0xF1, 0x8000, {0x3E, 0x02, 0x32, 0x00, 0x68, 0x18, 0xFE}));
     std::string error;
-    ASSERT_TRUE(loadVzFile(hostMachine, program, error)) << error;
+    ASSERT_TRUE(loadVzFile(desktop.session.machine, program, error)) << error;
     chooserAnswer = QString::fromStdString(scratch + "/tape.wav");
     item({"File", "Record Tape To..."})->trigger();
     ASSERT_EQ(fileRequests.size(), 1u);
@@ -292,12 +293,12 @@ TEST_F(WindowTest, PrintToWritesThePrintersOutputUntilDetached) {
     EXPECT_TRUE(fileRequests[0].save);
     ASSERT_TRUE(printerAttached());
     std::string error;
-    ASSERT_TRUE(loadVzFile(hostMachine, program, error)) << error;
+    ASSERT_TRUE(loadVzFile(desktop.session.machine, program, error)) << error;
     frameStep();
     EXPECT_EQ(readWholeFile(scratch + "/printed.txt"), "P\n") << "a line is in the file once it ends";
     item({"File", "Detach Printer"})->trigger();
     EXPECT_FALSE(printerAttached());
-    ASSERT_TRUE(loadVzFile(hostMachine, program, error)) << error;
+    ASSERT_TRUE(loadVzFile(desktop.session.machine, program, error)) << error;
     frameStep();
     EXPECT_EQ(readWholeFile(scratch + "/printed.txt"), "P\n") << "nothing is printed without a printer";
 }
@@ -310,7 +311,8 @@ TEST_F(WindowTest, ScreenshotWritesTheFrameAsItIs) {
     ASSERT_EQ(shot.size(), QSize(320, 240));
     shot = shot.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < 240; ++y)
-        ASSERT_EQ(std::memcmp(shot.constScanLine(y), hostMachine.frameBitmap + y * 320, 320 * 4), 0)
+        ASSERT_EQ(std::memcmp(shot.constScanLine(y), desktop.session.machine.frameBitmap + y * 320, 320 * 4),
+                  0)
             << "row " << y;
 }
 
@@ -321,11 +323,11 @@ TEST_F(WindowTest, RecentFilesLoadAgain) {
     QMenu* file = mainWindow->menuBar()->actions().first()->menu();
     emit file->aboutToShow();
     emit file->aboutToHide();
-    hostMachine.memoryImage[0x8000] = 0;
-    hostMachine.cpu.PC = 0;
+    desktop.session.machine.memoryImage[0x8000] = 0;
+    desktop.session.machine.cpu.PC = 0;
     item({"File", "Recent Files", chooserAnswer})->trigger();
-    EXPECT_EQ(hostMachine.memoryImage[0x8000], 0xF3);
-    EXPECT_EQ(hostMachine.cpu.PC, 0x8000);
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x8000], 0xF3);
+    EXPECT_EQ(desktop.session.machine.cpu.PC, 0x8000);
     EXPECT_EQ(mainWindow->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator - spin.vz")
         << "the title names the program";
 
@@ -376,8 +378,8 @@ TEST_F(WindowTest, DroppedFilesAreLoadedOrInsertedByTheirKind) {
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(mainWindow, &drop);
     EXPECT_TRUE(drop.isAccepted());
-    EXPECT_EQ(hostMachine.memoryImage[0x8000], 0xF3);
-    EXPECT_EQ(hostMachine.cpu.PC, 0x8000);
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x8000], 0xF3);
+    EXPECT_EQ(desktop.session.machine.cpu.PC, 0x8000);
     EXPECT_TRUE(tapeInserted());
     EXPECT_EQ(windowSettings.recentFiles, (QStringList{tape, program}));
 }
@@ -385,8 +387,8 @@ TEST_F(WindowTest, DroppedFilesAreLoadedOrInsertedByTheirKind) {
 TEST_F(WindowTest, PasteTypesTheClipboardsTextThatHasKeys) {
     QGuiApplication::clipboard()->setText(QStringLiteral("print \"hi\"\r\n10 goto 10{}\u00e9\n"));
     item({"Edit", "Paste"})->trigger();
-    EXPECT_EQ(hostSession.typing.text, "print \"hi\"\n10 goto 10\n");
-    EXPECT_FALSE(typingFinished(hostSession.typing));
+    EXPECT_EQ(desktop.session.typing.text, "print \"hi\"\n10 goto 10\n");
+    EXPECT_FALSE(typingFinished(desktop.session.typing));
 }
 
 TEST_F(WindowTest, GraphicsScaleAndFullScreen) {
@@ -413,7 +415,7 @@ TEST_F(WindowTest, SoundWithoutAnOutputSaysSoAndStaysOff) {
     EXPECT_TRUE(box.seen && box.text.contains("no audio output")) << box.text.toStdString();
     EXPECT_FALSE(sound->isChecked());
     EXPECT_FALSE(soundPlaying());
-    EXPECT_EQ(hostMachine.host.speakerSamples, nullptr);
+    EXPECT_EQ(desktop.session.machine.host.speakerSamples, nullptr);
 }
 
 TEST_F(WindowTest, KeyboardWindowIsDrawnFromTheKeyTable) {

@@ -88,11 +88,11 @@ void WindowTest::SetUp() {
     std::string error;
     ASSERT_TRUE(startSoundAndTape(options, error)) << error;
     ASSERT_TRUE(createMainWindow(1));
-    initPacing(frameRun.pacing, steadyPacingClock());
-    ASSERT_EQ(createKeyboardDevice(hostSession.keys, mainWindow != nullptr), 0);
+    initPacing(desktop.frameRun.pacing, steadyPacingClock());
+    ASSERT_EQ(createKeyboardDevice(desktop.session.keys, mainWindow != nullptr), 0);
     powerOnWithFallbacks(options);
     setUpFrameRun(options, false);
-    appActive = true;
+    desktop.appActive = true;
     setProgramFileChooser(stubChooser);
     setFileChooser(stubFileChooser);
     chooserOffered.clear();

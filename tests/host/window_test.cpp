@@ -119,8 +119,8 @@ TEST_F(WindowTest, AScaleTooLargeForTheScreenIsCutToTheLargestThatFits) {
 // fits, centred, every frame pixel a sharp square of that size.
 TEST_F(WindowTest, ALargerWindowShowsTheFrameScaledUpAndCentred) {
     for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
-        hostMachine.frameBitmap[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
-    showFrameInWindow(nullptr, hostMachine.frameBitmap);
+        desktop.session.machine.frameBitmap[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    showFrameInWindow(nullptr, desktop.session.machine.frameBitmap);
     QWidget* view = mainWindow->centralWidget();
     view->resize(1100, 800);
     EXPECT_EQ(shownScale(), 3);
@@ -129,7 +129,7 @@ TEST_F(WindowTest, ALargerWindowShowsTheFrameScaledUpAndCentred) {
     EXPECT_EQ(shown.pixel(left - 1, top - 1) & 0xFFFFFFu, 0u) << "black around the picture";
     for (int y = 0; y < FRAME_HEIGHT; ++y) {
         for (int x = 0; x < FRAME_WIDTH; ++x) {
-            const uint32_t wanted = hostMachine.frameBitmap[y * FRAME_WIDTH + x];
+            const uint32_t wanted = desktop.session.machine.frameBitmap[y * FRAME_WIDTH + x];
             for (int corner : {0, 2}) {
                 ASSERT_EQ(shown.pixel(left + 3 * x + corner, top + 3 * y + corner), wanted)
                     << "frame pixel " << x << ", " << y;
@@ -142,29 +142,30 @@ TEST_F(WindowTest, LoadRunsAMachineCodeFileFromTheChooser) {
     // DI, then JR $ at 0x8000: the next frame runs there and stays.
     chooserAnswer = QString::fromStdString(writeProgram("spin.vz", vzFile(0xF1, 0x8000, {0xF3, 0x18, 0xFE})));
     command(COMMAND_LOAD)->trigger();
-    EXPECT_EQ(hostMachine.memoryImage[0x8000], 0xF3);
-    EXPECT_EQ(hostMachine.memoryImage[0x8001], 0x18);
-    EXPECT_EQ(hostMachine.memoryImage[0x8002], 0xFE);
-    EXPECT_EQ(hostMachine.cpu.PC, 0x8000);
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x8000], 0xF3);
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x8001], 0x18);
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x8002], 0xFE);
+    EXPECT_EQ(desktop.session.machine.cpu.PC, 0x8000);
     EXPECT_FALSE(framesPaused()) << "frames run again after the chooser";
     frameStep();
-    EXPECT_EQ(hostMachine.cpu.PC, 0x8001) << "the frame ran the loaded program";
+    EXPECT_EQ(desktop.session.machine.cpu.PC, 0x8001) << "the frame ran the loaded program";
 
     // The second Load offers the first choice again; cancelling it changes nothing.
     chooserAnswer.clear();
-    hostMachine.memoryImage[0x8000] = 0x00;
+    desktop.session.machine.memoryImage[0x8000] = 0x00;
     command(COMMAND_LOAD)->trigger();
     ASSERT_EQ(chooserOffered.size(), 2u);
     EXPECT_TRUE(chooserOffered[0].isEmpty());
     EXPECT_EQ(chooserOffered[1].toStdString(), scratch + "/spin.vz");
-    EXPECT_EQ(hostMachine.memoryImage[0x8000], 0x00);
-    EXPECT_EQ(hostMachine.cpu.PC, 0x8001);
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x8000], 0x00);
+    EXPECT_EQ(desktop.session.machine.cpu.PC, 0x8001);
 }
 
 TEST_F(WindowTest, FailedLoadShowsTheErrorAndChangesNothing) {
-    std::vector<uint8_t> memoryBefore(hostMachine.memoryImage,
-                                      hostMachine.memoryImage + sizeof hostMachine.memoryImage);
-    uint16_t pcBefore = hostMachine.cpu.PC;
+    std::vector<uint8_t> memoryBefore(desktop.session.machine.memoryImage,
+                                      desktop.session.machine.memoryImage +
+                                          sizeof desktop.session.machine.memoryImage);
+    uint16_t pcBefore = desktop.session.machine.cpu.PC;
     const std::string shortFile = writeProgram("short.vz", {0x56, 0x5A, 0x46, 0x4F, 0xF1});
     chooserAnswer = QString::fromStdString(shortFile);
     MessageBoxSeen box;
@@ -174,8 +175,10 @@ TEST_F(WindowTest, FailedLoadShowsTheErrorAndChangesNothing) {
     EXPECT_EQ(box.title.toStdString(), "Pelmo");
     EXPECT_NE(box.text.toStdString().find("short.vz"), std::string::npos) << box.text.toStdString();
     EXPECT_EQ(box.parent, mainWindow);
-    EXPECT_EQ(std::memcmp(memoryBefore.data(), hostMachine.memoryImage, sizeof hostMachine.memoryImage), 0);
-    EXPECT_EQ(hostMachine.cpu.PC, pcBefore);
+    EXPECT_EQ(std::memcmp(memoryBefore.data(), desktop.session.machine.memoryImage,
+                          sizeof desktop.session.machine.memoryImage),
+              0);
+    EXPECT_EQ(desktop.session.machine.cpu.PC, pcBefore);
     EXPECT_EQ(programFileName.toStdString(), shortFile) << "the failed choice is still offered next time";
 }
 
@@ -200,8 +203,8 @@ TEST_F(WindowTest, KeyEventsReachTheKeyboardRows) {
         sendKey(step.type, step.key, step.autoRepeat);
         for (int scan = 0; scan < TAP_SCANS; ++scan)
             frameStep(); // past the shortest tap
-        EXPECT_EQ(hostMachine.keyboardRows[1], step.row1) << "step " << index;
-        EXPECT_EQ(hostMachine.keyboardRows[4], step.row4) << "step " << index;
+        EXPECT_EQ(desktop.session.machine.keyboardRows[1], step.row1) << "step " << index;
+        EXPECT_EQ(desktop.session.machine.keyboardRows[4], step.row4) << "step " << index;
         ++index;
     }
 }
@@ -209,28 +212,29 @@ TEST_F(WindowTest, KeyEventsReachTheKeyboardRows) {
 TEST_F(WindowTest, KeysAreLetGoWhenTheViewLosesTheKeyboard) {
     sendKey(QEvent::KeyPress, Qt::Key_A);
     frameStep();
-    ASSERT_EQ(hostMachine.keyboardRows[1], 0x2F);
+    ASSERT_EQ(desktop.session.machine.keyboardRows[1], 0x2F);
     QFocusEvent focusOut(QEvent::FocusOut, Qt::PopupFocusReason);
     QApplication::sendEvent(mainWindow->centralWidget(), &focusOut);
     frameStep();
-    EXPECT_EQ(hostMachine.keyboardRows[1], 0x3F);
+    EXPECT_EQ(desktop.session.machine.keyboardRows[1], 0x3F);
 }
 
 TEST_F(WindowTest, InactiveApplicationKeepsTheLastRows) {
-    appActive = false;
+    desktop.appActive = false;
     frameStep();
-    EXPECT_EQ(readKeyboardMatrix(hostMachine, 0x6800), 0x3F) << "never scanned, every key reads as up";
-    appActive = true;
+    EXPECT_EQ(readKeyboardMatrix(desktop.session.machine, 0x6800), 0x3F)
+        << "never scanned, every key reads as up";
+    desktop.appActive = true;
     sendKey(QEvent::KeyPress, Qt::Key_A);
     for (int scan = 0; scan < TAP_SCANS; ++scan)
         frameStep();
-    appActive = false;
+    desktop.appActive = false;
     sendKey(QEvent::KeyRelease, Qt::Key_A);
     frameStep();
-    EXPECT_EQ(hostMachine.keyboardRows[1], 0x2F) << "no scan while another application is active";
-    appActive = true;
+    EXPECT_EQ(desktop.session.machine.keyboardRows[1], 0x2F) << "no scan while another application is active";
+    desktop.appActive = true;
     frameStep();
-    EXPECT_EQ(hostMachine.keyboardRows[1], 0x3F);
+    EXPECT_EQ(desktop.session.machine.keyboardRows[1], 0x3F);
 }
 
 // A notice that goes to stderr shows in the status bar too; the first one makes the window grow by
@@ -243,7 +247,7 @@ TEST_F(WindowTest, NoticesShowInTheStatusBarToo) {
     // DI / LD A,1Ch / OUT (20h),A / JR $: extended graphics the run lacks.
     std::string error;
     ASSERT_TRUE(loadVzFile(
-        hostMachine,
+        desktop.session.machine,
         writeProgram("port.vz", vzFile(0xF1, 0x8000, {0xF3, 0x3E, 0x1C, 0xD3, 0x20, 0x18, 0xFE})), error))
         << error;
     testing::internal::CaptureStderr();
@@ -260,15 +264,15 @@ TEST_F(WindowTest, ActivationDecidesWhetherKeysAreScanned) {
     followApplicationActivation();
     sendKey(QEvent::KeyPress, Qt::Key_A);
     frameStep();
-    ASSERT_EQ(hostMachine.keyboardRows[1], 0x2F);
+    ASSERT_EQ(desktop.session.machine.keyboardRows[1], 0x2F);
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-    EXPECT_FALSE(appActive);
+    EXPECT_FALSE(desktop.appActive);
     frameStep();
-    EXPECT_EQ(hostMachine.keyboardRows[1], 0x2F) << "the rows keep the last scan while inactive";
+    EXPECT_EQ(desktop.session.machine.keyboardRows[1], 0x2F) << "the rows keep the last scan while inactive";
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
-    EXPECT_TRUE(appActive);
+    EXPECT_TRUE(desktop.appActive);
     frameStep();
-    EXPECT_EQ(hostMachine.keyboardRows[1], 0x3F) << "A was let go in another application";
+    EXPECT_EQ(desktop.session.machine.keyboardRows[1], 0x3F) << "A was let go in another application";
 }
 
 TEST_F(WindowTest, OpenDialogHasTheLoadSettings) {
@@ -332,29 +336,31 @@ TEST_F(WindowTest, FramesRunWhenIdleAndStandStillWhileAMenuIsOpen) {
     QElapsedTimer running;
     running.start();
     startFrameTimer();
-    EXPECT_TRUE(processEventsUntil([] { return frameRun.framesDone >= 3; })) << "frames run when idle";
+    EXPECT_TRUE(processEventsUntil([] { return desktop.frameRun.framesDone >= 3; }))
+        << "frames run when idle";
     // A busy machine runs fewer frames, never more: the pacing's own tests show the rest.
-    EXPECT_LE(frameRun.framesDone, running.elapsed() / 20 + 1) << "pacing holds the frames to 50 per second";
+    EXPECT_LE(desktop.frameRun.framesDone, running.elapsed() / 20 + 1)
+        << "pacing holds the frames to 50 per second";
 
     QMenu* fileMenu = mainWindow->menuBar()->actions().first()->menu();
     fileMenu->popup(mainWindow->mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(processEventsUntil([] { return framesPaused(); })) << "the open menu pauses the frames";
-    int64_t atOpen = frameRun.framesDone;
+    int64_t atOpen = desktop.frameRun.framesDone;
     processEventsFor(150);
-    EXPECT_EQ(frameRun.framesDone, atOpen) << "no frame while the menu is open";
+    EXPECT_EQ(desktop.frameRun.framesDone, atOpen) << "no frame while the menu is open";
     fileMenu->hide();
-    EXPECT_TRUE(processEventsUntil([&] { return frameRun.framesDone > atOpen; }))
+    EXPECT_TRUE(processEventsUntil([&] { return desktop.frameRun.framesDone > atOpen; }))
         << "frames go on after the menu closed";
     EXPECT_FALSE(framesPaused());
 }
 
 TEST_F(WindowTest, ClosingTheWindowReleasesTheKeyboardOnce) {
-    EXPECT_TRUE(hostSession.keys.created);
+    EXPECT_TRUE(desktop.session.keys.created);
     mainWindow->close();
     EXPECT_TRUE(processEventsUntil([] { return mainWindow == nullptr; })) << "closing destroys the window";
-    EXPECT_FALSE(hostSession.keys.created);
+    EXPECT_FALSE(desktop.session.keys.created);
     shutdownHost(); // the second call after the loop has ended
-    EXPECT_FALSE(hostSession.keys.created);
+    EXPECT_FALSE(desktop.session.keys.created);
 }
 
 TEST(KeyboardError, BoxHasTheSystemTextAndNoOwner) {
@@ -380,9 +386,9 @@ TEST(WindowRun, EndsWithExitCodeOneAndTheLastFrame) {
     options.noSettings = true;
     ASSERT_TRUE(writeBytes(options.programFile, keyMatrixProgram()));
     EXPECT_EQ(runWindowed(options), 1);
-    EXPECT_EQ(frameRun.framesDone, 10);
+    EXPECT_EQ(desktop.frameRun.framesDone, 10);
     EXPECT_EQ(mainWindow, nullptr);
-    EXPECT_EQ(hostMachine.outputLatch, 0x08) << "the program of the command line ran";
+    EXPECT_EQ(desktop.session.machine.outputLatch, 0x08) << "the program of the command line ran";
     EXPECT_EQ(programFileName.toStdString(), std::filesystem::absolute(options.programFile).string())
         << "the next File / Load offers the file of the command line";
     EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));
@@ -405,7 +411,7 @@ TEST(WindowRun, SettingsAreReadAtTheStartAndNotWritten) {
         options.frameLimit = 3;
         options.noSettings = noSettings;
         EXPECT_EQ(runWindowed(options), 1);
-        EXPECT_EQ(hostMachine.hardware.memory, noSettings ? MemorySize::Full : MemorySize::Vz300)
+        EXPECT_EQ(desktop.session.machine.hardware.memory, noSettings ? MemorySize::Full : MemorySize::Vz300)
             << (noSettings ? "--no-settings" : "the settings file");
     }
     EXPECT_EQ(readWholeFile(file), kept) << "a run that chose nothing in the menus writes nothing";
@@ -421,19 +427,19 @@ TEST_F(WindowTest, F9StartsTheTapeFromItsBeginning) {
     options.tapePath = writeProgram("tape.pcm", tape);
     std::string error;
     ASSERT_TRUE(startSoundAndTape(options, error)) << error;
-    hostMachine.keyboardRows[0] = 0x3F;
+    desktop.session.machine.keyboardRows[0] = 0x3F;
     auto cassetteBit = [] {
-        runningMachine = &hostMachine;
+        runningMachine = &desktop.session.machine;
         return (readMemory(0x68FE) & 0x40) != 0;
     };
     frameStep();
-    EXPECT_EQ(hostSession.tape.cue, TapeCue::SCHEDULE) << "the schedule starts it only at --load-after";
+    EXPECT_EQ(desktop.session.tape.cue, TapeCue::SCHEDULE) << "the schedule starts it only at --load-after";
     EXPECT_FALSE(cassetteBit());
 
     QAction* f9 = item({"Machine", "Tape", "Play from the Beginning"});
     ASSERT_EQ(f9->shortcut(), QKeySequence(Qt::Key_F9));
     f9->trigger();
-    EXPECT_EQ(hostSession.tape.cue, TapeCue::NONE);
+    EXPECT_EQ(desktop.session.tape.cue, TapeCue::NONE);
     EXPECT_TRUE(cassetteBit()) << "the first samples play";
     frameStep();
     EXPECT_FALSE(cassetteBit()) << "a frame later the tape is past them";
@@ -448,27 +454,28 @@ TEST_F(WindowTest, HoldingTheRewindKeyStepsBackAtRealSpeed) {
     chooserAnswer =
         QString::fromStdString(writeProgram("count.vz", vzFile(0xF1, 0x8000, {0xF3, 0x34, 0x18, 0xFD})));
     command(COMMAND_LOAD)->trigger();
-    hostMachine.cpu.HL = 0x9000;
+    desktop.session.machine.cpu.HL = 0x9000;
     setUpRewind(30);
     std::vector<uint8_t> countAt; // the count after each frame
     std::string error;
     for (int frame = 0; frame < 40; ++frame) {
         ASSERT_TRUE(runScheduledFrame(error)) << error;
         keepRewindState();
-        countAt.push_back(hostMachine.memoryImage[0x9000]);
+        countAt.push_back(desktop.session.machine.memoryImage[0x9000]);
     }
     EXPECT_FALSE(rewindInsteadOfFrame()) << "no rewind without the key";
     sendKey(QEvent::KeyPress, REWIND_KEY);
-    const int64_t framesBefore = frameRun.framesDone;
+    const int64_t framesBefore = desktop.frameRun.framesDone;
     for (int slot = 0; slot < 5 * 3; ++slot)
         EXPECT_TRUE(rewindInsteadOfFrame());
-    EXPECT_EQ(frameRun.framesDone, framesBefore) << "no frame runs while rewinding";
+    EXPECT_EQ(desktop.frameRun.framesDone, framesBefore) << "no frame runs while rewinding";
     // Three steps: the states kept after frames 40, 35 and 30.
-    EXPECT_EQ(hostMachine.memoryImage[0x9000], countAt[29]);
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x9000], countAt[29]);
     sendKey(QEvent::KeyRelease, REWIND_KEY);
     EXPECT_FALSE(rewindInsteadOfFrame());
     ASSERT_TRUE(runScheduledFrame(error));
-    EXPECT_EQ(hostMachine.memoryImage[0x9000], countAt[30]) << "runs on from the state stepped back to";
+    EXPECT_EQ(desktop.session.machine.memoryImage[0x9000], countAt[30])
+        << "runs on from the state stepped back to";
     setUpRewind(0);
 }
 
