@@ -1,5 +1,7 @@
 #include "host/audio_output.h"
 
+#include "host/desktop_host.h"
+
 #include "machine/machine_clock.h"
 
 #include <QAudioDevice>
@@ -16,15 +18,6 @@ namespace {
 constexpr int64_t BYTES_PER_SAMPLE = 2;
 // Below this the device is about to run dry: the queue is filled back to the target at once.
 constexpr int64_t DRY_SAMPLES = SPEAKER_SAMPLES_PER_FRAME / 2;
-
-QAudioSink* sink = nullptr;
-QIODevice* sinkInput = nullptr;
-SpeakerResampler resampler;
-int64_t targetSamples = 0;
-std::vector<int16_t> pushBuffer;
-std::vector<int16_t> pendingSamples; // resampled, not yet taken by the device
-int volumePercent = 100;
-AudioQueueCounts counts;
 
 } // namespace
 
@@ -71,91 +64,102 @@ bool startAudioOutput(std::string& notice) {
                  " cannot play 16-bit mono 44100 Hz; running on without sound";
         return false;
     }
-    sink = new QAudioSink(device, format);
-    sink->setBufferSize(AUDIO_BUFFER_FRAMES * SPEAKER_SAMPLES_PER_FRAME * BYTES_PER_SAMPLE);
-    sinkInput = sink->start();
-    if (sinkInput == nullptr || sink->error() != QAudio::NoError) {
+    desktop.audio.sink = new QAudioSink(device, format);
+    desktop.audio.sink->setBufferSize(AUDIO_BUFFER_FRAMES * SPEAKER_SAMPLES_PER_FRAME * BYTES_PER_SAMPLE);
+    desktop.audio.sinkInput = desktop.audio.sink->start();
+    if (desktop.audio.sinkInput == nullptr || desktop.audio.sink->error() != QAudio::NoError) {
         notice = "the audio output " + device.description().toStdString() +
                  " cannot be opened; running on without sound";
         stopAudioOutput();
         return false;
     }
-    resampler = SpeakerResampler{};
-    pendingSamples.clear();
-    targetSamples = queueTarget(sink->bufferSize() / BYTES_PER_SAMPLE);
-    counts = AudioQueueCounts{};
-    counts.started = true;
-    pushBuffer.reserve(static_cast<std::size_t>(AUDIO_BUFFER_FRAMES * SPEAKER_SAMPLES_PER_FRAME));
-    pendingSamples.reserve(pushBuffer.capacity());
+    desktop.audio.resampler = SpeakerResampler{};
+    desktop.audio.pendingSamples.clear();
+    desktop.audio.targetSamples = queueTarget(desktop.audio.sink->bufferSize() / BYTES_PER_SAMPLE);
+    desktop.audio.counts = AudioQueueCounts{};
+    desktop.audio.counts.started = true;
+    desktop.audio.pushBuffer.reserve(
+        static_cast<std::size_t>(AUDIO_BUFFER_FRAMES * SPEAKER_SAMPLES_PER_FRAME));
+    desktop.audio.pendingSamples.reserve(desktop.audio.pushBuffer.capacity());
     return true;
 }
 
 void pushAudio(const int16_t* samples, int32_t count) {
-    if (sinkInput == nullptr) return;
-    const int64_t freeSamples = sink->bytesFree() / BYTES_PER_SAMPLE;
-    const int64_t queued =
-        sink->bufferSize() / BYTES_PER_SAMPLE - freeSamples + static_cast<int64_t>(pendingSamples.size());
-    const std::size_t carried = pendingSamples.size();
-    pushBuffer.swap(pendingSamples);
-    pendingSamples.clear();
+    if (desktop.audio.sinkInput == nullptr) return;
+    const int64_t freeSamples = desktop.audio.sink->bytesFree() / BYTES_PER_SAMPLE;
+    const int64_t queued = desktop.audio.sink->bufferSize() / BYTES_PER_SAMPLE - freeSamples +
+                           static_cast<int64_t>(desktop.audio.pendingSamples.size());
+    const std::size_t carried = desktop.audio.pendingSamples.size();
+    desktop.audio.pushBuffer.swap(desktop.audio.pendingSamples);
+    desktop.audio.pendingSamples.clear();
     if (queued < DRY_SAMPLES) {
-        pushBuffer.insert(pushBuffer.end(), static_cast<std::size_t>(targetSamples - queued),
-                          resampler.previous);
-        counts.ranDry += counts.frames > 0;
+        desktop.audio.pushBuffer.insert(desktop.audio.pushBuffer.end(),
+                                        static_cast<std::size_t>(desktop.audio.targetSamples - queued),
+                                        desktop.audio.resampler.previous);
+        desktop.audio.counts.ranDry += desktop.audio.counts.frames > 0;
     }
-    const double ratio = queueRatio(queued, targetSamples);
-    counts.lowestRatio = counts.frames == 0 ? ratio : std::min(counts.lowestRatio, ratio);
-    counts.highestRatio = counts.frames == 0 ? ratio : std::max(counts.highestRatio, ratio);
-    ++counts.frames;
-    resampleFrame(resampler, samples, count, ratio, pushBuffer);
-    if (volumePercent != 100) {
-        for (std::size_t i = carried; i < pushBuffer.size(); ++i)
-            pushBuffer[i] = static_cast<int16_t>(pushBuffer[i] * volumePercent / 100);
+    const double ratio = queueRatio(queued, desktop.audio.targetSamples);
+    desktop.audio.counts.lowestRatio =
+        desktop.audio.counts.frames == 0 ? ratio : std::min(desktop.audio.counts.lowestRatio, ratio);
+    desktop.audio.counts.highestRatio =
+        desktop.audio.counts.frames == 0 ? ratio : std::max(desktop.audio.counts.highestRatio, ratio);
+    ++desktop.audio.counts.frames;
+    resampleFrame(desktop.audio.resampler, samples, count, ratio, desktop.audio.pushBuffer);
+    if (desktop.audio.volumePercent != 100) {
+        for (std::size_t i = carried; i < desktop.audio.pushBuffer.size(); ++i)
+            desktop.audio.pushBuffer[i] =
+                static_cast<int16_t>(desktop.audio.pushBuffer[i] * desktop.audio.volumePercent / 100);
     }
     // What the device has no room for yet waits for the next frame, up to AUDIO_ROOM_FRAMES of
     // it: with those the queue can rise to twice its target, where the ratio reaches its bound,
     // when the frames come a little faster than the device plays. Faster than the bound (the
     // machine run faster than its own speed) the rest of a frame is left out.
     const auto room = static_cast<std::size_t>(freeSamples);
-    if (pushBuffer.size() > room) {
-        const std::size_t waiting = std::min<std::size_t>(
-            pushBuffer.size() - room, std::size_t{AUDIO_ROOM_FRAMES} * SPEAKER_SAMPLES_PER_FRAME);
-        pendingSamples.assign(pushBuffer.begin() + static_cast<std::ptrdiff_t>(room),
-                              pushBuffer.begin() + static_cast<std::ptrdiff_t>(room + waiting));
-        counts.samplesLeftOut += static_cast<int64_t>(pushBuffer.size() - room - waiting);
-        pushBuffer.resize(room);
+    if (desktop.audio.pushBuffer.size() > room) {
+        const std::size_t waiting =
+            std::min<std::size_t>(desktop.audio.pushBuffer.size() - room,
+                                  std::size_t{AUDIO_ROOM_FRAMES} * SPEAKER_SAMPLES_PER_FRAME);
+        desktop.audio.pendingSamples.assign(
+            desktop.audio.pushBuffer.begin() + static_cast<std::ptrdiff_t>(room),
+            desktop.audio.pushBuffer.begin() + static_cast<std::ptrdiff_t>(room + waiting));
+        desktop.audio.counts.samplesLeftOut +=
+            static_cast<int64_t>(desktop.audio.pushBuffer.size() - room - waiting);
+        desktop.audio.pushBuffer.resize(room);
     }
-    if (!pushBuffer.empty())
-        sinkInput->write(reinterpret_cast<const char*>(pushBuffer.data()),
-                         static_cast<qint64>(pushBuffer.size() * sizeof(int16_t)));
+    if (!desktop.audio.pushBuffer.empty())
+        desktop.audio.sinkInput->write(
+            reinterpret_cast<const char*>(desktop.audio.pushBuffer.data()),
+            static_cast<qint64>(desktop.audio.pushBuffer.size() * sizeof(int16_t)));
 }
 
 void stopAudioOutput() {
-    if (sink != nullptr) {
-        sink->stop();
-        delete sink;
+    if (desktop.audio.sink != nullptr) {
+        desktop.audio.sink->stop();
+        delete desktop.audio.sink;
     }
-    sink = nullptr;
-    sinkInput = nullptr;
+    desktop.audio.sink = nullptr;
+    desktop.audio.sinkInput = nullptr;
 }
 
 AudioQueueCounts audioQueueCounts() {
-    return counts;
+    return desktop.audio.counts;
 }
 
 void reportAudioQueue() {
-    if (!counts.started) return;
+    if (!desktop.audio.counts.started) return;
     std::fprintf(stderr,
                  "pelmo: sound: %lld frames queued, ran dry %lld times after the start, %lld samples left "
                  "out, ratio %.5f to %.5f\n",
-                 static_cast<long long>(counts.frames), static_cast<long long>(counts.ranDry),
-                 static_cast<long long>(counts.samplesLeftOut), counts.lowestRatio, counts.highestRatio);
+                 static_cast<long long>(desktop.audio.counts.frames),
+                 static_cast<long long>(desktop.audio.counts.ranDry),
+                 static_cast<long long>(desktop.audio.counts.samplesLeftOut),
+                 desktop.audio.counts.lowestRatio, desktop.audio.counts.highestRatio);
 }
 
 void setAudioVolume(int percent) {
-    volumePercent = std::clamp(percent, 0, 100);
+    desktop.audio.volumePercent = std::clamp(percent, 0, 100);
 }
 
 int audioVolume() {
-    return volumePercent;
+    return desktop.audio.volumePercent;
 }

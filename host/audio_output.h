@@ -54,6 +54,21 @@ struct AudioQueueCounts {
     double lowestRatio = 1, highestRatio = 1;
 };
 AudioQueueCounts audioQueueCounts();
+
+class QAudioSink;
+class QIODevice;
+
+// The output as it plays, in the desktop's record.
+struct AudioOutput {
+    QAudioSink* sink = nullptr;
+    QIODevice* sinkInput = nullptr;
+    SpeakerResampler resampler;
+    int64_t targetSamples = 0;
+    std::vector<int16_t> pushBuffer;
+    std::vector<int16_t> pendingSamples; // resampled, not yet taken by the device
+    int volumePercent = 100;
+    AudioQueueCounts counts;
+};
 // "pelmo: sound: N frames queued, ran dry D times after the start, S samples left out, ratio
 // A to B" on stderr, when the output started.
 void reportAudioQueue();

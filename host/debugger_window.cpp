@@ -28,15 +28,16 @@ constexpr int WINDOW_GAP = 8;   // between the debugger and the main window besi
 
 // Whether the frame timer is held by the debugger, which holds one pause of it while the machine
 // stands still.
-bool holdingFrames = false;
 void holdFrames() {
-    if (!holdingFrames) pauseFrames();
-    holdingFrames = true;
+    if (!desktop.window.debuggerHoldsFrames) pauseFrames();
+    desktop.window.debuggerHoldsFrames = true;
 }
 void releaseFrames() {
-    if (holdingFrames) resumeFrames();
-    holdingFrames = false;
+    if (desktop.window.debuggerHoldsFrames) resumeFrames();
+    desktop.window.debuggerHoldsFrames = false;
 }
+
+} // namespace
 
 class DebuggerWindow final : public QWidget {
   public:
@@ -193,33 +194,37 @@ class DebuggerWindow final : public QWidget {
     BreakpointsPane* breakpoints = nullptr;
 };
 
-DebuggerWindow* window = nullptr;
+namespace {
 
 // The symbol file beside the program the user loaded, when none was given: read when the window
 // opens; a bad one is told in the window, which goes on without it.
 void loadSymbolsBesideProgram() {
-    if (sessionSymbols() != nullptr || programFileName.isEmpty()) return;
-    const std::optional<std::string> path = findSymbolFileBeside(programFileName.toStdString());
+    if (sessionSymbols() != nullptr || desktop.window.programFileName.isEmpty()) return;
+    const std::optional<std::string> path =
+        findSymbolFileBeside(desktop.window.programFileName.toStdString());
     if (!path) return;
     SymbolTable table;
     SymbolFileError error;
     if (!loadSymbolFile(*path, table, error)) {
-        window->tell(QString::fromStdString("Symbols: " + describeSymbolFileError(*path, error)));
+        desktop.window.debugger->tell(
+            QString::fromStdString("Symbols: " + describeSymbolFileError(*path, error)));
         return;
     }
     desktop.debug.symbols = std::move(table);
     desktop.debug.symbolsFile = *path;
-    window->refresh();
+    desktop.window.debugger->refresh();
 }
 
 // Beside the main window on its screen, at the size its layout asks for or as much of it as the
 // room there allows, never smaller than the least that shows everything.
 void placeBesideMainWindow() {
-    if (mainWindow == nullptr || mainWindow->screen() == nullptr) return;
+    const QMainWindow* main = desktop.window.main;
+    DebuggerWindow* window = desktop.window.debugger;
+    if (main == nullptr || main->screen() == nullptr) return;
     // What the window manager adds around the window, as it stands now.
     const QSize frame = window->frameGeometry().size() - window->geometry().size();
-    const QRect at = placeBeside(mainWindow->frameGeometry(), window->minimumSizeHint() + frame,
-                                 window->sizeHint() + frame, mainWindow->screen()->availableGeometry());
+    const QRect at = placeBeside(main->frameGeometry(), window->minimumSizeHint() + frame,
+                                 window->sizeHint() + frame, main->screen()->availableGeometry());
     window->resize(at.size() - frame);
     window->move(at.topLeft());
 }
@@ -263,23 +268,24 @@ QRect placeBeside(const QRect& beside, const QSize& least, const QSize& wanted, 
 void installDebugger() {
     desktop.debug.onPause = showStop;
     desktop.debug.onStateReplaced = [] {
-        if (window != nullptr) window->refresh();
+        if (desktop.window.debugger != nullptr) desktop.window.debugger->refresh();
     };
 }
 
 void openDebuggerWindow() {
-    if (window == nullptr) {
-        window = new DebuggerWindow;
-        QObject::connect(window, &QObject::destroyed, [] { window = nullptr; });
-        window->show();
+    if (desktop.window.debugger == nullptr) {
+        desktop.window.debugger = new DebuggerWindow;
+        QObject::connect(desktop.window.debugger, &QObject::destroyed,
+                         [] { desktop.window.debugger = nullptr; });
+        desktop.window.debugger->show();
         placeBesideMainWindow();
         loadSymbolsBesideProgram();
     }
-    window->refresh();
-    window->raise();
-    window->activateWindow();
+    desktop.window.debugger->refresh();
+    desktop.window.debugger->raise();
+    desktop.window.debugger->activateWindow();
 }
 
 QWidget* debuggerWindow() {
-    return window;
+    return desktop.window.debugger;
 }

@@ -1,5 +1,6 @@
 #include "host/file_choice.h"
 
+#include "host/desktop_host.h"
 #include "host/frame_timer.h"
 #include "host/main_window.h"
 #include "host/settings_store.h"
@@ -12,12 +13,6 @@ const QStringList TAPE_FILTERS = {
     QStringLiteral("Recordings (*.wav *.flac *.aiff *.aif *.ogg *.pcm)"),
     QStringLiteral("All Files (*)"),
 };
-
-namespace {
-
-FileChooser fileChooser = chooseWithFileDialog;
-
-} // namespace
 
 QString chooseWithFileDialog(QWidget* owner, const FileRequest& request, const QString& folder) {
     QFileDialog dialog(owner, request.title, folder);
@@ -35,15 +30,16 @@ QString chooseWithFileDialog(QWidget* owner, const FileRequest& request, const Q
 }
 
 void setFileChooser(FileChooser chooser) {
-    fileChooser = chooser;
+    desktop.window.fileChooser = chooser;
 }
 
 QString chooseFile(const FileRequest& request) {
     pauseFrames();
-    const QString chosen = fileChooser(mainWindow, request, windowSettings.lastFolder);
+    const QString chosen =
+        desktop.window.fileChooser(desktop.window.main, request, desktop.settings.window.lastFolder);
     resumeFrames();
     if (!chosen.isEmpty()) {
-        windowSettings.lastFolder = QFileInfo(chosen).absolutePath();
+        desktop.settings.window.lastFolder = QFileInfo(chosen).absolutePath();
         saveSettings();
     }
     return chosen;

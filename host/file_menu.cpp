@@ -21,15 +21,15 @@ namespace {
 // One that fails (moved, deleted, damaged) leaves the list; the warning says why.
 void openRecentFile(const QString& path) {
     const bool opened = looksLikeVzFile(path) ? loadProgramPath(path) : insertTapePath(path);
-    if (opened || !windowSettings.recentFiles.removeAll(path)) return;
+    if (opened || !desktop.settings.window.recentFiles.removeAll(path)) return;
     saveSettings();
 }
 
 void fillRecentFiles(QMenu* recent) {
     recent->clear();
-    for (const QString& path : windowSettings.recentFiles)
+    for (const QString& path : desktop.settings.window.recentFiles)
         QObject::connect(recent->addAction(path), &QAction::triggered, [path] { openRecentFile(path); });
-    recent->setEnabled(!windowSettings.recentFiles.isEmpty());
+    recent->setEnabled(!desktop.settings.window.recentFiles.isEmpty());
 }
 
 void chooseTape() {
@@ -88,7 +88,7 @@ void buildFileMenu(QMenu* menu) {
     QObject::connect(load, &QAction::triggered, runLoadCommand);
     // Save writes the machine's state (state_actions.h).
     QObject::connect(menuCommand(COMMAND_SAVE), &QAction::triggered, runSaveStateCommand);
-    QObject::connect(menuCommand(COMMAND_EXIT), &QAction::triggered, [] { mainWindow->close(); });
+    QObject::connect(menuCommand(COMMAND_EXIT), &QAction::triggered, [] { desktop.window.main->close(); });
 
     menu->addSeparator();
     menu->addAction(QStringLiteral("Load State..."), runLoadStateCommand);

@@ -11,50 +11,49 @@
 
 namespace {
 
-QTimer* frameTimer = nullptr;
-int pauseDepth = 0;
-
 void runTimedFrame() {
     // After the last frame the window is closing; its destruction comes with a later event.
-    if (pauseDepth > 0 || mainWindow == nullptr || frameLimitReached()) return;
+    if (desktop.window.pauseDepth > 0 || desktop.window.main == nullptr || frameLimitReached()) return;
     if (rewindInsteadOfFrame()) return;
     std::string error;
     if (!runScheduledFrame(error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
         pauseFrames();
-        QMessageBox::warning(mainWindow, "Pelmo", QString::fromStdString(error));
+        QMessageBox::warning(desktop.window.main, "Pelmo", QString::fromStdString(error));
         resumeFrames();
     }
     keepRewindState();
-    if (frameLimitReached() && mainWindow != nullptr) mainWindow->close();
+    if (frameLimitReached() && desktop.window.main != nullptr) desktop.window.main->close();
 }
 
 } // namespace
 
 void startFrameTimer() {
-    if (frameTimer == nullptr) {
-        frameTimer = new QTimer;
-        frameTimer->setInterval(0);
-        QObject::connect(frameTimer, &QTimer::timeout, runTimedFrame);
+    if (desktop.window.frameTimer == nullptr) {
+        desktop.window.frameTimer = new QTimer;
+        desktop.window.frameTimer->setInterval(0);
+        QObject::connect(desktop.window.frameTimer, &QTimer::timeout, runTimedFrame);
     }
-    pauseDepth = 0;
-    frameTimer->start();
+    desktop.window.pauseDepth = 0;
+    desktop.window.frameTimer->start();
 }
 
 void stopFrameTimer() {
-    delete frameTimer;
-    frameTimer = nullptr;
+    delete desktop.window.frameTimer;
+    desktop.window.frameTimer = nullptr;
 }
 
 void pauseFrames() {
-    if (++pauseDepth == 1 && frameTimer != nullptr) frameTimer->stop();
+    if (++desktop.window.pauseDepth == 1 && desktop.window.frameTimer != nullptr)
+        desktop.window.frameTimer->stop();
 }
 
 void resumeFrames() {
-    if (pauseDepth == 0) return;
-    if (--pauseDepth == 0 && frameTimer != nullptr) frameTimer->start();
+    if (desktop.window.pauseDepth == 0) return;
+    if (--desktop.window.pauseDepth == 0 && desktop.window.frameTimer != nullptr)
+        desktop.window.frameTimer->start();
 }
 
 bool framesPaused() {
-    return pauseDepth > 0;
+    return desktop.window.pauseDepth > 0;
 }

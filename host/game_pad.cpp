@@ -10,10 +10,6 @@
 
 namespace {
 
-bool started = false;
-std::vector<SDL_GameController*> pads; // in the order they were plugged in
-bool toldNone = false;
-
 // A stick pushed this far (of 32767) counts as the direction.
 constexpr int STICK_THRESHOLD = 16000;
 
@@ -21,17 +17,18 @@ void openPad(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex)) return;
     SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
     if (pad == nullptr) return;
-    for (SDL_GameController* open : pads)
+    for (SDL_GameController* open : desktop.gamePads.pads)
         if (open == pad) return; // SDL hands out the same controller again
-    pads.push_back(pad);
-    std::fprintf(stderr, "pelmo: game controller %zu: %s\n", pads.size(), SDL_GameControllerName(pad));
+    desktop.gamePads.pads.push_back(pad);
+    std::fprintf(stderr, "pelmo: game controller %zu: %s\n", desktop.gamePads.pads.size(),
+                 SDL_GameControllerName(pad));
 }
 
 void closePad(SDL_JoystickID id) {
-    for (auto it = pads.begin(); it != pads.end(); ++it) {
+    for (auto it = desktop.gamePads.pads.begin(); it != desktop.gamePads.pads.end(); ++it) {
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
             SDL_GameControllerClose(*it);
-            pads.erase(it);
+            desktop.gamePads.pads.erase(it);
             return;
         }
     }
@@ -40,20 +37,20 @@ void closePad(SDL_JoystickID id) {
 } // namespace
 
 void openGamePads() {
-    if (started) return;
+    if (desktop.gamePads.started) return;
     // Ctrl+C and the window's close stay Pelmo's own.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "pelmo: game controllers are not available: %s\n", SDL_GetError());
         return;
     }
-    started = true;
+    desktop.gamePads.started = true;
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         openPad(i);
 }
 
 void pollGamePads() {
-    if (!started) return;
+    if (!desktop.gamePads.started) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_CONTROLLERDEVICEADDED) openPad(event.cdevice.which);
@@ -62,15 +59,15 @@ void pollGamePads() {
 }
 
 uint8_t gamePadHeld(int number) {
-    if (!started) return 0;
-    if (number > static_cast<int>(pads.size())) {
-        if (!toldNone)
+    if (!desktop.gamePads.started) return 0;
+    if (number > static_cast<int>(desktop.gamePads.pads.size())) {
+        if (!desktop.gamePads.toldNone)
             showNotice("no game controller " + std::to_string(number) +
                        " is plugged in; its joystick is taken once one is");
-        toldNone = true;
+        desktop.gamePads.toldNone = true;
         return 0;
     }
-    SDL_GameController* pad = pads[static_cast<std::size_t>(number - 1)];
+    SDL_GameController* pad = desktop.gamePads.pads[static_cast<std::size_t>(number - 1)];
     const auto button = [pad](SDL_GameControllerButton b) {
         return SDL_GameControllerGetButton(pad, b) != 0;
     };

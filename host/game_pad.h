@@ -3,7 +3,17 @@
 // there holds nothing, and stderr says so once.
 #pragma once
 
+#include <SDL_gamecontroller.h>
+
 #include <cstdint>
+#include <vector>
+
+// The controllers open, in the desktop's record.
+struct GamePads {
+    bool started = false;
+    std::vector<SDL_GameController*> pads; // in the order they were plugged in
+    bool toldNone = false;
+};
 
 // Starts SDL's controller support once; later calls do nothing.
 void openGamePads();

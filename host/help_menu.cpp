@@ -31,7 +31,7 @@ void showAbout() {
                  imageInUse(images.romFile, OPEN_ROM_NAME), imageInUse(images.fontFile, OPEN_FONT_NAME));
     pauseFrames();
     QMessageBox box(QMessageBox::Information, QStringLiteral("About Pelmo"), text, QMessageBox::Ok,
-                    mainWindow);
+                    desktop.window.main);
     box.setTextFormat(Qt::RichText);
     box.setDetailedText(QString::fromUtf8(LICENCE_TEXT));
     box.exec();
@@ -59,7 +59,7 @@ constexpr HeldKey HELD_KEYS[] = {{REWIND_KEY, "Rewind, while held"}};
 
 QString shortcutTable() {
     QString rows;
-    for (QAction* menuAction : mainWindow->menuBar()->actions())
+    for (QAction* menuAction : desktop.window.main->menuBar()->actions())
         listShortcuts(menuAction->menu(), menuAction->text(), rows);
     for (const HeldKey& held : HELD_KEYS)
         rows += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
@@ -79,7 +79,7 @@ void buildHelpMenu(QMenu* menu) {
             QStringLiteral("<p>The window's keys; the keys of the VZ's own keyboard type into the "
                            "machine, and the others do nothing.</p>") +
                 shortcutTable(),
-            QMessageBox::Ok, mainWindow);
+            QMessageBox::Ok, desktop.window.main);
         box.setTextFormat(Qt::RichText);
         box.setDetailedText(QString::fromUtf8(LICENCE_TEXT));
         box.exec();

@@ -49,12 +49,6 @@ bool parseInputs(std::string_view word, uint8_t& inputs) {
     }
 }
 
-struct Feed {
-    HardwareChoice choice;
-    std::vector<JoyScriptLine> script;
-};
-Feed feed;
-
 } // namespace
 
 bool parseJoyScript(const std::string& text, std::vector<JoyScriptLine>& lines, std::string& error) {
@@ -97,8 +91,8 @@ uint8_t scriptHeldAt(const std::vector<JoyScriptLine>& lines, int64_t frame, int
 }
 
 bool startJoysticks(const HardwareChoice& choice, std::string& error) {
-    feed.choice = choice;
-    feed.script.clear();
+    desktop.joystickFeed.choice = choice;
+    desktop.joystickFeed.script.clear();
     if (!choice.joyScriptPath.empty()) {
         std::string text;
         if (!readRegularFile(choice.joyScriptPath, JOY_SCRIPT_LIMIT, text, error)) return false;
@@ -107,7 +101,7 @@ bool startJoysticks(const HardwareChoice& choice, std::string& error) {
                     " bytes, too large for a script";
             return false;
         }
-        if (!parseJoyScript(text, feed.script, error)) {
+        if (!parseJoyScript(text, desktop.joystickFeed.script, error)) {
             error = choice.joyScriptPath + ": " + error;
             return false;
         }
@@ -118,19 +112,19 @@ bool startJoysticks(const HardwareChoice& choice, std::string& error) {
 }
 
 JoystickSource joystickSource(int stick) {
-    return feed.choice.joysticks[stick];
+    return desktop.joystickFeed.choice.joysticks[stick];
 }
 
 void setJoystickSource(int stick, const JoystickSource& source) {
-    feed.choice.joysticks[stick] = source;
+    desktop.joystickFeed.choice.joysticks[stick] = source;
     if (source.kind == JoystickSourceKind::Pad) openGamePads();
 }
 
 void holdJoysticks(int64_t frame, bool keysActive) {
     pollGamePads();
     for (int stick = 0; stick < 2; ++stick) {
-        const JoystickSource& source = feed.choice.joysticks[stick];
-        uint8_t held = scriptHeldAt(feed.script, frame, stick);
+        const JoystickSource& source = desktop.joystickFeed.choice.joysticks[stick];
+        uint8_t held = scriptHeldAt(desktop.joystickFeed.script, frame, stick);
         if (source.kind == JoystickSourceKind::Keys && keysActive)
             held |= keypadHeld(desktop.session.machine.keyState);
         if (source.kind == JoystickSourceKind::Pad) held |= gamePadHeld(source.padNumber);

@@ -17,6 +17,12 @@ struct JoyScriptLine {
     uint8_t inputs;
 };
 
+// What the joysticks are fed from, in the desktop's record.
+struct JoystickFeed {
+    HardwareChoice choice;
+    std::vector<JoyScriptLine> script;
+};
+
 // Parses a script: lines "FIRST LAST JOYSTICK INPUTS", INPUTS a '+'-joined set of up, down, left,
 // right, fire, arm; '#' starts a comment and blank lines are skipped. On a malformed line the
 // error names its line number, from 1.

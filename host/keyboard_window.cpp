@@ -81,7 +81,7 @@ QLabel* keyCap(uint8_t dik) {
 }
 
 QDialog* buildKeyboardWindow() {
-    auto* window = new QDialog(mainWindow);
+    auto* window = new QDialog(desktop.window.main);
     window->setObjectName(QString::fromLatin1(KEYBOARD_WINDOW_NAME));
     window->setWindowTitle(QStringLiteral("VZ Keyboard"));
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -144,7 +144,7 @@ QString vzKeyName(uint8_t dik) {
 }
 
 void showKeyboardWindow() {
-    static QPointer<QDialog> shown;
+    QPointer<QDialog>& shown = desktop.window.keyboard;
     if (shown == nullptr) shown = buildKeyboardWindow();
     shown->show();
     shown->raise();

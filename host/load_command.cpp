@@ -11,14 +11,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
-QString programFileName;
-
-namespace {
-
-ProgramFileChooser programFileChooser = chooseWithOpenDialog;
-
-} // namespace
-
 QString chooseWithOpenDialog(QWidget* owner, const QString& previousChoice) {
     QFileDialog dialog(owner, QStringLiteral("Open VZ File"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -34,11 +26,11 @@ QString chooseWithOpenDialog(QWidget* owner, const QString& previousChoice) {
 }
 
 void setProgramFileChooser(ProgramFileChooser chooser) {
-    programFileChooser = chooser;
+    desktop.window.programFileChooser = chooser;
 }
 
 bool loadProgramNamed(const QString& name, std::string& error) {
-    programFileName = name;
+    desktop.window.programFileName = name;
     const std::string path = QFile::encodeName(name).toStdString();
     std::vector<uint8_t> file;
     if (!readVzFile(path, file, error) || !loadSessionProgram(desktop.session, file, path, error))
@@ -50,7 +42,7 @@ bool loadProgramNamed(const QString& name, std::string& error) {
 }
 
 LoadResult loadProgramFile(QWidget* owner, std::string& error) {
-    QString chosen = programFileChooser(owner, programFileName);
+    QString chosen = desktop.window.programFileChooser(owner, desktop.window.programFileName);
     if (chosen.isEmpty()) return LoadResult::Cancelled;
     return loadProgramNamed(chosen, error) ? LoadResult::Loaded : LoadResult::Failed;
 }
@@ -58,11 +50,11 @@ LoadResult loadProgramFile(QWidget* owner, std::string& error) {
 void runLoadCommand() {
     pauseFrames();
     std::string error;
-    const LoadResult result = loadProgramFile(mainWindow, error);
+    const LoadResult result = loadProgramFile(desktop.window.main, error);
     if (result == LoadResult::Failed) {
-        QMessageBox::warning(mainWindow, QStringLiteral("Pelmo"), QString::fromStdString(error));
+        QMessageBox::warning(desktop.window.main, QStringLiteral("Pelmo"), QString::fromStdString(error));
     } else if (result == LoadResult::Loaded) {
-        rememberRecentFile(programFileName);
+        rememberRecentFile(desktop.window.programFileName);
     }
     resumeFrames();
 }

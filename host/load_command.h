@@ -6,9 +6,6 @@
 
 class QWidget;
 
-// The file chosen last; the chooser offers it again the next time.
-extern QString programFileName;
-
 // Returns the chosen path, or an empty string when the user cancelled.
 using ProgramFileChooser = QString (*)(QWidget* owner, const QString& previousChoice);
 

@@ -87,10 +87,10 @@ void buildMachineMenu(QMenu* menu) {
     });
 
     // The menu bar lays its corner out once: the label is as wide as its longest text from the start.
-    auto* position = new QLabel(mainWindow->menuBar());
+    auto* position = new QLabel(desktop.window.main->menuBar());
     position->setMinimumWidth(
         position->fontMetrics().horizontalAdvance(QStringLiteral("Tape 00:00/00:00 >  ")));
-    mainWindow->menuBar()->setCornerWidget(position);
+    desktop.window.main->menuBar()->setCornerWidget(position);
     position->hide();
     auto* timer = new QTimer(position);
     QObject::connect(timer, &QTimer::timeout, [position] { showTapePosition(position); });

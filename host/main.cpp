@@ -30,6 +30,8 @@ bool displayAvailable() {
 #endif
 }
 
+// The handler Qt had before ours, which ours hands the other messages to: Qt's own, of the
+// process rather than of a run, so it stays outside the desktop's record.
 QtMessageHandler qtMessages = nullptr;
 
 // Qt aborts the process when its platform plugin cannot connect to the display (a display

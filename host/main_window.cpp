@@ -29,8 +29,6 @@
 
 #include "host/icon/pelmo.xpm"
 
-QMainWindow* mainWindow = nullptr;
-
 namespace {
 
 // The drawing area is the 320 x 240 frame plus the one-pixel strip above and left of it that
@@ -40,6 +38,8 @@ constexpr int CLIENT_HEIGHT = FRAME_HEIGHT + 1;
 // What a window manager's title bar and frame and the menu bar take beyond the drawing area.
 constexpr int DECORATION_WIDTH = 16;
 constexpr int DECORATION_HEIGHT = 64;
+
+} // namespace
 
 class FrameView final : public QWidget {
   public:
@@ -118,6 +118,8 @@ class FrameView final : public QWidget {
 };
 
 // The window takes dropped program files and recordings.
+namespace {
+
 class PelmoWindow final : public QMainWindow {
   public:
     PelmoWindow()
@@ -136,16 +138,12 @@ class PelmoWindow final : public QMainWindow {
     }
 };
 
-FrameView* frameView = nullptr;
-QString titleProgram; // the file name of the program loaded last, or empty
-bool titlePaused = false;
-
 void showTitle() {
-    if (mainWindow == nullptr) return;
+    if (desktop.window.main == nullptr) return;
     QString title = QString::fromLatin1(WINDOW_TITLE);
-    if (!titleProgram.isEmpty()) title += QStringLiteral(" - ") + titleProgram;
-    if (titlePaused) title += QStringLiteral(" - Paused");
-    mainWindow->setWindowTitle(title);
+    if (!desktop.window.titleProgram.isEmpty()) title += QStringLiteral(" - ") + desktop.window.titleProgram;
+    if (desktop.window.titlePaused) title += QStringLiteral(" - Paused");
+    desktop.window.main->setWindowTitle(title);
 }
 
 using MenuBuilder = void (*)(QMenu*);
@@ -178,11 +176,11 @@ void addMenus(QMainWindow* window) {
 // A notice in the status bar, which the window has from its first notice on: the window grows by
 // its height then, so that the picture keeps its scale.
 void showNoticeInWindow(const std::string& text) {
-    if (mainWindow == nullptr) return;
-    const bool first = mainWindow->findChild<QStatusBar*>() == nullptr;
-    mainWindow->statusBar()->showMessage(QString::fromStdString(text));
-    if (first && !(mainWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        mainWindow->adjustSize();
+    if (desktop.window.main == nullptr) return;
+    const bool first = desktop.window.main->findChild<QStatusBar*>() == nullptr;
+    desktop.window.main->statusBar()->showMessage(QString::fromStdString(text));
+    if (first && !(desktop.window.main->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        desktop.window.main->adjustSize();
 }
 
 QSize screenSpace() {
@@ -215,20 +213,20 @@ bool createMainWindow(int scale, bool fullScreen) {
         scale = fits;
     }
     auto* window = new PelmoWindow;
-    titleProgram.clear();
-    titlePaused = false;
+    desktop.window.titleProgram.clear();
+    desktop.window.titlePaused = false;
     window->setWindowTitle(QString::fromLatin1(WINDOW_TITLE));
     window->setWindowIcon(QIcon(QPixmap(pelmo_xpm)));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    mainWindow = window;
-    frameView =
+    desktop.window.main = window;
+    desktop.window.frameView =
         new FrameView(scale, nativeScanCodesFor(QGuiApplication::platformName().toLatin1().constData()));
-    window->setCentralWidget(frameView);
+    window->setCentralWidget(desktop.window.frameView);
     addMenus(window);
     // Closing the window destroys it; that releases the keyboard and ends the event loop.
     QObject::connect(window, &QObject::destroyed, [] {
         shutdownHost();
-        mainWindow = nullptr;
+        desktop.window.main = nullptr;
         QCoreApplication::quit();
     });
     desktop.session.machine.host.showFrame = showFrameInWindow;
@@ -239,31 +237,31 @@ bool createMainWindow(int scale, bool fullScreen) {
     } else {
         window->show();
     }
-    frameView->setFocus();
+    desktop.window.frameView->setFocus();
     return true;
 }
 
 void showProgramInTitle(const QString& path) {
-    titleProgram = QFileInfo(path).fileName();
+    desktop.window.titleProgram = QFileInfo(path).fileName();
     showTitle();
 }
 
 void showPausedInTitle(bool paused) {
-    titlePaused = paused;
+    desktop.window.titlePaused = paused;
     showTitle();
 }
 
 void setWindowScale(int scale) {
-    if (frameView == nullptr) return;
-    frameView->setScale(std::clamp(scale, 1, MAX_SCALE));
+    if (desktop.window.frameView == nullptr) return;
+    desktop.window.frameView->setScale(std::clamp(scale, 1, MAX_SCALE));
     fitWindowToMenuBar();
 }
 
 void fitWindowToMenuBar() {
-    if (mainWindow == nullptr || frameView == nullptr) return;
+    if (desktop.window.main == nullptr || desktop.window.frameView == nullptr) return;
     // The bar's own size hint counts the corner even while it is hidden: the menus' extent, with
     // the margin before the first on both sides, and the corner when it shows.
-    QMenuBar* bar = mainWindow->menuBar();
+    QMenuBar* bar = desktop.window.main->menuBar();
     int left = -1, right = 0;
     for (QAction* menu : bar->actions()) {
         const QRect at = bar->actionGeometry(menu);
@@ -273,49 +271,49 @@ void fitWindowToMenuBar() {
     int needed = right + std::max(left, 0);
     if (const QWidget* corner = bar->cornerWidget(); corner != nullptr && !corner->isHidden())
         needed += corner->sizeHint().width();
-    mainWindow->setMinimumWidth(std::max(needed, frameView->minimumWidth()));
-    if (!(mainWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        mainWindow->resize(mainWindow->sizeHint());
-        mainWindow->adjustSize();
+    desktop.window.main->setMinimumWidth(std::max(needed, desktop.window.frameView->minimumWidth()));
+    if (!(desktop.window.main->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        desktop.window.main->resize(desktop.window.main->sizeHint());
+        desktop.window.main->adjustSize();
     }
 }
 
 int windowScale() {
-    return frameView != nullptr ? frameView->scale() : 0;
+    return desktop.window.frameView != nullptr ? desktop.window.frameView->scale() : 0;
 }
 
 int shownScale() {
-    return frameView != nullptr ? frameView->shownScale() : 0;
+    return desktop.window.frameView != nullptr ? desktop.window.frameView->shownScale() : 0;
 }
 
 void setFullScreen(bool on) {
-    if (mainWindow == nullptr) return;
+    if (desktop.window.main == nullptr) return;
     if (on) {
-        mainWindow->showFullScreen();
+        desktop.window.main->showFullScreen();
     } else {
-        mainWindow->showNormal();
-        mainWindow->adjustSize();
+        desktop.window.main->showNormal();
+        desktop.window.main->adjustSize();
     }
 }
 
 void destroyMainWindow() {
-    if (mainWindow != nullptr) delete mainWindow;
+    if (desktop.window.main != nullptr) delete desktop.window.main;
 }
 
 void shutdownHost() {
     setNoticeShower(nullptr);
     releaseKeyboardDevice(desktop.session.keys);
     desktop.session.machine.host.showFrame = nullptr;
-    frameView = nullptr;
+    desktop.window.frameView = nullptr;
 }
 
 void showFrameInWindow(void*, const uint32_t* pixels) {
-    if (frameView != nullptr) frameView->showPixels(pixels);
+    if (desktop.window.frameView != nullptr) desktop.window.frameView->showPixels(pixels);
 }
 
 QAction* menuCommand(int commandId) {
-    if (mainWindow == nullptr) return nullptr;
-    for (QAction* menuAction : mainWindow->menuBar()->actions()) {
+    if (desktop.window.main == nullptr) return nullptr;
+    for (QAction* menuAction : desktop.window.main->menuBar()->actions()) {
         for (QAction* action : menuAction->menu()->actions()) {
             if (action->data().toInt() == commandId) return action;
         }

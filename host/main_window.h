@@ -41,8 +41,6 @@ inline constexpr MenuCommand MENU_COMMANDS[] = {
     {"Help", "About", COMMAND_ABOUT},
 };
 
-extern QMainWindow* mainWindow;
-
 // The largest scale at which the picture takes at most three quarters of the screen each way, leaving
 // room for the title bar and menu; at least 1.
 int scaleForScreen(int availableWidth, int availableHeight);

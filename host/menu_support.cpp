@@ -18,7 +18,7 @@
 
 void showWarning(const QString& text) {
     pauseFrames();
-    QMessageBox::warning(mainWindow, QStringLiteral("Pelmo"), text);
+    QMessageBox::warning(desktop.window.main, QStringLiteral("Pelmo"), text);
     resumeFrames();
 }
 

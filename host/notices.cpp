@@ -1,24 +1,19 @@
 #include "host/notices.h"
 
+#include "host/desktop_host.h"
+
 #include <cstdio>
-
-namespace {
-
-void (*noticeShower)(const std::string&) = nullptr;
-std::string noticeBeforeWindow; // the last one; the status bar holds one line
-
-} // namespace
 
 void showNotice(const std::string& text) {
     std::fprintf(stderr, "pelmo: %s\n", text.c_str());
-    if (noticeShower != nullptr)
-        noticeShower(text);
+    if (desktop.notices.shower != nullptr)
+        desktop.notices.shower(text);
     else
-        noticeBeforeWindow = text;
+        desktop.notices.beforeWindow = text;
 }
 
 void setNoticeShower(void (*show)(const std::string& text)) {
-    noticeShower = show;
-    if (show != nullptr && !noticeBeforeWindow.empty()) show(noticeBeforeWindow);
-    noticeBeforeWindow.clear();
+    desktop.notices.shower = show;
+    if (show != nullptr && !desktop.notices.beforeWindow.empty()) show(desktop.notices.beforeWindow);
+    desktop.notices.beforeWindow.clear();
 }

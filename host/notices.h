@@ -5,6 +5,12 @@
 
 #include <string>
 
+// Where notices go, in the desktop's record.
+struct NoticeLine {
+    void (*shower)(const std::string&) = nullptr;
+    std::string beforeWindow; // the last one before a shower came; the status bar holds one line
+};
+
 void showNotice(const std::string& text);
 
 // Where the window shows notices, from its creation to its end (nullptr: stderr only). A notice

@@ -32,7 +32,7 @@ void switchSound(QAction* sound, bool on) {
         showWarning(QString::fromStdString(notice));
         return;
     }
-    windowSettings.sound = on;
+    desktop.settings.window.sound = on;
     saveSettings();
 }
 
@@ -44,7 +44,7 @@ void buildGraphicsMenu(QMenu* graphics) {
         action->setActionGroup(scales);
         QObject::connect(action, &QAction::triggered, [scale] {
             setWindowScale(scale);
-            windowSettings.scale = scale;
+            desktop.settings.window.scale = scale;
             saveSettings();
         });
     }
@@ -58,10 +58,10 @@ void buildGraphicsMenu(QMenu* graphics) {
     fullScreen->setShortcut(Qt::Key_F11);
     fullScreen->setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(graphics, &QMenu::aboutToShow,
-                     [fullScreen] { fullScreen->setChecked(mainWindow->isFullScreen()); });
+                     [fullScreen] { fullScreen->setChecked(desktop.window.main->isFullScreen()); });
     QObject::connect(fullScreen, &QAction::triggered, [](bool on) {
         setFullScreen(on);
-        windowSettings.fullScreen = on;
+        desktop.settings.window.fullScreen = on;
         saveSettings();
     });
     QAction* extended = graphics->addAction(QStringLiteral("Extended Graphics"));
@@ -72,7 +72,7 @@ void buildGraphicsMenu(QMenu* graphics) {
                      [extended] { extended->setChecked(desktop.session.machine.hardware.extendedGraphics); });
     QObject::connect(extended, &QAction::triggered, [](bool on) {
         desktop.session.machine.hardware.extendedGraphics = on;
-        windowSettings.extendedGraphics = on;
+        desktop.settings.window.extendedGraphics = on;
         saveSettings();
     });
 }
@@ -99,7 +99,7 @@ void buildJoysticksMenu(QMenu* joysticks) {
             const JoystickSource source{choice.kind, stick + 1};
             QObject::connect(action, &QAction::triggered, [stick, source] {
                 setJoystickSource(stick, source);
-                windowSettings.joysticks[stick] = source;
+                desktop.settings.window.joysticks[stick] = source;
                 saveSettings();
             });
         }
@@ -119,7 +119,7 @@ void chooseMemory(MemorySize size) {
         QMessageBox::Question, QStringLiteral("Pelmo"),
         QStringLiteral("Fitting the memory %1 starts the machine again; what it holds now is lost.")
             .arg(name),
-        QMessageBox::Ok | QMessageBox::Cancel, mainWindow);
+        QMessageBox::Ok | QMessageBox::Cancel, desktop.window.main);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Reset"));
     pauseFrames();
     const bool agreed = box.exec() == QMessageBox::Ok;
@@ -127,7 +127,7 @@ void chooseMemory(MemorySize size) {
     if (!agreed) return;
     desktop.session.machine.hardware.memory = size;
     resetMachine();
-    windowSettings.memory = size;
+    desktop.settings.window.memory = size;
     saveSettings();
 }
 
@@ -180,7 +180,7 @@ void buildOptionsMenu(QMenu* menu) {
         action->setActionGroup(volumes);
         QObject::connect(action, &QAction::triggered, [percent] {
             setAudioVolume(percent);
-            windowSettings.volumePercent = percent;
+            desktop.settings.window.volumePercent = percent;
             saveSettings();
         });
     }

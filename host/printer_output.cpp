@@ -14,27 +14,18 @@ constexpr uint8_t LINE_FEED = 10;
 constexpr uint8_t FORM_FEED = 12;
 constexpr uint8_t CARRIAGE_RETURN = 13;
 
-struct PrinterFile {
-    std::FILE* file = nullptr;
-    std::string path;
-    PrinterText text;
-    bool failed = false;
-};
-
-PrinterFile printer;
-
 void fail(const char* what) {
-    printer.failed = true;
+    desktop.printer.failed = true;
     desktop.session.machine.host.printerCharacter = nullptr;
-    showNotice(printer.path + ": " + what);
+    showNotice(desktop.printer.path + ": " + what);
 }
 
 // Each line goes out as it ends, so that a file being followed shows it.
 void takePrinterCharacter(void*, uint8_t character) {
-    if (printer.file == nullptr || printer.failed) return;
-    const std::string text = printedText(printer.text, character);
-    if (std::fwrite(text.data(), 1, text.size(), printer.file) != text.size() ||
-        (text.find('\n') != std::string::npos && std::fflush(printer.file) != 0))
+    if (desktop.printer.file == nullptr || desktop.printer.failed) return;
+    const std::string text = printedText(desktop.printer.text, character);
+    if (std::fwrite(text.data(), 1, text.size(), desktop.printer.file) != text.size() ||
+        (text.find('\n') != std::string::npos && std::fflush(desktop.printer.file) != 0))
         fail(std::strerror(errno));
 }
 
@@ -54,35 +45,35 @@ std::string printedText(PrinterText& state, uint8_t character) {
 
 bool startPrinter(const std::string& path, std::string& error) {
     if (printerAttached()) {
-        error = "a printer is attached already: " + printer.path;
+        error = "a desktop.printer is attached already: " + desktop.printer.path;
         return false;
     }
-    if (printer.file != nullptr) std::fclose(printer.file); // its failure was shown
+    if (desktop.printer.file != nullptr) std::fclose(desktop.printer.file); // its failure was shown
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    printer = PrinterFile{};
-    printer.file = file;
-    printer.path = path;
+    desktop.printer = PrinterFile{};
+    desktop.printer.file = file;
+    desktop.printer.path = path;
     desktop.session.machine.host.printerCharacter = takePrinterCharacter;
     return true;
 }
 
 bool stopPrinter(std::string& error) {
     desktop.session.machine.host.printerCharacter = nullptr;
-    if (printer.file == nullptr) return true;
-    const bool closed = std::fclose(printer.file) == 0;
-    printer.file = nullptr;
-    if (!closed && !printer.failed) error = printer.path + ": " + std::strerror(errno);
-    return closed && !printer.failed;
+    if (desktop.printer.file == nullptr) return true;
+    const bool closed = std::fclose(desktop.printer.file) == 0;
+    desktop.printer.file = nullptr;
+    if (!closed && !desktop.printer.failed) error = desktop.printer.path + ": " + std::strerror(errno);
+    return closed && !desktop.printer.failed;
 }
 
 bool printerAttached() {
-    return printer.file != nullptr && !printer.failed;
+    return desktop.printer.file != nullptr && !desktop.printer.failed;
 }
 
 bool printerFailed() {
-    return printer.failed;
+    return desktop.printer.failed;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // The printed characters as text: a carriage return ends a line (and a line feed right after it
@@ -13,6 +14,14 @@ struct PrinterText {
     bool afterReturn = false;
 };
 std::string printedText(PrinterText& state, uint8_t character);
+
+// The printer's file, in the desktop's record.
+struct PrinterFile {
+    std::FILE* file = nullptr;
+    std::string path;
+    PrinterText text;
+    bool failed = false;
+};
 
 // Creates (or replaces) the file and attaches the printer. False with error naming the file when
 // it cannot be created, or when a printer is attached already.

@@ -9,9 +9,8 @@ namespace {
 
 // Once per run: the first trap explains the rest.
 void showRomTrap(const SessionNotice& notice) {
-    static bool told = false;
-    if (told) return;
-    told = true;
+    if (desktop.romTrapTold) return;
+    desktop.romTrapTold = true;
     showNotice(noticeSentence(notice) + "; supply vzrom.v20 (see README)");
 }
 

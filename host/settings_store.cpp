@@ -1,5 +1,7 @@
 #include "host/settings_store.h"
 
+#include "host/desktop_host.h"
+
 #include "host/host_options.h"
 #include "host/notices.h"
 #include "host/settings_store_text.h"
@@ -15,15 +17,10 @@
 #include <filesystem>
 #include <map>
 
-WindowSettings windowSettings;
-
 namespace {
 
 // No settings file of ours comes near this; a larger one is not read.
 constexpr std::size_t SETTINGS_FILE_LIMIT = 1 << 20;
-
-bool settingsOpen = false;
-std::string settingsPath; // the file, in the local encoding
 
 // A joystick's source as the settings write it: "none", "keys", "pad" or "pad:N".
 QString joystickText(const JoystickSource& source) {
@@ -99,7 +96,7 @@ class SettingsReader {
 
   private:
     static void report(const char* key, const std::string& why) {
-        showNotice(settingsPath + ": " + key + ": " + why + "; ignored");
+        showNotice(desktop.settings.path + ": " + key + ": " + why + "; ignored");
     }
 
     std::map<std::string, std::string> values_;
@@ -108,18 +105,18 @@ class SettingsReader {
 void readSettingsFile() {
     std::string text, error;
     std::error_code missing;
-    if (!std::filesystem::exists(settingsPath, missing)) return;
-    if (!readRegularFile(settingsPath, SETTINGS_FILE_LIMIT, text, error)) {
+    if (!std::filesystem::exists(desktop.settings.path, missing)) return;
+    if (!readRegularFile(desktop.settings.path, SETTINGS_FILE_LIMIT, text, error)) {
         showNotice(error + "; the settings are the plain program's");
         return;
     }
     if (text.size() > SETTINGS_FILE_LIMIT) {
-        showNotice(settingsPath + ": more than " + std::to_string(SETTINGS_FILE_LIMIT) +
+        showNotice(desktop.settings.path + ": more than " + std::to_string(SETTINGS_FILE_LIMIT) +
                    " bytes, too large for a settings file; not read");
         return;
     }
     SettingsReader r(text);
-    WindowSettings& w = windowSettings;
+    WindowSettings& w = desktop.settings.window;
     w.scale = r.number("window/scale", 0, MAX_SCALE).value_or(w.scale);
     w.fullScreen = r.flag("window/fullScreen").value_or(w.fullScreen);
     w.sound = r.flag("sound/on").value_or(w.sound);
@@ -167,29 +164,30 @@ QString settingsFilePath() {
 }
 
 void openSettings(bool disabled) {
-    windowSettings = WindowSettings{};
-    settingsOpen = false;
+    desktop.settings.window = WindowSettings{};
+    desktop.settings.open = false;
     const QString path = settingsFilePath();
     if (disabled || path.isEmpty()) return;
-    settingsOpen = true;
-    settingsPath = QFile::encodeName(path).toStdString();
+    desktop.settings.open = true;
+    desktop.settings.path = QFile::encodeName(path).toStdString();
     readSettingsFile();
 }
 
 void applyHardwareSettings(HardwareChoice& choice) {
     if (!choice.profile.empty()) return;
-    if (!choice.extendedGraphics && windowSettings.extendedGraphics)
-        choice.machine.extendedGraphics = *windowSettings.extendedGraphics;
-    if (!choice.memory && windowSettings.memory) choice.machine.memory = *windowSettings.memory;
+    if (!choice.extendedGraphics && desktop.settings.window.extendedGraphics)
+        choice.machine.extendedGraphics = *desktop.settings.window.extendedGraphics;
+    if (!choice.memory && desktop.settings.window.memory)
+        choice.machine.memory = *desktop.settings.window.memory;
     for (int stick = 0; stick < 2; ++stick) {
-        if (!choice.joystickGiven[stick] && windowSettings.joysticks[stick])
-            choice.joysticks[stick] = *windowSettings.joysticks[stick];
+        if (!choice.joystickGiven[stick] && desktop.settings.window.joysticks[stick])
+            choice.joysticks[stick] = *desktop.settings.window.joysticks[stick];
     }
 }
 
 void saveSettings() {
-    if (!settingsOpen) return;
-    const WindowSettings& w = windowSettings;
+    if (!desktop.settings.open) return;
+    const WindowSettings& w = desktop.settings.window;
     auto one = [](const std::string& text) { return settingsValueText({text}); };
     SettingsSection window{"window",
                            {{"scale", std::to_string(w.scale)}, {"fullScreen", flagText(w.fullScreen)}}};
@@ -212,13 +210,14 @@ void saveSettings() {
     }
     const std::string text = settingsFileText({files, hardware, sound, window});
     std::error_code folderError;
-    std::filesystem::create_directories(std::filesystem::path(settingsPath).parent_path(), folderError);
-    if (std::string error; !writeWholeFile(settingsPath, text.data(), text.size(), error))
+    std::filesystem::create_directories(std::filesystem::path(desktop.settings.path).parent_path(),
+                                        folderError);
+    if (std::string error; !writeWholeFile(desktop.settings.path, text.data(), text.size(), error))
         showNotice(error + "; the settings are not kept");
 }
 
 void rememberRecentFile(const QString& path) {
-    QStringList& recent = windowSettings.recentFiles;
+    QStringList& recent = desktop.settings.window.recentFiles;
     recent.removeAll(path);
     recent.prepend(path);
     while (recent.size() > MAX_RECENT_FILES)

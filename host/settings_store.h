@@ -30,7 +30,12 @@ QString settingsFilePath();
 
 // Reads the file unless disabled (--no-settings); from then on saveSettings writes to it.
 void openSettings(bool disabled);
-extern WindowSettings windowSettings;
+// The settings as read and their file, in the desktop's record.
+struct SettingsFile {
+    WindowSettings window;
+    bool open = false;
+    std::string path; // the file, in the local encoding
+};
 // Writes windowSettings, unless the settings are disabled.
 void saveSettings();
 

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
+// These two stay outside the desktop's record: a signal handler may touch only a volatile
+// sig_atomic_t and call write(), and the record is no such thing.
 volatile std::sig_atomic_t stopSignal = 0;
 // The handler writes a byte here, so that a waiting event loop wakes up for it.
 int wakeFds[2] = {-1, -1};

@@ -25,15 +25,15 @@ void showFailure(const std::string& error) {
 
 // The program's name with .vzs, beside the program loaded last; nothing before any.
 QString stateBesideProgram() {
-    if (programFileName.isEmpty()) return {};
-    const QFileInfo program(programFileName);
+    if (desktop.window.programFileName.isEmpty()) return {};
+    const QFileInfo program(desktop.window.programFileName);
     return program.absoluteDir().filePath(program.completeBaseName() + QStringLiteral(".vzs"));
 }
 
 } // namespace
 
 std::string quickSlotPath() {
-    QString program = QFileInfo(programFileName).completeBaseName();
+    QString program = QFileInfo(desktop.window.programFileName).completeBaseName();
     if (program.isEmpty()) program = QStringLiteral("pelmo");
     const std::string name = QFile::encodeName(program).toStdString() + ".vzs";
     const std::string folder = userDataFolder(processEnvironment);

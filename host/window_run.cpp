@@ -31,9 +31,8 @@ void showKeyboardError() {
 
 void followApplicationActivation() {
     desktop.appActive = true;
-    static bool connected = false;
-    if (connected) return;
-    connected = true;
+    if (desktop.window.followsActivation) return;
+    desktop.window.followsActivation = true;
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
         desktop.appActive = state == Qt::ApplicationActive;
         updateKeyboardAcquisition(desktop.session.keys, desktop.appActive);
@@ -44,10 +43,10 @@ int runWindowed(const HostOptions& options) {
     // The settings give what the command line leaves open; the command line's values are not saved.
     openSettings(options.noSettings);
     HostOptions run = options;
-    if (run.scale == 0) run.scale = windowSettings.scale;
-    run.sound |= windowSettings.sound;
+    if (run.scale == 0) run.scale = desktop.settings.window.scale;
+    run.sound |= desktop.settings.window.sound;
     applyHardwareSettings(run.hardware);
-    setAudioVolume(windowSettings.volumePercent);
+    setAudioVolume(desktop.settings.window.volumePercent);
     std::string error;
     if (int exitCode = 0; !checkEndOutputs(run, exitCode, error)) {
         std::fprintf(stderr, "pelmo: %s\n", error.c_str());
@@ -72,13 +71,13 @@ int runWindowed(const HostOptions& options) {
         return EXIT_SOUND_FILE_FAILED;
     }
     installDebugger();
-    if (!createMainWindow(run.scale, windowSettings.fullScreen)) {
+    if (!createMainWindow(run.scale, desktop.settings.window.fullScreen)) {
         finishSoundAndTape();
         return EXIT_START_FAILED;
     }
     initPacing(desktop.frameRun.pacing, steadyPacingClock());
     desktop.frameRun.pacing.rest = !options.pacingSpin;
-    if (createKeyboardDevice(desktop.session.keys, mainWindow != nullptr) < 0) {
+    if (createKeyboardDevice(desktop.session.keys, desktop.window.main != nullptr) < 0) {
         showKeyboardError();
         destroyMainWindow();
         finishSoundAndTape();
@@ -98,8 +97,9 @@ int runWindowed(const HostOptions& options) {
     // A file named on the command line is loaded as if chosen with File / Load, so the next Load
     // offers it again.
     if (!options.programFile.empty()) {
-        programFileName = QFileInfo(QFile::decodeName(options.programFile.c_str())).absoluteFilePath();
-        showProgramInTitle(programFileName);
+        desktop.window.programFileName =
+            QFileInfo(QFile::decodeName(options.programFile.c_str())).absoluteFilePath();
+        showProgramInTitle(desktop.window.programFileName);
     }
     followApplicationActivation();
     quitEventLoopOnStopSignal();

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     options.romNamed = true;
     options.fontPath = "/nonexistent/vz200.fnt";
     options.fontNamed = true;
-    if (!createMainWindow(2) || createKeyboardDevice(desktop.session.keys, mainWindow != nullptr) < 0)
+    if (!createMainWindow(2) ||
+        createKeyboardDevice(desktop.session.keys, desktop.window.main != nullptr) < 0)
         return 1;
     initPacing(desktop.frameRun.pacing, steadyPacingClock());
     desktop.frameRun.pacing.rest = !spin;
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
             spin ? "spin" : "rest", elapsed, strays.size() + 1, 100.0 * used / elapsed,
             100.0 * static_cast<double>(within) / static_cast<double>(strays.size()),
             strays[strays.size() / 2], strays[strays.size() * 99 / 100], strays.back());
-        mainWindow->close();
+        desktop.window.main->close();
     });
     startFrameTimer();
     QApplication::exec();

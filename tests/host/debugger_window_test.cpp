@@ -40,7 +40,7 @@ class DebuggerWindowTest : public testing::Test {
         options.romPath = scratch + "/vzrom.v20";
         options.fontPath = scratch + "/vz200.fnt";
         ASSERT_TRUE(createMainWindow(1));
-        ASSERT_EQ(createKeyboardDevice(desktop.session.keys, mainWindow != nullptr), 0);
+        ASSERT_EQ(createKeyboardDevice(desktop.session.keys, desktop.window.main != nullptr), 0);
         powerOnWithFallbacks(options);
         setUpFrameRun(options, false);
         desktop.appActive = true;
@@ -51,7 +51,7 @@ class DebuggerWindowTest : public testing::Test {
         stopFrameTimer();
         std::string error;
         ASSERT_TRUE(loadVzFile(desktop.session.machine, scratch + "/scores.vz", error)) << error;
-        programFileName = QString::fromStdString(scratch + "/scores.vz");
+        desktop.window.programFileName = QString::fromStdString(scratch + "/scores.vz");
     }
 
     void TearDown() override {
@@ -59,7 +59,7 @@ class DebuggerWindowTest : public testing::Test {
         stopFrameTimer();
         destroyMainWindow();
         desktop.debug = DebugSession{};
-        programFileName.clear();
+        desktop.window.programFileName.clear();
         std::filesystem::remove_all(scratch);
     }
 
@@ -100,7 +100,7 @@ class DebuggerWindowTest : public testing::Test {
 TEST_F(DebuggerWindowTest, WriteBreakpointStopsAndTheStepsGoOn) {
     // Debug / Debugger opens the window; the symbols beside the program come with it.
     QAction* open = nullptr;
-    for (QAction* menu : mainWindow->menuBar()->actions())
+    for (QAction* menu : desktop.window.main->menuBar()->actions())
         if (menu->text() == "Debug") open = menu->menu()->actions().value(0);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->text().toStdString(), "Debugger");

@@ -46,7 +46,7 @@ void collectActions(QMenu* menu, std::vector<QAction*>& actions) {
 
 std::vector<QAction*> allActions() {
     std::vector<QAction*> actions;
-    for (QAction* menuAction : mainWindow->menuBar()->actions())
+    for (QAction* menuAction : desktop.window.main->menuBar()->actions())
         collectActions(menuAction->menu(), actions);
     return actions;
 }
@@ -175,12 +175,12 @@ TEST_F(WindowTest, HardwareItemsChangeTheMachine) {
     item({"Machine", "Reset"})->trigger();
     EXPECT_EQ(desktop.session.machine.hardware.memory, MemorySize::Vz200)
         << "a reset keeps the memory fitted";
-    EXPECT_EQ(windowSettings.memory, MemorySize::Vz200);
+    EXPECT_EQ(desktop.settings.window.memory, MemorySize::Vz200);
 }
 
 TEST_F(WindowTest, ExitClosesTheWindowAsTheCloseButtonDoes) {
     command(COMMAND_EXIT)->trigger();
-    EXPECT_TRUE(processEventsUntil([] { return mainWindow == nullptr; }));
+    EXPECT_TRUE(processEventsUntil([] { return desktop.window.main == nullptr; }));
 }
 
 TEST_F(WindowTest, ResetPowersTheMachineOnAgain) {
@@ -196,10 +196,10 @@ TEST_F(WindowTest, PauseAndSpeedChangeTheFramesPace) {
     EXPECT_EQ(pause->shortcut(), QKeySequence(Qt::Key_Pause));
     pause->trigger();
     EXPECT_TRUE(framesPaused());
-    EXPECT_EQ(mainWindow->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator - Paused");
+    EXPECT_EQ(desktop.window.main->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator - Paused");
     pause->trigger();
     EXPECT_FALSE(framesPaused());
-    EXPECT_EQ(mainWindow->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator");
+    EXPECT_EQ(desktop.window.main->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator");
 
     setUpFrameRun(options, true);
     const uint32_t fullSpeed = desktop.frameRun.pacing.ticksPerFrame;
@@ -224,7 +224,7 @@ TEST_F(WindowTest, TapeIsInsertedPlayedStoppedRewoundAndEjected) {
     EXPECT_FALSE(fileRequests[0].save);
     ASSERT_TRUE(tapeInserted());
     EXPECT_FALSE(cassetteBit()) << "an inserted tape stands until Play";
-    EXPECT_EQ(windowSettings.recentFiles.value(0), chooserAnswer);
+    EXPECT_EQ(desktop.settings.window.recentFiles.value(0), chooserAnswer);
 
     item({"Machine", "Tape", "Play"})->trigger();
     EXPECT_TRUE(cassetteBit());
@@ -319,8 +319,8 @@ TEST_F(WindowTest, ScreenshotWritesTheFrameAsItIs) {
 TEST_F(WindowTest, RecentFilesLoadAgain) {
     chooserAnswer = QString::fromStdString(writeProgram("spin.vz", vzFile(0xF1, 0x8000, {0xF3, 0x18, 0xFE})));
     command(COMMAND_LOAD)->trigger();
-    ASSERT_EQ(windowSettings.recentFiles, QStringList{chooserAnswer});
-    QMenu* file = mainWindow->menuBar()->actions().first()->menu();
+    ASSERT_EQ(desktop.settings.window.recentFiles, QStringList{chooserAnswer});
+    QMenu* file = desktop.window.main->menuBar()->actions().first()->menu();
     emit file->aboutToShow();
     emit file->aboutToHide();
     desktop.session.machine.memoryImage[0x8000] = 0;
@@ -328,13 +328,13 @@ TEST_F(WindowTest, RecentFilesLoadAgain) {
     item({"File", "Recent Files", chooserAnswer})->trigger();
     EXPECT_EQ(desktop.session.machine.memoryImage[0x8000], 0xF3);
     EXPECT_EQ(desktop.session.machine.cpu.PC, 0x8000);
-    EXPECT_EQ(mainWindow->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator - spin.vz")
+    EXPECT_EQ(desktop.window.main->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator - spin.vz")
         << "the title names the program";
 
     // A recent file that no longer loads (or inserts) is told and leaves the list.
     const QString tape = QString::fromStdString(writeProgram("gone.pcm", std::vector<uint8_t>(2205, 200)));
     ASSERT_TRUE(insertTapePath(tape));
-    ASSERT_EQ(windowSettings.recentFiles, (QStringList{tape, chooserAnswer}));
+    ASSERT_EQ(desktop.settings.window.recentFiles, (QStringList{tape, chooserAnswer}));
     std::filesystem::remove(tape.toStdString());
     std::filesystem::remove(chooserAnswer.toStdString());
     for (const QString& gone : {chooserAnswer, tape}) {
@@ -344,9 +344,9 @@ TEST_F(WindowTest, RecentFilesLoadAgain) {
         closeNextMessageBox(box);
         item({"File", "Recent Files", gone})->trigger();
         EXPECT_TRUE(box.seen) << gone.toStdString();
-        EXPECT_FALSE(windowSettings.recentFiles.contains(gone)) << gone.toStdString();
+        EXPECT_FALSE(desktop.settings.window.recentFiles.contains(gone)) << gone.toStdString();
     }
-    EXPECT_EQ(mainWindow->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator - spin.vz")
+    EXPECT_EQ(desktop.window.main->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator - spin.vz")
         << "a failed load leaves the title as it was";
 }
 
@@ -373,15 +373,15 @@ TEST_F(WindowTest, DroppedFilesAreLoadedOrInsertedByTheirKind) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(program), QUrl::fromLocalFile(tape)});
     QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(mainWindow, &enter);
+    QApplication::sendEvent(desktop.window.main, &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(mainWindow, &drop);
+    QApplication::sendEvent(desktop.window.main, &drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(desktop.session.machine.memoryImage[0x8000], 0xF3);
     EXPECT_EQ(desktop.session.machine.cpu.PC, 0x8000);
     EXPECT_TRUE(tapeInserted());
-    EXPECT_EQ(windowSettings.recentFiles, (QStringList{tape, program}));
+    EXPECT_EQ(desktop.settings.window.recentFiles, (QStringList{tape, program}));
 }
 
 TEST_F(WindowTest, PasteTypesTheClipboardsTextThatHasKeys) {
@@ -394,15 +394,15 @@ TEST_F(WindowTest, PasteTypesTheClipboardsTextThatHasKeys) {
 TEST_F(WindowTest, GraphicsScaleAndFullScreen) {
     item({"Options", "Graphics", "Scale 3"})->trigger();
     EXPECT_EQ(windowScale(), 3);
-    EXPECT_EQ(mainWindow->centralWidget()->size(), QSize(963, 723));
+    EXPECT_EQ(desktop.window.main->centralWidget()->size(), QSize(963, 723));
     item({"Options", "Graphics", "Scale 1"})->trigger();
-    EXPECT_EQ(mainWindow->centralWidget()->size(), QSize(321, 241));
+    EXPECT_EQ(desktop.window.main->centralWidget()->size(), QSize(321, 241));
     QAction* fullScreen = item({"Options", "Graphics", "Full Screen"});
     EXPECT_EQ(fullScreen->shortcut(), QKeySequence(Qt::Key_F11));
     fullScreen->trigger();
-    EXPECT_TRUE(mainWindow->windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(desktop.window.main->windowState() & Qt::WindowFullScreen);
     fullScreen->trigger();
-    EXPECT_FALSE(mainWindow->windowState() & Qt::WindowFullScreen);
+    EXPECT_FALSE(desktop.window.main->windowState() & Qt::WindowFullScreen);
 }
 
 // Without an audio output (none runs for these tests) Sound says why and stays off.
@@ -420,7 +420,7 @@ TEST_F(WindowTest, SoundWithoutAnOutputSaysSoAndStaysOff) {
 
 TEST_F(WindowTest, KeyboardWindowIsDrawnFromTheKeyTable) {
     command(COMMAND_KEYBOARD)->trigger();
-    auto* window = mainWindow->findChild<QDialog*>(KEYBOARD_WINDOW_NAME);
+    auto* window = desktop.window.main->findChild<QDialog*>(KEYBOARD_WINDOW_NAME);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     int caps = 0;
@@ -439,7 +439,8 @@ TEST_F(WindowTest, KeyboardWindowIsDrawnFromTheKeyTable) {
     const QString extras = window->findChild<QLabel*>(QStringLiteral("extraKeys"))->text();
     EXPECT_TRUE(extras.contains("<td>Backspace</td><td>CTRL + M</td>")) << extras.toStdString();
     command(COMMAND_KEYBOARD)->trigger();
-    EXPECT_EQ(mainWindow->findChildren<QDialog*>(KEYBOARD_WINDOW_NAME).size(), 1) << "one window at a time";
+    EXPECT_EQ(desktop.window.main->findChildren<QDialog*>(KEYBOARD_WINDOW_NAME).size(), 1)
+        << "one window at a time";
 }
 
 TEST_F(WindowTest, AboutNamesTheVersionTheLicenceAndTheImagesInUse) {
@@ -471,8 +472,8 @@ TEST_F(WindowTest, MenuChoicesLastInTheSettingsFile) {
     item({"Options", "Graphics", "Extended Graphics"})->trigger();
     item({"Options", "Joysticks", "Joystick 2", "Game Controller"})->trigger();
     openSettings(false);
-    EXPECT_EQ(windowSettings.scale, 2);
-    EXPECT_EQ(windowSettings.volumePercent, 50);
+    EXPECT_EQ(desktop.settings.window.scale, 2);
+    EXPECT_EQ(desktop.settings.window.volumePercent, 50);
 
     // The hardware of the settings goes where the command line leaves it open.
     HardwareChoice plain;

@@ -113,13 +113,14 @@ TEST(SettingsFile, ValuesOutOfRangeAreIgnoredWithALineEach) {
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), std::ptrdiff_t(std::size(badKeys)))
         << warnings;
     const WindowSettings plain;
-    EXPECT_EQ(windowSettings.scale, plain.scale);
-    EXPECT_EQ(windowSettings.fullScreen, plain.fullScreen);
-    EXPECT_EQ(windowSettings.volumePercent, plain.volumePercent);
-    EXPECT_EQ(windowSettings.recentFiles, (QStringList{"a.vz", "b.vz"})) << "no empty name, no name twice";
-    EXPECT_TRUE(windowSettings.lastFolder.isEmpty());
-    EXPECT_FALSE(windowSettings.joysticks[0] || windowSettings.joysticks[1] ||
-                 windowSettings.extendedGraphics);
+    EXPECT_EQ(desktop.settings.window.scale, plain.scale);
+    EXPECT_EQ(desktop.settings.window.fullScreen, plain.fullScreen);
+    EXPECT_EQ(desktop.settings.window.volumePercent, plain.volumePercent);
+    EXPECT_EQ(desktop.settings.window.recentFiles, (QStringList{"a.vz", "b.vz"}))
+        << "no empty name, no name twice";
+    EXPECT_TRUE(desktop.settings.window.lastFolder.isEmpty());
+    EXPECT_FALSE(desktop.settings.window.joysticks[0] || desktop.settings.window.joysticks[1] ||
+                 desktop.settings.window.extendedGraphics);
 
     // The file's memory goes where the command line leaves it open; --memory wins.
     HardwareChoice open, given;
@@ -134,12 +135,12 @@ TEST(SettingsFile, ValuesOutOfRangeAreIgnoredWithALineEach) {
 
     // A file remembered twice is there once, at the front, and what is written reads back.
     rememberRecentFile("b.vz");
-    EXPECT_EQ(windowSettings.recentFiles, (QStringList{"b.vz", "a.vz"}));
+    EXPECT_EQ(desktop.settings.window.recentFiles, (QStringList{"b.vz", "a.vz"}));
     testing::internal::CaptureStderr();
     openSettings(false);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "what Pelmo writes it reads without a word";
-    EXPECT_EQ(windowSettings.recentFiles, (QStringList{"b.vz", "a.vz"}));
-    EXPECT_EQ(windowSettings.memory, MemorySize::Vz300);
+    EXPECT_EQ(desktop.settings.window.recentFiles, (QStringList{"b.vz", "a.vz"}));
+    EXPECT_EQ(desktop.settings.window.memory, MemorySize::Vz300);
     qunsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(scratch);
 }

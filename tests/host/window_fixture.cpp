@@ -27,14 +27,14 @@ std::vector<FileRequest> fileRequests;
 namespace {
 
 QString stubChooser(QWidget* owner, const QString& previousChoice) {
-    EXPECT_EQ(owner, mainWindow) << "the main window owns the chooser";
+    EXPECT_EQ(owner, desktop.window.main) << "the main window owns the chooser";
     EXPECT_TRUE(framesPaused()) << "frames stand still while the chooser is open";
     chooserOffered.push_back(previousChoice);
     return chooserAnswer;
 }
 
 QString stubFileChooser(QWidget* owner, const FileRequest& request, const QString&) {
-    EXPECT_EQ(owner, mainWindow) << "the main window owns the chooser";
+    EXPECT_EQ(owner, desktop.window.main) << "the main window owns the chooser";
     EXPECT_TRUE(framesPaused()) << "frames stand still while the chooser is open";
     fileRequests.push_back(request);
     return chooserAnswer;
@@ -89,7 +89,7 @@ void WindowTest::SetUp() {
     ASSERT_TRUE(startSoundAndTape(options, error)) << error;
     ASSERT_TRUE(createMainWindow(1));
     initPacing(desktop.frameRun.pacing, steadyPacingClock());
-    ASSERT_EQ(createKeyboardDevice(desktop.session.keys, mainWindow != nullptr), 0);
+    ASSERT_EQ(createKeyboardDevice(desktop.session.keys, desktop.window.main != nullptr), 0);
     powerOnWithFallbacks(options);
     setUpFrameRun(options, false);
     desktop.appActive = true;
@@ -98,7 +98,7 @@ void WindowTest::SetUp() {
     chooserOffered.clear();
     fileRequests.clear();
     chooserAnswer.clear();
-    programFileName.clear();
+    desktop.window.programFileName.clear();
 }
 
 void WindowTest::TearDown() {
@@ -117,14 +117,14 @@ QAction* WindowTest::command(int id) {
 }
 
 QAction* WindowTest::item(const std::vector<QString>& path) {
-    QAction* action = findItem(mainWindow->menuBar()->actions(), path, 0);
+    QAction* action = findItem(desktop.window.main->menuBar()->actions(), path, 0);
     if (action == nullptr) ADD_FAILURE() << "no menu item " << path.back().toStdString();
     return action;
 }
 
 void WindowTest::sendKey(QEvent::Type type, int key, bool autoRepeat) {
     QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
-    QApplication::sendEvent(mainWindow->centralWidget(), &event);
+    QApplication::sendEvent(desktop.window.main->centralWidget(), &event);
 }
 
 std::string WindowTest::writeProgram(const std::string& name, const std::vector<uint8_t>& bytes) {

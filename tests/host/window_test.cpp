@@ -35,11 +35,11 @@
 namespace {
 
 TEST_F(WindowTest, TitleMenusAndSize) {
-    EXPECT_EQ(mainWindow->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator");
+    EXPECT_EQ(desktop.window.main->windowTitle().toStdString(), "Pelmo - VZ200/300 Emulator");
     // The items of menu 101 come first in their menus, with their texts and command ids.
     std::vector<std::string> first;
     std::vector<std::string> menus;
-    for (QAction* menuAction : mainWindow->menuBar()->actions()) {
+    for (QAction* menuAction : desktop.window.main->menuBar()->actions()) {
         menus.push_back(menuAction->text().toStdString());
         for (QAction* action : menuAction->menu()->actions()) {
             if (action->data().toInt() == 0) break;
@@ -55,19 +55,19 @@ TEST_F(WindowTest, TitleMenusAndSize) {
     EXPECT_EQ(first, wanted);
     EXPECT_EQ(menus, (std::vector<std::string>{"File", "Edit", "Machine", "Options", "Debug", "Help"}));
 
-    QWidget* view = mainWindow->centralWidget();
+    QWidget* view = desktop.window.main->centralWidget();
     EXPECT_EQ(view->width(), 321);
     EXPECT_EQ(view->height(), 241);
     EXPECT_EQ(shownScale(), 1);
-    EXPECT_TRUE(mainWindow->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_FALSE(mainWindow->windowIcon().isNull());
+    EXPECT_TRUE(desktop.window.main->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(desktop.window.main->windowIcon().isNull());
 }
 
 // At scale 1 every menu shows on the menu bar, none behind its overflow button or the corner,
 // without a tape and with one, whose position then shows in the corner.
 TEST_F(WindowTest, EveryMenuShowsAtScaleOne) {
     setWindowScale(1);
-    QMenuBar* bar = mainWindow->menuBar();
+    QMenuBar* bar = desktop.window.main->menuBar();
     QWidget* corner = bar->cornerWidget();
     ASSERT_NE(corner, nullptr);
     for (const bool tape : {false, true}) {
@@ -89,7 +89,7 @@ TEST_F(WindowTest, EveryMenuShowsAtScaleOne) {
             EXPECT_FALSE(overflow->isVisible()) << (tape ? "with a tape" : "without a tape");
         }
     }
-    EXPECT_EQ(mainWindow->centralWidget()->height(), 241) << "only wider, if at all";
+    EXPECT_EQ(desktop.window.main->centralWidget()->height(), 241) << "only wider, if at all";
 }
 
 TEST_F(WindowTest, ScaleFromTheScreen) {
@@ -121,7 +121,7 @@ TEST_F(WindowTest, ALargerWindowShowsTheFrameScaledUpAndCentred) {
     for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
         desktop.session.machine.frameBitmap[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
     showFrameInWindow(nullptr, desktop.session.machine.frameBitmap);
-    QWidget* view = mainWindow->centralWidget();
+    QWidget* view = desktop.window.main->centralWidget();
     view->resize(1100, 800);
     EXPECT_EQ(shownScale(), 3);
     const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -174,12 +174,13 @@ TEST_F(WindowTest, FailedLoadShowsTheErrorAndChangesNothing) {
     ASSERT_TRUE(box.seen) << "no message box for a file shorter than the header";
     EXPECT_EQ(box.title.toStdString(), "Pelmo");
     EXPECT_NE(box.text.toStdString().find("short.vz"), std::string::npos) << box.text.toStdString();
-    EXPECT_EQ(box.parent, mainWindow);
+    EXPECT_EQ(box.parent, desktop.window.main);
     EXPECT_EQ(std::memcmp(memoryBefore.data(), desktop.session.machine.memoryImage,
                           sizeof desktop.session.machine.memoryImage),
               0);
     EXPECT_EQ(desktop.session.machine.cpu.PC, pcBefore);
-    EXPECT_EQ(programFileName.toStdString(), shortFile) << "the failed choice is still offered next time";
+    EXPECT_EQ(desktop.window.programFileName.toStdString(), shortFile)
+        << "the failed choice is still offered next time";
 }
 
 TEST_F(WindowTest, KeyEventsReachTheKeyboardRows) {
@@ -214,7 +215,7 @@ TEST_F(WindowTest, KeysAreLetGoWhenTheViewLosesTheKeyboard) {
     frameStep();
     ASSERT_EQ(desktop.session.machine.keyboardRows[1], 0x2F);
     QFocusEvent focusOut(QEvent::FocusOut, Qt::PopupFocusReason);
-    QApplication::sendEvent(mainWindow->centralWidget(), &focusOut);
+    QApplication::sendEvent(desktop.window.main->centralWidget(), &focusOut);
     frameStep();
     EXPECT_EQ(desktop.session.machine.keyboardRows[1], 0x3F);
 }
@@ -240,7 +241,7 @@ TEST_F(WindowTest, InactiveApplicationKeepsTheLastRows) {
 // A notice that goes to stderr shows in the status bar too; the first one makes the window grow by
 // the bar, so that the picture keeps its scale.
 TEST_F(WindowTest, NoticesShowInTheStatusBarToo) {
-    auto* bar = mainWindow->findChild<QStatusBar*>();
+    auto* bar = desktop.window.main->findChild<QStatusBar*>();
     ASSERT_NE(bar, nullptr) << "the fixture's power-on found no ROM file, which is a notice";
     EXPECT_TRUE(bar->currentMessage().endsWith("using Pelmo's built-in open character set instead"))
         << bar->currentMessage().toStdString();
@@ -295,7 +296,8 @@ TEST_F(WindowTest, OpenDialogHasTheLoadSettings) {
         poll->deleteLater();
     });
     poll->start(10);
-    EXPECT_TRUE(chooseWithOpenDialog(mainWindow, QString::fromStdString(previous)).isEmpty()) << "cancelled";
+    EXPECT_TRUE(chooseWithOpenDialog(desktop.window.main, QString::fromStdString(previous)).isEmpty())
+        << "cancelled";
     EXPECT_EQ(title.toStdString(), "Open VZ File");
     ASSERT_EQ(filters.size(), 2);
     EXPECT_EQ(filters[0].toStdString(), "VZ Files (*.vz)");
@@ -326,7 +328,8 @@ TEST_F(WindowTest, AFileDialogOffersItsFileInItsFolder) {
                               true,
                               QStringLiteral("vzs"),
                               QString::fromStdString(offered)};
-    EXPECT_TRUE(chooseWithFileDialog(mainWindow, request, QString::fromStdString(scratch)).isEmpty());
+    EXPECT_TRUE(
+        chooseWithFileDialog(desktop.window.main, request, QString::fromStdString(scratch)).isEmpty());
     EXPECT_EQ(selected.toStdString(), offered);
     EXPECT_EQ(folder.toStdString(), scratch + "/games");
 }
@@ -342,8 +345,8 @@ TEST_F(WindowTest, FramesRunWhenIdleAndStandStillWhileAMenuIsOpen) {
     EXPECT_LE(desktop.frameRun.framesDone, running.elapsed() / 20 + 1)
         << "pacing holds the frames to 50 per second";
 
-    QMenu* fileMenu = mainWindow->menuBar()->actions().first()->menu();
-    fileMenu->popup(mainWindow->mapToGlobal(QPoint(10, 10)));
+    QMenu* fileMenu = desktop.window.main->menuBar()->actions().first()->menu();
+    fileMenu->popup(desktop.window.main->mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(processEventsUntil([] { return framesPaused(); })) << "the open menu pauses the frames";
     int64_t atOpen = desktop.frameRun.framesDone;
     processEventsFor(150);
@@ -356,8 +359,9 @@ TEST_F(WindowTest, FramesRunWhenIdleAndStandStillWhileAMenuIsOpen) {
 
 TEST_F(WindowTest, ClosingTheWindowReleasesTheKeyboardOnce) {
     EXPECT_TRUE(desktop.session.keys.created);
-    mainWindow->close();
-    EXPECT_TRUE(processEventsUntil([] { return mainWindow == nullptr; })) << "closing destroys the window";
+    desktop.window.main->close();
+    EXPECT_TRUE(processEventsUntil([] { return desktop.window.main == nullptr; }))
+        << "closing destroys the window";
     EXPECT_FALSE(desktop.session.keys.created);
     shutdownHost(); // the second call after the loop has ended
     EXPECT_FALSE(desktop.session.keys.created);
@@ -387,9 +391,10 @@ TEST(WindowRun, EndsWithExitCodeOneAndTheLastFrame) {
     ASSERT_TRUE(writeBytes(options.programFile, keyMatrixProgram()));
     EXPECT_EQ(runWindowed(options), 1);
     EXPECT_EQ(desktop.frameRun.framesDone, 10);
-    EXPECT_EQ(mainWindow, nullptr);
+    EXPECT_EQ(desktop.window.main, nullptr);
     EXPECT_EQ(desktop.session.machine.outputLatch, 0x08) << "the program of the command line ran";
-    EXPECT_EQ(programFileName.toStdString(), std::filesystem::absolute(options.programFile).string())
+    EXPECT_EQ(desktop.window.programFileName.toStdString(),
+              std::filesystem::absolute(options.programFile).string())
         << "the next File / Load offers the file of the command line";
     EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));
     std::filesystem::remove_all(scratch);
@@ -500,7 +505,8 @@ TEST_F(WindowTest, ARewindEndsTheInputRecording) {
     InputRecording recording;
     ASSERT_TRUE(readInputRecording(options.recordInputPath, recording, error)) << error;
     EXPECT_EQ(recording.frames, 12) << readWholeFile(options.recordInputPath);
-    EXPECT_EQ(mainWindow->findChild<QStatusBar*>()->currentMessage(), "the rewind ended the input recording");
+    EXPECT_EQ(desktop.window.main->findChild<QStatusBar*>()->currentMessage(),
+              "the rewind ended the input recording");
     setUpRewind(0);
 }
 
