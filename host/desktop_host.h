@@ -1,7 +1,7 @@
 // The desktop program's state as one record: the session it drives and the debugger's session on
 // its machine, the run's frames and pacing, the rewind history, the sound and record files with
 // the tape's reader, the input recording's file and the replay, the options a Reset powers on
-// with again, and the window's parts: the Qt objects it reaches (Qt's parents own them), the
+// with again, and the window's parts: the Qt objects it reaches (Qt owns them), the
 // audio output, the game controllers, the printer, the settings and the file dialogs' seams.
 // What a signal handler touches stays outside it (signal_finish.cpp), as does the message
 // handler Qt had before ours (main.cpp): neither belongs to a run.
