@@ -15,7 +15,7 @@
 // tests/machine/machine_state_test.cpp), or derived, scratch or the host's (the list at the top
 // of machine_state.h); then set the size below to the new one. 64-bit builds only: a 32-bit one
 // (the web page) lays the record out otherwise.
-static_assert(sizeof(void*) != 8 || sizeof(VzMachine) == 2333832,
+static_assert(sizeof(void*) != 8 || sizeof(VzMachine) == 2333952,
               "VzMachine changed: save the new field in MachineState (machine/machine_state.h) or "
               "say there why it needs no saving, then update this size");
 
@@ -252,6 +252,7 @@ void captureRegisters(const VzMachine& m, MachineRegisters& r) {
     r.hardware = m.hardware;
     std::copy_n(m.joysticksHeld, 2, r.joysticksHeld);
     r.graphicsPortWritten = m.graphicsPortWritten;
+    r.basic = m.basic;
 }
 
 void restoreRegisters(VzMachine& m, const MachineRegisters& r) {
@@ -268,6 +269,7 @@ void restoreRegisters(VzMachine& m, const MachineRegisters& r) {
     m.ramLength = memorySizeInfo(r.hardware.memory).ramEnd - RAM_START;
     std::copy_n(r.joysticksHeld, 2, m.joysticksHeld);
     m.graphicsPortWritten = r.graphicsPortWritten;
+    m.basic = r.basic;
     m.latchLog.count = 0;
 }
 
@@ -342,6 +344,11 @@ std::vector<uint8_t> writeStateBytes(const MachineState& s) {
     w.number(static_cast<uint64_t>(s.tape.startTime), 8);
     w.number(static_cast<uint64_t>(s.tape.recordedSamples), 8);
     w.end();
+    if (s.registers.basic.entered) {
+        w.begin("BASC");
+        appendBasicRecord(w.out(), s.registers.basic.record);
+        w.end();
+    }
     if (!s.sessionPart.empty()) {
         w.begin("SESS");
         w.bytes(s.sessionPart.data(), s.sessionPart.size());
@@ -447,6 +454,16 @@ bool readStateBytes(std::span<const uint8_t> bytes, MachineState& state, std::st
     if (!r.failed() && s->tape.recordedSamples < 0) r.fail("the count of recorded samples is negative");
     checkTapeStart(r, *s);
     r.endSection(end, "TAPE");
+    if (r.nextTagIs("BASC")) {
+        end = r.section("BASC", 0);
+        std::vector<uint8_t> part(r.failed() ? 0 : end - r.at());
+        std::string fault;
+        if (r.take(part.data(), part.size(), "the BASIC's record")) {
+            s->registers.basic.entered = true;
+            if (!readBasicRecord(part, s->registers.basic.record, fault)) r.fail(fault);
+        }
+        r.endSection(end, "BASC");
+    }
     if (r.nextTagIs("SESS")) {
         end = r.section("SESS", 0);
         const std::size_t length = end - r.at();

@@ -1,8 +1,8 @@
 // The machine's state at a frame boundary as one record, and its file form (.vzs). What is saved
 // is everything a frame depends on: the processor, RAM and the rest of the memory image above the
 // ROM, the latch, the keyboard rows and key state, the time since power-on (its frame number),
-// the open ROM's raised trap, and the cassette player's and recorder's positions with the tape's
-// name. The ROM and the character set are not saved, only their SHA-256 and name: a state
+// the open ROM's raised trap, the open BASIC's record, and the cassette player's and recorder's positions
+// with the tape's name. The ROM and the character set are not saved, only their SHA-256 and name: a state
 // restores over the images in force, and a caller warns when they differ (stateImageWarnings).
 // What the rest of VzMachine holds is derived (glyph atlas, picture, the fitted RAM's length from
 // the memory size), the frame's scratch (the latch log), the host's (callbacks), or follows the
@@ -27,6 +27,9 @@
 //     "XVID"  the extended graphics' control register (u8) and its four video banks (8192)
 //     "TAPE"  tape file name (u16 length, text, empty for none), playing (u8 0/1), emulated time
 //             of its first sample (i64), cassette output samples recorded so far (i64)
+//     "BASC"  optional, only when the open ROM has entered its BASIC since power-on: the
+//             interpreter's record outside RAM (open_basic.h); a state without it reads as a
+//             machine whose BASIC has not started
 //     "SESS"  optional, only when the session around the machine has something under way (a load
 //             due, text being typed, a tape waiting for its cue): its bytes, which the session
 //             (session/session_state.h) writes and reads; a state without it reads as before
@@ -77,6 +80,7 @@ struct MachineRegisters {
     HardwareOptions hardware;
     uint8_t joysticksHeld[2]{};
     bool graphicsPortWritten = false;
+    OpenBasicState basic;
 };
 
 void captureRegisters(const VzMachine& m, MachineRegisters& registers);

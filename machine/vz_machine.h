@@ -17,6 +17,7 @@
 #include "machine/machine_clock.h"
 #include "machine/machine_host.h"
 #include "machine/memory_size.h"
+#include "machine/open_basic.h"
 #include "machine/power_on.h"
 #include "machine/rom_trap.h"
 
@@ -43,6 +44,7 @@ struct VzMachine {
     uint8_t joysticksHeld[2]{};               // set by the host before each frame (joysticks.h)
     ExtendedVideo extendedVideo;
     bool graphicsPortWritten = false; // a program wrote port 0x20 while extended graphics were off
+    OpenBasicState basic;             // the open ROM's BASIC (open_basic.h)
 };
 
 inline uint8_t* videoRam(VzMachine& m) {

@@ -17,7 +17,7 @@ MAY_INCLUDE = {
     "core": set(),
     "format": set(),
     "files": set(),
-    "machine": {"core", "format"},
+    "machine": {"core", "format", "basic"},  # the machine holds the open BASIC and runs it
     "basic": {"core", "format", "files"},
     "debug": {"core"},
     "tape": {"format"},

@@ -70,6 +70,21 @@ TEST_F(MachineStateTest, EverySavedFieldComesBackThroughTheFile) {
     // The selected bank as composing the picture leaves it: a copy of the window at 0x7000.
     syncVideoBanks(machine.extendedVideo, videoRam(machine));
     const CassettePosition tape{"games/side a.wav", true, 987654321, 4242};
+    // The open BASIC's record: every byte of its file form drawn at random, kept within range.
+    machine.basic.entered = true;
+    std::vector<uint8_t> basicBytes;
+    appendBasicRecord(basicBytes, BasicRecord{});
+    for (;;) {
+        for (uint8_t& b : basicBytes)
+            b = byte() % 2;
+        basicBytes[0] = 2; // waiting for an INPUT
+        std::string fault;
+        if (readBasicRecord(basicBytes, machine.basic.record, fault)) break;
+    }
+    machine.basic.record.textPointer = 0x7B21;
+    machine.basic.record.randomSeed = 0x12345678;
+    machine.basic.record.waitCycles = 65432;
+    machine.basic.record.tapeReading.record.name[16] = 'Z';
 
     const MachineState saved = saveMachineState(machine, "my.rom", "my.fnt", tape);
     const std::vector<uint8_t> bytes = writeStateBytes(saved);
@@ -105,6 +120,12 @@ TEST_F(MachineStateTest, EverySavedFieldComesBackThroughTheFile) {
     EXPECT_TRUE(other->graphicsPortWritten);
     EXPECT_EQ(other->extendedVideo.control, 0x1D);
     EXPECT_EQ(std::memcmp(other->extendedVideo.banks, machine.extendedVideo.banks, EXTENDED_VIDEO_SIZE), 0);
+    EXPECT_TRUE(other->basic.entered);
+    std::vector<uint8_t> restoredBasic;
+    appendBasicRecord(restoredBasic, other->basic.record);
+    basicBytes.clear();
+    appendBasicRecord(basicBytes, machine.basic.record);
+    EXPECT_EQ(restoredBasic, basicBytes);
     // The restored machine shows what its memory and latch make, not the picture it had.
     composeFrame(machine);
     EXPECT_EQ(std::memcmp(other->frameBitmap, machine.frameBitmap, sizeof machine.frameBitmap), 0);
@@ -216,6 +237,7 @@ void putNumber(std::vector<uint8_t>& bytes, std::size_t at, uint64_t value, int 
 }
 
 TEST_F(MachineStateTest, DamagedAndForeignFilesAreRefusedWhole) {
+    machine.basic.entered = true;
     const std::vector<uint8_t> good =
         writeStateBytes(saveMachineState(machine, "rom", "font", {"tape.wav", false, 0, 0}));
     struct Case {
@@ -284,6 +306,16 @@ TEST_F(MachineStateTest, DamagedAndForeignFilesAreRefusedWhole) {
                 b[sectionAt(b, "OPTS") + 8] = 1;
                 b[sectionAt(b, "XVID") + 8 + 1 + 5] = 0x42;
             });
+
+    changed("an unknown phase of the BASIC", "the BASIC's phase is 3, more than 2",
+            [](auto& b) { b[sectionAt(b, "BASC") + 8] = 3; });
+    changed("a COLOR of 0", "the COLOR is 0",
+            [](auto& b) { b[sectionAt(b, "BASC") + 8 + 1 + 2 * 5 + 4 + 2 * 2] = 0; });
+    changed("a BASIC record too long", "1 bytes follow the BASIC's record", [](auto& b) {
+        const std::size_t at = sectionAt(b, "BASC");
+        b.insert(b.begin() + static_cast<std::ptrdiff_t>(at + 8 + b[at + 4]), 0);
+        ++b[at + 4];
+    });
 
     for (const Case& c : cases) {
         auto state = std::make_unique<MachineState>();
