@@ -40,6 +40,8 @@ struct BasicMachine {
     // A note of SOUND for the speaker, after those given before: centihertz (0 a rest) for cycles
     // T-states. The BASIC waits that long, across as many slices as it takes, before going on.
     void (*playNote)(void* context, int32_t centihertz, int32_t cycles) = nullptr;
+    // SYSTEM: the machine's monitor takes over once the slice ends; without it SYSTEM is ?SN.
+    void (*enterMonitor)(void* context) = nullptr;
 };
 
 enum class BasicPhase : uint8_t {

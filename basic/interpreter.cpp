@@ -729,6 +729,14 @@ void step(Interpreter& in) {
             in.machine.writePort(in.machine.context, static_cast<uint8_t>(port), static_cast<uint8_t>(value));
         break;
     }
+    case TOKEN_SYSTEM:
+        if (!in.machine.enterMonitor) {
+            done = in.fail(BasicError::SYNTAX);
+            break;
+        }
+        in.machine.enterMonitor(in.machine.context);
+        in.record.phase = BasicPhase::WAITING_FOR_LINE;
+        return;
     case TOKEN_SET: done = doSetOrReset(in, true); break;
     case TOKEN_RESET: done = doSetOrReset(in, false); break;
     case TOKEN_MODE: done = doMode(in); break;

@@ -127,6 +127,7 @@ constexpr uint8_t TOKEN_ATN = 0xE4;
 constexpr uint8_t TOKEN_PEEK = 0xE5;
 constexpr uint8_t TOKEN_CINT = 0xEF;
 constexpr uint8_t TOKEN_CSNG = 0xF0;
+constexpr uint8_t TOKEN_SYSTEM = 0xAE;
 constexpr uint8_t TOKEN_CDBL = 0xF1;
 constexpr uint8_t TOKEN_FIX = 0xF2;
 constexpr uint8_t TOKEN_LEN = 0xF3;

@@ -38,12 +38,6 @@ uint8_t readKeyboardMatrix(const VzMachine& m, uint16_t address) {
     return value;
 }
 
-namespace {
-
-constexpr uint8_t CASSETTE_IN_BIT = 0x40;
-
-} // namespace
-
 // Kept out of line, so that the bus's read, inlined at every memory read, stays a test and a
 // load: the keyboard window is read seldom next to RAM.
 [[gnu::noinline]] uint8_t readKeyboardWindow(const VzMachine& m, uint16_t address) {

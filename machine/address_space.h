@@ -10,6 +10,7 @@ constexpr uint8_t LATCH_GRAPHICS = 0x08;   // 1: graphics mode, 0: text mode
 constexpr uint8_t LATCH_COLOUR_SET = 0x10; // 1: colour set 1, 0: colour set 0
 
 constexpr uint16_t KEYBOARD_WINDOW_START = 0x6800; // to 0x6FFF
+constexpr uint8_t CASSETTE_IN_BIT = 0x40;          // of a keyboard read: the cassette input's level
 constexpr uint16_t KEYBOARD_WINDOW_SIZE = 0x0800;
 constexpr uint16_t VIDEO_RAM_START = 0x7000;
 constexpr int VIDEO_RAM_SIZE = 2048;

@@ -67,8 +67,9 @@ inline constexpr uint8_t NO_KEY_BITS[8] = {noKeyBitsOf(0), noKeyBitsOf(1), noKey
 // A row with every key up, as the rows are from power-on until the first scan.
 constexpr uint8_t ROW_ALL_UP = 0x3F;
 
-// Host keys the VZ has no key of its own for (cursor keys, Backspace, Insert, Delete, End); each
-// presses CTRL together with the matrix key that carries that editing function on the VZ.
+// Host keys the VZ has no key of its own for (cursor keys, Backspace, Insert, Delete, End, and
+// Esc for BREAK); each presses CTRL together with the matrix key that carries that function on
+// the VZ.
 struct VzExtraKey {
     uint8_t hostKey;
     uint8_t row;
@@ -76,8 +77,8 @@ struct VzExtraKey {
 };
 
 inline constexpr VzExtraKey VZ_EXTRA_KEYS[] = {
-    {DIK_LEFT, 4, 5}, {DIK_BACK, 4, 5},   {DIK_RIGHT, 4, 3},  {DIK_UP, 4, 1},
-    {DIK_DOWN, 4, 4}, {DIK_INSERT, 7, 1}, {DIK_DELETE, 7, 4}, {DIK_END, 7, 2},
+    {DIK_LEFT, 4, 5},   {DIK_BACK, 4, 5},   {DIK_RIGHT, 4, 3}, {DIK_UP, 4, 1},     {DIK_DOWN, 4, 4},
+    {DIK_INSERT, 7, 1}, {DIK_DELETE, 7, 4}, {DIK_END, 7, 2},   {DIK_ESCAPE, 5, 2},
 };
 inline constexpr uint8_t CTRL_ROW = 1, CTRL_BIT = 2;
 

@@ -1,6 +1,7 @@
 #include "machine/rom_trap.h"
 
 #include "core/cpu.h"
+#include "machine/basic_service.h"
 #include "machine/vz_machine.h"
 
 namespace {
@@ -21,6 +22,10 @@ void romTrap(VzMachine& m, CpuState& cpu) {
     RomTrapState& trap = m.romTrap;
     const uint16_t opcodeAddress = static_cast<uint16_t>(cpu.PC - 2);
     if (!trap.armed || opcodeAddress >= ROM_SIZE) return;
+    if (opcodeAddress == OPEN_ROM_BASIC_SERVICE && !trap.bandEntered) {
+        serviceBasic(m, cpu);
+        return;
+    }
     // A jump into the band was sent to the handler at 30h, which then names its own entry; the
     // address the program called is the one to name, on the screen too.
     if (trap.bandEntered) {

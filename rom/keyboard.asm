@@ -4,6 +4,8 @@
 ROW_SHIFT   equ 68FBh           ; keyboard address that selects row 2 only (SHIFT at bit 2)
 ROW_CTRL    equ 68FDh           ; keyboard address that selects row 1 only (CTRL at bit 2)
 KEY_M       equ 37              ; matrix index (row * 8 + bit) of M: CTRL+M is rubout
+KEY_MINUS   equ 42              ; of -: CTRL+- is BREAK, as the host's Esc
+BREAK_KEY   equ 3               ; the character of BREAK
 BLINK_FRAMES equ 16             ; cursor on or off this long
 REPEAT_DELAY equ 25             ; frames a key is held before it repeats
 REPEAT_RATE equ 4               ; frames between repeats
@@ -163,6 +165,10 @@ keyCharacter:
         ld a, (ROW_CTRL)
         bit 2, a
         jr nz, keyUnmodified
+        ld a, e
+        cp KEY_MINUS
+        ld a, BREAK_KEY
+        jr z, keyFound
         ld a, e
         cp KEY_M
         ld a, RUBOUT

@@ -46,16 +46,15 @@ resetVector:
         ld a, BLINK_FRAMES
         ld (blinkCount), a
         call clearScreen
-        ld hl, banner
-        call putString
-        ei
+        jp basicStart
 
 monitor:
         call freshLine
         ld a, '>'
         call putChar
+        ld b, LINE_MAX
         call getLine
-        call execute
+        call nc, execute
         jr monitor
 
 ; Puts the machine back in the monitor's hands after a program: text mode, interrupt mode 1,
@@ -79,21 +78,26 @@ takeBackCursorOk:
 
 ; ---------------------------------------------------------------- command line
 
-; Reads a line into lineBuffer, echoing it; RUBOUT removes the last character. Ends on RETURN
-; with the line 0-terminated and the cursor on the next screen line.
+; Reads a line of at most B characters into lineBuffer, echoing it; RUBOUT removes the last
+; character. Ends on RETURN with the line 0-terminated and the cursor on the next screen line;
+; or on BREAK with the line empty and carry set, the cursor where it was.
 getLine:
         xor a
         ld (lineLength), a
 getLineKey:
         call showCursor
+        push bc
         call getKey
+        pop bc
         cp CR
         jr z, getLineDone
+        cp BREAK_KEY
+        jr z, getLineBreak
         cp RUBOUT
         jr z, getLineRubout
         ld c, a
         ld a, (lineLength)
-        cp LINE_MAX
+        cp b
         jr nc, getLineKey       ; line full: ignore the key
         ld e, a
         ld d, 0
@@ -114,6 +118,12 @@ getLineRubout:
         ld a, DEL
         call putChar
         jr getLineKey
+getLineBreak:                   ; the cursor stays: what BREAK prints starts a line of its own
+        xor a
+        ld (lineLength), a
+        ld (lineBuffer), a
+        scf
+        ret
 getLineDone:
         ld a, (lineLength)
         ld e, a
@@ -187,6 +197,8 @@ commands:
         dw commandLoad
         db "SAVE", 0
         dw commandSave
+        db "BASIC", 0
+        dw commandBasic
         db 0
 
 commandHelp:

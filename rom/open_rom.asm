@@ -1,5 +1,5 @@
-; Pelmo open boot ROM: a small monitor that runs when the VZ system ROM is not at hand, and
-; the VZ system ROM's documented interface for machine-code programs.
+; Pelmo open boot ROM: Pelmo's open BASIC and a small monitor, which run when the VZ system ROM
+; is not at hand, and the VZ system ROM's documented interface for machine-code programs.
 ;
 ; The 16 KB are laid out like this:
 ;   - at each documented entry point of the VZ system ROM, a jump to the open ROM's version of
@@ -22,7 +22,8 @@
 ; video chip's codes: 40h-5Fh (@ A-Z [ \ ] ^ _) become 0-31, 20h-3Fh stay 32-63, and code
 ; + 40h shows the same character inverted, which is the cursor.
 ;
-; Commands, typed after the prompt and run on RETURN:
+; Power-on starts the open BASIC (basic.asm); its statement SYSTEM leaves for the monitor, whose
+; command BASIC goes back. The monitor's commands, typed after the prompt and run on RETURN:
 ;   HELP        list the commands
 ;   CLS         clear the screen
 ;   GR          graphics demo of the four colours, changing colour set every two seconds;
@@ -31,6 +32,7 @@
 ;   G ADDR      call the code at ADDR; a RET comes back to the monitor
 ;   LOAD        read the next record from the cassette (tape.asm)
 ;   SAVE S E N  write memory from S up to E (exclusive) to the cassette as program N
+;   BASIC       back to the BASIC
 ; Anything else answers "?".
 
         include ram_map.asm
@@ -71,6 +73,10 @@ TONE_AT     equ 345Ch
         jp commandLevel
 
         ds CODE_BAND - $, TRAP_BYTE
+        include basic.asm
+        if basicService != CODE_BAND
+        .error The BASIC's service trap must open the code band
+        endif
         include monitor.asm
         include keyboard.asm
         include screen.asm

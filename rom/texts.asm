@@ -1,12 +1,12 @@
 ; The monitor's texts, 32 columns to a screen line.
 
-banner:
-        db "PELMO OPEN ROM 1.1", CR
-        db "VZROM.V20 WAS NOT FOUND; THIS", CR
-        db "SMALL MONITOR RUNS INSTEAD.", CR
-        db "MACHINE-CODE PROGRAMS MAY RUN", CR
-        db "WITHOUT THE VZ ROM; BASIC NEEDS", CR
-        db "IT. TYPE HELP FOR THE COMMANDS.", CR, CR, 0
+monitorText:
+        db "PELMO OPEN ROM 1.2 MONITOR", CR
+        db "TYPE HELP FOR THE COMMANDS,", CR
+        db "BASIC FOR THE BASIC.", CR, CR, 0
+
+readyText:
+        db "READY", CR, ">", 0
 
 helpText:
         db "HELP      THIS LIST", CR
@@ -16,6 +16,7 @@ helpText:
         db "G ADDR    CALL CODE AT ADDR", CR
         db "LOAD      LOAD FROM THE TAPE", CR
         db "SAVE S E NAME  SAVE S TO E-1", CR
+        db "BASIC     BACK TO THE BASIC", CR
         db "ADDR, S, E: 1-4 HEX DIGITS.", CR
         db "FILE/LOAD STARTS A PROGRAM.", CR, 0
 

@@ -128,6 +128,7 @@ TEST_F(Keyboard, ExtraKeysPressCtrlWithTheirMatrixKey) {
         {"END", {DIK_END}, withCleared({{1, 2}, {7, 2}})},
         {"UP and INSERT", {DIK_UP, DIK_INSERT}, withCleared({{1, 2}, {4, 1}, {7, 1}})},
         {"LEFT and BACK", {DIK_LEFT, DIK_BACK}, withCleared({{1, 2}, {4, 5}})},
+        {"ESCAPE is BREAK", {DIK_ESCAPE}, withCleared({{1, 2}, {5, 2}})},
     };
     for (const Case& c : cases) {
         const Rows got = scanWith(c.keys);
@@ -137,8 +138,8 @@ TEST_F(Keyboard, ExtraKeysPressCtrlWithTheirMatrixKey) {
 }
 
 TEST_F(Keyboard, KeysOffTheMatrixChangeNothing) {
-    for (uint8_t key : {DIK_RSHIFT, DIK_RCONTROL, DIK_ESCAPE, DIK_TAB, DIK_EQUALS, DIK_SLASH, DIK_GRAVE,
-                        DIK_LBRACKET, DIK_BACKSLASH, uint8_t{0x3B}, uint8_t{0xFF}}) {
+    for (uint8_t key : {DIK_RSHIFT, DIK_RCONTROL, DIK_TAB, DIK_EQUALS, DIK_SLASH, DIK_GRAVE, DIK_LBRACKET,
+                        DIK_BACKSLASH, uint8_t{0x3B}, uint8_t{0xFF}}) {
         const Rows got = scanWith({key});
         EXPECT_EQ(got, NO_KEY) << "key 0x" << std::hex << int(key) << ": got" << describeRows(got);
     }

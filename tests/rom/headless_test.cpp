@@ -58,9 +58,9 @@ int countOf(const std::string& text, const std::string& part) {
 
 TEST(OpenRomHeadless, HelpTypedIntoAFreshPelmo) {
     const std::filesystem::path folder = freshFolder("headless_help");
-    const ChildResult result = runChild(
-        {PELMO_BINARY, "--headless", "--frames", "220", "--type", "HELP\n", "--screenshot", "help.png"}, {},
-        folder.string());
+    const ChildResult result = runChild({PELMO_BINARY, "--headless", "--frames", "320", "--type",
+                                         "SYSTEM\nHELP\n", "--screenshot", "help.png"},
+                                        {}, folder.string());
     ASSERT_EQ(result.exitCode, 0) << result.errors;
 
     PixelImage picture;
@@ -70,13 +70,31 @@ TEST(OpenRomHeadless, HelpTypedIntoAFreshPelmo) {
                                    GOLDEN_DIR "/help.png", ACTUAL_DIR));
 }
 
+// A fresh pelmo starts in the open BASIC, which runs a line typed at once.
+TEST(OpenRomHeadless, PrintTypedIntoAFreshPelmo) {
+    const std::filesystem::path folder = freshFolder("headless_print");
+    const ChildResult result =
+        runChild({PELMO_BINARY, "--headless", "--frames", "220", "--type", "PRINT 2+2\n", "--screenshot",
+                  "print.png", "--screen-text", "print.txt"},
+                 {}, folder.string());
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    const std::vector<char> text = fileBytes((folder / "print.txt").string());
+    EXPECT_NE(std::string(text.begin(), text.end()).find(">PRINT 2+2" + std::string(22, ' ') + "\n 4 "),
+              std::string::npos);
+    PixelImage picture;
+    std::string error;
+    ASSERT_TRUE(readPng((folder / "print.png").string(), picture, error)) << error;
+    EXPECT_TRUE(matchesGoldenImage(picture.pixels.data(), picture.width, picture.height,
+                                   GOLDEN_DIR "/basic_print.png", ACTUAL_DIR));
+}
+
 // The program is stopped when it is loaded and again when G starts it a second time (the
 // message then replaces the HELP list typed in between); the line on stderr comes once per run.
 TEST(OpenRomHeadless, ACallIntoTheMissingRomIsNamedOnceOnStderr) {
     const std::filesystem::path folder = freshFolder("headless_trap");
     const std::string program = writeProgramFile(folder, "calls_basic");
-    const ChildResult result = runChild({PELMO_BINARY, "--headless", "--frames", "300", "--type",
-                                         "HELP\nG 8000\n", "--screenshot", "trap.png", program},
+    const ChildResult result = runChild({PELMO_BINARY, "--headless", "--frames", "400", "--type",
+                                         "SYSTEM\nHELP\nG 8000\n", "--screenshot", "trap.png", program},
                                         {}, folder.string());
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     const std::string line =
@@ -155,8 +173,8 @@ TEST(OpenRomHeadless, LoadReadsWhatVzwavWrites) {
             runChild({VZWAV_BINARY, "--rate", rate, program, "greeting.wav"}, {}, folder.string());
         ASSERT_EQ(written.exitCode, 0) << written.errors;
         const ChildResult result =
-            runChild({PELMO_BINARY, "--headless", "--frames", "600", "--tape", "greeting.wav", "--type",
-                      "CLS\nLOAD\n", "--screenshot", "load.png"},
+            runChild({PELMO_BINARY, "--headless", "--frames", "700", "--tape", "greeting.wav", "--type",
+                      "SYSTEM\nCLS\nLOAD\n", "--screenshot", "load.png"},
                      {}, folder.string());
         ASSERT_EQ(result.exitCode, 0) << result.errors;
         PixelImage picture;
@@ -174,11 +192,11 @@ TEST(OpenRomHeadless, SaveRecordsWhatDatasiftReadsBack) {
     const std::filesystem::path folder = freshFolder("headless_save");
     const std::string program = writeProgramFile(folder, "greeting", TYPE_BASIC);
     const std::vector<char> body = fileBytes(std::string(PROGRAM_DIR "/greeting.bin"));
-    char command[40];
-    std::snprintf(command, sizeof command, "SAVE 8000 %04X HELLO\n",
+    char command[48];
+    std::snprintf(command, sizeof command, "SYSTEM\nSAVE 8000 %04X HELLO\n",
                   static_cast<unsigned>(0x8000 + body.size()));
     const ChildResult result = runChild(
-        {PELMO_BINARY, "--headless", "--frames", "600", "--record", "saved.wav", "--type", command, program},
+        {PELMO_BINARY, "--headless", "--frames", "700", "--record", "saved.wav", "--type", command, program},
         {}, folder.string());
     ASSERT_EQ(result.exitCode, 0) << result.errors;
 

@@ -23,14 +23,11 @@
 
 namespace {
 
-const std::string BANNER = "PELMO OPEN ROM 1.1\n"
-                           "VZROM.V20 WAS NOT FOUND; THIS\n"
-                           "SMALL MONITOR RUNS INSTEAD.\n"
-                           "MACHINE-CODE PROGRAMS MAY RUN\n"
-                           "WITHOUT THE VZ ROM; BASIC NEEDS\n"
-                           "IT. TYPE HELP FOR THE COMMANDS.\n"
+const std::string BANNER = "PELMO OPEN ROM 1.2 MONITOR\n"
+                           "TYPE HELP FOR THE COMMANDS,\n"
+                           "BASIC FOR THE BASIC.\n"
                            "\n";
-constexpr int PROMPT_ROW = 7; // the first prompt, below the banner
+constexpr int PROMPT_ROW = 4; // the first prompt, below the banner
 
 const std::string HELP = "HELP      THIS LIST\n"
                          "CLS       CLEAR THE SCREEN\n"
@@ -39,6 +36,7 @@ const std::string HELP = "HELP      THIS LIST\n"
                          "G ADDR    CALL CODE AT ADDR\n"
                          "LOAD      LOAD FROM THE TAPE\n"
                          "SAVE S E NAME  SAVE S TO E-1\n"
+                         "BASIC     BACK TO THE BASIC\n"
                          "ADDR, S, E: 1-4 HEX DIGITS.\n"
                          "FILE/LOAD STARTS A PROGRAM.\n";
 
@@ -253,7 +251,7 @@ TEST_F(OpenRom, GoCallsCodeThatReturnsToTheMonitor) {
     EXPECT_EQ(screenRow(12), ""); // loaded, not started
     typeText("G 8000\n");
     runFrames(5);
-    EXPECT_EQ(screenText(), BANNER + ">G 8000\n>|\n\n\n\nHELLO FROM A VZ FILE\n");
+    EXPECT_EQ(screenText(), BANNER + ">G 8000\n>|\n\n\n\n\n\n\nHELLO FROM A VZ FILE\n");
     EXPECT_TRUE(matchesGolden("go"));
 }
 

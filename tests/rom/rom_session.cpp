@@ -34,7 +34,7 @@ std::filesystem::path scratchFolder() {
 
 } // namespace
 
-void bootOpenRom() {
+void bootOpenBasic() {
     std::memset(hostKeys, 0, sizeof hostKeys);
     std::memset(machine.keyState, 0, sizeof machine.keyState);
     MachineFiles files;
@@ -46,6 +46,12 @@ void bootOpenRom() {
     machine.host = MachineHost{};
     machine.host.readKeyboardState = readHostKeys;
     powerOnMachine(machine, files);
+    runFrames(BOOT_FRAMES);
+}
+
+void bootOpenRom() {
+    bootOpenBasic();
+    typeText("SYSTEM\n");
     runFrames(BOOT_FRAMES);
 }
 

@@ -16,7 +16,9 @@ constexpr int KEY_UP_FRAMES = 3;
 extern VzMachine machine;     // the one the tests run, and the one the core's hooks reach
 extern uint8_t hostKeys[256]; // the host key state the machine reads
 
-// Fresh power-on with no key down, run until the monitor waits at its first prompt.
+// Fresh power-on with no key down, run until the BASIC waits at its first prompt.
+void bootOpenBasic();
+// The same, then SYSTEM typed: run until the monitor waits at its first prompt.
 void bootOpenRom();
 void runFrames(int count);
 

@@ -57,7 +57,8 @@ bool romRecord(tape::TapeRecord wanted, const fs::path& folder, const std::strin
         wanted.start =
             static_cast<uint16_t>(CHANGING_TO + length < 0x10000 ? CHANGING_TO : CHANGING_FROM - length);
     const uint16_t end = tape::endAddress(wanted);
-    const std::string line = "SAVE " + hex(wanted.start) + " " + hex(end) + " " + wanted.name + "\n";
+    // SYSTEM leaves the open BASIC for the monitor, whose SAVE writes the record.
+    const std::string line = "SYSTEM\nSAVE " + hex(wanted.start) + " " + hex(end) + " " + wanted.name + "\n";
     // The boot, the time to type the line, the leader and the record, at 50 frames a second.
     const int frames = 450 + 8 * static_cast<int>(line.size()) + static_cast<int>(wanted.data.size());
     ChildSetup setup;

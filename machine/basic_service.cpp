@@ -1,0 +1,279 @@
+#include "machine/basic_service.h"
+
+#include <algorithm>
+
+#include "basic/interpreter.h"
+#include "core/cpu.h"
+#include "machine/address_space.h"
+#include "machine/hardware.h"
+#include "machine/keyboard.h"
+#include "machine/vz_bus.h"
+#include "machine/vz_machine.h"
+
+namespace {
+
+// The ROM's screen cells (rom/ram_map.asm) that the print routine keeps.
+constexpr uint16_t ROM_CURSOR = 0x7816;        // 2 bytes: the cursor's screen address
+constexpr uint16_t ROM_CURSOR_CODE = 0x7818;   // the code under the cursor while it is shown
+constexpr uint16_t ROM_CURSOR_SHOWN = 0x7819;  // 1 while the cursor is drawn
+constexpr uint16_t ROM_LAST_KEY = 0x781B;      // the key the last scan found, 0xFF for none
+constexpr uint16_t ROM_LATCH_COPY = 0x783B;    // the last value written to the latch
+constexpr uint16_t ROM_CURSOR_COLUMN = 0x78A6; // the cursor's column, 0-31
+constexpr uint16_t SCREEN_START = VIDEO_RAM_START;
+constexpr uint16_t SCREEN_END = VIDEO_RAM_START + 512;
+constexpr uint8_t SPACE_CODE = 32;
+constexpr uint8_t INVERSE = 0x40;
+// The ROM's BASIC_LINE_MAX and lineBuffer.
+constexpr uint16_t ROM_LINE_BUFFER = 0x79E8;
+constexpr int ROM_LINE_MAX = 63;
+constexpr uint8_t CASSETTE_OUT_BITS = 0x06;
+
+// What the interpreter's callbacks reach: the machine, and where the slice began in the frame.
+struct Glue {
+    VzMachine& m;
+    int32_t sliceBudget; // the processor's budget when the slice began
+    bool toMonitor = false;
+};
+
+Glue& glue(void* context) {
+    return *static_cast<Glue*>(context);
+}
+uint8_t peek(VzMachine& m, uint16_t address) {
+    return VzBus{m}.read(address);
+}
+void poke(VzMachine& m, uint16_t address, uint8_t value) {
+    VzBus{m}.write(address, value);
+}
+uint16_t peekWord(VzMachine& m, uint16_t address) {
+    return static_cast<uint16_t>(peek(m, address) | peek(m, static_cast<uint16_t>(address + 1)) << 8);
+}
+void pokeWord(VzMachine& m, uint16_t address, uint16_t value) {
+    poke(m, address, static_cast<uint8_t>(value & 0xFF));
+    poke(m, static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8));
+}
+
+// The ROM's own cursor comes off the screen before the BASIC prints (its hideCursor).
+void hideCursor(VzMachine& m) {
+    if (peek(m, ROM_CURSOR_SHOWN) == 0) return;
+    poke(m, ROM_CURSOR_SHOWN, 0);
+    const uint16_t at = peekWord(m, ROM_CURSOR);
+    const uint8_t code = peek(m, ROM_CURSOR_CODE);
+    if (peek(m, at) == (code ^ INVERSE)) poke(m, at, code);
+}
+
+void scrollUp(VzMachine& m) {
+    for (uint16_t a = SCREEN_START; a < SCREEN_END - 32; ++a)
+        poke(m, a, peek(m, static_cast<uint16_t>(a + 32)));
+    for (uint16_t a = SCREEN_END - 32; a < SCREEN_END; ++a)
+        poke(m, a, SPACE_CODE);
+}
+
+uint8_t videoCode(uint8_t c) {
+    if (c < 0x40 || c >= 0x80) return c;
+    if (c >= 0x60) c = static_cast<uint8_t>(c - 0x20);
+    return static_cast<uint8_t>(c - 0x40);
+}
+
+void storeCursor(VzMachine& m, uint16_t at) {
+    pokeWord(m, ROM_CURSOR, at);
+    poke(m, ROM_CURSOR_COLUMN, static_cast<uint8_t>(at & 31));
+}
+
+// The ROM's print routine (rom/screen.asm) with its control codes, on the machine's screen.
+void printCharacter(void* context, uint8_t c) {
+    VzMachine& m = glue(context).m;
+    hideCursor(m);
+    uint16_t at = peekWord(m, ROM_CURSOR);
+    if (at < SCREEN_START || at >= SCREEN_END) at = SCREEN_END - 32;
+    const auto back = [&] { return at > SCREEN_START ? static_cast<uint16_t>(at - 1) : at; };
+    uint32_t moved = at;
+    switch (c) {
+    case 0x7F: // rubout
+        at = back();
+        poke(m, at, SPACE_CODE);
+        moved = at;
+        break;
+    case 0x08: moved = back(); break;
+    case 0x09: moved = at + 1u; break;
+    case 0x0A: moved = at + 32u; break;
+    case 0x0D: moved = (at | 31u) + 1u; break;
+    case 0x1B: moved = at >= SCREEN_START + 32 ? at - 32u : at; break;
+    case 0x1C: moved = SCREEN_START; break;
+    case 0x1F:
+        for (uint16_t a = SCREEN_START; a < SCREEN_END; ++a)
+            poke(m, a, SPACE_CODE);
+        moved = SCREEN_START;
+        break;
+    case 0x15: { // insert: a blank at the cursor, the rest of the line one cell right
+        const uint16_t last = at | 31u;
+        for (uint16_t a = last; a > at; --a)
+            poke(m, a, peek(m, static_cast<uint16_t>(a - 1)));
+        poke(m, at, SPACE_CODE);
+        break;
+    }
+    default:
+        if (c < 0x20) break;
+        poke(m, at, videoCode(c));
+        moved = at + 1u;
+        break;
+    }
+    if (moved >= SCREEN_END) {
+        scrollUp(m);
+        moved -= 32;
+    }
+    storeCursor(m, static_cast<uint16_t>(moved));
+}
+
+void moveCursor(void* context, uint16_t position) {
+    VzMachine& m = glue(context).m;
+    hideCursor(m);
+    storeCursor(m, static_cast<uint16_t>(SCREEN_START + (position & 511)));
+}
+
+// The matrix position (row * 8 + bit) of the first key down, SHIFT and CTRL left out, or 0xFF.
+uint8_t keyDown(const VzMachine& m) {
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 6; ++column) {
+            const uint8_t key = VZ_KEY_MATRIX[row][column];
+            if (key == 0 || key == DIK_LSHIFT || key == DIK_LCONTROL) continue;
+            const int bit = 5 - column;
+            if ((m.keyboardRows[row] & (1 << bit)) == 0) return static_cast<uint8_t>(row * 8 + bit);
+        }
+    return 0xFF;
+}
+
+bool held(const VzMachine& m, int row, int bit) {
+    return (m.keyboardRows[row] & (1 << bit)) == 0;
+}
+
+// The character of a key newly down since the last call (INKEY$), with SHIFT as the VZ has it.
+uint8_t takeKey(void* context) {
+    VzMachine& m = glue(context).m;
+    const uint8_t key = keyDown(m);
+    const uint8_t last = peek(m, ROM_LAST_KEY);
+    poke(m, ROM_LAST_KEY, key);
+    if (key == 0xFF || key == last) return 0;
+    const uint8_t dik = VZ_KEY_MATRIX[key / 8][5 - key % 8];
+    const bool shift = held(m, 2, 2);
+    if (dik == DIK_RETURN) return 13;
+    if (dik == DIK_SPACE) return ' ';
+    for (int i = 0; i < 26; ++i)
+        if (DIK_LETTERS[i] == dik) return static_cast<uint8_t>('A' + i);
+    struct Symbol {
+        uint8_t dik;
+        char plain, shifted;
+    };
+    static constexpr Symbol SYMBOLS[] = {
+        {DIK_1, '1', '!'},      {DIK_2, '2', '"'},         {DIK_3, '3', '#'},          {DIK_4, '4', '$'},
+        {DIK_5, '5', '%'},      {DIK_6, '6', '&'},         {DIK_7, '7', '\''},         {DIK_8, '8', '('},
+        {DIK_9, '9', ')'},      {DIK_0, '0', '@'},         {DIK_MINUS, '-', '='},      {DIK_COMMA, ',', '<'},
+        {DIK_PERIOD, '.', '>'}, {DIK_SEMICOLON, ';', '+'}, {DIK_APOSTROPHE, ':', '*'},
+    };
+    for (const Symbol& s : SYMBOLS)
+        if (s.dik == dik) return static_cast<uint8_t>(shift ? s.shifted : s.plain);
+    return 0;
+}
+
+uint8_t readMachine(void* context, uint16_t address) {
+    return peek(glue(context).m, address);
+}
+void writeMachine(void* context, uint16_t address, uint8_t value) {
+    poke(glue(context).m, address, value);
+}
+uint8_t readMachinePort(void* context, uint8_t port) {
+    return readHardwarePort(glue(context).m, port);
+}
+void writeMachinePort(void* context, uint8_t port, uint8_t value) {
+    writeHardwarePort(glue(context).m, port, value);
+}
+void toPrinter(void* context, uint8_t character) {
+    sendToPrinter(glue(context).m, character);
+}
+
+// The processor's budget as it stands atCycle T-states into the slice, for what the machine
+// times by it (the latch's log, the cassette input).
+struct AtCycle {
+    CpuState& cpu;
+    int32_t saved;
+    AtCycle(Glue& g, int32_t atCycle) : cpu(g.m.cpu), saved(g.m.cpu.cycleBudget) {
+        cpu.cycleBudget = std::max(g.sliceBudget - atCycle, -cpu.cyclesPerFrame);
+    }
+    ~AtCycle() { cpu.cycleBudget = saved; }
+    AtCycle(const AtCycle&) = delete;
+    AtCycle& operator=(const AtCycle&) = delete;
+};
+
+void cassetteOut(void* context, bool high, int32_t atCycle) {
+    Glue& g = glue(context);
+    const AtCycle at(g, atCycle);
+    const uint8_t latch =
+        static_cast<uint8_t>((g.m.outputLatch & ~CASSETTE_OUT_BITS) | (high ? CASSETTE_OUT_BITS : 0));
+    writeLatch(g.m, latch);
+    poke(g.m, ROM_LATCH_COPY, latch); // the latch's copy, as the ROM keeps it
+}
+
+bool cassetteIn(void* context, int32_t atCycle) {
+    Glue& g = glue(context);
+    const AtCycle at(g, atCycle);
+    return (readKeyboardWindow(g.m, KEYBOARD_WINDOW_START + 0xFF) & CASSETTE_IN_BIT) != 0;
+}
+
+void enterMonitor(void* context) {
+    glue(context).toMonitor = true;
+}
+
+BasicMachine machineFor(Glue& g) {
+    BasicMachine b;
+    b.context = &g;
+    b.read = readMachine;
+    b.write = writeMachine;
+    b.print = printCharacter;
+    b.moveCursor = moveCursor;
+    b.takeKey = takeKey;
+    b.readPort = readMachinePort;
+    b.writePort = writeMachinePort;
+    b.cassetteOut = cassetteOut;
+    b.cassetteIn = cassetteIn;
+    b.printerOut = toPrinter;
+    b.enterMonitor = enterMonitor;
+    return b;
+}
+
+BasicAnswer answerOf(const Glue& g, const BasicRecord& record) {
+    if (g.toMonitor) return BasicAnswer::TO_MONITOR;
+    return record.phase == BasicPhase::RUNNING ? BasicAnswer::GOES_ON : BasicAnswer::READS_LINE;
+}
+
+} // namespace
+
+void serviceBasic(VzMachine& m, CpuState& cpu) {
+    Glue g{m, cpu.cycleBudget};
+    BasicMachine machine = machineFor(g);
+    BasicRecord& record = m.basic.record;
+    const auto service = static_cast<BasicService>(cpu.AF >> 8);
+    if (service == BasicService::START || !m.basic.entered) {
+        m.basic.entered = true;
+        startBasic(machine, record);
+    } else if (service == BasicService::LINE) {
+        uint8_t typed[ROM_LINE_MAX];
+        std::size_t length = 0;
+        while (length < sizeof typed && peek(m, static_cast<uint16_t>(ROM_LINE_BUFFER + length)) != 0) {
+            typed[length] = peek(m, static_cast<uint16_t>(ROM_LINE_BUFFER + length));
+            ++length;
+        }
+        enterBasicLine(machine, record, {typed, length});
+    } else if (service == BasicService::BREAK) {
+        breakBasic(machine, record);
+    } else if (record.phase == BasicPhase::RUNNING && held(m, CTRL_ROW, CTRL_BIT) &&
+               held(m, BASIC_BREAK_ROW, BASIC_BREAK_BIT)) {
+        breakBasic(machine, record);
+    }
+    if (record.phase == BasicPhase::RUNNING && !g.toMonitor) {
+        // The rest of the frame, or a little when it is nearly spent: the frame ends after the
+        // trap once the budget is below 0, so the interrupt and the frame's signals go on.
+        const int32_t budget = std::max<int32_t>(cpu.cycleBudget, 1);
+        const int32_t spent = runBasic(machine, record, budget);
+        cpu.cycleBudget = std::max(cpu.cycleBudget - spent, 1 - cpu.cyclesPerFrame);
+    }
+    cpu.AF = static_cast<uint16_t>((static_cast<uint16_t>(answerOf(g, record)) << 8) | (cpu.AF & 0xFF));
+}

@@ -1,0 +1,25 @@
+// The open ROM's BASIC entry on the host's side. The ROM's service loop (rom/basic.asm) runs the
+// trap opcode at OPEN_ROM_BASIC_SERVICE with a service in A; the machine answers it by running
+// the open BASIC's interpreter on its own memory and devices and charging what the interpreter
+// spent to the frame's budget, then tells the loop in A what comes next.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/rom_trap.h"
+
+struct CpuState;
+struct VzMachine;
+
+// The service trap's address: the first instruction of the open ROM's code band.
+constexpr uint16_t OPEN_ROM_BASIC_SERVICE = OPEN_ROM_CODE_BAND_START;
+
+// The services and the answers, as rom/basic.asm has them.
+enum class BasicService : uint8_t { START, RUN, LINE, BREAK };
+enum class BasicAnswer : uint8_t { GOES_ON, READS_LINE, TO_MONITOR };
+
+// Answers one service trap; cpu is the processor's record at the trap.
+void serviceBasic(VzMachine& m, CpuState& cpu);
+
+// The BREAK key: CTRL with -, which the host's Esc presses too.
+constexpr uint8_t BASIC_BREAK_ROW = 5, BASIC_BREAK_BIT = 2;

@@ -1,0 +1,109 @@
+// The open ROM starts in Pelmo's open BASIC: the start screen and prompt, lines typed and run,
+// a program stored, run and listed, BREAK (CTRL and -, the host's Esc), SYSTEM to the monitor and
+// back, and a state saved in the middle of a program going on exactly as the machine did.
+#include "rom_session.h"
+
+#include "golden_image.h"
+#include "machine/machine_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const std::string START = "PELMO OPEN BASIC 0.1\n"
+                          "WRITTEN FOR PELMO FROM THE VZ\n"
+                          "BASIC'S DOCUMENTED BEHAVIOUR.\n"
+                          "READY\n";
+
+testing::AssertionResult matchesBasicGolden(const char* name) {
+    return matchesGoldenImage(machine.frameBitmap, FRAME_WIDTH, FRAME_HEIGHT,
+                              std::string(GOLDEN_DIR "/") + name + ".png", ACTUAL_DIR);
+}
+
+class OpenBasic : public testing::Test {
+  protected:
+    void SetUp() override { bootOpenBasic(); }
+};
+
+TEST_F(OpenBasic, StartsAtThePromptAndRunsALineAtOnce) {
+    EXPECT_EQ(screenText(), START + ">|\n");
+    EXPECT_TRUE(matchesBasicGolden("basic_start"));
+    typeText("PRINT 2+2\n");
+    runFrames(5);
+    EXPECT_EQ(withoutCursor(screenText()), START + ">PRINT 2+2\n 4\nREADY\n>\n");
+    EXPECT_TRUE(matchesBasicGolden("basic_print"));
+}
+
+// Ten lines typed (one replaced, one deleted by its number alone), run and listed.
+TEST_F(OpenBasic, AProgramTypedRunsAndLists) {
+    typeText("10 REM COUNT\n20 FOR I=1 TO 3\n30 PRINT I;\n40 NEXT I\n50 PRINT\n60 A$=\"VZ\"\n"
+             "70 GOSUB 100\n80 END\n100 PRINT A$+\"!\"\n110 RETURN\n60 A$=\"OK\"\n10\nCLS\nRUN\n");
+    runFrames(20);
+    EXPECT_EQ(withoutCursor(screenText()), "READY\n>RUN\n 1  2  3\nOK!\nREADY\n>\n");
+    typeText("CLS\nLIST\n");
+    runFrames(20);
+    EXPECT_EQ(withoutCursor(screenText()), "READY\n>LIST\n20 FOR I=1 TO 3\n30 PRINT I;\n40 NEXT I\n50 PRINT\n"
+                                           "60 A$=\"OK\"\n70 GOSUB 100\n80 END\n100 PRINT A$+\"!\"\n"
+                                           "110 RETURN\nREADY\n>\n");
+}
+
+// BREAK stops a running program and an INPUT that waits; CONT goes on.
+TEST_F(OpenBasic, BreakStopsWithItsLine) {
+    typeText("10 N=N+1\n20 GOTO 10\nCLS\nRUN\n");
+    runFrames(50);
+    holdKey(DIK_ESCAPE, KEY_DOWN_FRAMES);
+    runFrames(KEY_UP_FRAMES);
+    std::string stopped = withoutCursor(screenText());
+    if (const std::size_t at = stopped.find("BREAK IN 20"); at != std::string::npos) stopped[at + 9] = '1';
+    EXPECT_EQ(stopped, "READY\n>RUN\nBREAK IN 10\nREADY\n>\n") << "either line of the loop";
+    typeText("CLS\n10 INPUT A\n20 PRINT A*2\nRUN\n");
+    runFrames(5);
+    hostKeys[DIK_LCONTROL] = 0x80;
+    holdKey(DIK_MINUS, KEY_DOWN_FRAMES);
+    hostKeys[DIK_LCONTROL] = 0;
+    runFrames(KEY_UP_FRAMES);
+    const std::string asked = "READY\n>10 INPUT A\n>20 PRINT A*2\n>RUN\n?\nBREAK IN 10\nREADY\n>";
+    EXPECT_EQ(withoutCursor(screenText()), asked + "\n");
+    typeText("CONT\n21\n");
+    runFrames(5);
+    EXPECT_EQ(withoutCursor(screenText()), asked + "CONT\n? 21\n 42\nREADY\n>\n");
+}
+
+TEST_F(OpenBasic, SystemLeavesForTheMonitorAndBasicComesBack) {
+    typeText("10 PRINT \"KEPT\"\nSYSTEM\n");
+    runFrames(5);
+    EXPECT_EQ(withoutCursor(screenText()),
+              "PELMO OPEN ROM 1.2 MONITOR\nTYPE HELP FOR THE COMMANDS,\nBASIC FOR THE BASIC.\n\n>\n");
+    typeText("BASIC\nRUN\n");
+    runFrames(5);
+    EXPECT_EQ(withoutCursor(screenText()), "PELMO OPEN ROM 1.2 MONITOR\nTYPE HELP FOR THE COMMANDS,\n"
+                                           "BASIC FOR THE BASIC.\n\n>BASIC\nREADY\n>RUN\nKEPT\nREADY\n>\n");
+}
+
+// A program that draws random numbers, prints and keeps strings: saved through the file in the
+// middle of its run, the machine restored goes on with the same screen and memory as it did.
+TEST_F(OpenBasic, AStateSavedMidProgramResumesExactly) {
+    typeText("10 FOR I=1 TO 2000\n20 R=RND(100)\n30 B$=STR$(R)+\"/\"\n40 PRINT I;B$;\n50 NEXT\nRUN\n");
+    runFrames(60);
+    ASSERT_EQ(machine.basic.record.phase, BasicPhase::RUNNING);
+    const std::vector<uint8_t> bytes = writeStateBytes(saveMachineState(machine, "rom", "font", {}));
+    runFrames(90);
+    auto later = std::make_unique<VzMachine>(machine);
+
+    auto state = std::make_unique<MachineState>();
+    std::string error;
+    ASSERT_TRUE(readStateBytes(bytes, *state, error)) << error;
+    machine.basic = {}; // the record must come from the state
+    restoreMachineState(machine, *state);
+    runFrames(90);
+    EXPECT_EQ(std::memcmp(machine.memoryImage, later->memoryImage, sizeof machine.memoryImage), 0);
+    EXPECT_EQ(std::memcmp(machine.frameBitmap, later->frameBitmap, sizeof machine.frameBitmap), 0);
+    EXPECT_EQ(machine.basic.record.textPointer, later->basic.record.textPointer);
+    EXPECT_EQ(machine.basic.record.randomSeed, later->basic.record.randomSeed);
+    EXPECT_EQ(machine.cpu.PC, later->cpu.PC);
+}
+
+} // namespace
