@@ -835,6 +835,16 @@ int32_t runBasic(BasicMachine& machine, BasicRecord& record, int32_t budget) {
     return in.spent;
 }
 
+void runBasicProgram(BasicMachine& machine, BasicRecord& record) {
+    Interpreter in{machine, record};
+    in.pokeWord(CURRENT_LINE_POINTER, DIRECT_LINE);
+    record.phase = BasicPhase::RUNNING;
+    record.waitCycles = 0;
+    record.contPointer = 0;
+    doRun(in);
+    if (in.error != BasicError::NONE) reportError(in);
+}
+
 void breakBasic(BasicMachine& machine, BasicRecord& record) {
     if (record.phase == BasicPhase::WAITING_FOR_LINE) return;
     Interpreter in{machine, record};

@@ -20,6 +20,9 @@ void enterBasicLine(BasicMachine& machine, BasicRecord& record, std::span<const 
 // the T-states spent.
 int32_t runBasic(BasicMachine& machine, BasicRecord& record, int32_t budget);
 
+// A program loaded into memory by the machine's host runs, as RUN typed at the prompt would.
+void runBasicProgram(BasicMachine& machine, BasicRecord& record);
+
 // BREAK: a program running, or waiting for an INPUT, stops with BREAK IN n (CONT goes on where it
 // stopped); at the prompt nothing happens.
 void breakBasic(BasicMachine& machine, BasicRecord& record);

@@ -21,7 +21,6 @@ void showSessionNotices() {
         const std::string sentence = noticeSentence(notice);
         switch (notice.kind) {
         case NoticeKind::PROGRAM_FILE_ODD: showNotice(sentence); break;
-        case NoticeKind::BASIC_NEEDS_ROM: showNotice(sentence + "; supply vzrom.v20 (see README)"); break;
         case NoticeKind::VZ_ROM_CALLED: showRomTrap(notice); break;
         case NoticeKind::EXTENDED_GRAPHICS_WANTED:
             showNotice(sentence + "; run with --extended-graphics");

@@ -1,6 +1,5 @@
 // What the session tells the desktop, shown as notices (notices.h): what is odd about a program
-// file that loaded, that a BASIC program needs the VZ ROM when the open ROM runs in its place (the
-// emulated screen says so too), the first call a program made into the VZ ROM that the open ROM
+// file that loaded, the first call a program made into the VZ ROM that the open ROM
 // lacks, the extended graphics a program wants, and how a restored state differs from the run.
 // The program the schedule loaded and the tape's start on its cue go into the input recording.
 #pragma once

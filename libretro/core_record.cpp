@@ -62,7 +62,6 @@ std::string noticeText(const SessionNotice& notice) {
     const std::string sentence = noticeSentence(notice);
     switch (notice.kind) {
     case NoticeKind::PROGRAM_FILE_ODD: return sentence;
-    case NoticeKind::BASIC_NEEDS_ROM: return sentence + "; put vzrom.v20 into the system directory";
     case NoticeKind::VZ_ROM_CALLED:
         return capitalised(sentence) + "; put vzrom.v20 into the system directory";
     case NoticeKind::EXTENDED_GRAPHICS_WANTED:

@@ -4,6 +4,7 @@
 
 #include "basic/interpreter.h"
 #include "core/cpu.h"
+#include "format/vz_program_file.h"
 #include "machine/address_space.h"
 #include "machine/hardware.h"
 #include "machine/keyboard.h"
@@ -245,6 +246,23 @@ BasicAnswer answerOf(const Glue& g, const BasicRecord& record) {
 }
 
 } // namespace
+
+bool loadsIntoOpenBasic(const VzMachine& m, const uint8_t* file, std::size_t size) {
+    return m.romTrap.armed && size >= VZ_HEADER_SIZE && parseVzHeader(file).type == TYPE_BASIC;
+}
+
+void runLoadedBasicProgram(VzMachine& m) {
+    // Before the ROM has reached its BASIC (a load in the first frame after power-on) there is no
+    // BASIC to run it yet, and the ROM's start sets up memory afresh.
+    if (!m.basic.entered) return;
+    Glue g{m, m.cpu.cycleBudget};
+    BasicMachine machine = machineFor(g);
+    // Its output starts a line of its own, as after RUN typed at the prompt.
+    if (peek(m, ROM_CURSOR_COLUMN) != 0) printCharacter(&g, '\r');
+    runBasicProgram(machine, m.basic.record);
+    m.cpu.PC = OPEN_ROM_BASIC_RESUME;
+    m.cpu.IFF = static_cast<uint8_t>(m.cpu.IFF & ~IFF_HALT);
+}
 
 void serviceBasic(VzMachine& m, CpuState& cpu) {
     Glue g{m, cpu.cycleBudget};

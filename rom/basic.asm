@@ -18,9 +18,16 @@ basicService:
         db 0EDh, 0FEh           ; the trap: A the service in, the answer out
         ret
 
+; Where the host sends the processor when it has loaded a BASIC program and set it running.
+basicResume:
+        ld sp, STACK_TOP
+        ld a, BASIC_RUN_SERVICE
+        jr basicStartWith
+
 basicStart:
-        ei
         ld a, BASIC_START_SERVICE
+basicStartWith:
+        ei
 basicNext:
         call basicService
         cp BASIC_READS_LINE

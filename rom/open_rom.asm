@@ -74,8 +74,8 @@ TONE_AT     equ 345Ch
 
         ds CODE_BAND - $, TRAP_BYTE
         include basic.asm
-        if basicService != CODE_BAND
-        .error The BASIC's service trap must open the code band
+        if basicService != CODE_BAND || basicResume != CODE_BAND + 3
+        .error The BASIC's service trap and resume must open the code band
         endif
         include monitor.asm
         include keyboard.asm

@@ -7,7 +7,6 @@
 std::string noticeSentence(const SessionNotice& notice) {
     switch (notice.kind) {
     case NoticeKind::PROGRAM_FILE_ODD: return notice.name + ": " + notice.text;
-    case NoticeKind::BASIC_NEEDS_ROM: return notice.name + ": a BASIC program needs the VZ ROM";
     case NoticeKind::VZ_ROM_CALLED: {
         char text[120];
         std::snprintf(

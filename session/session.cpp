@@ -2,7 +2,7 @@
 
 #include "basic/program_text.h"
 
-#include "machine/basic_note.h"
+#include "machine/basic_service.h"
 #include "machine/key_legend.h"
 #include "machine/machine_state.h"
 #include "rom/open_images.h"
@@ -229,10 +229,7 @@ bool loadSessionProgram(Session& s, std::span<const uint8_t> file, const std::st
     if (!loadVzBytes(s.machine, file, name, error)) return false;
     for (const std::string& warning : tape::vzFileWarnings(file.data(), file.size()))
         notice(s, NoticeKind::PROGRAM_FILE_ODD, name, warning);
-    if (basicNeedsVzRom(s.machine, file.data(), file.size())) {
-        showBasicNote(s.machine);
-        notice(s, NoticeKind::BASIC_NEEDS_ROM, name);
-    }
+    if (loadsIntoOpenBasic(s.machine, file.data(), file.size())) runLoadedBasicProgram(s.machine);
     return true;
 }
 

@@ -50,7 +50,6 @@ struct SessionImages {
 // What the session tells its front end, as events taken with takeNotices.
 enum class NoticeKind : uint8_t {
     PROGRAM_FILE_ODD,         // name: the program; text: what is odd (its magic, type, a body in the ROM)
-    BASIC_NEEDS_ROM,          // name: a BASIC program loaded under the open ROM (the screen says so too)
     VZ_ROM_CALLED,            // address: the VZ ROM routine a program called, which the open ROM lacks
     EXTENDED_GRAPHICS_WANTED, // the program wrote port 0x20 without the extended graphics (once)
     STATE_IMAGE_DIFFERS,    // name: the state; text: "saved with ROM ..., running ROM ..." (machine_state.h)

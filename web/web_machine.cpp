@@ -106,9 +106,6 @@ void takeWebNotices() {
         const std::string sentence = noticeSentence(notice);
         switch (notice.kind) {
         case NoticeKind::PROGRAM_FILE_ODD: line = sentence; break;
-        case NoticeKind::BASIC_NEEDS_ROM:
-            line = sentence + "; choose your vzrom.v20 as the VZ ROM below";
-            break;
         case NoticeKind::VZ_ROM_CALLED:
             line = sentence + "; choose your vzrom.v20 as the VZ ROM below and load the program again";
             break;

@@ -23,7 +23,9 @@ class HeadlessTest : public testing::Test {
         ASSERT_TRUE(writeBytes(scratch + "/keys.vz", keyMatrixProgram()));
         ASSERT_TRUE(writeBytes(scratch + "/chart.rom", codeChartRom()));
         ASSERT_TRUE(writeBytes(scratch + "/pattern.fnt", patternFont()));
-        ASSERT_TRUE(writeBytes(scratch + "/basic.vz", vzFile(0xF0, 0x7AE9, {0, 0})));
+        // 10 PRINT 2+2, and the end marker.
+        ASSERT_TRUE(writeBytes(scratch + "/basic.vz",
+                               vzFile(0xF0, 0x7AE9, {0xF3, 0x7A, 10, 0, 0xB2, '2', 0xCD, '2', 0, 0, 0})));
         // A FIFO nobody writes to: opening it for reading would wait for ever.
         ASSERT_EQ(mkfifo((scratch + "/pipe").c_str(), 0600), 0);
     }
@@ -59,8 +61,8 @@ TEST_F(HeadlessTest, ScreenshotsMatchTheirGoldenImages) {
         {"keys_typed", {"--load-after", "2", "--frames", "40", "--type", "VZ!\\n", "keys.vz"}, true},
         // A ROM and a font of the test's own: the codes 0-255 in text mode through the pattern font.
         {"code_chart", {"--rom", "chart.rom", "--font", "pattern.fnt", "--frames", "2"}},
-        // A BASIC program under the open ROM: the bottom line says that it needs the VZ ROM.
-        {"basic_note", {"--load-after", "2", "--frames", "5", "basic.vz"}},
+        // A BASIC program under the open ROM runs in the open BASIC: PRINT 2+2, then READY.
+        {"basic_run", {"--load-after", "2", "--frames", "5", "basic.vz"}},
     };
     for (const GoldenCase& c : cases) {
         std::vector<std::string> arguments = c.arguments;
@@ -337,7 +339,7 @@ TEST_F(HeadlessTest, TheScreenTextIsTheScreenAsItReads) {
 }
 
 // An odd program file loads, with a line for what is odd; a BASIC program under the open ROM
-// is said to need the VZ ROM.
+// runs in the open BASIC without a word.
 TEST_F(HeadlessTest, ProgramFileWarnings) {
     std::vector<uint8_t> data = vzFile(0x41, 0x3000, {1, 2});
     ASSERT_TRUE(writeBytes(scratch + "/data.vz", data));
@@ -351,10 +353,7 @@ TEST_F(HeadlessTest, ProgramFileWarnings) {
         << odd.errors;
     ChildResult basic = pelmo({"--headless", "--frames", "3", "--load-after", "1", "basic.vz"});
     EXPECT_EQ(basic.exitCode, 0) << basic.errors;
-    EXPECT_NE(basic.errors.find(
-                  "pelmo: basic.vz: a BASIC program needs the VZ ROM; supply vzrom.v20 (see README)\n"),
-              std::string::npos)
-        << basic.errors;
+    EXPECT_EQ(basic.errors.find("basic.vz:"), std::string::npos) << basic.errors;
     ChildResult plain = pelmo({"--headless", "--frames", "3", "--load-after", "1", "keys.vz"});
     EXPECT_EQ(plain.errors.find("keys.vz:"), std::string::npos) << plain.errors;
 }

@@ -1,10 +1,12 @@
-// Real VZ machine-code programs on the open ROM, from the folder of real program files beside
+// Real VZ programs on the open ROM: machine-code ones, from the folder of real program files beside
 // the repository (skipped when it is not there): each must run for 30 emulated seconds without
-// calling a part of the VZ ROM that the open ROM lacks, and show its own screen.
+// calling a part of the VZ ROM that the open ROM lacks, and show its own screen; BASIC ones run in
+// the open BASIC.
 #include "rom_session.h"
 
 #include "core/cpu.h"
 #include "machine/address_space.h"
+#include "machine/basic_service.h"
 #include "machine/loader.h"
 #include "machine/rom_trap.h"
 
@@ -50,6 +52,42 @@ TEST(RealPrograms, RunThirtySecondsOnTheOpenRom) {
         }
         EXPECT_EQ(screenText().find("OPEN ROM"), std::string::npos) << c.file << ": the monitor's screen\n"
                                                                     << screenText();
+    }
+}
+
+// Real BASIC programs, loaded as the host loads them, run in the open BASIC to their first screens.
+TEST(RealPrograms, BasicProgramsRunInTheOpenBasic) {
+    const std::filesystem::path folder = VZ_FIXTURE_DIR;
+    if (!std::filesystem::is_directory(folder))
+        GTEST_SKIP() << "no real VZ program files at " << folder.string()
+                     << "; the folder is outside the repository";
+    struct Case {
+        const char* file;
+        bool graphics;
+        const char* text; // a line of its first text screen, or nullptr for a graphics screen
+    };
+    const Case cases[] = {
+        {"basic_tone_generator.vz", false, "ON INTERVAL ?"},
+        {"basic_hexutils.vz", false, "WHICH DO YOU WANT? (1-5):"},
+        {"basic_musicwriter.vz", true, nullptr}, // the staves drawn with SET
+    };
+    for (const Case& c : cases) {
+        bootOpenBasic();
+        std::string error;
+        ASSERT_TRUE(loadVzFile(machine, (folder / c.file).string(), error)) << error;
+        runLoadedBasicProgram(machine);
+        runFrames(600);
+        uint16_t address = 0;
+        EXPECT_FALSE(takeRomTrap(machine, address))
+            << c.file << " called the VZ ROM at " << std::hex << address;
+        EXPECT_EQ((machine.outputLatch & LATCH_GRAPHICS) != 0, c.graphics) << c.file;
+        if (c.text != nullptr) {
+            EXPECT_NE(withoutCursor(screenText()).find(std::string("\n") + c.text), std::string::npos)
+                << c.file << "\n"
+                << screenText();
+        }
+        EXPECT_NE(machine.basic.record.phase, BasicPhase::WAITING_FOR_LINE) << c.file << ": it ended\n"
+                                                                            << screenText();
     }
 }
 

@@ -228,9 +228,7 @@ TEST(SessionNotices, EachEventIsToldWithWhatAFrontEndShows) {
         std::vector<NoticeKind> kinds;
     };
     const Case cases[] = {
-        {"a BASIC program under the open ROM",
-         load(vzFile(TYPE_BASIC, 0x7AE9, {0, 0})),
-         {NoticeKind::BASIC_NEEDS_ROM}},
+        {"a BASIC program under the open ROM: nothing to tell", load(vzFile(TYPE_BASIC, 0x7AE9, {0, 0})), {}},
         {"an odd magic",
          load(vzFile(TYPE_MACHINE_CODE, PROGRAM_START, {0x18, 0xFE}, {'A', 'B', 'C', 'D'})),
          {NoticeKind::PROGRAM_FILE_ODD}},
@@ -465,9 +463,7 @@ TEST(SessionProgramText, ATextLoadsAsItsProgramAndABadOneChangesNothing) {
     const uint8_t* memory = s->machine.memoryImage;
     EXPECT_EQ(std::vector<uint8_t>(memory + 0x7AE9, memory + 0x7AE9 + program.size()), program);
     EXPECT_EQ(memory[0x78F9] | memory[0x78FA] << 8, 0x7AE9 + static_cast<int>(program.size()));
-    const std::vector<SessionNotice> notices = takeNotices(*s);
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].kind, NoticeKind::BASIC_NEEDS_ROM);
+    EXPECT_TRUE(takeNotices(*s).empty()) << "the open BASIC runs it";
 
     const std::vector<uint8_t> before(memory, memory + 65536);
     const std::string bad = "10 A\n20\tB\n";

@@ -521,8 +521,9 @@ test("the tape deck plays, stops, rewinds and ejects, and says where the tape st
 }, ["mc_memmap_7200.vz"]);
 
 test("the cassette output recorded on the page is the desktop's --record, and vztape reads it", async (page) => {
-  const command = "SAVE 7000 7100 SCREEN\n";
-  const frames = 900;
+  // SYSTEM leaves the open BASIC for the monitor, whose SAVE writes the record.
+  const command = "SYSTEM\nSAVE 7000 7100 SCREEN\n";
+  const frames = 1000;
   await freshMachine(page);
   await page.click("#tape-record");
   await runFrames(page, LOAD_AT);
@@ -544,7 +545,7 @@ test("the cassette output recorded on the page is the desktop's --record, and vz
   if (downloaded.name !== "pelmo.wav") throw new Error(`the recording is named ${downloaded.name}`);
   const recorded = Buffer.from(downloaded.bytes);
   const native = path.join(scratch, "record-native.wav");
-  await run(pelmoPath, ["--headless", "--frames", String(frames), "--load-after", String(LOAD_AT), "--type", "SAVE 7000 7100 SCREEN\\n",
+  await run(pelmoPath, ["--headless", "--frames", String(frames), "--load-after", String(LOAD_AT), "--type", "SYSTEM\\nSAVE 7000 7100 SCREEN\\n",
     "--record", native]);
   const want = fs.readFileSync(native);
   if (Buffer.compare(recorded, want) !== 0) throw new Error(`the page's recording (${recorded.length} bytes) is not --record's (${want.length})`);
@@ -971,7 +972,6 @@ test("the desktop's notices about a program are shown on the page", async (page)
     ["odd magic", vzFile("ABCD", 0xf1, 0x8000, waits), /odd\.vz: the magic is 41 42 43 44, not "VZF0" or "VZFO"; read all the same/],
     ["odd type", vzFile("VZF0", 0x42, 0x8000, waits), /odd\.vz: the type 0x42 is neither BASIC/],
     ["body in the ROM", vzFile("VZF0", 0xf1, 0x3ffe, [0, 0, 0, 0]), /odd\.vz: the body at 0x3FFE-0x4001 lands in the system ROM/],
-    ["BASIC under the open ROM", vzFile("VZF0", 0xf0, 0x7ae9, [0, 0]), /odd\.vz: a BASIC program needs the VZ ROM/],
     // OUT (0x20),A then a wait: the extended graphics the page lacks by default.
     ["extended graphics", vzFile("VZF0", 0xf1, 0x8000, [0x3e, 0x08, 0xd3, 0x20, 0x18, 0xfe]),
       /uses the extended graphics of port 0x20; switch on Extended graphics in the settings/],
