@@ -628,16 +628,17 @@
   }
 
   // The cassette output recorded so far as the WAV file the desktop's --record writes: 8-bit
-  // unsigned mono at 22050 Hz.
+  // unsigned mono at 22050 Hz, an odd count of samples padded to an even chunk as RIFF has it.
   const CASSETTE_RATE = 22050;
   function recordingWav() {
     const count = m._pelmo_recorded_count();
     const start = m._pelmo_recorded_data();
-    const wav = new Uint8Array(44 + count);
+    const pad = count & 1;
+    const wav = new Uint8Array(44 + count + pad);
     const view = new DataView(wav.buffer);
     const text = (at, word) => [...word].forEach((c, i) => (wav[at + i] = c.charCodeAt(0)));
     text(0, "RIFF");
-    view.setUint32(4, 36 + count, true);
+    view.setUint32(4, 36 + count + pad, true);
     text(8, "WAVEfmt ");
     view.setUint32(16, 16, true);
     view.setUint16(20, 1, true); // PCM
