@@ -447,14 +447,15 @@ for (const [label, convert] of [["8-bit mono", (wav) => wav], ["16-bit stereo wi
     await freshMachine(page);
     await runFrames(page, LOAD_AT);
     await loadIntoPage(page, path.basename(wav), fs.readFileSync(wav));
-    await page.evaluate(() => window.pelmo.type("LOAD\n"));
+    // SYSTEM leaves the open BASIC for the monitor, whose LOAD reads the record.
+    await page.evaluate(() => window.pelmo.type("SYSTEM\nLOAD\n"));
     await runFrames(page, frames - LOAD_AT);
     const body = fs.readFileSync(fixture(name)).subarray(24);
     const inMemory = await page.evaluate(
       (n) => Array.from({ length: n }, (_, i) => window.pelmo.peek(0x7200 + i)), body.length);
     const wrong = inMemory.findIndex((byte, i) => byte !== body[i]);
     if (wrong >= 0) throw new Error(`memory at 0x${(0x7200 + wrong).toString(16)} is not the program's byte after LOAD`);
-    sameFrame(await pageFrame(page), await nativeFrame(frames, ["--tape", wav, "--type", "LOAD\\n"]), "after LOAD");
+    sameFrame(await pageFrame(page), await nativeFrame(frames, ["--tape", wav, "--type", "SYSTEM\\nLOAD\\n"]), "after LOAD");
     await shoot(page, "tape_load");
   }, ["mc_memmap_7200.vz"]);
 }
@@ -472,6 +473,9 @@ test("a recording chosen in the file input stays over Reset and plays when RETUR
   await page.click("#reset");
   await runFrames(page, LOAD_AT);
   await page.focus("#keys");
+  // SYSTEM to the monitor first: the tape starts as its RETURN is let go, well before LOAD needs it.
+  await page.keyboard.type("SYSTEM");
+  await page.keyboard.press("Enter");
   await page.keyboard.type("LOAD");
   await page.keyboard.press("Enter");
   await runFrames(page, 900);
