@@ -8,6 +8,8 @@
 #include "machine/address_space.h"
 #include "machine/hardware.h"
 #include "machine/keyboard.h"
+#include "machine/latch_signals.h"
+#include "machine/machine_clock.h"
 #include "machine/vz_bus.h"
 #include "machine/vz_machine.h"
 
@@ -34,6 +36,7 @@ struct Glue {
     VzMachine& m;
     int32_t sliceBudget; // the processor's budget when the slice began
     bool toMonitor = false;
+    int64_t notesGiven = 0; // T-states of the notes SOUND gave in this slice
 };
 
 Glue& glue(void* context) {
@@ -219,6 +222,63 @@ bool cassetteIn(void* context, int32_t atCycle) {
     return (readKeyboardWindow(g.m, KEYBOARD_WINDOW_START + 0xFF) & CASSETTE_IN_BIT) != 0;
 }
 
+// A note after those held, or silence in its time when they are as many as are held.
+void playNote(void* context, int32_t centihertz, int32_t cycles) {
+    Glue& g = glue(context);
+    g.notesGiven += cycles;
+    OpenBasicState& basic = g.m.basic;
+    if (basic.noteCount < BASIC_NOTES_HELD) basic.notes[basic.noteCount++] = {centihertz, cycles};
+}
+
+// The speaker's two sides pushed the other way: a half cycle of a note.
+void moveSpeaker(Glue& g, int32_t atCycle) {
+    const AtCycle at(g, atCycle);
+    const uint8_t latch = g.m.outputLatch;
+    const bool sideA = (latch & LATCH_SPEAKER_A) == 0;
+    const uint8_t moved = static_cast<uint8_t>((latch & ~(LATCH_SPEAKER_A | LATCH_SPEAKER_B)) |
+                                               (sideA ? LATCH_SPEAKER_A : LATCH_SPEAKER_B));
+    writeLatch(g.m, moved);
+    poke(g.m, ROM_LATCH_COPY, moved);
+}
+
+// The notes sound for the T-states the BASIC waited for them, which end where the slice ended.
+void soundNotes(Glue& g, int32_t waitedFrom, int32_t waitedTo) {
+    OpenBasicState& basic = g.m.basic;
+    int32_t at = waitedFrom;
+    while (at < waitedTo && basic.noteCount > 0) {
+        BasicNote& note = basic.notes[0];
+        const int32_t played = std::min(note.cycles, waitedTo - at);
+        if (note.centihertz <= 0) {
+            basic.sinceToggle = 0;
+        } else {
+            const auto half =
+                static_cast<int32_t>(T_STATES_PER_SECOND * 100 / (2 * int64_t{note.centihertz}));
+            int32_t left = played;
+            int32_t t = at;
+            while (left > 0) {
+                const int32_t step = std::min(std::max(half - basic.sinceToggle, 0), left);
+                t += step;
+                left -= step;
+                basic.sinceToggle += step;
+                if (basic.sinceToggle >= half) {
+                    moveSpeaker(g, t);
+                    basic.sinceToggle = 0;
+                    if (step == 0 && left > 0) { // a half cycle of 0: at most one move per T-state
+                        ++t;
+                        --left;
+                    }
+                }
+            }
+        }
+        at += played;
+        note.cycles -= played;
+        if (note.cycles == 0) {
+            std::copy(basic.notes + 1, basic.notes + basic.noteCount, basic.notes);
+            --basic.noteCount;
+        }
+    }
+}
+
 void enterMonitor(void* context) {
     glue(context).toMonitor = true;
 }
@@ -237,6 +297,7 @@ BasicMachine machineFor(Glue& g) {
     b.cassetteIn = cassetteIn;
     b.printerOut = toPrinter;
     b.enterMonitor = enterMonitor;
+    b.playNote = playNote;
     return b;
 }
 
@@ -290,8 +351,15 @@ void serviceBasic(VzMachine& m, CpuState& cpu) {
         // The rest of the frame, or a little when it is nearly spent: the frame ends after the
         // trap once the budget is below 0, so the interrupt and the frame's signals go on.
         const int32_t budget = std::max<int32_t>(cpu.cycleBudget, 1);
+        const int32_t waitBefore = record.waitCycles;
         const int32_t spent = runBasic(machine, record, budget);
+        // What the BASIC waited in this slice is the notes' time, up to the slice's end.
+        const auto waited = static_cast<int32_t>(
+            std::clamp<int64_t>(waitBefore + g.notesGiven - record.waitCycles, 0, spent));
+        soundNotes(g, spent - waited, std::min(spent, cpu.cycleBudget + cpu.cyclesPerFrame));
         cpu.cycleBudget = std::max(cpu.cycleBudget - spent, 1 - cpu.cyclesPerFrame);
     }
+    // A BREAK or an end drops the notes still to come.
+    if (record.waitCycles == 0) m.basic.noteCount = 0;
     cpu.AF = static_cast<uint16_t>((static_cast<uint16_t>(answerOf(g, record)) << 8) | (cpu.AF & 0xFF));
 }

@@ -15,7 +15,7 @@
 // tests/machine/machine_state_test.cpp), or derived, scratch or the host's (the list at the top
 // of machine_state.h); then set the size below to the new one. 64-bit builds only: a 32-bit one
 // (the web page) lays the record out otherwise.
-static_assert(sizeof(void*) != 8 || sizeof(VzMachine) == 2333952,
+static_assert(sizeof(void*) != 8 || sizeof(VzMachine) == 2334216,
               "VzMachine changed: save the new field in MachineState (machine/machine_state.h) or "
               "say there why it needs no saving, then update this size");
 
@@ -346,7 +346,7 @@ std::vector<uint8_t> writeStateBytes(const MachineState& s) {
     w.end();
     if (s.registers.basic.entered) {
         w.begin("BASC");
-        appendBasicRecord(w.out(), s.registers.basic.record);
+        appendBasicRecord(w.out(), s.registers.basic);
         w.end();
     }
     if (!s.sessionPart.empty()) {
@@ -459,8 +459,7 @@ bool readStateBytes(std::span<const uint8_t> bytes, MachineState& state, std::st
         std::vector<uint8_t> part(r.failed() ? 0 : end - r.at());
         std::string fault;
         if (r.take(part.data(), part.size(), "the BASIC's record")) {
-            s->registers.basic.entered = true;
-            if (!readBasicRecord(part, s->registers.basic.record, fault)) r.fail(fault);
+            if (!readBasicRecord(part, s->registers.basic, fault)) r.fail(fault);
         }
         r.endSection(end, "BASC");
     }

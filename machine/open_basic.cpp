@@ -1,5 +1,6 @@
 #include "machine/open_basic.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -12,7 +13,7 @@ namespace {
 
 // Each field of the record once, with its largest valid value where it has one: the writer and
 // the reader walk the same list, so that what reads writes back byte for byte.
-template <class Record, class Visit> void eachField(Record& r, Visit&& visit) {
+template <class Record, class Visit> void eachRecordField(Record& r, Visit&& visit) {
     visit(r.phase, "the BASIC's phase", uint64_t{2});
     visit(r.textPointer, "the BASIC's text pointer", uint64_t{0xFFFF});
     visit(r.stackPointer, "the BASIC's stack pointer", uint64_t{0xFFFF});
@@ -55,6 +56,17 @@ template <class Record, class Visit> void eachField(Record& r, Visit&& visit) {
     visit(r.tapeDiffers, "the cassette differing flag", uint64_t{1});
 }
 
+// The record, then the notes: the count first, so that only the notes held are read and written.
+template <class State, class Visit> void eachField(State& s, Visit&& visit) {
+    eachRecordField(s.record, visit);
+    visit(s.noteCount, "the count of notes", uint64_t{BASIC_NOTES_HELD});
+    for (int i = 0; i < std::min<int>(s.noteCount, BASIC_NOTES_HELD); ++i) {
+        visit(s.notes[i].centihertz, "a note's pitch", uint64_t{0x7FFFFFFF});
+        visit(s.notes[i].cycles, "a note's length", uint64_t{0x7FFFFFFF});
+    }
+    visit(s.sinceToggle, "the time since the speaker moved", uint64_t{0x7FFFFFFF});
+}
+
 template <class T> constexpr std::size_t sizeOfField() {
     if constexpr (std::is_enum_v<T>)
         return sizeof(std::underlying_type_t<T>);
@@ -64,8 +76,8 @@ template <class T> constexpr std::size_t sizeOfField() {
 
 } // namespace
 
-void appendBasicRecord(std::vector<uint8_t>& out, const BasicRecord& record) {
-    eachField(record, [&](const auto& field, const char*, uint64_t) {
+void appendBasicRecord(std::vector<uint8_t>& out, const OpenBasicState& basic) {
+    eachField(basic, [&](const auto& field, const char*, uint64_t) {
         using T = std::remove_cvref_t<decltype(field)>;
         uint64_t value = 0;
         if constexpr (std::is_enum_v<T> || std::is_same_v<T, bool>)
@@ -77,8 +89,9 @@ void appendBasicRecord(std::vector<uint8_t>& out, const BasicRecord& record) {
     });
 }
 
-bool readBasicRecord(std::span<const uint8_t> bytes, BasicRecord& record, std::string& error) {
-    BasicRecord read;
+bool readBasicRecord(std::span<const uint8_t> bytes, OpenBasicState& basic, std::string& error) {
+    OpenBasicState read;
+    read.entered = true;
     std::size_t at = 0;
     std::string fault;
     eachField(read, [&](auto& field, const char* what, uint64_t largest) {
@@ -105,13 +118,13 @@ bool readBasicRecord(std::span<const uint8_t> bytes, BasicRecord& record, std::s
         else
             field = static_cast<T>(static_cast<std::make_unsigned_t<T>>(value));
     });
-    if (fault.empty() && read.colour == 0) fault = "the COLOR is 0, not 1 to 8";
+    if (fault.empty() && read.record.colour == 0) fault = "the COLOR is 0, not 1 to 8";
     if (fault.empty() && at != bytes.size())
         fault = std::to_string(bytes.size() - at) + " bytes follow the BASIC's record";
     if (!fault.empty()) {
         error = fault;
         return false;
     }
-    record = read;
+    basic = read;
     return true;
 }

@@ -73,14 +73,18 @@ TEST_F(MachineStateTest, EverySavedFieldComesBackThroughTheFile) {
     // The open BASIC's record: every byte of its file form drawn at random, kept within range.
     machine.basic.entered = true;
     std::vector<uint8_t> basicBytes;
-    appendBasicRecord(basicBytes, BasicRecord{});
+    appendBasicRecord(basicBytes, OpenBasicState{});
     for (;;) {
         for (uint8_t& b : basicBytes)
             b = byte() % 2;
         basicBytes[0] = 2; // waiting for an INPUT
         std::string fault;
-        if (readBasicRecord(basicBytes, machine.basic.record, fault)) break;
+        if (readBasicRecord(basicBytes, machine.basic, fault)) break;
     }
+    machine.basic.noteCount = 2;
+    machine.basic.notes[0] = {52325, 894886};
+    machine.basic.notes[1] = {0, 1000};
+    machine.basic.sinceToggle = 77;
     machine.basic.record.textPointer = 0x7B21;
     machine.basic.record.randomSeed = 0x12345678;
     machine.basic.record.waitCycles = 65432;
@@ -122,9 +126,10 @@ TEST_F(MachineStateTest, EverySavedFieldComesBackThroughTheFile) {
     EXPECT_EQ(std::memcmp(other->extendedVideo.banks, machine.extendedVideo.banks, EXTENDED_VIDEO_SIZE), 0);
     EXPECT_TRUE(other->basic.entered);
     std::vector<uint8_t> restoredBasic;
-    appendBasicRecord(restoredBasic, other->basic.record);
+    appendBasicRecord(restoredBasic, other->basic);
     basicBytes.clear();
-    appendBasicRecord(basicBytes, machine.basic.record);
+    appendBasicRecord(basicBytes, machine.basic);
+    EXPECT_EQ(other->basic.noteCount, 2);
     EXPECT_EQ(restoredBasic, basicBytes);
     // The restored machine shows what its memory and latch make, not the picture it had.
     composeFrame(machine);

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -83,12 +84,37 @@ TEST_F(OpenBasic, SystemLeavesForTheMonitorAndBasicComesBack) {
                                            "BASIC FOR THE BASIC.\n\n>BASIC\nREADY\n>RUN\nKEPT\nREADY\n>\n");
 }
 
-// A program that draws random numbers, prints and keeps strings: saved through the file in the
-// middle of its run, the machine restored goes on with the same screen and memory as it did.
+std::vector<int16_t> heard;
+void hear(void*, const int16_t* samples, int32_t count) {
+    heard.insert(heard.end(), samples, samples + count);
+}
+
+// SOUND drives the machine's speaker: pitch 16 (311.13 Hz) for four steps of a quarter second.
+TEST_F(OpenBasic, SoundPlaysItsNoteOnTheSpeaker) {
+    heard.clear();
+    machine.host.speakerSamples = hear;
+    typeText("SOUND 16,4\n");
+    runFrames(100);
+    machine.host.speakerSamples = nullptr;
+    std::vector<std::size_t> rises; // where the wave crosses 0 upwards
+    for (std::size_t i = 1; i < heard.size(); ++i)
+        if (heard[i - 1] <= 0 && heard[i] > 0) rises.push_back(i);
+    ASSERT_GE(rises.size(), 2u);
+    const double seconds = static_cast<double>(rises.back() - rises.front()) / SPEAKER_SAMPLE_RATE;
+    EXPECT_NEAR(seconds, 1.0, 0.02);
+    EXPECT_NEAR(static_cast<double>(rises.size() - 1) / seconds, 311.13, 3.0);
+}
+
+// A program that draws random numbers, prints and keeps strings and plays notes: saved through
+// the file in the middle of its run (and of a note), the machine restored goes on with the same screen and
+// memory as it did.
 TEST_F(OpenBasic, AStateSavedMidProgramResumesExactly) {
-    typeText("10 FOR I=1 TO 2000\n20 R=RND(100)\n30 B$=STR$(R)+\"/\"\n40 PRINT I;B$;\n50 NEXT\nRUN\n");
+    typeText(
+        "10 FOR I=1 TO 2000\n20 R=RND(100)\n30 B$=STR$(R)+\"/\"\n40 PRINT I;B$;\n45 SOUND R/4+1,1\n50 NEXT\n"
+        "RUN\n");
     runFrames(60);
     ASSERT_EQ(machine.basic.record.phase, BasicPhase::RUNNING);
+    ASSERT_GT(machine.basic.noteCount, 0) << "in the middle of a note";
     const std::vector<uint8_t> bytes = writeStateBytes(saveMachineState(machine, "rom", "font", {}));
     runFrames(90);
     auto later = std::make_unique<VzMachine>(machine);
@@ -104,6 +130,8 @@ TEST_F(OpenBasic, AStateSavedMidProgramResumesExactly) {
     EXPECT_EQ(machine.basic.record.textPointer, later->basic.record.textPointer);
     EXPECT_EQ(machine.basic.record.randomSeed, later->basic.record.randomSeed);
     EXPECT_EQ(machine.cpu.PC, later->cpu.PC);
+    EXPECT_EQ(machine.basic.sinceToggle, later->basic.sinceToggle);
+    EXPECT_EQ(machine.outputLatch, later->outputLatch);
 }
 
 } // namespace
