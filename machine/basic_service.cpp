@@ -36,7 +36,8 @@ struct Glue {
     VzMachine& m;
     int32_t sliceBudget; // the processor's budget when the slice began
     bool toMonitor = false;
-    int64_t notesGiven = 0; // T-states of the notes SOUND gave in this slice
+    int64_t notesGiven = 0;   // T-states of the notes SOUND gave in this slice
+    int32_t machineCode = -1; // CRUN of a machine-code record: where the processor goes on
 };
 
 Glue& glue(void* context) {
@@ -283,6 +284,10 @@ void enterMonitor(void* context) {
     glue(context).toMonitor = true;
 }
 
+void startMachineCode(void* context, uint16_t address) {
+    glue(context).machineCode = address;
+}
+
 BasicMachine machineFor(Glue& g) {
     BasicMachine b;
     b.context = &g;
@@ -298,6 +303,7 @@ BasicMachine machineFor(Glue& g) {
     b.printerOut = toPrinter;
     b.enterMonitor = enterMonitor;
     b.playNote = playNote;
+    b.startMachineCode = startMachineCode;
     return b;
 }
 
@@ -362,4 +368,7 @@ void serviceBasic(VzMachine& m, CpuState& cpu) {
     // A BREAK or an end drops the notes still to come.
     if (record.waitCycles == 0) m.basic.noteCount = 0;
     cpu.AF = static_cast<uint16_t>((static_cast<uint16_t>(answerOf(g, record)) << 8) | (cpu.AF & 0xFF));
+    // A program CRUN loaded runs in place of the trap's return, which stays on the stack: its own
+    // RET comes back to the service loop, and the BASIC's prompt.
+    if (g.machineCode >= 0) cpu.PC = static_cast<uint16_t>(g.machineCode);
 }

@@ -1,7 +1,8 @@
 // The open BASIC's cassette and printer statements as a user meets them in a headless run:
 // CSAVE into --record, read back by datasift and by CRUN from --tape; LPRINT and LLIST into
-// --printer, and LPRINT with no printer going on at once.
+// --printer, and LPRINT with no printer going on at once; CRUN of a machine-code record.
 #include "child_process.h"
+#include "fixture_files.h"
 #include "scratch_folder.h"
 
 #include <filesystem>
@@ -63,6 +64,21 @@ TEST_F(BasicIoRun, LprintAndLlistGoToThePrinter) {
     ASSERT_EQ(unprinted.exitCode, 0) << unprinted.errors;
     const std::string screen = readWholeFile(scratch + "/screen.txt");
     EXPECT_NE(screen.find("\nDONE "), std::string::npos) << screen;
+}
+
+// CRUN of a machine-code record starts it: LD HL,7000h / LD (HL),03h / JR $ puts a C in the
+// top left corner and stays.
+TEST_F(BasicIoRun, CrunStartsAMachineCodeRecord) {
+    ASSERT_TRUE(
+        writeBytes(scratch + "/code.vz", vzFile(0xF1, 0x9000, {0x21, 0x00, 0x70, 0x36, 0x03, 0x18, 0xFE})));
+    const ChildResult written = run(VZWAV_BINARY, {"code.vz", "code.wav"});
+    ASSERT_EQ(written.exitCode, 0) << written.errors;
+    const ChildResult ran = run(PELMO_BINARY, {"--headless", "--frames", "500", "--tape", "code.wav",
+                                               "--type", "CRUN\n", "--screen-text", "screen.txt"});
+    ASSERT_EQ(ran.exitCode, 0) << ran.errors;
+    const std::string screen = readWholeFile(scratch + "/screen.txt");
+    EXPECT_NE(screen.find("LOADED"), std::string::npos) << screen;
+    EXPECT_EQ(screen.substr(0, 1), "C") << screen;
 }
 
 } // namespace
