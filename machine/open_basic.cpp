@@ -31,6 +31,7 @@ template <class Record, class Visit> void eachRecordField(Record& r, Visit&& vis
     visit(r.tapeBusy, "the cassette flag", uint64_t{1});
     visit(r.tapeWriting.element, "the cassette writing's element", uint64_t{0xFFFFFFFF});
     visit(r.tapeWriting.half, "the cassette writing's half cycle", uint64_t{0xFF});
+    visit(r.tapeWriting.sum, "the cassette writing's sum", uint64_t{0xFFFF});
     for (auto* head : {&r.tapeHead, &r.tapeReading.record}) {
         visit(head->type, "a cassette record's type", uint64_t{0xFF});
         for (auto& c : head->name)
@@ -40,6 +41,7 @@ template <class Record, class Visit> void eachRecordField(Record& r, Visit&& vis
         visit(head->end, "a cassette record's end", uint64_t{0xFFFF});
     }
     visit(r.tapeStatementEnd, "the cassette statement's end", uint64_t{0xFFFF});
+    visit(r.tapeStatementAt, "the cassette statement's token", uint64_t{0xFFFF});
     visit(r.tapeStatement, "the cassette statement", uint64_t{0xFF});
     auto& t = r.tapeReading;
     visit(t.cell, "the cassette reading's cell", uint64_t{static_cast<uint8_t>(TapeCell::THIRD)});

@@ -89,6 +89,8 @@ TEST_F(MachineStateTest, EverySavedFieldComesBackThroughTheFile) {
     machine.basic.record.randomSeed = 0x12345678;
     machine.basic.record.waitCycles = 65432;
     machine.basic.record.tapeReading.record.name[16] = 'Z';
+    machine.basic.record.tapeWriting.sum = 0xBEEF; // a CSAVE halfway: its checksum so far
+    machine.basic.record.tapeStatementAt = 0x79E8;
 
     const MachineState saved = saveMachineState(machine, "my.rom", "my.fnt", tape);
     const std::vector<uint8_t> bytes = writeStateBytes(saved);
@@ -130,6 +132,8 @@ TEST_F(MachineStateTest, EverySavedFieldComesBackThroughTheFile) {
     basicBytes.clear();
     appendBasicRecord(basicBytes, machine.basic);
     EXPECT_EQ(other->basic.noteCount, 2);
+    EXPECT_EQ(other->basic.record.tapeWriting.sum, 0xBEEF);
+    EXPECT_EQ(other->basic.record.tapeStatementAt, 0x79E8);
     EXPECT_EQ(restoredBasic, basicBytes);
     // The restored machine shows what its memory and latch make, not the picture it had.
     composeFrame(machine);
