@@ -39,10 +39,12 @@ bool readWholeFile(const std::string& path, std::size_t limit, std::vector<unsig
     return true;
 }
 
-bool writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error) {
+bool writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error,
+                    WholeFilePlace place) {
     struct stat status {};
     const bool exists = stat(path.c_str(), &status) == 0;
-    std::string temporary = path + ".partial-XXXXXX";
+    const std::size_t slash = path.rfind('/');
+    std::string temporary = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + ".partial-XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
         error = std::strerror(errno);
@@ -63,10 +65,10 @@ bool writeWholeFile(const std::string& path, const std::vector<unsigned char>& b
         return false;
     }
     fchmodat(AT_FDCWD, temporary.c_str(), exists ? (status.st_mode & 07777) : 0644, 0);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    // rename replaces; link refuses a name that exists meanwhile.
+    const bool placed = place == WholeFilePlace::REPLACING ? std::rename(temporary.c_str(), path.c_str()) == 0
+                                                           : link(temporary.c_str(), path.c_str()) == 0;
+    if (!placed) error = std::strerror(errno);
+    unlink(temporary.c_str());
+    return placed;
 }

@@ -11,6 +11,12 @@
 bool readWholeFile(const std::string& path, std::size_t limit, std::vector<unsigned char>& bytes,
                    std::string& error);
 
-// Writes bytes as path in full or not at all: through a temporary file in the same folder that
-// takes the name at the end, replacing what was there. False with error saying why.
-bool writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error);
+// Where the finished file may take its name: over whatever has it, or only where nothing has it
+// yet (a name taken meanwhile is refused, never overwritten).
+enum class WholeFilePlace { REPLACING, ONLY_NEW };
+
+// Writes bytes as path in full or not at all: through a temporary file of a short name of its own
+// in the same folder (so that a path of the longest name still has one), which takes the name at
+// the end. A replaced file keeps its permissions; a new one is 0644. False with error saying why.
+bool writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error,
+                    WholeFilePlace place = WholeFilePlace::REPLACING);

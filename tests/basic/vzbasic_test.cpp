@@ -107,4 +107,18 @@ TEST(Vzbasic, ListsAndBuildsAsToldAndRefusesWhatItCannotUse) {
     EXPECT_EQ(full.exitStatus, 3) << full.errors;
 }
 
+// A program file of the longest name a folder takes is written whole: the file's temporary has a
+// short name of its own, not the file's name with more added.
+TEST(Vzbasic, BuildsAFileOfTheLongestName) {
+    ScratchFolder scratch;
+    putFile(scratch.path / "hello.bas", {'1', '0', ' ', 'E', 'N', 'D', '\n'});
+    const std::string longest = std::string(252, 'L') + ".vz";
+    const ToolRun built = runTool(VZBASIC_PATH, scratch.path, {"build", "hello.bas", "-o", longest});
+    EXPECT_EQ(built.exitStatus, 0) << built.errors;
+    EXPECT_GE(fileBytes(scratch.path / longest).size(), 24u);
+    for (const auto& entry : fs::directory_iterator(scratch.path))
+        EXPECT_TRUE(entry.path().extension() != "" || entry.path().filename() == "hello.bas")
+            << "left behind: " << entry.path();
+}
+
 } // namespace

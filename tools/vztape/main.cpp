@@ -14,6 +14,7 @@
 
 #include "batch.h"
 #include "command_line.h"
+#include "files/whole_file.h"
 #include "record_files.h"
 #include "record_report.h"
 #include "report.h"
@@ -101,7 +102,9 @@ std::string writeRecord(Output& output, const tape::FoundRecord& found, const st
     const tape::DecodedRecord& d = found.decoded;
     const std::string path = choosePath(folder.place, safeName(d.record.name) + suffix);
     std::string error;
-    const bool written = writeWhole(path, tape::vzFileFromRecord(d.record), folder.place.force, error);
+    const bool written =
+        writeWholeFile(path, tape::vzFileFromRecord(d.record), error,
+                       folder.place.force ? WholeFilePlace::REPLACING : WholeFilePlace::ONLY_NEW);
     if (!written) {
         std::fprintf(stderr, "vztape: %s: %s\n", path.c_str(), error.c_str());
         output.failed = true;

@@ -1,11 +1,6 @@
 #include "record_files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 std::string safeName(const std::string& tapeName) {
     // Printable ASCII only: the VZ's own characters above 0x7F are no text a file system shows
@@ -38,36 +33,4 @@ std::string choosePath(OutputPlace& place, const std::string& base) {
         place.taken.insert(path);
         return path;
     }
-}
-
-bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, bool force, std::string& error) {
-    // A short name of its own in the same folder, whatever the length of the final one.
-    const std::size_t slash = path.rfind('/');
-    std::string temporary = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + ".vztape-XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) break;
-        done += static_cast<std::size_t>(wrote);
-    }
-    const int writeErrno = errno;
-    const bool closed = close(fd) == 0;
-    if (done != bytes.size() || !closed) {
-        error = std::strerror(done != bytes.size() ? writeErrno : errno);
-        unlink(temporary.c_str());
-        return false;
-    }
-    fchmodat(AT_FDCWD, temporary.c_str(), 0644, 0);
-    // rename replaces; link refuses a name that exists meanwhile.
-    const bool placed = force ? std::rename(temporary.c_str(), path.c_str()) == 0
-                              : link(temporary.c_str(), path.c_str()) == 0;
-    if (!placed) error = std::strerror(errno);
-    unlink(temporary.c_str());
-    return placed;
 }

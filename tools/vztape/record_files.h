@@ -30,7 +30,3 @@ std::string safeName(const std::string& tapeName);
 // The path for base + ".vz", or base_1.vz, base_2.vz ... when that one was written in this run,
 // is the recording, or (without force) exists.
 std::string choosePath(OutputPlace& place, const std::string& base);
-
-// Writes bytes as path in full or not at all: through a temporary file in the same directory that
-// takes the name at the end (replacing a file there only with force). False with error set.
-bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, bool force, std::string& error);
