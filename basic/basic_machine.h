@@ -35,6 +35,9 @@ struct BasicMachine {
     // CRUN of a machine-code record: the processor goes on at its start address once the BASIC's
     // slice ends, the BASIC at its prompt; without it the record is only loaded.
     void (*startMachineCode)(void* context, uint16_t address) = nullptr;
+    // USR: the machine code at address runs once the BASIC's slice ends, called from the ROM's
+    // service loop, which hands back to the BASIC when it returns; without it USR is ?FC.
+    void (*callMachineCode)(void* context, uint16_t address) = nullptr;
     // A character to the printer (LPRINT, LLIST); without a printer it is dropped.
     void (*printerOut)(void* context, uint8_t character) = nullptr;
     // A note of SOUND for the speaker, after those given before: centihertz (0 a rest) for cycles
@@ -44,10 +47,14 @@ struct BasicMachine {
     void (*enterMonitor)(void* context) = nullptr;
 };
 
+// USR calls that one statement may make.
+constexpr int BASIC_USR_HELD = 4;
+
 enum class BasicPhase : uint8_t {
     WAITING_FOR_LINE,  // the prompt is shown; the next line typed is taken
     RUNNING,           // statements run from textPointer
     WAITING_FOR_INPUT, // INPUT asked with "? "; the next line typed answers it
+    IN_MACHINE_CODE,   // a USR routine runs; its return runs its statement again from the start
 };
 
 // The BASIC's state outside RAM: plain values, saved with the machine.
@@ -81,4 +88,10 @@ struct BasicRecord {
     TapeReading tapeReading;
     bool tapeSkipping = false;
     bool tapeDiffers = false;
+    // USR's routines called by the statement at usrStatement and what they gave back, in the
+    // order called: the statement runs again from its start after each returns, taking these in
+    // place of calling again and printing nothing until it gets past them.
+    uint16_t usrStatement = 0;
+    uint8_t usrTaken = 0;
+    int16_t usrResults[BASIC_USR_HELD] = {};
 };

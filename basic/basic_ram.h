@@ -26,6 +26,10 @@ constexpr uint16_t ARRAYS_START_POINTER = 0x78FB;
 constexpr uint16_t FREE_MEMORY_POINTER = 0x78FD;
 // The default type of each first letter A-Z, set by DEFINT, DEFSTR ...; the TRS-80's place.
 constexpr uint16_t LETTER_TYPES = 0x7901;
+constexpr uint16_t USR_ADDRESS = 0x788E; // USR's routine
+// USR's address as power-on leaves it (the VZ ROM's command level): no routine of a program's.
+constexpr uint16_t USR_UNSET = 0x1A19;
+constexpr uint16_t USR_ACCUMULATOR = 0x7921; // the numeric accumulator: USR's argument and result
 constexpr uint16_t LINE_INPUT_BUFFER = 0x79E8;
 constexpr uint16_t LINE_INPUT_SIZE = 64;
 

@@ -333,6 +333,30 @@ bool callFunction(Interpreter& in, uint8_t token, BasicValue& value) {
             floatValue(ValueType::SINGLE, numberFromWhole(false, static_cast<uint64_t>(std::max(free, 0))));
         return true;
     }
+    case TOKEN_USR: {
+        // USR(x): the argument as an integer in the accumulator, the routine called on the
+        // processor; the statement runs again from its start when it returns (in.replaying()),
+        // taking its result here. Unset (0 or its power-on value), USR is ?FC.
+        int32_t x = 0;
+        if (!in.expect('(') || !parseOr(in, argument) || !in.expect(')') ||
+            !toInteger(in, argument, -32768, 32767, x))
+            return false;
+        if (in.usrSeen < in.record.usrTaken) {
+            value = integerValue(in.record.usrResults[in.usrSeen++]);
+            return true;
+        }
+        const uint16_t routine = in.peekWord(USR_ADDRESS);
+        if (routine == 0 || routine == USR_UNSET || !in.machine.callMachineCode ||
+            in.usrSeen >= BASIC_USR_HELD)
+            return in.fail(BasicError::ILLEGAL_FUNCTION_CALL);
+        in.charge(BASIC_COSTS.function);
+        in.pokeWord(USR_ACCUMULATOR, static_cast<uint16_t>(x));
+        in.pokeWord(USR_ACCUMULATOR + 2, 0);
+        in.record.usrStatement = in.statementStart;
+        in.record.phase = BasicPhase::IN_MACHINE_CODE;
+        in.machine.callMachineCode(in.machine.context, routine);
+        return false; // the statement stops here, to run again once the routine returns
+    }
     case TOKEN_VARPTR: {
         // The address of the variable's value, as a 16-bit integer (negative from 0x8000 on).
         uint16_t address = 0;

@@ -188,7 +188,7 @@ bool doPrint(Interpreter& in) {
             ++in.record.textPointer;
             int32_t position = 0;
             if (!evaluateInteger(in, 0, SCREEN_CELLS - 1, position) || !in.expect(',')) return false;
-            if (in.machine.moveCursor && !in.toPrinter)
+            if (in.machine.moveCursor && !in.toPrinter && !in.replaying())
                 in.machine.moveCursor(in.machine.context, static_cast<uint16_t>(position));
             newLine = false;
             continue;
@@ -654,6 +654,8 @@ void step(Interpreter& in) {
     if (in.record.stringTop != in.record.collectedTop &&
         in.record.stringTop + 1 - in.peekWord(STRING_SPACE_POINTER) < LONGEST_STRING)
         collectStrings(in);
+    in.statementStart = in.record.textPointer;
+    if (in.record.usrTaken > 0 && in.record.usrStatement != in.statementStart) in.record.usrTaken = 0;
     if (c >= FIRST_TOKEN) ++in.record.textPointer;
     bool done = true;
     switch (c) {
@@ -755,6 +757,7 @@ void step(Interpreter& in) {
             done = in.fail(BasicError::SYNTAX);
         break;
     }
+    if (in.record.phase != BasicPhase::IN_MACHINE_CODE) in.record.usrTaken = 0;
     if (!done || in.jumped || in.record.phase != BasicPhase::RUNNING) return;
     const uint8_t after = in.skipSpaces();
     if (after != 0 && after != ':' && after != TOKEN_ELSE) in.fail(BasicError::SYNTAX);
@@ -843,6 +846,15 @@ void runBasicProgram(BasicMachine& machine, BasicRecord& record) {
     record.contPointer = 0;
     doRun(in);
     if (in.error != BasicError::NONE) reportError(in);
+}
+
+void returnFromMachineCode(BasicMachine& machine, BasicRecord& record) {
+    if (record.phase != BasicPhase::IN_MACHINE_CODE) return;
+    Interpreter in{machine, record};
+    if (record.usrTaken < BASIC_USR_HELD)
+        record.usrResults[record.usrTaken++] = static_cast<int16_t>(in.peekWord(USR_ACCUMULATOR));
+    record.textPointer = record.usrStatement;
+    record.phase = BasicPhase::RUNNING;
 }
 
 void breakBasic(BasicMachine& machine, BasicRecord& record) {

@@ -26,3 +26,7 @@ void runBasicProgram(BasicMachine& machine, BasicRecord& record);
 // BREAK: a program running, or waiting for an INPUT, stops with BREAK IN n (CONT goes on where it
 // stopped); at the prompt nothing happens.
 void breakBasic(BasicMachine& machine, BasicRecord& record);
+
+// A USR routine returned to the BASIC: its result is taken from the numeric accumulator and its
+// statement runs again, with that result in place of the call.
+void returnFromMachineCode(BasicMachine& machine, BasicRecord& record);

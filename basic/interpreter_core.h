@@ -27,8 +27,13 @@ struct Interpreter {
     int32_t spent = 0;
     int32_t budget = 0; // of the slice: a long statement (CSAVE) stops once spent reaches it
     BasicError error = BasicError::NONE;
-    bool jumped = false; // the statement moved the text pointer to another place
-    int nesting = 0;     // expressions inside expressions being worked out
+    bool jumped = false;         // the statement moved the text pointer to another place
+    int nesting = 0;             // expressions inside expressions being worked out
+    uint16_t statementStart = 0; // the statement being run, for USR's call to run it again
+    uint8_t usrSeen = 0;         // the USR calls of the statement met so far
+    // Going over a statement again after a USR routine returned, up to the USR's left to call:
+    // what it printed before is not printed twice.
+    bool replaying() const { return usrSeen < record.usrTaken; }
 
     uint8_t peek(uint16_t address) const { return machine.read(machine.context, address); }
     void poke(uint16_t address, uint8_t value) const { machine.write(machine.context, address, value); }
@@ -42,7 +47,8 @@ struct Interpreter {
     void charge(int32_t cycles) { spent += cycles; }
     // Records the first error; false, so that a caller can return it.
     bool fail(BasicError what) {
-        if (error == BasicError::NONE) error = what;
+        // Not while a USR routine is being called: the statement stops without an error.
+        if (error == BasicError::NONE && record.phase != BasicPhase::IN_MACHINE_CODE) error = what;
         return false;
     }
 
@@ -66,6 +72,7 @@ struct Interpreter {
 
     bool toPrinter = false; // LPRINT and LLIST: print goes to the printer
     void print(uint8_t character) {
+        if (replaying()) return;
         if (!toPrinter) {
             machine.print(machine.context, character);
             return;

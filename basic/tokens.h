@@ -92,6 +92,7 @@ constexpr uint8_t TOKEN_TAB = 0xBC;
 constexpr uint8_t TOKEN_TO = 0xBD;
 constexpr uint8_t TOKEN_USING = 0xBF;
 constexpr uint8_t TOKEN_VARPTR = 0xC0;
+constexpr uint8_t TOKEN_USR = 0xC1;
 constexpr uint8_t TOKEN_STRING = 0xC4;
 constexpr uint8_t TOKEN_INSTR = 0xC5;
 constexpr uint8_t TOKEN_POINT = 0xC6;

@@ -36,6 +36,7 @@ struct Glue {
     VzMachine& m;
     int32_t sliceBudget; // the processor's budget when the slice began
     bool toMonitor = false;
+    bool callsUsr = false;    // the ROM calls the routine at USR's address, which it reads itself
     int64_t notesGiven = 0;   // T-states of the notes SOUND gave in this slice
     int32_t machineCode = -1; // CRUN of a machine-code record: where the processor goes on
 };
@@ -280,6 +281,10 @@ void soundNotes(Glue& g, int32_t waitedFrom, int32_t waitedTo) {
     }
 }
 
+void callMachineCode(void* context, uint16_t) {
+    glue(context).callsUsr = true;
+}
+
 void enterMonitor(void* context) {
     glue(context).toMonitor = true;
 }
@@ -302,6 +307,7 @@ BasicMachine machineFor(Glue& g) {
     b.cassetteIn = cassetteIn;
     b.printerOut = toPrinter;
     b.enterMonitor = enterMonitor;
+    b.callMachineCode = callMachineCode;
     b.playNote = playNote;
     b.startMachineCode = startMachineCode;
     return b;
@@ -309,6 +315,7 @@ BasicMachine machineFor(Glue& g) {
 
 BasicAnswer answerOf(const Glue& g, const BasicRecord& record) {
     if (g.toMonitor) return BasicAnswer::TO_MONITOR;
+    if (g.callsUsr) return BasicAnswer::CALLS_USR;
     return record.phase == BasicPhase::RUNNING ? BasicAnswer::GOES_ON : BasicAnswer::READS_LINE;
 }
 
@@ -347,6 +354,8 @@ void serviceBasic(VzMachine& m, CpuState& cpu) {
             ++length;
         }
         enterBasicLine(machine, record, {typed, length});
+    } else if (service == BasicService::USR_RETURN) {
+        returnFromMachineCode(machine, record);
     } else if (service == BasicService::BREAK) {
         breakBasic(machine, record);
     } else if (record.phase == BasicPhase::RUNNING && held(m, CTRL_ROW, CTRL_BIT) &&

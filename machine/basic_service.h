@@ -19,8 +19,8 @@ constexpr uint16_t OPEN_ROM_BASIC_SERVICE = OPEN_ROM_CODE_BAND_START;
 constexpr uint16_t OPEN_ROM_BASIC_RESUME = OPEN_ROM_CODE_BAND_START + 3;
 
 // The services and the answers, as rom/basic.asm has them.
-enum class BasicService : uint8_t { START, RUN, LINE, BREAK };
-enum class BasicAnswer : uint8_t { GOES_ON, READS_LINE, TO_MONITOR };
+enum class BasicService : uint8_t { START, RUN, LINE, BREAK, USR_RETURN };
+enum class BasicAnswer : uint8_t { GOES_ON, READS_LINE, TO_MONITOR, CALLS_USR };
 
 // Answers one service trap; cpu is the processor's record at the trap.
 void serviceBasic(VzMachine& m, CpuState& cpu);

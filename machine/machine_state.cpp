@@ -15,7 +15,7 @@
 // tests/machine/machine_state_test.cpp), or derived, scratch or the host's (the list at the top
 // of machine_state.h); then set the size below to the new one. 64-bit builds only: a 32-bit one
 // (the web page) lays the record out otherwise.
-static_assert(sizeof(void*) != 8 || sizeof(VzMachine) == 2334216,
+static_assert(sizeof(void*) != 8 || sizeof(VzMachine) == 2334232,
               "VzMachine changed: save the new field in MachineState (machine/machine_state.h) or "
               "say there why it needs no saving, then update this size");
 

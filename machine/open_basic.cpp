@@ -6,7 +6,7 @@
 
 // A field added to BasicRecord changes its size and stops the build here: add it to eachField below
 // (and to the round trip of tests/machine/machine_state_test.cpp), then set the size.
-static_assert(sizeof(void*) != 8 || sizeof(BasicRecord) == 120,
+static_assert(sizeof(void*) != 8 || sizeof(BasicRecord) == 132,
               "BasicRecord changed: save the new field in eachField, then update this size");
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // Each field of the record once, with its largest valid value where it has one: the writer and
 // the reader walk the same list, so that what reads writes back byte for byte.
 template <class Record, class Visit> void eachRecordField(Record& r, Visit&& visit) {
-    visit(r.phase, "the BASIC's phase", uint64_t{2});
+    visit(r.phase, "the BASIC's phase", uint64_t{3});
     visit(r.textPointer, "the BASIC's text pointer", uint64_t{0xFFFF});
     visit(r.stackPointer, "the BASIC's stack pointer", uint64_t{0xFFFF});
     visit(r.stringTop, "the string space's top", uint64_t{0xFFFF});
@@ -69,6 +69,15 @@ template <class State, class Visit> void eachField(State& s, Visit&& visit) {
     visit(s.sinceToggle, "the time since the speaker moved", uint64_t{0x7FFFFFFF});
 }
 
+// USR's calls of a statement, after the rest: a record saved before USR ran machine code ends
+// before them, and reads with none.
+template <class State, class Visit> void eachUsrField(State& s, Visit&& visit) {
+    visit(s.record.usrStatement, "the USR statement", uint64_t{0xFFFF});
+    visit(s.record.usrTaken, "the count of USR results", uint64_t{BASIC_USR_HELD});
+    for (auto& result : s.record.usrResults)
+        visit(result, "a USR result", uint64_t{0xFFFF});
+}
+
 template <class T> constexpr std::size_t sizeOfField() {
     if constexpr (std::is_enum_v<T>)
         return sizeof(std::underlying_type_t<T>);
@@ -79,7 +88,7 @@ template <class T> constexpr std::size_t sizeOfField() {
 } // namespace
 
 void appendBasicRecord(std::vector<uint8_t>& out, const OpenBasicState& basic) {
-    eachField(basic, [&](const auto& field, const char*, uint64_t) {
+    const auto write = [&](const auto& field, const char*, uint64_t) {
         using T = std::remove_cvref_t<decltype(field)>;
         uint64_t value = 0;
         if constexpr (std::is_enum_v<T> || std::is_same_v<T, bool>)
@@ -88,7 +97,9 @@ void appendBasicRecord(std::vector<uint8_t>& out, const OpenBasicState& basic) {
             value = static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>(field));
         for (std::size_t i = 0; i < sizeOfField<T>(); ++i)
             out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    });
+    };
+    eachField(basic, write);
+    eachUsrField(basic, write);
 }
 
 bool readBasicRecord(std::span<const uint8_t> bytes, OpenBasicState& basic, std::string& error) {
@@ -96,7 +107,7 @@ bool readBasicRecord(std::span<const uint8_t> bytes, OpenBasicState& basic, std:
     read.entered = true;
     std::size_t at = 0;
     std::string fault;
-    eachField(read, [&](auto& field, const char* what, uint64_t largest) {
+    const auto take = [&](auto& field, const char* what, uint64_t largest) {
         using T = std::remove_cvref_t<decltype(field)>;
         constexpr std::size_t size = sizeOfField<T>();
         if (!fault.empty()) return;
@@ -119,7 +130,9 @@ bool readBasicRecord(std::span<const uint8_t> bytes, OpenBasicState& basic, std:
             field = value != 0;
         else
             field = static_cast<T>(static_cast<std::make_unsigned_t<T>>(value));
-    });
+    };
+    eachField(read, take);
+    if (fault.empty() && at < bytes.size()) eachUsrField(read, take);
     if (fault.empty() && read.record.colour == 0) fault = "the COLOR is 0, not 1 to 8";
     if (fault.empty() && at != bytes.size())
         fault = std::to_string(bytes.size() - at) + " bytes follow the BASIC's record";

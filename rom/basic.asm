@@ -9,9 +9,11 @@ BASIC_START_SERVICE equ 0       ; a fresh BASIC: the start screen and the prompt
 BASIC_RUN_SERVICE   equ 1       ; a slice of statements
 BASIC_LINE_SERVICE  equ 2       ; the line in lineBuffer is typed
 BASIC_BREAK_SERVICE equ 3       ; BREAK while a line was being typed
+BASIC_USR_SERVICE   equ 4       ; USR's routine returned
 BASIC_GOES_ON       equ 0       ; answers: call again for the next slice
 BASIC_READS_LINE    equ 1       ;   read a line for the prompt or an INPUT
 BASIC_TO_MONITOR    equ 2       ;   SYSTEM: the monitor's command line
+BASIC_CALLS_USR     equ 3       ;   USR: call the routine at USR_ADDRESS
 BASIC_LINE_MAX      equ 63      ; characters of a line, as the input buffer holds them
 
 basicService:
@@ -34,8 +36,18 @@ basicNext:
         jr z, basicLine
         cp BASIC_TO_MONITOR
         jr z, basicMonitor
+        cp BASIC_CALLS_USR
+        jr z, basicUsr
         ld a, BASIC_RUN_SERVICE
         jr basicNext
+; The routine's RET comes back here, and the BASIC goes on with the statement that called it.
+basicUsr:
+        ld hl, (USR_ADDRESS)
+        call basicJumpHl
+        ld a, BASIC_USR_SERVICE
+        jr basicNext
+basicJumpHl:
+        jp (hl)
 basicLine:
         ld b, BASIC_LINE_MAX
         call getLine

@@ -88,6 +88,7 @@ TEST_F(MachineStateTest, EverySavedFieldComesBackThroughTheFile) {
     machine.basic.record.textPointer = 0x7B21;
     machine.basic.record.randomSeed = 0x12345678;
     machine.basic.record.waitCycles = 65432;
+    machine.basic.record.usrResults[3] = -2;
     machine.basic.record.tapeReading.record.name[16] = 'Z';
     machine.basic.record.tapeWriting.sum = 0xBEEF; // a CSAVE halfway: its checksum so far
     machine.basic.record.tapeStatementAt = 0x79E8;
@@ -316,8 +317,8 @@ TEST_F(MachineStateTest, DamagedAndForeignFilesAreRefusedWhole) {
                 b[sectionAt(b, "XVID") + 8 + 1 + 5] = 0x42;
             });
 
-    changed("an unknown phase of the BASIC", "the BASIC's phase is 3, more than 2",
-            [](auto& b) { b[sectionAt(b, "BASC") + 8] = 3; });
+    changed("an unknown phase of the BASIC", "the BASIC's phase is 4, more than 3",
+            [](auto& b) { b[sectionAt(b, "BASC") + 8] = 4; });
     changed("a COLOR of 0", "the COLOR is 0",
             [](auto& b) { b[sectionAt(b, "BASC") + 8 + 1 + 2 * 5 + 4 + 2 * 2] = 0; });
     changed("a BASIC record too long", "1 bytes follow the BASIC's record", [](auto& b) {

@@ -134,4 +134,55 @@ TEST_F(OpenBasic, AStateSavedMidProgramResumesExactly) {
     EXPECT_EQ(machine.outputLatch, later->outputLatch);
 }
 
+// USR calls machine code POKEd from DATA on the processor: a routine that doubles the integer in
+// the accumulator. What the statement printed before the call is printed once; unset, USR is ?FC.
+TEST_F(OpenBasic, UsrCallsMachineCodeAndGoesOnWithItsResult) {
+    typeText("PRINT USR(1)\n");
+    runFrames(10);
+    EXPECT_NE(screenText().find("?FC ERROR\n"), std::string::npos) << screenText();
+    // LD HL,(7921h) ADD HL,HL LD (7921h),HL RET at 7D00h.
+    typeText("10 FOR A=32000 TO 32007:READ D:POKE A,D:NEXT\n20 POKE 30862,0:POKE 30863,125\n"
+             "30 DATA 42,33,121,41,34,33,121,201\nCLS\nRUN\n");
+    runFrames(20);
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"PRINT USR(21)", " 42\n"},
+        {"PRINT \"A\";USR(-4);\"B\"", "A-8 B\n"},
+        {"PRINT USR(1)+USR(2)*USR(3)", " 26\n"},
+        {"X=USR(100):PRINT X;USR(X)", " 200  400\n"},
+        {"PRINT USR(20000)", "-25536\n"}, // the routine's 16 bits
+    };
+    for (const auto& c : cases) {
+        typeText(std::string("CLS\n") + c.typed + "\n");
+        runFrames(20);
+        EXPECT_EQ(withoutCursor(screenText()),
+                  std::string("READY\n>") + c.typed + "\n" + c.shown + "READY\n>\n")
+            << c.typed;
+    }
+}
+
+// A state saved while a USR routine runs (delay loops before it doubles) resumes: the routine
+// returns to the BASIC, which prints its result.
+TEST_F(OpenBasic, AStateSavedInAUsrRoutineResumes) {
+    // LD E,3 / LD BC,0 / DEC BC LD A,B OR C JR NZ,-5 / DEC E JR NZ,-11 / LD HL,(7921h) ADD HL,HL
+    // LD (7921h),HL RET at 7D00h.
+    typeText("10 FOR A=32000 TO 32020:READ D:POKE A,D:NEXT\n20 POKE 30862,0:POKE 30863,125\n"
+             "30 DATA 30,3,1,0,0,11,120,177,32,251,29,32,245\n40 DATA 42,33,121,41,34,33,121,201\nCLS\nRUN\n"
+             "CLS\nPRINT USR(21)\n");
+    for (int frame = 0; frame < 50 && machine.basic.record.phase != BasicPhase::IN_MACHINE_CODE; ++frame)
+        runFrames(1);
+    runFrames(5);
+    ASSERT_EQ(machine.basic.record.phase, BasicPhase::IN_MACHINE_CODE) << screenText();
+    const std::vector<uint8_t> bytes = writeStateBytes(saveMachineState(machine, "rom", "font", {}));
+    auto state = std::make_unique<MachineState>();
+    std::string error;
+    ASSERT_TRUE(readStateBytes(bytes, *state, error)) << error;
+    machine.basic = {};
+    restoreMachineState(machine, *state);
+    runFrames(150);
+    EXPECT_EQ(withoutCursor(screenText()), "READY\n>PRINT USR(21)\n 42\nREADY\n>\n");
+}
+
 } // namespace

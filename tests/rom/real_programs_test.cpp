@@ -64,10 +64,13 @@ TEST(RealPrograms, BasicProgramsRunInTheOpenBasic) {
     struct Case {
         const char* file;
         bool graphics;
-        const char* text; // a line of its first text screen, or nullptr for a graphics screen
+        const char* text;            // a line of its first text screen, or nullptr for a graphics screen
+        const char* typed = nullptr; // answers to its first questions, then the line it shows next
+        const char* next = nullptr;
     };
     const Case cases[] = {
-        {"basic_tone_generator.vz", false, "ON INTERVAL ?"},
+        // Its tone is played by machine code that USR calls.
+        {"basic_tone_generator.vz", false, "ON INTERVAL ?", "100\n100\n0\n0\n50\n", "ANOTHER TONE (Y/N) ?"},
         {"basic_hexutils.vz", false, "WHICH DO YOU WANT? (1-5):"},
         {"basic_musicwriter.vz", true, nullptr}, // the staves drawn with SET
     };
@@ -83,6 +86,15 @@ TEST(RealPrograms, BasicProgramsRunInTheOpenBasic) {
         EXPECT_EQ((machine.outputLatch & LATCH_GRAPHICS) != 0, c.graphics) << c.file;
         if (c.text != nullptr) {
             EXPECT_NE(withoutCursor(screenText()).find(std::string("\n") + c.text), std::string::npos)
+                << c.file << "\n"
+                << screenText();
+        }
+        if (c.typed != nullptr) {
+            typeText(c.typed);
+            runFrames(300);
+            EXPECT_FALSE(takeRomTrap(machine, address))
+                << c.file << " called the VZ ROM at " << std::hex << address;
+            EXPECT_NE(withoutCursor(screenText()).find(std::string("\n") + c.next), std::string::npos)
                 << c.file << "\n"
                 << screenText();
         }
