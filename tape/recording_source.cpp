@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +42,10 @@ std::string openFailure(int code, int systemError) {
     default: return "is a damaged sound file, or one that gives no sample rate or channels";
     }
 }
+
+// libsndfile keeps the error of a failed open in one place for the whole process, so opens from
+// several threads (vztape --jobs) take turns, each reading its own error before the next begins.
+std::mutex libsndfileOpening;
 
 // Reads up to count bytes, as many as a stream gives before its end; -1 on a read error.
 long readRawBytes(int file, uint8_t* into, std::size_t count) {
@@ -119,12 +124,19 @@ bool openRecording(const std::string& path, RawSamples raw, int rawRate, int mos
     bool takeRaw = raw == RawSamples::Always;
     if (!takeRaw) {
         SF_INFO info{};
-        errno = 0;
-        // libsndfile closes the descriptor it is given when it fails, so it gets a copy of its own.
-        const int copy = dup(file);
-        recording.sound = copy < 0 ? nullptr : sf_open_fd(copy, SFM_READ, &info, SF_TRUE);
+        int code = SF_ERR_NO_ERROR, systemError = 0;
+        {
+            const std::lock_guard<std::mutex> turn(libsndfileOpening);
+            errno = 0;
+            // libsndfile closes the descriptor it is given when it fails, so it gets a copy of its own.
+            const int copy = dup(file);
+            recording.sound = copy < 0 ? nullptr : sf_open_fd(copy, SFM_READ, &info, SF_TRUE);
+            if (recording.sound == nullptr) {
+                code = sf_error(nullptr);
+                systemError = errno;
+            }
+        }
         if (recording.sound == nullptr) {
-            const int code = sf_error(nullptr), systemError = errno;
             if (code != SF_ERR_UNRECOGNISED_FORMAT || raw != RawSamples::WhenUnknown)
                 return fail(recording, error, openFailure(code, systemError));
             // libsndfile has read the start of the file: a stream cannot be read as raw samples now.

@@ -52,40 +52,73 @@ std::vector<uint8_t> wavHeader(uint32_t rate, uint32_t dataBytes) {
     return bytes;
 }
 
+struct OpenCase {
+    const char* name;
+    tape::RawSamples raw;
+    std::string error; // empty: it opens
+};
+
+// Files each reader can say something of, and what it says.
+const OpenCase OPEN_CASES[] = {
+    {"missing.wav", tape::RawSamples::Never, "No such file or directory"},
+    {"folder", tape::RawSamples::WhenUnknown, "is a directory, not a recording"},
+    {"empty.wav", tape::RawSamples::WhenUnknown, "is empty"},
+    {"empty.wav", tape::RawSamples::Always, "is empty"},
+    {"text.wav", tape::RawSamples::Never, "is not a sound file (WAV, FLAC, AIFF and the like)"},
+    {"text.wav", tape::RawSamples::WhenUnknown, ""},
+    {"no-rate.wav", tape::RawSamples::Never,
+     "is a damaged sound file, or one that gives no sample rate or channels"},
+    {"no-samples.wav", tape::RawSamples::Never, "holds no samples"},
+};
+
+void putOpenCaseFiles(const fs::path& folder) {
+    fs::create_directory(folder / "folder");
+    putFile(folder / "empty.wav", {});
+    putFile(folder / "text.wav", std::vector<uint8_t>(300, 'x'));
+    putFile(folder / "no-rate.wav", wavHeader(0, 100));
+    putFile(folder / "no-samples.wav", wavHeader(22050, 0));
+}
+
+// What opening the case's file said; empty when it opened as the case wants.
+std::string openCaseDifference(const fs::path& folder, const OpenCase& c) {
+    tape::Recording recording;
+    std::string notice, error;
+    const bool opened =
+        tape::openRecording((folder / c.name).string(), c.raw, 22050, 0, recording, notice, error);
+    const bool closedAgain = opened || recording.rawFile == -1;
+    tape::closeRecording(recording);
+    if (opened != c.error.empty() || error != c.error || !closedAgain)
+        return std::string(c.name) + ": \"" + error + "\"" + (closedAgain ? "" : ", left open");
+    return "";
+}
+
 TEST(RecordingSource, SaysWhatIsWrongWithAFile) {
     ScratchFolder scratch;
-    fs::create_directory(scratch.path / "folder");
-    putFile(scratch.path / "empty.wav", {});
-    putFile(scratch.path / "text.wav", std::vector<uint8_t>(300, 'x'));
-    putFile(scratch.path / "no-rate.wav", wavHeader(0, 100));
-    putFile(scratch.path / "no-samples.wav", wavHeader(22050, 0));
-    const struct {
-        const char* name;
-        tape::RawSamples raw;
-        std::string error; // empty: it opens
-    } cases[] = {
-        {"missing.wav", tape::RawSamples::Never, "No such file or directory"},
-        {"folder", tape::RawSamples::WhenUnknown, "is a directory, not a recording"},
-        {"empty.wav", tape::RawSamples::WhenUnknown, "is empty"},
-        {"empty.wav", tape::RawSamples::Always, "is empty"},
-        {"text.wav", tape::RawSamples::Never, "is not a sound file (WAV, FLAC, AIFF and the like)"},
-        {"text.wav", tape::RawSamples::WhenUnknown, ""},
-        {"no-rate.wav", tape::RawSamples::Never,
-         "is a damaged sound file, or one that gives no sample rate or channels"},
-        {"no-samples.wav", tape::RawSamples::Never, "holds no samples"},
-    };
-    for (const auto& c : cases) {
-        tape::Recording recording;
-        std::string notice, error;
-        const bool opened =
-            tape::openRecording((scratch.path / c.name).string(), c.raw, 22050, 0, recording, notice, error);
-        EXPECT_EQ(opened, c.error.empty()) << c.name << ": " << error;
-        EXPECT_EQ(error, c.error) << c.name;
-        if (!opened) {
-            EXPECT_EQ(recording.rawFile, -1) << c.name << ": closed again";
-        }
-        tape::closeRecording(recording);
+    putOpenCaseFiles(scratch.path);
+    for (const OpenCase& c : OPEN_CASES)
+        EXPECT_EQ(openCaseDifference(scratch.path, c), "") << c.name;
+}
+
+// Readers opening files side by side (vztape --jobs) each hear what is wrong with their own file,
+// though libsndfile keeps the error of a failed open for the whole process.
+TEST(RecordingSource, ReadersSideBySideEachHearTheirOwnFilesFault) {
+    ScratchFolder scratch;
+    putOpenCaseFiles(scratch.path);
+    constexpr int READERS = 6, ROUNDS = 150;
+    std::vector<std::string> firstDifference(READERS);
+    std::vector<std::thread> readers;
+    for (int reader = 0; reader < READERS; ++reader) {
+        readers.emplace_back([&, reader] {
+            for (int round = 0; round < ROUNDS && firstDifference[reader].empty(); ++round) {
+                const OpenCase& c = OPEN_CASES[(reader + round) % std::size(OPEN_CASES)];
+                firstDifference[reader] = openCaseDifference(scratch.path, c);
+            }
+        });
     }
+    for (std::thread& reader : readers)
+        reader.join();
+    for (int reader = 0; reader < READERS; ++reader)
+        EXPECT_EQ(firstDifference[reader], "") << "reader " << reader;
 }
 
 // A FIFO nobody writes to opens at once and reads as empty; one written to is read as a stream,
