@@ -2,14 +2,15 @@
 """The layering check, on small trees made for each case: what it must refuse and what it must
 let pass. Argument: the layering script."""
 
-import importlib.util
 import pathlib
 import sys
 import tempfile
+import types
 
-spec = importlib.util.spec_from_file_location("check_layers", sys.argv[1])
-check_layers = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_layers)
+# The script's file name has a dash, so it is run into a module of its own rather than imported.
+check_layers = types.ModuleType("check_layers")
+check_layers.__file__ = sys.argv[1]
+exec(compile(pathlib.Path(sys.argv[1]).read_text(), sys.argv[1], "exec"), check_layers.__dict__)
 
 # Files every tree has, so that each include below finds its target.
 BASE = {
