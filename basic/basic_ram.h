@@ -35,6 +35,10 @@ constexpr uint16_t LINE_INPUT_SIZE = 64;
 
 // The screen and the output latch, whose last value the ROM keeps a copy of.
 constexpr uint16_t VIDEO_RAM = 0x7000;
+// The text screen: a byte a cell, row by row.
+constexpr int SCREEN_ROWS = 16;
+constexpr int SCREEN_COLUMNS = 32;
+constexpr int SCREEN_CELLS = SCREEN_ROWS * SCREEN_COLUMNS;
 constexpr uint16_t OUTPUT_LATCH = 0x6800;
 constexpr uint16_t LATCH_COPY = 0x783B;
 constexpr uint8_t LATCH_GRAPHICS = 0x08;   // MODE(1)

@@ -13,11 +13,9 @@ namespace {
 
 constexpr uint8_t CARRIAGE_RETURN = 13;
 constexpr uint8_t CLEAR_SCREEN = CLEAR_SCREEN_CODE;
-constexpr int SCREEN_COLUMNS = 32;
 // A line of the printer's paper, for LPRINT's commas and TAB (not known for the VZ's printers).
 constexpr int PRINTER_COLUMNS = 80;
 constexpr int PRINT_ZONE = 16;
-constexpr int SCREEN_CELLS = 512;
 constexpr int LONGEST_STRING = 255;
 
 // The texts the BASIC shows.

@@ -3,9 +3,6 @@
 
 namespace {
 
-constexpr uint16_t VIDEO_MEMORY = 0x7000;
-constexpr int SCREEN_ROWS = 16;
-constexpr int SCREEN_COLUMNS = 32;
 constexpr uint8_t FIRST_INVERSE_CODE = 64;
 constexpr uint8_t FIRST_BLOCK_CODE = 128;
 
@@ -26,12 +23,12 @@ bool doCopy(Interpreter& in) {
     for (int row = 0; row < SCREEN_ROWS; ++row) {
         // A row's trailing spaces are left out.
         int length = SCREEN_COLUMNS;
-        while (length > 0 && printedCode(in.peek(static_cast<uint16_t>(VIDEO_MEMORY + row * SCREEN_COLUMNS +
-                                                                       length - 1))) == ' ')
+        while (length > 0 &&
+               printedCode(in.peek(static_cast<uint16_t>(VIDEO_RAM + row * SCREEN_COLUMNS + length - 1))) ==
+                   ' ')
             --length;
         for (int column = 0; column < length; ++column) {
-            in.print(
-                printedCode(in.peek(static_cast<uint16_t>(VIDEO_MEMORY + row * SCREEN_COLUMNS + column))));
+            in.print(printedCode(in.peek(static_cast<uint16_t>(VIDEO_RAM + row * SCREEN_COLUMNS + column))));
             in.charge(BASIC_COSTS.printCharacter);
         }
         in.print('\r');
