@@ -82,8 +82,8 @@ bool power(Interpreter& in, const BasicValue& a, const BasicValue& b, ValueType 
 bool arithmetic(Interpreter& in, uint8_t op, const BasicValue& a, const BasicValue& b, BasicValue& result) {
     if (!isNumeric(a) || !isNumeric(b)) {
         if (op != TOKEN_PLUS || isNumeric(a) || isNumeric(b)) return in.fail(BasicError::TYPE_MISMATCH);
-        if (a.length + b.length > 255) return in.fail(BasicError::STRING_TOO_LONG);
-        uint8_t joined[255 * 2];
+        if (a.length + b.length > LONGEST_STRING) return in.fail(BasicError::STRING_TOO_LONG);
+        uint8_t joined[LONGEST_STRING * 2];
         for (int i = 0; i < a.length; ++i)
             joined[i] = in.peek(static_cast<uint16_t>(a.address + i));
         for (int i = 0; i < b.length; ++i)
@@ -184,7 +184,7 @@ bool readStringConstant(Interpreter& in, BasicValue& value) {
     while (in.current() != 0 && in.current() != '"')
         ++in.record.textPointer;
     const int length = in.record.textPointer - start;
-    if (length > 255) return in.fail(BasicError::STRING_TOO_LONG);
+    if (length > LONGEST_STRING) return in.fail(BasicError::STRING_TOO_LONG);
     if (in.current() == '"') ++in.record.textPointer;
     in.charge(BASIC_COSTS.character * (length + 2));
     value = {};
@@ -401,7 +401,7 @@ bool callFunction(Interpreter& in, uint8_t token, BasicValue& value) {
             return false;
         }
         if (!in.expect(')')) return false;
-        uint8_t bytes[255];
+        uint8_t bytes[LONGEST_STRING];
         for (int i = 0; i < count; ++i)
             bytes[i] = static_cast<uint8_t>(code);
         in.charge(BASIC_COSTS.stringOperation + count * BASIC_COSTS.character / 4);

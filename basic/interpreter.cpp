@@ -12,11 +12,9 @@
 namespace {
 
 constexpr uint8_t CARRIAGE_RETURN = 13;
-constexpr uint8_t CLEAR_SCREEN = CLEAR_SCREEN_CODE;
 // A line of the printer's paper, for LPRINT's commas and TAB (not known for the VZ's printers).
 constexpr int PRINTER_COLUMNS = 80;
 constexpr int PRINT_ZONE = 16;
-constexpr int LONGEST_STRING = 255;
 
 // The texts the BASIC shows.
 constexpr const char* START_SCREEN = "PELMO OPEN BASIC 0.1\r"
@@ -482,7 +480,7 @@ bool doRead(Interpreter& in) {
                 --last;
             value.type = ValueType::STRING;
             value.address = item;
-            value.length = static_cast<uint8_t>(std::min(last - item, 255));
+            value.length = static_cast<uint8_t>(std::min(last - item, LONGEST_STRING));
         } else {
             // A number, its sign as text; an empty item is 0.
             std::string text;
@@ -702,7 +700,7 @@ void step(Interpreter& in) {
         // A new start for RND, the same on every run so that a replay gives the same numbers.
         in.record.randomSeed = in.record.randomSeed * 69069u + 1u;
         break;
-    case TOKEN_CLS: in.print(CLEAR_SCREEN); break;
+    case TOKEN_CLS: in.print(CLEAR_SCREEN_CODE); break;
     case TOKEN_NEW:
         clearProgram(in);
         showReady(in);
@@ -771,7 +769,7 @@ void startBasic(BasicMachine& machine, BasicRecord& record) {
     in.pokeWord(STRING_SPACE_POINTER, static_cast<uint16_t>(top - INITIAL_STRING_SPACE + 1));
     in.pokeWord(CURRENT_LINE_POINTER, DIRECT_LINE);
     clearProgram(in);
-    in.print(CLEAR_SCREEN);
+    in.print(CLEAR_SCREEN_CODE);
     in.printText(START_SCREEN);
     showReady(in);
 }

@@ -13,6 +13,8 @@
 #include "basic/number_text.h"
 #include "basic/tokens.h"
 
+constexpr int LONGEST_STRING = 255; // bytes, as a string's length byte holds
+
 struct BasicValue {
     ValueType type = ValueType::INTEGER;
     int16_t integer = 0;
