@@ -8,13 +8,13 @@
 //   bench_sound_server [frames]     (default 300)
 #include "child_process.h"
 #include "fixture_files.h"
+#include "recorded_tone.h"
 #include "xvfb_server.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -76,15 +76,9 @@ int main(int argc, char** argv) {
     if (run.exitCode != 1)
         return fail("pelmo ended with " + std::to_string(run.exitCode) + ": " + run.errors);
 
-    const std::string bytes = readWholeFile(recorder.outputPath);
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    auto loud = [](int16_t v) { return std::abs(v) > 1000; };
-    std::size_t onset = 0, end = samples.size();
-    while (onset < samples.size() && !loud(samples[onset]))
-        ++onset;
-    while (end > onset && !loud(samples[end - 1]))
-        --end;
+    const RecordedTone tone = readRecordedTone(recorder.outputPath);
+    const std::vector<int16_t>& samples = tone.samples;
+    const std::size_t onset = tone.onset, end = tone.end;
     if (end - onset < static_cast<std::size_t>(RATE)) return fail("less than 1 s of tone recorded");
 
     std::size_t longest = 0, level = 1, where = onset;

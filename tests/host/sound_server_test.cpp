@@ -4,13 +4,12 @@
 // its longest gap is are measured in bench/sound, not judged here.
 #include "child_process.h"
 #include "fixture_files.h"
+#include "recorded_tone.h"
 #include "xvfb_server.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -71,15 +70,9 @@ TEST(DesktopSound, AToneThroughARealSoundServerNeverBreaksUp) {
     EXPECT_GE(report.lowestRatio, 0.995);
     EXPECT_LE(report.highestRatio, 1.005);
 
-    const std::string bytes = readWholeFile(recorder.outputPath);
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    auto loud = [](int16_t v) { return std::abs(v) > 1000; };
-    std::size_t onset = 0, end = samples.size();
-    while (onset < samples.size() && !loud(samples[onset]))
-        ++onset;
-    while (end > onset && !loud(samples[end - 1]))
-        --end;
+    const RecordedTone tone = readRecordedTone(recorder.outputPath);
+    const std::vector<int16_t>& samples = tone.samples;
+    const std::size_t onset = tone.onset, end = tone.end;
     ASSERT_GT(end - onset, static_cast<std::size_t>(RATE * 3 / 2)) << "less than 1.5 s of tone recorded";
 
     // The pitch: rising zero crossings over the tone without its first and last half second. The
