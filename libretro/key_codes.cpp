@@ -3,47 +3,15 @@
 #include "libretro/libretro_api.h"
 #include "machine/keyboard.h"
 
+#include <array>
+#include <cstddef>
+#include <iterator>
+
 namespace {
 
 // Letters and digits follow from their codes; these are the other keys. Shifted symbols need no
 // codes of their own: the front end sends the key that carries them together with SHIFT.
-constexpr RetroKey RETRO_KEYS[] = {
-    {retro::KEY_A + 0, DIK_A},
-    {retro::KEY_A + 1, DIK_B},
-    {retro::KEY_A + 2, DIK_C},
-    {retro::KEY_A + 3, DIK_D},
-    {retro::KEY_A + 4, DIK_E},
-    {retro::KEY_A + 5, DIK_F},
-    {retro::KEY_A + 6, DIK_G},
-    {retro::KEY_A + 7, DIK_H},
-    {retro::KEY_A + 8, DIK_I},
-    {retro::KEY_A + 9, DIK_J},
-    {retro::KEY_A + 10, DIK_K},
-    {retro::KEY_A + 11, DIK_L},
-    {retro::KEY_A + 12, DIK_M},
-    {retro::KEY_A + 13, DIK_N},
-    {retro::KEY_A + 14, DIK_O},
-    {retro::KEY_A + 15, DIK_P},
-    {retro::KEY_A + 16, DIK_Q},
-    {retro::KEY_A + 17, DIK_R},
-    {retro::KEY_A + 18, DIK_S},
-    {retro::KEY_A + 19, DIK_T},
-    {retro::KEY_A + 20, DIK_U},
-    {retro::KEY_A + 21, DIK_V},
-    {retro::KEY_A + 22, DIK_W},
-    {retro::KEY_A + 23, DIK_X},
-    {retro::KEY_A + 24, DIK_Y},
-    {retro::KEY_A + 25, DIK_Z},
-    {retro::KEY_0 + 0, DIK_0},
-    {retro::KEY_0 + 1, DIK_1},
-    {retro::KEY_0 + 2, DIK_2},
-    {retro::KEY_0 + 3, DIK_3},
-    {retro::KEY_0 + 4, DIK_4},
-    {retro::KEY_0 + 5, DIK_5},
-    {retro::KEY_0 + 6, DIK_6},
-    {retro::KEY_0 + 7, DIK_7},
-    {retro::KEY_0 + 8, DIK_8},
-    {retro::KEY_0 + 9, DIK_9},
+constexpr RetroKey OTHER_KEYS[] = {
     {retro::KEY_ESCAPE, DIK_ESCAPE},
     {retro::KEY_MINUS, DIK_MINUS},
     {retro::KEY_EQUALS, DIK_EQUALS},
@@ -71,6 +39,20 @@ constexpr RetroKey RETRO_KEYS[] = {
     {retro::KEY_INSERT, DIK_INSERT},
     {retro::KEY_DELETE, DIK_DELETE},
 };
+
+constexpr std::size_t LETTER_COUNT = std::size(DIK_LETTERS);
+
+constexpr auto RETRO_KEYS = [] {
+    std::array<RetroKey, LETTER_COUNT + 10 + std::size(OTHER_KEYS)> keys{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < LETTER_COUNT; ++i)
+        keys[n++] = {static_cast<unsigned>(retro::KEY_A + i), DIK_LETTERS[i]};
+    for (unsigned digit = 0; digit < 10; ++digit)
+        keys[n++] = {retro::KEY_0 + digit, digit == 0 ? DIK_0 : static_cast<uint8_t>(DIK_1 + digit - 1)};
+    for (const RetroKey& key : OTHER_KEYS)
+        keys[n++] = key;
+    return keys;
+}();
 
 } // namespace
 
