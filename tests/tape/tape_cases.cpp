@@ -199,3 +199,12 @@ const std::vector<TapeCase>& tapeCases() {
     static const std::vector<TapeCase> cases = makeCases();
     return cases;
 }
+
+std::vector<std::vector<std::string>> datasiftHints() {
+    std::vector<std::vector<std::string>> hints = {{}, {"-inverse"}};
+    for (const char* t : {"-t:5", "-t:2", "-t:1", "-t:20", "-t:40", "-t:80"}) {
+        hints.push_back({t});
+        hints.push_back({"-inverse", t});
+    }
+    return hints;
+}

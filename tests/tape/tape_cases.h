@@ -28,3 +28,7 @@ struct TapeCase {
 };
 
 const std::vector<TapeCase>& tapeCases();
+
+// The hints datasift prints: -inverse, and -t: at half, a quarter and an eighth and at two, four
+// and eight times its default of 10 (below 128), with and without -inverse.
+std::vector<std::vector<std::string>> datasiftHints();

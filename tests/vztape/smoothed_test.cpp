@@ -20,17 +20,6 @@ struct SmoothedCase {
     bool vztapeReads; // what vztape makes of it: the record whole
 };
 
-// The hints datasift prints: -inverse, and -t: at half, a quarter and an eighth and at two, four
-// and eight times its default of 10 (below 128), with and without -inverse.
-std::vector<std::vector<std::string>> datasiftHints() {
-    std::vector<std::vector<std::string>> hints = {{}, {"-inverse"}};
-    for (const char* t : {"-t:5", "-t:2", "-t:1", "-t:20", "-t:40", "-t:80"}) {
-        hints.push_back({t});
-        hints.push_back({"-inverse", t});
-    }
-    return hints;
-}
-
 std::vector<SmoothedCase> smoothedCases() {
     std::vector<SmoothedCase> cases;
     for (const double rate : {22050.0, 44100.0, 48000.0}) {

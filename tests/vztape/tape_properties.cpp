@@ -7,22 +7,12 @@
 
 #include "child_process.h"
 #include "tape/vz_file.h"
+#include "tape_cases.h"
 #include "tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The hints datasift prints: -inverse, and -t: at half, a quarter and an eighth and at two, four
-// and eight times its default of 10 (below 128), with and without -inverse.
-std::vector<std::vector<std::string>> datasiftHints() {
-    std::vector<std::vector<std::string>> hints = {{}, {"-inverse"}};
-    for (const char* t : {"-t:5", "-t:2", "-t:1", "-t:20", "-t:40", "-t:80"}) {
-        hints.push_back({t});
-        hints.push_back({"-inverse", t});
-    }
-    return hints;
-}
 
 std::string hex(unsigned value) {
     char text[8];
