@@ -49,6 +49,12 @@ std::vector<short> wideSamples(const std::vector<uint8_t>& samples) {
     return wide;
 }
 
+// The error of a write that failed, with errno's reason when the library left one.
+std::string writeFailure(int failure) {
+    return std::string("could not write the whole recording") + (failure ? ": " : "") +
+           (failure ? std::strerror(failure) : "");
+}
+
 } // namespace
 
 int recordingFormat(const std::string& path, int rate, std::string& error) {
@@ -97,9 +103,7 @@ bool openRecordingFile(RecordingFile& file, const std::string& path, int format,
     errno = 0;
     file.sound = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     if (!file.sound) {
-        const int failure = errno;
-        error = std::string("could not write the whole recording") + (failure ? ": " : "") +
-                (failure ? std::strerror(failure) : "");
+        error = writeFailure(errno);
         if (!file.direct) unlink(file.target.c_str());
         return false;
     }
@@ -134,8 +138,7 @@ bool finishRecordingFile(RecordingFile& file, std::string& error) {
         if (!written) failure = errno;
     }
     if (!written) {
-        error = std::string("could not write the whole recording") + (failure ? ": " : "") +
-                (failure ? std::strerror(failure) : "");
+        error = writeFailure(failure);
         if (!file.direct) unlink(file.target.c_str());
     }
     return written;
