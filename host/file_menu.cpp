@@ -108,7 +108,7 @@ void buildFileMenu(QMenu* menu) {
     QAction* print = menu->addAction(QStringLiteral("Print To..."), choosePrinterFile);
     QAction* detach = menu->addAction(QStringLiteral("Detach Printer"), detachPrinter);
     QObject::connect(menu, &QMenu::aboutToShow, [eject, record, stop, print, detach] {
-        eject->setEnabled(tapeInserted());
+        eject->setEnabled(desktop.session.tape.inserted);
         record->setEnabled(!recordingTape());
         stop->setEnabled(recordingTape());
         print->setEnabled(!printerAttached());

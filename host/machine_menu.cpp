@@ -31,12 +31,12 @@ QString minutesAndSeconds(double seconds) {
 // Shown only while a tape is in, so that at scale 1 the corner leaves the menus their room; the
 // window widens to the menus and the corner together while it shows.
 void showTapePosition(QLabel* label) {
-    const bool inserted = tapeInserted();
+    const bool inserted = desktop.session.tape.inserted;
     if (inserted == label->isHidden()) {
         label->setHidden(!inserted);
         fitWindowToMenuBar();
     }
-    if (inserted) label->setText(tapePositionText(tapePosition()));
+    if (inserted) label->setText(tapePositionText(sessionTapePlace(desktop.session)));
 }
 
 void togglePause(bool paused) {
@@ -83,7 +83,7 @@ void buildMachineMenu(QMenu* menu) {
     tape->addAction(QStringLiteral("Rewind"), [] { rewindSessionTape(desktop.session); });
     QObject::connect(tape, &QMenu::aboutToShow, [tape] {
         for (QAction* action : tape->actions())
-            action->setEnabled(tapeInserted());
+            action->setEnabled(desktop.session.tape.inserted);
     });
 
     // The menu bar lays its corner out once: the label is as wide as its longest text from the start.

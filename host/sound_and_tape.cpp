@@ -116,14 +116,6 @@ void ejectTape() {
     closeTape(desktop.sound.tapeLevels);
 }
 
-bool tapeInserted() {
-    return desktop.session.tape.inserted;
-}
-
-TapePosition tapePosition() {
-    return sessionTapePlace(desktop.session);
-}
-
 bool startRecording(const std::string& path, std::string& error) {
     if (desktop.sound.record.writer.file != nullptr) {
         error = "a recording runs already: " + desktop.sound.record.writer.path;

@@ -32,9 +32,6 @@ bool soundPlaying();
 // error naming the file when it cannot be read; the tape before stays in then.
 bool insertTape(const std::string& path, int32_t rawRate, std::string& error);
 void ejectTape();
-bool tapeInserted();
-using TapePosition = TapePlace;
-TapePosition tapePosition();
 
 // The cassette output into an 8-bit WAV file from now on, as --record does. False with error
 // when the file cannot be created, or when a recording runs already.

@@ -222,7 +222,7 @@ TEST_F(WindowTest, TapeIsInsertedPlayedStoppedRewoundAndEjected) {
     item({"File", "Insert Tape..."})->trigger();
     ASSERT_EQ(fileRequests.size(), 1u);
     EXPECT_FALSE(fileRequests[0].save);
-    ASSERT_TRUE(tapeInserted());
+    ASSERT_TRUE(desktop.session.tape.inserted);
     EXPECT_FALSE(cassetteBit()) << "an inserted tape stands until Play";
     EXPECT_EQ(desktop.settings.window.recentFiles.value(0), chooserAnswer);
 
@@ -231,20 +231,20 @@ TEST_F(WindowTest, TapeIsInsertedPlayedStoppedRewoundAndEjected) {
     frameStep();
     EXPECT_FALSE(cassetteBit()) << "a frame later the tape is past its first samples";
     item({"Machine", "Tape", "Stop"})->trigger();
-    const TapePosition stopped = tapePosition();
+    const TapePlace stopped = sessionTapePlace(desktop.session);
     EXPECT_FALSE(stopped.playing);
     EXPECT_NEAR(stopped.seconds, 0.02, 0.001);
     EXPECT_NEAR(stopped.length, 1.0, 1e-9);
     frameStep();
-    EXPECT_EQ(tapePosition().seconds, stopped.seconds) << "a stopped tape stands";
+    EXPECT_EQ(sessionTapePlace(desktop.session).seconds, stopped.seconds) << "a stopped tape stands";
     item({"Machine", "Tape", "Play"})->trigger();
     frameStep();
-    EXPECT_NEAR(tapePosition().seconds, 0.04, 0.001) << "played on from where it stopped";
+    EXPECT_NEAR(sessionTapePlace(desktop.session).seconds, 0.04, 0.001) << "played on from where it stopped";
     item({"Machine", "Tape", "Rewind"})->trigger();
     EXPECT_TRUE(cassetteBit()) << "rewound, it plays from the beginning";
     command(COMMAND_LOAD); // the menus are still there
     item({"File", "Eject Tape"})->trigger();
-    EXPECT_FALSE(tapeInserted());
+    EXPECT_FALSE(desktop.session.tape.inserted);
     EXPECT_FALSE(cassetteBit());
 
     MessageBoxSeen box;
@@ -252,7 +252,7 @@ TEST_F(WindowTest, TapeIsInsertedPlayedStoppedRewoundAndEjected) {
     chooserAnswer = QString::fromStdString(scratch + "/missing.wav");
     item({"File", "Insert Tape..."})->trigger();
     EXPECT_TRUE(box.seen && box.text.contains("missing.wav")) << box.text.toStdString();
-    EXPECT_FALSE(tapeInserted());
+    EXPECT_FALSE(desktop.session.tape.inserted);
 }
 
 TEST_F(WindowTest, RecordingWritesTheCassetteOutputUntilStopped) {
@@ -353,7 +353,7 @@ TEST_F(WindowTest, RecentFilesLoadAgain) {
 // The tape's place in the menu bar's corner: the ">" only while it plays, not past its end.
 TEST(TapePositionText, ShowsPlayingOnlyWhileTheTapeMoves) {
     struct Case {
-        TapePosition position;
+        TapePlace position;
         const char* text;
     };
     const Case cases[] = {
@@ -380,7 +380,7 @@ TEST_F(WindowTest, DroppedFilesAreLoadedOrInsertedByTheirKind) {
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(desktop.session.machine.memoryImage[0x8000], 0xF3);
     EXPECT_EQ(desktop.session.machine.cpu.PC, 0x8000);
-    EXPECT_TRUE(tapeInserted());
+    EXPECT_TRUE(desktop.session.tape.inserted);
     EXPECT_EQ(desktop.settings.window.recentFiles, (QStringList{tape, program}));
 }
 
