@@ -21,3 +21,5 @@ static_assert(CASSETTE_OUT_SAMPLES_PER_FRAME * FRAMES_PER_SECOND == CASSETTE_OUT
 // the limit of its 64 bits whatever a run then adds.
 constexpr int64_t FRAME_NUMBER_LIMIT = int64_t{1} << 40;
 static_assert(FRAME_NUMBER_LIMIT * 2 * T_STATES_PER_FRAME < INT64_MAX / 16);
+// The machine's time, in T-states, that no run reaches: the time of the frame past the limit.
+constexpr int64_t T_STATE_LIMIT = FRAME_NUMBER_LIMIT * T_STATES_PER_FRAME;

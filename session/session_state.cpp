@@ -139,10 +139,13 @@ bool readSessionPart(std::span<const uint8_t> bytes, SessionPart& part, std::str
     p.tapeStart = r.signedNumber();
     p.tapeStoppedAt = r.signedNumber();
     const auto tapInRange = [](uint8_t left) { return left <= TAP_SCANS; };
+    // A tape's start and stop are times of the machine, which no run takes below 0 or past its limit.
+    const auto timeInRange = [](int64_t time) { return time >= 0 && time <= T_STATE_LIMIT; };
     const bool inRange = p.typing.next <= p.typing.text.size() &&
                          p.typing.framesLeft <= std::max(TYPED_KEY_DOWN_FRAMES, TYPED_KEY_UP_FRAMES) &&
                          p.schedule.loadIn >= -1 && p.schedule.typeIn >= -1 && p.schedule.tapeIn >= -1 &&
-                         cue <= static_cast<uint8_t>(TapeCue::NEXT_FRAME) &&
+                         cue <= static_cast<uint8_t>(TapeCue::NEXT_FRAME) && timeInRange(p.tapeStart) &&
+                         timeInRange(p.tapeStoppedAt) &&
                          std::all_of(std::begin(p.tapScansLeft), std::end(p.tapScansLeft), tapInRange);
     if (r.failed || !r.atEnd() || !inRange) {
         error = "is damaged: its session part does not read";

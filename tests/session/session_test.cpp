@@ -435,6 +435,10 @@ TEST(SessionState, ADamagedPartIsRefusedAndChangesNothing) {
         {"an unknown cue", [cueAt](std::vector<uint8_t>& p) { p[cueAt] = 9; }},
         {"a flag of 2", [cueAt](std::vector<uint8_t>& p) { p[cueAt + 1] = 2; }},
         {"typing past its text", [](std::vector<uint8_t>& p) { p[1 + 4 + 5] = 6; }},
+        // The tape's start and stop, little-endian i64 after the three flags: a time before
+        // power-on, and one past any run, whose arithmetic would overflow.
+        {"a tape started before power-on", [cueAt](std::vector<uint8_t>& p) { p[cueAt + 4 + 7] = 0x80; }},
+        {"a tape stopped past any run", [cueAt](std::vector<uint8_t>& p) { p[cueAt + 12 + 7] = 0x7F; }},
     };
     auto target = freshSession();
     runFrames(*target, 2);
